@@ -1,0 +1,38 @@
+// The error every storage operation raises, numbered as the program's error handlers expect.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace dao {
+
+// Error numbers the program's handlers key on.
+enum ErrNo : int {
+    errObjectNotSet = 91,          // object variable not set (closed recordset, no database)
+    errNoCurrentRecord = 3021,     // no current record
+    errDuplicate = 3022,           // duplicate value in a unique index
+    errNotValidPassword = 3031,    // not a valid password
+    errFileInUse = 3045,           // file already in use / locked
+    errCannotOpenFile = 3051,      // cannot open the file (missing, read-only folder, no permission)
+    errTableNotFound = 3078,       // table or query not found
+    errFieldTooSmall = 3163,       // the field is too small for the data
+    errItemNotFound = 3265,        // item not found in this collection (field, index)
+    errNotADatabase = 3343,        // unrecognised database format
+    errFieldExists = 3380,         // a field of that name already exists
+    errIndexNotFound = 3800,       // index not found on this table
+    errGeneric = 3146,             // any other engine failure
+};
+
+class DaoError : public std::runtime_error {
+public:
+    DaoError(int number, const QString &description)
+        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+    int number() const { return number_; }
+    QString description() const { return description_; }
+
+private:
+    int number_;
+    QString description_;
+};
+
+} // namespace dao

@@ -1,0 +1,134 @@
+// The one connection to the school's database file, with definitions, transactions and queries.
+#pragma once
+
+#include "DaoError.h"
+#include "Recordset.h"
+#include "Variant.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace dao {
+
+// Field type codes, as the table layouts give them.
+enum FieldType : int {
+    dbBoolean = 1,
+    dbInteger = 3,   // 16-bit
+    dbLong = 4,      // 32-bit
+    dbCurrency = 5,  // four decimals, exact
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,      // date and time of day
+    dbBinary = 9,
+    dbText = 10,     // size = maximum length in characters
+    dbMemo = 12,
+};
+
+struct FieldDef {
+    QString name;
+    int type = dbText;
+    int size = 0;    // Text and Binary only
+    bool operator==(const FieldDef &) const = default;
+};
+
+// One-field ascending index, neither primary nor unique (unless `unique` is set).
+struct IndexDef {
+    QString name;
+    QString field;
+    bool unique = false;
+    bool operator==(const IndexDef &) const = default;
+};
+
+// Rows of a read-only query, for lists and reports.
+struct QueryResult {
+    QStringList columns;
+    std::vector<std::vector<Variant>> rows;
+    int column(const QString &name) const;   // -1 when absent (case-insensitive)
+};
+
+class Database {
+public:
+    // The process-wide connection. open() replaces nothing: opening while open is an error
+    // unless the same file is asked for, in which case it is a no-op.
+    static Database &instance();
+
+    // Opens (or creates, when `create` is set) an encrypted database file. A wrong password, a file
+    // that is no database, or a file that cannot be opened raise DaoError with its number.
+    void open(const QString &path, const QString &password, bool create = false);
+    void close();
+    bool isOpen() const;
+    QString path() const;
+
+    // Gives a plain (unencrypted) database file the password, keeping every row: the rows are
+    // exported into an encrypted copy beside it, which then replaces the file by an atomic rename.
+    // Returns false when the file is not a plain database (already encrypted, missing, not a database).
+    // The connection must not be open on that file.
+    static bool encryptPlainFile(const QString &path, const QString &password);
+    // True when the file opens as a plain (unencrypted) SQLite database.
+    static bool isPlainDatabase(const QString &path);
+
+    // Transactions, nestable by counting: only the outermost commit writes; a rollback at any level
+    // undoes the whole outermost transaction and resets every open recordset.
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    int transactionLevel() const;
+
+    // Definitions. Names compare without case; accents count.
+    bool tableExists(const QString &table) const;
+    QStringList tableNames() const;
+    void createTable(const QString &table, const QList<FieldDef> &fields, const QList<IndexDef> &indexes = {});
+    void dropTable(const QString &table);
+    QList<FieldDef> fields(const QString &table) const;          // 3078 when the table is missing
+    bool fieldExists(const QString &table, const QString &field) const;
+    void addField(const QString &table, const FieldDef &field);   // 3380 when it exists
+    void dropField(const QString &table, const QString &field);   // rebuilds the table, keeps rows and other indexes
+    void createIndex(const QString &table, const IndexDef &index);
+    void dropIndex(const QString &table, const QString &index);
+    QList<IndexDef> indexes(const QString &table) const;
+
+    // Recordsets. A table recordset supports an index, Seek, moves and writes. A query recordset holds
+    // the rows of one table that match `where` (SQL with ? placeholders for `params`, written by the
+    // program, never from input) and is updatable; it has no index.
+    Recordset openTable(const QString &table);
+    Recordset openQuery(const QString &table, const QString &where, const QList<Variant> &params = {},
+                        const QString &orderBy = {});
+
+    // Statements with bound values. `sql` is program text with ? placeholders.
+    void execute(const QString &sql, const QList<Variant> &params = {});
+    Variant scalar(const QString &sql, const QList<Variant> &params = {});   // Empty when no row
+    QueryResult select(const QString &sql, const QList<Variant> &params = {});
+    qint64 count(const QString &table);
+
+    sqlite3 *handle() const;
+
+    // Internal bookkeeping shared with recordsets.
+    struct Impl;
+    Impl &impl() const { return *d_; }
+
+private:
+    Database();
+    ~Database();
+    std::unique_ptr<Impl> d_;
+};
+
+// Scope guard for a transaction: rolls back unless committed.
+class Transacao {
+public:
+    explicit Transacao(Database &db = Database::instance());
+    ~Transacao();
+    void commit();
+    Transacao(const Transacao &) = delete;
+    Transacao &operator=(const Transacao &) = delete;
+
+private:
+    Database &db_;
+    bool done_ = false;
+};
+
+} // namespace dao

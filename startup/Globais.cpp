@@ -1,0 +1,8 @@
+#include "startup/Globais.h"
+
+Globais g;
+
+void reiniciaGlobais()
+{
+    g = Globais{};
+}
