@@ -21,12 +21,25 @@ enum ErrNo : int {
     errFieldExists = 3380,         // a field of that name already exists
     errIndexNotFound = 3800,       // index not found on this table
     errGeneric = 3146,             // any other engine failure
+    errTableExists = 3010,         // a table of that name already exists
+    errUpdateWithoutEdit = 3020,   // Update or CancelUpdate without AddNew or Edit
+    errReadOnly = 3027,            // the database is read-only
+    errNoTransaction = 3034,       // commit or rollback without a transaction
+    errRecordDeleted = 3167,       // the current row was deleted underneath the recordset
+    errNoCurrentIndex = 3019,      // Seek without a current index
+    errNotSupported = 3251,        // operation not supported by this kind of recordset (Seek on a query)
+    errIndexExists = 3284,         // an index of that name already exists on the table
+    errNumericOverflow = 3349,     // number too large for the field
+    errTooFewParameters = 3061,    // the SQL expects another number of bound values
+    errConversion = 3421,          // value cannot be converted to the field's type
 };
 
 class DaoError : public std::runtime_error {
 public:
     DaoError(int number, const QString &description)
         : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+    // The error with its standard Portuguese description; %1 and %2 in it take arg1 and arg2.
+    static DaoError make(int number, const QString &arg1 = {}, const QString &arg2 = {});
     int number() const { return number_; }
     QString description() const { return description_; }
 

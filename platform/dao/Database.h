@@ -56,6 +56,7 @@ public:
     // The process-wide connection. open() replaces nothing: opening while open is an error
     // unless the same file is asked for, in which case it is a no-op.
     static Database &instance();
+    // (The instance lives until the process ends; call close() to close the file earlier.)
 
     // Opens (or creates, when `create` is set) an encrypted database file. A wrong password, a file
     // that is no database, or a file that cannot be opened raise DaoError with its number.
@@ -73,13 +74,17 @@ public:
     static bool isPlainDatabase(const QString &path);
 
     // Transactions, nestable by counting: only the outermost commit writes; a rollback at any level
-    // undoes the whole outermost transaction and resets every open recordset.
+    // undoes the whole outermost transaction (level back to 0) and resets every open recordset's pending
+    // read (each keeps its place). CommitTrans or Rollback without a transaction raise 3034, so an outer
+    // level whose work an inner rollback undid cannot report success. Do not BEGIN/COMMIT through execute().
     void beginTrans();
     void commitTrans();
     void rollback();
     int transactionLevel() const;
 
-    // Definitions. Names compare without case; accents count.
+    // Definitions. Names compare without case; accents count. Errors: 3078 table missing, 3010 table
+    // exists, 3265 field missing, 3380 field exists, 3800 index missing, 3284 index exists. fields()
+    // gives size 0 for the fixed-size types. Indexes live in the file as "<table>.<name>".
     bool tableExists(const QString &table) const;
     QStringList tableNames() const;
     void createTable(const QString &table, const QList<FieldDef> &fields, const QList<IndexDef> &indexes = {});
@@ -99,7 +104,10 @@ public:
     Recordset openQuery(const QString &table, const QString &where, const QList<Variant> &params = {},
                         const QString &orderBy = {});
 
-    // Statements with bound values. `sql` is program text with ? placeholders.
+    // Statements with bound values. `sql` is program text with ? placeholders; a wrong number of
+    // values raises 3061. Values bind as the fields store them: Currency as 1/10000 units, dates as
+    // "yyyy-MM-dd HH:mm:ss" text, Empty as Null. Table columns read back typed by their declaration;
+    // computed columns come back raw: SUM() of a Currency column is in 1/10000 units.
     void execute(const QString &sql, const QList<Variant> &params = {});
     Variant scalar(const QString &sql, const QList<Variant> &params = {});   // Empty when no row
     QueryResult select(const QString &sql, const QList<Variant> &params = {});
@@ -128,6 +136,7 @@ public:
 
 private:
     Database &db_;
+    int level_ = 0;
     bool done_ = false;
 };
 

@@ -46,14 +46,17 @@ public:
     bool isTable() const;                 // false for a query recordset
 
     // Current index by name (case-insensitive); empty name = table order (insertion order).
+    // Afterwards there is no current row until a Seek or a move. 3251 on a query recordset.
     void setIndex(const QString &name);   // 3800 when the table has no such index
     QString index() const;
 
     // Seek on the current index; op is "=", ">=", ">", "<=" or "<". "=" finds the first match in
-    // index order. Sets NoMatch; without a match there is no current row.
+    // index order; "<" and "<=" find the last key below. Sets NoMatch; without a match there is no
+    // current row. 3019 without a current index, 3251 on a query recordset.
     void seek(const QString &op, const Variant &key);
     bool noMatch() const;
 
+    // MoveFirst/MoveLast on no rows, MoveNext at EOF and MovePrevious at BOF raise 3021.
     void moveFirst();
     void moveLast();
     void moveNext();
@@ -65,14 +68,20 @@ public:
     QStringList fieldNames() const;
     bool hasField(const QString &name) const;
     Variant value(const QString &field) const;          // 3265 unknown field, 3021 no current row
-    void setValue(const QString &field, const Variant &v); // needs AddNew/Edit; 3163 text too long
+    // Needs AddNew/Edit (else 3020). Converts to the field's type: 3163 text or binary too long
+    // (counted in characters), 3421 no conversion, 3349 out of range; a fraction into an Integer/Long
+    // field rounds half to even, as the original engine did. Empty and Null store Null; "" stays "".
+    // A Boolean field reads False where it holds nothing.
+    void setValue(const QString &field, const Variant &v);
     FieldRef operator[](const QString &field) { return FieldRef(*this, field); }
 
     void addNew();
     void edit();                          // 3021 without a current row
-    void update();                        // writes the buffer; after AddNew the current row stays where it was
+    void update();                        // writes the buffer; after AddNew the current row stays where it was;
+                                          // 3022 on a unique index, and the buffer stays for another try
     void cancelUpdate();
     void del();                           // deletes the current row; there is no current row afterwards
+                                          // (MoveNext goes to the row after it).
     int editMode() const;
 
     struct Impl;

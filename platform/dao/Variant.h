@@ -36,7 +36,8 @@ public:
     Variant(double d) : v_(d) {}
     Variant(Currency c) : v_(c) {}
     Variant(const QDateTime &d) : v_(d) {}
-    Variant(const QDate &d) : v_(QDateTime(d, QTime(0, 0))) {}
+    // Dates are naive (no time zone): kept with Qt::UTC so that no DST rule can move a midnight.
+    Variant(const QDate &d) : v_(QDateTime(d, QTime(0, 0), Qt::UTC)) {}
     Variant(const QString &s) : v_(s) {}
     Variant(const char *s) : v_(QString::fromUtf8(s)) {}
     Variant(const QByteArray &b) : v_(b) {}
@@ -60,7 +61,12 @@ public:
 
     // Loose equality: Empty equals "" and 0; numbers compare by value whatever their type;
     // a number and a numeric text compare as numbers; texts compare exactly (with case).
+    // Null equals only Null.
     friend bool operator==(const Variant &a, const Variant &b);
+
+    // Parses a number written the Brazilian way ("1.234,56", "12,5") or plainly ("1234.56");
+    // false when the text is no number.
+    static bool parseNumber(const QString &text, double &out);
 
 private:
     struct NullTag { bool operator==(const NullTag &) const { return true; } };

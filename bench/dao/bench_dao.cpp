@@ -1,0 +1,176 @@
+// Seek and index walks through the storage layer against the same work done with bare prepared
+// statements on the same connection; prints how much the layer costs on top.
+#include "platform/dao/Database.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <sqlcipher/sqlite3.h>
+
+using namespace dao;
+
+namespace {
+
+constexpr int kPeople = 20000;
+constexpr int kWalk = 1000;
+
+struct School {
+    QTemporaryDir dir;
+    QStringList keys;     // matrículas in random order
+    QStringList starts;   // names to start walks from
+
+    School()
+    {
+        Database &db = Database::instance();
+        db.open(dir.filePath("escola.mdb"), "5827405128372051", true);
+        db.createTable("pessoal",
+                       {{"matrícula", dbText, 11}, {"nome", dbText, 50}, {"endereço", dbText, 50}, {"nascimento", dbDate},
+                        {"mensalidade", dbCurrency}, {"ativo", dbBoolean}, {"turma", dbLong}},
+                       {{"Primarykey", "matrícula"}, {"IndNome", "nome"}});
+        const QStringList first = {"Ana", "João", "José", "Maria", "Ângela", "Antônio", "Conceição", "Luís", "Márcia",
+                                   "Paulo", "Sérgio", "Beatriz", "Carlos", "Fábio", "Helena", "Ítalo", "Otávio", "Rita"};
+        const QStringList last = {"Silva", "Souza", "Gonçalves", "Araújo", "Pereira", "Lima", "Simões", "Costa",
+                                  "Ribeiro", "Nóbrega", "Almeida", "Fernandes", "Brandão", "Moraes"};
+        QRandomGenerator rng(42);
+        sqlite3 *h = db.handle();
+        sqlite3_stmt *ins = nullptr;
+        sqlite3_prepare_v2(h, "INSERT INTO pessoal VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &ins, nullptr);
+        db.beginTrans();
+        for (int i = 0; i < kPeople; ++i) {
+            const QByteArray mat = QByteArray::number(100000 + int(rng.bounded(900000)) * 10 + i % 10).rightJustified(11, '0');
+            QString nome = first[int(rng.bounded(first.size()))] + ' ' + last[int(rng.bounded(last.size()))] + ' '
+                + last[int(rng.bounded(last.size()))];
+            if (i % 3 == 0)
+                nome = nome.toUpper();
+            const QByteArray n = nome.toUtf8();
+            sqlite3_bind_text(ins, 1, mat.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 2, n.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 3, "Rua das Flores, 100", -1, SQLITE_STATIC);
+            sqlite3_bind_text(ins, 4, "2010-05-17 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(ins, 5, 3500000);
+            sqlite3_bind_int(ins, 6, 1);
+            sqlite3_bind_int(ins, 7, i % 40);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+            keys << QString::fromLatin1(mat);
+            if (i % 97 == 0)
+                starts << nome.left(6);
+        }
+        db.commitTrans();
+        sqlite3_finalize(ins);
+    }
+};
+
+School &school()
+{
+    static School s;
+    return s;
+}
+
+QString text(sqlite3_stmt *st, int col)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
+
+void BM_Seek_Layer(benchmark::State &state)
+{
+    School &s = school();
+    Recordset rs = Database::instance().openTable("pessoal");
+    rs.setIndex("Primarykey");
+    int i = 0;
+    for (auto _ : state) {
+        rs.seek("=", s.keys[i++ % kPeople]);
+        if (rs.noMatch())
+            state.SkipWithError("no match");
+        benchmark::DoNotOptimize(rs["nome"].toString());
+    }
+}
+
+void BM_Seek_Bare(benchmark::State &state)
+{
+    School &s = school();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(Database::instance().handle(), "SELECT * FROM pessoal WHERE \"matrícula\" = ?1", -1, &st, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray k = s.keys[i++ % kPeople].toUtf8();
+        sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) != SQLITE_ROW)
+            state.SkipWithError("no match");
+        benchmark::DoNotOptimize(text(st, 1));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
+void BM_Walk_Layer(benchmark::State &state)
+{
+    School &s = school();
+    Recordset rs = Database::instance().openTable("pessoal");
+    rs.setIndex("IndNome");
+    int i = 0;
+    for (auto _ : state) {
+        rs.seek(">=", s.starts[i++ % s.starts.size()]);
+        for (int n = 0; n < kWalk && !rs.eof(); ++n) {
+            benchmark::DoNotOptimize(rs["matrícula"].toString());
+            benchmark::DoNotOptimize(rs["nome"].toString());
+            rs.moveNext();
+        }
+    }
+}
+
+void BM_Walk_Bare(benchmark::State &state)
+{
+    School &s = school();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(Database::instance().handle(), "SELECT * FROM pessoal WHERE nome >= ?1 ORDER BY nome, rowid", -1, &st,
+                       nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray k = s.starts[i++ % s.starts.size()].toUtf8();
+        sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        for (int n = 0; n < kWalk && sqlite3_step(st) == SQLITE_ROW; ++n) {
+            benchmark::DoNotOptimize(text(st, 0));
+            benchmark::DoNotOptimize(text(st, 1));
+        }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
+BENCHMARK(BM_Seek_Layer);
+BENCHMARK(BM_Seek_Bare);
+BENCHMARK(BM_Walk_Layer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Walk_Bare)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nsPerIteration;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                nsPerIteration[r.benchmark_name()] = r.real_accumulated_time * 1e9 / double(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char *what : {"Seek", "Walk"}) {
+        const std::string layer = std::string("BM_") + what + "_Layer", bare = std::string("BM_") + what + "_Bare";
+        if (reporter.nsPerIteration.count(layer) && reporter.nsPerIteration.count(bare))
+            std::printf("%s: layer %.0f ns, bare %.0f ns, ratio %.2fx (target <= 1.5x)\n", what, reporter.nsPerIteration[layer],
+                        reporter.nsPerIteration[bare], reporter.nsPerIteration[layer] / reporter.nsPerIteration[bare]);
+    }
+    Database::instance().close();
+    return 0;
+}

@@ -1,0 +1,658 @@
+#include "Database.h"
+
+#include "Collation.h"
+#include "DatabaseImpl.h"
+#include "RecordsetImpl.h"
+#include "SqlValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlcipher/sqlite3.h>
+#include <unistd.h>
+
+namespace dao {
+
+namespace {
+
+// SQLCipher 3 writes 1024-byte pages; a file of whole pages that does not open with the key is taken
+// for an encrypted database with another password, anything else for a file that is no database.
+constexpr qint64 kCipherPageSize = 1024;
+
+bool hasPlainHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+void syncPath(const QString &path, bool directory)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+int runSql(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+void bindAll(sqlite3_stmt *st, const QList<Variant> &params)
+{
+    const int expected = sqlite3_bind_parameter_count(st);
+    if (expected != params.size())
+        throw DaoError::make(errTooFewParameters, QString::number(expected));
+    for (int i = 0; i < params.size(); ++i)
+        SqlValue::bind(st, i + 1, params[i]);
+}
+
+bool isDefinition(const QString &sql)
+{
+    const QString s = sql.trimmed();
+    return s.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
+        || s.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// ---- Impl ----------------------------------------------------------------------------------
+
+sqlite3 *Database::Impl::conn() const
+{
+    if (!db)
+        throw DaoError::make(errObjectNotSet);
+    return db;
+}
+
+DataVersion Database::Impl::version() const
+{
+    return {gen, sqlite3_total_changes(db)};
+}
+
+void Database::Impl::schemaChanged()
+{
+    ++gen;
+    ++schemaGen;
+    schemas_.clear();
+    tablesValid_ = false;
+    pool.clear();
+}
+
+void Database::Impl::quiesce()
+{
+    for (Recordset::Impl *rs : recordsets)
+        rs->quiesce();
+}
+
+QString Database::Impl::resolveTable(const QString &name) const
+{
+    conn();
+    if (!tablesValid_) {
+        tables_.clear();
+        sqlite3_stmt *st = nullptr;
+        const char *sql = "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid";
+        int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (rc != SQLITE_OK)
+            SqlValue::raise(db, rc);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            tables_ << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            SqlValue::raise(db, rc);
+        tablesValid_ = true;
+    }
+    for (const QString &t : std::as_const(tables_))
+        if (t == name)
+            return t;
+    for (const QString &t : std::as_const(tables_))
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    return {};
+}
+
+std::shared_ptr<const TableSchema> Database::Impl::schema(const QString &name) const
+{
+    const QString key = TableSchema::fold(name);
+    if (auto it = schemas_.constFind(key); it != schemas_.constEnd())
+        return *it;
+    const QString table = resolveTable(name);
+    if (table.isEmpty())
+        throw DaoError::make(errTableNotFound, name);
+    auto s = TableSchema::load(db, table);
+    schemas_.insert(key, s);
+    return s;
+}
+
+void Database::Impl::exec(const QByteArray &sql)
+{
+    const int rc = runSql(conn(), sql.constData());
+    if (rc != SQLITE_OK)
+        SqlValue::raise(db, rc);
+}
+
+void Database::Impl::step(sqlite3_stmt *st)
+{
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        SqlValue::raise(db, rc);
+    }
+}
+
+SchemaChange::SchemaChange(Database::Impl &d) : d_(d)
+{
+    d_.quiesce();   // a table with a pending read cannot be dropped or altered
+    d_.exec("SAVEPOINT kvd_definicao");
+}
+
+SchemaChange::~SchemaChange()
+{
+    if (!done_) {
+        runSql(d_.db, "ROLLBACK TO kvd_definicao");
+        runSql(d_.db, "RELEASE kvd_definicao");
+    }
+    d_.schemaChanged();
+}
+
+void SchemaChange::commit()
+{
+    d_.exec("RELEASE kvd_definicao");
+    done_ = true;
+}
+
+int QueryResult::column(const QString &name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// ---- Database ------------------------------------------------------------------------------
+
+Database::Database() : d_(std::make_unique<Impl>()) {}
+
+Database::~Database()
+{
+    close();
+}
+
+Database &Database::instance()
+{
+    // Never destroyed: program-wide recordsets may outlive any static, and the engine closes cleanly
+    // enough at exit (an unfinished transaction is rolled back from its journal at the next open).
+    static Database *db = new Database;
+    return *db;
+}
+
+void Database::open(const QString &path, const QString &password, bool create)
+{
+    Impl &d = *d_;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (d.db) {
+        if (absolute == d.path)
+            return;
+        throw DaoError::make(errFileInUse, d.path);
+    }
+    const QFileInfo info(absolute);
+    if ((!create && !info.exists()) || info.isDir())
+        throw DaoError::make(errCannotOpenFile, absolute);
+
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, flags, nullptr);
+    auto fail = [&](int number) {
+        sqlite3_close_v2(db);
+        throw DaoError::make(number, absolute);
+    };
+    if (rc != SQLITE_OK)
+        fail(errCannotOpenFile);
+    if (!password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
+            fail(errGeneric);
+    }
+    sqlite3_busy_timeout(db, 500);
+    PtBrCollation::registerOn(db);
+
+    rc = runSql(db, "SELECT count(*) FROM sqlite_master");
+    if (rc == SQLITE_NOTADB) {
+        if (hasPlainHeader(absolute) || (info.size() >= kCipherPageSize && info.size() % kCipherPageSize == 0))
+            fail(errNotValidPassword);
+        fail(errNotADatabase);
+    }
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        fail(errFileInUse);
+    if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR)
+        fail(errCannotOpenFile);
+    if (rc != SQLITE_OK)
+        fail(errNotADatabase);
+    if (sqlite3_db_readonly(db, "main") == 1)
+        fail(errCannotOpenFile);
+
+    d.db = db;
+    d.path = absolute;
+    d.transLevel = 0;
+    d.pool.setConnection(db);
+    d.schemaChanged();
+}
+
+void Database::close()
+{
+    Impl &d = *d_;
+    if (!d.db)
+        return;
+    for (Recordset::Impl *rs : d.recordsets)
+        rs->detach();
+    d.recordsets.clear();
+    d.pool.clear();
+    sqlite3_close_v2(d.db);   // an open transaction is rolled back
+    d.db = nullptr;
+    d.path.clear();
+    d.transLevel = 0;
+    d.schemaChanged();
+    d.pool.setConnection(nullptr);
+}
+
+bool Database::isOpen() const { return d_->db != nullptr; }
+QString Database::path() const { return d_->path; }
+sqlite3 *Database::handle() const { return d_->db; }
+
+bool Database::isPlainDatabase(const QString &path)
+{
+    if (!hasPlainHeader(path))
+        return false;
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && runSql(db, "SELECT count(*) FROM sqlite_master") == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+bool Database::encryptPlainFile(const QString &path, const QString &password)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (password.isEmpty() || !isPlainDatabase(absolute))
+        return false;
+    if (instance().isOpen() && instance().path() == absolute)
+        return false;
+    const QString temp = absolute + QStringLiteral(".cifrando");
+    QFile::remove(temp);
+    {
+        // The plain file is opened without the right to create files, and an attached file inherits
+        // that: make the empty copy here.
+        QFile empty(temp);
+        if (!empty.open(QIODevice::WriteOnly))
+            return false;
+    }
+
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        PtBrCollation::registerOn(db);   // the copied tables and indexes are collated PTBR
+        sqlite3_busy_timeout(db, 500);
+        sqlite3_stmt *st = nullptr;
+        ok = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS cifrado KEY ?2", -1, &st, nullptr) == SQLITE_OK;
+        if (ok) {
+            const QByteArray file = QFile::encodeName(temp), key = password.toUtf8();
+            sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+            ok = sqlite3_step(st) == SQLITE_DONE;
+        }
+        sqlite3_finalize(st);
+    }
+    ok = ok && runSql(db, "BEGIN IMMEDIATE") == SQLITE_OK;   // nobody writes the plain file meanwhile
+    ok = ok && runSql(db, "SELECT sqlcipher_export('cifrado')") == SQLITE_OK;
+    if (ok) {
+        // Copy the file's version number too, then check that every table came over whole.
+        sqlite3_stmt *st = nullptr;
+        int version = 0;
+        if (sqlite3_prepare_v2(db, "PRAGMA main.user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            version = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        ok = runSql(db, QByteArray("PRAGMA cifrado.user_version = " + QByteArray::number(version)).constData()) == SQLITE_OK;
+
+        QStringList tables;
+        st = nullptr;
+        if (ok && sqlite3_prepare_v2(db, "SELECT name FROM main.sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const QString &t : tables) {
+            const QByteArray q = SqlValue::quote(t);
+            const QByteArray sql = "SELECT (SELECT count(*) FROM main." + q + ") = (SELECT count(*) FROM cifrado." + q + ")";
+            st = nullptr;
+            ok = ok && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
+                && sqlite3_column_int(st, 0) == 1;
+            sqlite3_finalize(st);
+        }
+    }
+    // The transaction spans both files: committing writes the copy (the original is only read).
+    if (ok)
+        ok = runSql(db, "COMMIT") == SQLITE_OK;
+    if (!ok)
+        runSql(db, "ROLLBACK");
+    ok = runSql(db, "DETACH DATABASE cifrado") == SQLITE_OK && ok;
+    ok = sqlite3_close(db) == SQLITE_OK && ok;
+    if (!ok) {
+        sqlite3_close_v2(db);
+        QFile::remove(temp);
+        return false;
+    }
+    // The copy is complete and on disk before it takes the original's place in one rename.
+    syncPath(temp, false);
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(absolute).constData()) != 0) {
+        QFile::remove(temp);
+        return false;
+    }
+    syncPath(QFileInfo(absolute).absolutePath(), true);
+    return true;
+}
+
+// ---- transactions --------------------------------------------------------------------------
+
+void Database::beginTrans()
+{
+    Impl &d = *d_;
+    d.conn();
+    if (d.transLevel == 0)
+        d.exec("BEGIN");
+    ++d.transLevel;
+}
+
+void Database::commitTrans()
+{
+    Impl &d = *d_;
+    d.conn();
+    if (d.transLevel == 0)
+        throw DaoError::make(errNoTransaction);
+    if (d.transLevel == 1)
+        d.exec("COMMIT");
+    --d.transLevel;
+}
+
+void Database::rollback()
+{
+    Impl &d = *d_;
+    d.conn();
+    if (d.transLevel == 0)
+        throw DaoError::make(errNoTransaction);
+    d.quiesce();   // the engine would abort pending reads anyway; this keeps the recordsets' places
+    d.transLevel = 0;
+    if (!sqlite3_get_autocommit(d.db))
+        d.exec("ROLLBACK");
+    // Definitions made inside the transaction are undone too: forget what was read of the layout.
+    d.schemaChanged();
+}
+
+int Database::transactionLevel() const { return d_->transLevel; }
+
+// ---- definitions ---------------------------------------------------------------------------
+
+bool Database::tableExists(const QString &table) const
+{
+    return !d_->resolveTable(table).isEmpty();
+}
+
+QStringList Database::tableNames() const
+{
+    d_->resolveTable(QString());   // fills the list
+    QStringList out;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(d_->db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+namespace {
+
+QByteArray indexSql(const TableSchema &s, const QString &name, const QString &field, bool unique)
+{
+    return QByteArray(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + SqlValue::quote(s.name + u'.' + name) + " ON "
+        + s.quoted + " (" + SqlValue::quote(field) + ")";
+}
+
+} // namespace
+
+void Database::createTable(const QString &table, const QList<FieldDef> &fields, const QList<IndexDef> &indexes)
+{
+    Impl &d = *d_;
+    d.conn();
+    if (!d.resolveTable(table).isEmpty())
+        throw DaoError::make(errTableExists, table);
+    if (fields.isEmpty())
+        throw DaoError::make(errGeneric, QStringLiteral("a tabela '%1' não tem campos").arg(table));
+    QSet<QString> seen;
+    QByteArray sql = "CREATE TABLE " + SqlValue::quote(table) + " (";
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString folded = TableSchema::fold(fields[i].name);
+        if (seen.contains(folded))
+            throw DaoError::make(errFieldExists, fields[i].name, table);
+        seen.insert(folded);
+        sql += (i ? ", " : "") + SqlValue::quote(fields[i].name) + ' ' + SqlValue::declaration(fields[i]);
+    }
+    sql += ')';
+    {
+        SchemaChange change(d);
+        d.exec(sql);
+        change.commit();
+    }
+    try {
+        for (const IndexDef &ix : indexes)
+            createIndex(table, ix);
+    } catch (...) {
+        // A table is made whole or not at all.
+        try { dropTable(table); } catch (...) {}
+        throw;
+    }
+}
+
+void Database::dropTable(const QString &table)
+{
+    Impl &d = *d_;
+    const auto s = d.schema(table);
+    SchemaChange change(d);
+    d.exec("DROP TABLE " + s->quoted);
+    change.commit();
+}
+
+QList<FieldDef> Database::fields(const QString &table) const
+{
+    const auto s = d_->schema(table);
+    return QList<FieldDef>(s->columns.begin(), s->columns.end());
+}
+
+bool Database::fieldExists(const QString &table, const QString &field) const
+{
+    return d_->schema(table)->column(field) >= 0;
+}
+
+void Database::addField(const QString &table, const FieldDef &field)
+{
+    Impl &d = *d_;
+    const auto s = d.schema(table);
+    if (s->column(field.name) >= 0)
+        throw DaoError::make(errFieldExists, field.name, s->name);
+    SchemaChange change(d);
+    d.exec("ALTER TABLE " + s->quoted + " ADD COLUMN " + SqlValue::quote(field.name) + ' ' + SqlValue::declaration(field));
+    change.commit();
+}
+
+void Database::dropField(const QString &table, const QString &field)
+{
+    Impl &d = *d_;
+    const auto s = d.schema(table);
+    const int gone = s->column(field);
+    if (gone < 0)
+        throw DaoError::make(errItemNotFound, field);
+    if (s->columns.size() == 1)
+        throw DaoError::make(errGeneric, QStringLiteral("a tabela '%1' ficaria sem campos").arg(s->name));
+
+    // The engine cannot drop a column: build the table again without it, keeping every row (and its
+    // rowid, which is the table's order), the other columns' types and the indexes on other fields.
+    QByteArray defs, names;
+    for (size_t i = 0; i < s->columns.size(); ++i) {
+        if (int(i) == gone)
+            continue;
+        defs += (defs.isEmpty() ? "" : ", ") + s->quotedColumns[i] + ' ' + SqlValue::declaration(s->columns[i]);
+        names += (names.isEmpty() ? "" : ", ") + s->quotedColumns[i];
+    }
+    const QByteArray temp = SqlValue::quote(s->name + QStringLiteral("_kvd_reconstrucao"));
+    SchemaChange change(d);
+    d.exec("CREATE TABLE " + temp + " (" + defs + ")");
+    d.exec("INSERT INTO " + temp + " (rowid, " + names + ") SELECT rowid, " + names + " FROM " + s->quoted);
+    d.exec("DROP TABLE " + s->quoted);
+    d.exec("ALTER TABLE " + temp + " RENAME TO " + s->quoted);
+    for (const IndexInfo &ix : s->indexes)
+        if (ix.column != gone)
+            d.exec(indexSql(*s, ix.name, s->columns[size_t(ix.column)].name, ix.unique));
+    change.commit();
+}
+
+void Database::createIndex(const QString &table, const IndexDef &index)
+{
+    Impl &d = *d_;
+    const auto s = d.schema(table);
+    const int col = s->column(index.field);
+    if (col < 0)
+        throw DaoError::make(errItemNotFound, index.field);
+    if (s->index(index.name) >= 0)
+        throw DaoError::make(errIndexExists, index.name);
+    SchemaChange change(d);
+    d.exec(indexSql(*s, index.name, s->columns[size_t(col)].name, index.unique));
+    change.commit();
+}
+
+void Database::dropIndex(const QString &table, const QString &index)
+{
+    Impl &d = *d_;
+    const auto s = d.schema(table);
+    const int n = s->index(index);
+    if (n < 0)
+        throw DaoError::make(errIndexNotFound, index);
+    SchemaChange change(d);
+    d.exec("DROP INDEX " + SqlValue::quote(s->indexes[size_t(n)].sqlName));
+    change.commit();
+}
+
+QList<IndexDef> Database::indexes(const QString &table) const
+{
+    const auto s = d_->schema(table);
+    QList<IndexDef> out;
+    for (const IndexInfo &ix : s->indexes)
+        out.append(IndexDef{ix.name, s->columns[size_t(ix.column)].name, ix.unique});
+    return out;
+}
+
+// ---- recordsets ----------------------------------------------------------------------------
+
+Recordset Database::openTable(const QString &table)
+{
+    Impl &d = *d_;
+    auto rs = std::make_shared<Recordset::Impl>(&d, d.schema(table), true);
+    rs->first();
+    return Recordset(rs);
+}
+
+Recordset Database::openQuery(const QString &table, const QString &where, const QList<Variant> &params, const QString &orderBy)
+{
+    Impl &d = *d_;
+    auto rs = std::make_shared<Recordset::Impl>(&d, d.schema(table), false);
+    QByteArray sql = "SELECT rowid FROM " + rs->schema->quoted;
+    if (!where.trimmed().isEmpty())
+        sql += " WHERE " + where.toUtf8();
+    sql += " ORDER BY " + (orderBy.trimmed().isEmpty() ? QByteArray("rowid") : orderBy.toUtf8());
+    PooledStatement st(d.pool, sql);
+    bindAll(st, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        rs->qrows.push_back(sqlite3_column_int64(st, 0));
+    if (rc != SQLITE_DONE)
+        SqlValue::raise(d.db, rc);
+    rs->first();
+    return Recordset(rs);
+}
+
+// ---- statements ----------------------------------------------------------------------------
+
+void Database::execute(const QString &sql, const QList<Variant> &params)
+{
+    Impl &d = *d_;
+    d.conn();
+    const bool definition = isDefinition(sql);
+    if (definition)
+        d.quiesce();
+    {
+        PooledStatement st(d.pool, sql.toUtf8());
+        bindAll(st, params);
+        const bool writes = !sqlite3_stmt_readonly(st);
+        d.step(st);
+        if (writes)
+            d.dataChanged();
+    }
+    if (definition)
+        d.schemaChanged();
+}
+
+Variant Database::scalar(const QString &sql, const QList<Variant> &params)
+{
+    Impl &d = *d_;
+    d.conn();
+    PooledStatement st(d.pool, sql.toUtf8());
+    bindAll(st, params);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        return SqlValue::columnUntyped(st, 0);
+    if (rc != SQLITE_DONE)
+        SqlValue::raise(d.db, rc);
+    return {};
+}
+
+QueryResult Database::select(const QString &sql, const QList<Variant> &params)
+{
+    Impl &d = *d_;
+    d.conn();
+    PooledStatement st(d.pool, sql.toUtf8());
+    bindAll(st, params);
+    QueryResult r;
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i)
+        r.columns << QString::fromUtf8(sqlite3_column_name(st, i));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<Variant> row;
+        row.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            row.push_back(SqlValue::columnUntyped(st, i));
+        r.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        SqlValue::raise(d.db, rc);
+    return r;
+}
+
+qint64 Database::count(const QString &table)
+{
+    Impl &d = *d_;
+    const auto s = d.schema(table);
+    PooledStatement st(d.pool, "SELECT count(*) FROM " + s->quoted);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW)
+        SqlValue::raise(d.db, rc);
+    return sqlite3_column_int64(st, 0);
+}
+
+} // namespace dao

@@ -1,0 +1,62 @@
+// Database::Impl: the connection's state shared with recordsets (schemas, statement pool, data version).
+#pragma once
+
+#include "Database.h"
+#include "StatementPool.h"
+#include "TableSchema.h"
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+namespace dao {
+
+// What a recordset compares to know whether the rows may have changed since it last stepped: the
+// layer's own counter (bumped on every write, rollback and definition change) and the engine's count
+// of changed rows (which also sees writes made straight through handle()).
+struct DataVersion {
+    quint64 gen = 0;
+    int changes = 0;
+    bool operator==(const DataVersion &) const = default;
+};
+
+struct Database::Impl {
+    sqlite3 *db = nullptr;
+    QString path;
+    int transLevel = 0;
+    quint64 gen = 1;
+    quint64 schemaGen = 1;
+    StatementPool pool;
+    std::vector<Recordset::Impl *> recordsets;   // every live recordset on this connection
+
+    sqlite3 *conn() const;                        // raises 91 when closed
+    DataVersion version() const;
+    void dataChanged() { ++gen; }
+    void schemaChanged();                         // forget schemas and prepared statements
+    void quiesce();                               // reset every recordset's pending read
+
+    QString resolveTable(const QString &name) const;                  // empty when missing
+    std::shared_ptr<const TableSchema> schema(const QString &name) const;   // raises 3078
+
+    void exec(const QByteArray &sql);             // one statement without parameters
+    void step(sqlite3_stmt *st);                  // runs to the end, raises on failure
+
+private:
+    mutable QHash<QString, std::shared_ptr<const TableSchema>> schemas_;   // by folded name
+    mutable QStringList tables_;
+    mutable bool tablesValid_ = false;
+};
+
+// A group of definition changes that lands whole or not at all, inside or outside a transaction.
+class SchemaChange {
+public:
+    explicit SchemaChange(Database::Impl &d);
+    ~SchemaChange();
+    void commit();
+
+private:
+    Database::Impl &d_;
+    bool done_ = false;
+};
+
+} // namespace dao

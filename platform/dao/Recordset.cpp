@@ -1,0 +1,117 @@
+#include "Recordset.h"
+
+#include "RecordsetImpl.h"
+
+namespace dao {
+
+namespace {
+
+Recordset::Impl &need(const std::shared_ptr<Recordset::Impl> &d)
+{
+    if (!d)
+        throw DaoError::make(errObjectNotSet);   // a Recordset that was never set ("Nothing")
+    return *d;
+}
+
+} // namespace
+
+Variant FieldRef::value() const { return rs_.value(name_); }
+
+FieldRef &FieldRef::operator=(const Variant &v)
+{
+    rs_.setValue(name_, v);
+    return *this;
+}
+
+Recordset::Recordset() = default;
+
+bool Recordset::isOpen() const { return d_ && d_->open && d_->db && d_->db->db; }
+
+void Recordset::close()
+{
+    if (d_ && d_->db)
+        d_->releaseStatements(false);
+    if (d_)
+        d_->open = false;
+}
+
+QString Recordset::tableName() const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.schema->name;
+}
+
+bool Recordset::isTable() const { return need(d_).isTable; }
+
+void Recordset::setIndex(const QString &name) { need(d_).setIndex(name); }
+
+QString Recordset::index() const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.indexNo >= 0 ? d.schema->indexes[size_t(d.indexNo)].name : QString();
+}
+
+void Recordset::seek(const QString &op, const Variant &key) { need(d_).seek(op, key); }
+bool Recordset::noMatch() const { return need(d_).noMatch; }
+void Recordset::moveFirst() { need(d_).moveFirst(); }
+void Recordset::moveLast() { need(d_).moveLast(); }
+void Recordset::moveNext() { need(d_).moveNext(); }
+void Recordset::movePrevious() { need(d_).movePrevious(); }
+
+bool Recordset::bof() const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.bofFlag;
+}
+
+bool Recordset::eof() const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.eofFlag;
+}
+
+qint64 Recordset::recordCount() const { return need(d_).recordCount(); }
+
+QStringList Recordset::fieldNames() const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    QStringList out;
+    for (const FieldDef &f : d.schema->columns)
+        out << f.name;
+    return out;
+}
+
+bool Recordset::hasField(const QString &name) const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.schema->column(name) >= 0;
+}
+
+Variant Recordset::value(const QString &field) const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.value(d.columnOf(field));
+}
+
+void Recordset::setValue(const QString &field, const Variant &v)
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    d.setValue(d.columnOf(field), v);
+}
+
+void Recordset::addNew() { need(d_).addNew(); }
+void Recordset::edit() { need(d_).edit(); }
+void Recordset::update() { need(d_).update(); }
+void Recordset::cancelUpdate() { need(d_).cancelUpdate(); }
+void Recordset::del() { need(d_).del(); }
+int Recordset::editMode() const { return need(d_).editMode; }
+
+} // namespace dao

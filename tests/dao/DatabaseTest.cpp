@@ -1,0 +1,273 @@
+#include "DaoFixture.h"
+
+#include "platform/dao/Collation.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlcipher/sqlite3.h>
+#include <stdexcept>
+#include <unistd.h>
+
+using namespace dao;
+
+namespace {
+
+const QList<FieldDef> kEveryType = {
+    {"matrícula", dbText, 11}, {"Nome", dbText, 50},  {"obs", dbMemo, 0},       {"ativo", dbBoolean, 0},
+    {"turma", dbInteger, 0},   {"código", dbLong, 0}, {"valor", dbCurrency, 0}, {"peso", dbSingle, 0},
+    {"taxa", dbDouble, 0},     {"nascimento", dbDate, 0}, {"foto", dbBinary, 16},
+};
+
+} // namespace
+
+using DatabaseTest = DaoFixture;
+
+TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbersAndLeaveTheDatabaseReusable)
+{
+    db().createTable("t", {{"a", dbText, 5}});
+    db().execute("INSERT INTO t (a) VALUES (?)", {"x"});
+    db().close();
+
+    EXPECT_EQ(errorOf([&] { db().open(file(), "outra"); }), errNotValidPassword);
+    EXPECT_FALSE(db().isOpen());
+    EXPECT_EQ(errorOf([&] { db().open(file(), ""); }), errNotValidPassword);
+
+    QFile text(file("texto.mdb"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("isto não é um banco de dados\n");
+    text.close();
+    EXPECT_EQ(errorOf([&] { db().open(file("texto.mdb"), password); }), errNotADatabase);
+    EXPECT_EQ(errorOf([&] { db().open(file("falta.mdb"), password); }), errCannotOpenFile);
+    EXPECT_EQ(errorOf([&] { db().open(dir.filePath("nada/escola.mdb"), password, true); }), errCannotOpenFile);
+
+    try {
+        db().open(file(), "errada");
+        FAIL();
+    } catch (const DaoError &e) {
+        EXPECT_TRUE(e.description().startsWith("Senha inválida")) << qPrintable(e.description());
+    }
+
+    db().open(file(), password);
+    EXPECT_EQ(db().scalar("SELECT a FROM t"), Variant("x"));
+}
+
+TEST_F(DatabaseTest, LockedFileIsInUse)
+{
+    db().createTable("t", {{"a", dbLong}});
+    db().close();
+
+    // Another connection holding the file exclusively.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &other), SQLITE_OK);
+    const QByteArray key = password.toUtf8();
+    sqlite3_key(other, key.constData(), int(key.size()));
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(errorOf([&] { db().open(file(), password); }), errFileInUse);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    db().open(file(), password);
+    EXPECT_EQ(db().count("t"), 0);
+}
+
+TEST_F(DatabaseTest, ReadOnlyFileCannotBeOpened)
+{
+    db().close();
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
+    QFile::setPermissions(file(), QFile::ReadOwner);
+    EXPECT_EQ(errorOf([&] { db().open(file(), password); }), errCannotOpenFile);
+    QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(DatabaseTest, EncryptingAPlainFileKeepsEveryRow)
+{
+    const QString plainPath = file("plain.mdb");
+    {
+        sqlite3 *plain = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(plainPath).constData(), &plain), SQLITE_OK);
+        PtBrCollation::registerOn(plain);
+        ASSERT_EQ(sqlite3_exec(plain,
+                               "CREATE TABLE pessoal (\"matrícula\" VARCHAR(11) COLLATE PTBR, nome VARCHAR(50) COLLATE PTBR);"
+                               "CREATE INDEX \"pessoal.Primarykey\" ON pessoal (\"matrícula\");"
+                               "PRAGMA user_version = 7;",
+                               nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_exec(plain, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray sql = "INSERT INTO pessoal VALUES ('" + QByteArray::number(i) + "', 'Conceição " + QByteArray::number(i) + "')";
+            ASSERT_EQ(sqlite3_exec(plain, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        sqlite3_exec(plain, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(plain);
+    }
+    ASSERT_TRUE(Database::isPlainDatabase(plainPath));
+    db().close();
+
+    EXPECT_FALSE(Database::encryptPlainFile(plainPath, ""));
+    EXPECT_TRUE(Database::encryptPlainFile(plainPath, password));
+    EXPECT_FALSE(Database::isPlainDatabase(plainPath));
+    EXPECT_FALSE(Database::encryptPlainFile(plainPath, password));   // already encrypted: left alone
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter("cifrando").size(), 0);
+
+    EXPECT_EQ(errorOf([&] { db().open(plainPath, ""); }), errNotValidPassword);
+    db().open(plainPath, password);
+    EXPECT_EQ(db().count("pessoal"), 3000);
+    EXPECT_EQ(db().scalar("PRAGMA user_version").toLong(), 7);
+    EXPECT_EQ(db().indexes("pessoal"), (QList<IndexDef>{{"Primarykey", "matrícula", false}}));
+    Recordset rs = db().openTable("pessoal");
+    rs.setIndex("primarykey");
+    rs.seek("=", "2999");
+    ASSERT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs["nome"].toString(), "Conceição 2999");
+}
+
+TEST_F(DatabaseTest, EncryptingSomethingElseChangesNothing)
+{
+    QFile junk(file("junk.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(2048, 'x'));
+    junk.close();
+    EXPECT_FALSE(Database::encryptPlainFile(file("junk.mdb"), password));
+    EXPECT_FALSE(Database::encryptPlainFile(file("missing.mdb"), password));
+    EXPECT_EQ(QFileInfo(file("junk.mdb")).size(), 2048);
+    EXPECT_FALSE(QFile::exists(file("missing.mdb")));
+}
+
+TEST_F(DatabaseTest, DefinitionsRoundTripWithNamesWithoutCase)
+{
+    db().createTable("situação", kEveryType, {{"Primarykey", "MATRÍCULA"}, {"IndNome", "nome"}});
+    EXPECT_EQ(db().fields("SITUAÇÃO"), kEveryType);
+    EXPECT_EQ(db().indexes("situação"), (QList<IndexDef>{{"Primarykey", "matrícula", false}, {"IndNome", "Nome", false}}));
+    EXPECT_TRUE(db().tableExists("Situação"));
+    EXPECT_FALSE(db().tableExists("situacao"));          // accents count
+    EXPECT_TRUE(db().fieldExists("situação", "NOME"));
+    EXPECT_FALSE(db().fieldExists("situação", "matricula"));
+
+    // The same index name on another table is another index.
+    db().createTable("turmas", {{"código", dbLong}}, {{"Primarykey", "código"}});
+    EXPECT_EQ(db().indexes("turmas").size(), 1);
+
+    EXPECT_EQ(errorOf([&] { db().createTable("SITUAÇÃO", kEveryType); }), errTableExists);
+    EXPECT_EQ(errorOf([&] { db().fields("nada"); }), errTableNotFound);
+    EXPECT_EQ(errorOf([&] { db().openTable("nada"); }), errTableNotFound);
+    EXPECT_EQ(errorOf([&] { db().addField("nada", {"x", dbLong}); }), errTableNotFound);
+    EXPECT_EQ(errorOf([&] { db().addField("situação", {"nome", dbText, 3}); }), errFieldExists);
+    EXPECT_EQ(errorOf([&] { db().dropField("situação", "sobrenome"); }), errItemNotFound);
+    EXPECT_EQ(errorOf([&] { db().dropIndex("situação", "IndNada"); }), errIndexNotFound);
+    EXPECT_EQ(errorOf([&] { db().createIndex("situação", {"indnome", "obs"}); }), errIndexExists);
+    EXPECT_EQ(errorOf([&] { db().createIndex("situação", {"IndX", "sobrenome"}); }), errItemNotFound);
+
+    db().dropIndex("situação", "INDNOME");
+    EXPECT_EQ(db().indexes("situação").size(), 1);
+    db().dropTable("Situação");
+    EXPECT_FALSE(db().tableExists("situação"));
+    EXPECT_EQ(db().indexes("turmas").size(), 1);
+}
+
+TEST_F(DatabaseTest, AddAndDropFieldKeepRowsTypesAndIndexes)
+{
+    db().createTable("pessoal", {{"matrícula", dbText, 11}, {"nome", dbText, 50}, {"valor", dbCurrency}, {"turma", dbInteger}},
+                     {{"Primarykey", "matrícula"}, {"IndNome", "nome"}, {"IndTurma", "turma"}});
+    db().execute("INSERT INTO pessoal (\"matrícula\", nome, valor, turma) VALUES (?, ?, ?, ?)", {"2", "Beto", Currency{12345}, 1});
+    db().execute("INSERT INTO pessoal (\"matrícula\", nome, valor, turma) VALUES (?, ?, ?, ?)", {"1", "Ana", Currency{-1}, 2});
+    Recordset rs = db().openTable("pessoal");   // stays usable across the changes
+
+    db().addField("pessoal", {"ativo", dbBoolean});
+    db().addField("pessoal", {"diário", dbText, 4});
+    EXPECT_EQ(db().fields("pessoal").last(), (FieldDef{"diário", dbText, 4}));
+    rs.moveFirst();
+    EXPECT_EQ(rs["ativo"].value().type(), Variant::Type::Boolean);   // a Yes/No field reads False, never Null
+    EXPECT_FALSE(rs["ativo"].toBool());
+    EXPECT_TRUE(rs["diário"].isNull());
+
+    db().dropField("pessoal", "turma");
+    EXPECT_EQ(db().fields("pessoal"), (QList<FieldDef>{{"matrícula", dbText, 11}, {"nome", dbText, 50}, {"valor", dbCurrency, 0},
+                                                        {"ativo", dbBoolean, 0}, {"diário", dbText, 4}}));
+    EXPECT_EQ(db().indexes("pessoal"), (QList<IndexDef>{{"Primarykey", "matrícula", false}, {"IndNome", "nome", false}}));
+    EXPECT_EQ(errorOf([&] { rs.value("turma"); }), errItemNotFound);
+
+    // Table order and values survive; the index on nome still orders Portuguese text.
+    rs.moveFirst();
+    EXPECT_EQ(rs["nome"].toString(), "Beto");
+    EXPECT_EQ(rs["valor"].toCurrency(), Currency{12345});
+    rs.setIndex("IndNome");
+    rs.seek(">=", "a");
+    EXPECT_EQ(rs["matrícula"].toString(), "1");
+    EXPECT_EQ(rs["valor"].toCurrency(), Currency{-1});
+    EXPECT_EQ(errorOf([&] { rs.setIndex("IndTurma"); }), errIndexNotFound);
+}
+
+TEST_F(DatabaseTest, NestedTransactionsCommitOnlyAtTheOuterLevel)
+{
+    db().createTable("caixa", {{"valor", dbCurrency}});
+    db().beginTrans();
+    db().execute("INSERT INTO caixa VALUES (?)", {Currency{1}});
+    db().beginTrans();
+    db().execute("INSERT INTO caixa VALUES (?)", {Currency{2}});
+    db().commitTrans();
+    EXPECT_EQ(db().transactionLevel(), 1);
+    db().commitTrans();
+    EXPECT_EQ(db().count("caixa"), 2);
+
+    // A rollback at an inner level undoes the whole transaction; the outer commit then fails loudly.
+    db().beginTrans();
+    db().execute("INSERT INTO caixa VALUES (?)", {Currency{3}});
+    db().beginTrans();
+    db().execute("INSERT INTO caixa VALUES (?)", {Currency{4}});
+    db().rollback();
+    EXPECT_EQ(db().transactionLevel(), 0);
+    EXPECT_EQ(errorOf([&] { db().commitTrans(); }), errNoTransaction);
+    EXPECT_EQ(errorOf([&] { db().rollback(); }), errNoTransaction);
+    EXPECT_EQ(db().count("caixa"), 2);
+}
+
+TEST_F(DatabaseTest, TransacaoRollsBackUnlessCommitted)
+{
+    db().createTable("caixa", {{"valor", dbCurrency}}, {{"IndValor", "valor"}});
+    Recordset rs = db().openTable("caixa");
+    rs.setIndex("IndValor");
+    auto save = [&](int units, bool fail) {
+        Transacao t;
+        rs.addNew();
+        rs["valor"] = Currency::fromUnits(units);
+        rs.update();
+        {
+            Transacao inner;
+            db().execute("INSERT INTO caixa VALUES (?)", {Currency::fromUnits(units + 1)});
+            if (fail)
+                throw std::runtime_error("falhou");
+            inner.commit();
+        }
+        t.commit();
+    };
+    save(10, false);
+    EXPECT_THROW(save(20, true), std::runtime_error);
+    EXPECT_EQ(db().transactionLevel(), 0);
+    EXPECT_EQ(db().count("caixa"), 2);
+    rs.moveLast();
+    EXPECT_EQ(rs["valor"].toCurrency(), Currency::fromUnits(11));
+
+    // An inner guard that rolled back makes the outer commit fail instead of reporting success.
+    {
+        Transacao outer;
+        { Transacao inner; db().execute("INSERT INTO caixa VALUES (?)", {Currency{5}}); }
+        EXPECT_EQ(errorOf([&] { outer.commit(); }), errNoTransaction);
+    }
+    EXPECT_EQ(db().count("caixa"), 2);
+}
+
+TEST_F(DatabaseTest, StatementsTakeBoundValuesOnly)
+{
+    db().createTable("opusua", {{"login", dbText, 20}, {"valor", dbCurrency}, {"quando", dbDate}});
+    const QString tricky = "x'); DROP TABLE opusua; --";
+    db().execute("INSERT INTO opusua VALUES (?, ?, ?)", {tricky, Currency{5}, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5))});
+    EXPECT_TRUE(db().tableExists("opusua"));
+    EXPECT_EQ(db().scalar("SELECT login FROM opusua WHERE login = ?", {tricky}), Variant(tricky));
+    EXPECT_TRUE(db().scalar("SELECT login FROM opusua WHERE login = ?", {"ninguém"}).isEmpty());
+    const QueryResult r = db().select("SELECT valor, quando FROM opusua");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][size_t(r.column("VALOR"))].type(), Variant::Type::Currency);
+    EXPECT_EQ(r.rows[0][size_t(r.column("quando"))].toString(), "02/01/2020 03:04:05");
+    EXPECT_EQ(r.column("outro"), -1);
+    EXPECT_EQ(errorOf([&] { db().execute("INSERT INTO opusua VALUES (?, ?, ?)", {"só um"}); }), errTooFewParameters);
+    EXPECT_EQ(errorOf([&] { db().scalar("SELECT * FROM nada"); }), errTableNotFound);
+}

@@ -1,0 +1,327 @@
+#include "DaoFixture.h"
+
+using namespace dao;
+
+namespace {
+
+class RecordsetTest : public DaoFixture {
+protected:
+    void SetUp() override
+    {
+        DaoFixture::SetUp();
+        db().createTable("pessoal",
+                         {{"matrícula", dbText, 11}, {"nome", dbText, 50}, {"nascimento", dbDate}, {"mensalidade", dbCurrency},
+                          {"ativo", dbBoolean}, {"turma", dbInteger}, {"obs", dbMemo}},
+                         {{"Primarykey", "matrícula"}, {"IndNome", "nome"}, {"IndNascimento", "nascimento"}});
+    }
+
+    void add(Recordset &rs, const QString &mat, const QString &nome, int turma = 0)
+    {
+        rs.addNew();
+        rs["matrícula"] = mat;
+        rs["nome"] = nome;
+        rs["turma"] = turma;
+        rs.update();
+    }
+
+    // The names in index order, from the first row on.
+    static QStringList walk(Recordset &rs, const QString &field = "nome")
+    {
+        QStringList out;
+        rs.moveFirst();
+        while (!rs.eof()) {
+            out << rs[field].toString();
+            rs.moveNext();
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(RecordsetTest, SeekFollowsPortugueseOrderWithoutCase)
+{
+    Recordset rs = db().openTable("PESSOAL");
+    const QStringList names = {"Antonio Souza", "ângela maria", "João da Silva", "ANGELA MARIA", "joao batista", "João da Silva",
+                               "Élida Ramos", "Eliane Costa", "Zélia Prado", "conceição lima", "Conceicao Alves"};
+    for (int i = 0; i < names.size(); ++i)
+        add(rs, QString::number(100 + i), names[i]);
+
+    rs.setIndex("indnome");
+    EXPECT_EQ(walk(rs), (QStringList{"ANGELA MARIA", "ângela maria", "Antonio Souza", "Conceicao Alves", "conceição lima",
+                                     "Eliane Costa", "Élida Ramos", "joao batista", "João da Silva", "João da Silva",
+                                     "Zélia Prado"}));
+
+    // "=" finds the first namesake in index order (the one added first); the walk goes on to the other.
+    rs.seek("=", "JOÃO DA SILVA");
+    ASSERT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs["matrícula"].toString(), "102");
+    rs.moveNext();
+    EXPECT_EQ(rs["matrícula"].toString(), "105");
+    rs.seek("=", "joao da silva");   // accents count
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(errorOf([&] { rs.value("nome"); }), errNoCurrentRecord);
+
+    struct Case { const char *op; const char *key; const char *found; };
+    const Case cases[] = {
+        {">=", "angela", "ANGELA MARIA"}, {">", "ângela maria", "Antonio Souza"}, {"<=", "b", "Antonio Souza"},
+        {"<", "ANGELA MARIA", nullptr},   {">=", "Zz", nullptr},                 {"=", "élida ramos", "Élida Ramos"},
+        {"<", "zélia prado", "João da Silva"},
+    };
+    for (const Case &c : cases) {
+        rs.seek(c.op, c.key);
+        EXPECT_EQ(rs.noMatch(), c.found == nullptr) << c.op << c.key;
+        if (c.found) {
+            EXPECT_EQ(rs["nome"].toString(), QString::fromUtf8(c.found)) << c.op << c.key;
+        }
+    }
+    rs.seek("<", "zélia prado");
+    EXPECT_EQ(rs["matrícula"].toString(), "105");   // the last of the namesakes
+    rs.movePrevious();
+    EXPECT_EQ(rs["matrícula"].toString(), "102");
+
+    rs.setIndex("");
+    EXPECT_EQ(errorOf([&] { rs.seek("=", "x"); }), errNoCurrentIndex);
+    EXPECT_EQ(walk(rs), names);   // table order is insertion order
+}
+
+TEST_F(RecordsetTest, MovesFollowBofEofRules)
+{
+    Recordset rs = db().openTable("pessoal");
+    EXPECT_TRUE(rs.bof() && rs.eof());
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_EQ(errorOf([&] { rs.moveFirst(); }), errNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.value("nome"); }), errNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.value("sobrenome"); }), errItemNotFound);
+
+    for (int i = 1; i <= 3; ++i)
+        add(rs, QString::number(i), QString("N%1").arg(i));
+    EXPECT_EQ(rs.recordCount(), 3);
+    rs.setIndex("Primarykey");
+    rs.moveLast();
+    EXPECT_EQ(rs["matrícula"].toString(), "3");
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(errorOf([&] { rs.value("nome"); }), errNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.moveNext(); }), errNoCurrentRecord);
+    rs.movePrevious();
+    EXPECT_EQ(rs["matrícula"].toString(), "3");
+    rs.moveFirst();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(errorOf([&] { rs.movePrevious(); }), errNoCurrentRecord);
+    rs.moveNext();
+    EXPECT_EQ(rs["matrícula"].toString(), "1");
+
+    // Copies share one cursor; a Recordset never set is "Nothing".
+    Recordset copy = rs;
+    copy.moveNext();
+    EXPECT_EQ(rs["matrícula"].toString(), "2");
+    Recordset nothing;
+    EXPECT_EQ(errorOf([&] { nothing.moveFirst(); }), errObjectNotSet);
+    EXPECT_EQ(errorOf([&] { nothing["nome"].toString(); }), errObjectNotSet);
+    db().close();
+    EXPECT_EQ(errorOf([&] { rs.moveFirst(); }), errObjectNotSet);
+    EXPECT_FALSE(rs.isOpen());
+}
+
+TEST_F(RecordsetTest, AddNewUpdateAndDeleteKeepTheirPlace)
+{
+    Recordset rs = db().openTable("pessoal");
+    rs.setIndex("Primarykey");
+    for (const char *m : {"10", "20", "30"})
+        add(rs, m, m);
+    rs.seek("=", "20");
+    add(rs, "15", "novo");
+    EXPECT_EQ(rs["matrícula"].toString(), "20");   // still the row current before AddNew
+    rs.movePrevious();
+    EXPECT_EQ(rs["matrícula"].toString(), "15");   // the new row is in the index
+
+    rs.addNew();
+    rs["matrícula"] = "99";
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), errUpdateWithoutEdit);
+    EXPECT_EQ(errorOf([&] { rs["nome"] = "x"; }), errUpdateWithoutEdit);
+
+    rs.edit();
+    rs["matrícula"] = "35";   // the edited row moves to its new place and stays current
+    rs.update();
+    EXPECT_EQ(rs["matrícula"].toString(), "35");
+    rs.movePrevious();
+    EXPECT_EQ(rs["matrícula"].toString(), "30");
+
+    rs.del();
+    EXPECT_EQ(errorOf([&] { rs.value("nome"); }), errNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.edit(); }), errNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.del(); }), errNoCurrentRecord);
+    rs.moveNext();
+    EXPECT_EQ(rs["matrícula"].toString(), "35");
+    EXPECT_EQ(walk(rs, "matrícula"), (QStringList{"10", "20", "35"}));
+}
+
+TEST_F(RecordsetTest, WalksSurviveWritesAndRollbacks)
+{
+    Recordset rs = db().openTable("pessoal");
+    QStringList expected;
+    for (int i = 0; i < 60; ++i) {
+        const QString m = QString("%1").arg(i, 3, 10, QChar('0'));
+        add(rs, m, "n" + m, 1);
+        expected << m;
+    }
+    rs.setIndex("Primarykey");
+    Recordset other = db().openTable("pessoal");
+
+    // Edit every row, write through another recordset and insert rows behind the walk.
+    QStringList seen;
+    rs.moveFirst();
+    int n = 0;
+    while (!rs.eof()) {
+        seen << rs["matrícula"].toString();
+        rs.edit();
+        rs["turma"] = 2;
+        rs.update();
+        other.moveFirst();
+        other.edit();
+        other["obs"] = QString::number(n);
+        other.update();
+        if (n++ % 10 == 0)
+            add(other, "!" + QString::number(n), "antes");   // sorts before every number
+        rs.moveNext();
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM pessoal WHERE turma = 2").toLong(), 60);
+
+    // A rollback in the middle of a walk: the walk goes on from where it was.
+    rs.seek("=", "030");
+    db().beginTrans();
+    rs.edit();
+    rs["nome"] = "desfeito";
+    rs.update();
+    rs.moveNext();
+    add(other, "0305", "x");
+    db().rollback();
+    EXPECT_EQ(rs["matrícula"].toString(), "031");
+    EXPECT_EQ(rs["nome"].toString(), "n031");
+    rs.moveNext();
+    EXPECT_EQ(rs["matrícula"].toString(), "032");
+    rs.seek("=", "030");
+    EXPECT_EQ(rs["nome"].toString(), "n030");
+
+    // Deleting as we go.
+    rs.moveFirst();
+    while (!rs.eof()) {
+        rs.del();
+        rs.moveNext();
+    }
+    EXPECT_EQ(rs.recordCount(), 0);
+}
+
+TEST_F(RecordsetTest, ValuesAreStoredAsTheFieldTypeSays)
+{
+    Recordset rs = db().openTable("pessoal");
+    rs.addNew();
+    EXPECT_EQ(errorOf([&] { rs["matrícula"] = "123456789012"; }), errFieldTooSmall);
+    rs["matrícula"] = "çããéêíóôúüÇ";   // eleven characters, more bytes
+    EXPECT_EQ(errorOf([&] { rs["sobrenome"] = "x"; }), errItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs["turma"] = "abc"; }), errConversion);
+    EXPECT_EQ(errorOf([&] { rs["turma"] = 40000; }), errNumericOverflow);
+    rs["turma"] = 2.5;                          // rounds half to even, as the original engine did
+    rs["ativo"] = "SIM";
+    rs["nascimento"] = QDateTime(QDate(2009, 10, 18), QTime(0, 30, 15));
+    rs["mensalidade"] = "1.234,5678";
+    rs["nome"] = "";
+    rs.update();
+
+    rs.moveFirst();
+    EXPECT_EQ(rs["matrícula"].toString(), "çããéêíóôúüÇ");
+    EXPECT_EQ(rs["turma"].value().type(), Variant::Type::Long);
+    EXPECT_EQ(rs["turma"].toLong(), 2);
+    EXPECT_EQ(rs["ativo"].value().type(), Variant::Type::Boolean);
+    EXPECT_TRUE(rs["ativo"].toBool());
+    EXPECT_EQ(rs["nascimento"].toString(), "18/10/2009 00:30:15");
+    EXPECT_EQ(rs["mensalidade"].toCurrency(), Currency{12345678});
+    EXPECT_FALSE(rs["nome"].isNull());          // an empty text is not Null
+    EXPECT_TRUE(rs["obs"].isNull());
+
+    rs.edit();
+    rs["nome"] = Variant::null();
+    rs["turma"] = 3.5;
+    rs.update();
+    EXPECT_TRUE(rs["nome"].isNull());
+    EXPECT_EQ(rs["turma"].toLong(), 4);
+}
+
+TEST_F(RecordsetTest, CurrencySumsAndDatesAreExact)
+{
+    Recordset rs = db().openTable("pessoal");
+    for (int i = 0; i < 10; ++i) {
+        rs.addNew();
+        rs["matrícula"] = QString::number(i);
+        rs["mensalidade"] = 0.1;
+        rs["nascimento"] = QDateTime(QDate(2000, 1, 10 - i), QTime(i, 0));
+        rs.update();
+    }
+    Currency total{};
+    rs.moveFirst();
+    while (!rs.eof()) {
+        total.scaled += rs["mensalidade"].toCurrency().scaled;
+        rs.moveNext();
+    }
+    EXPECT_EQ(total, Currency::fromUnits(1));
+    EXPECT_EQ(Currency{db().scalar("SELECT sum(mensalidade) FROM pessoal").toLong()}, Currency::fromUnits(1));
+
+    // Dates sort by date and time and keep the time of day.
+    rs.setIndex("IndNascimento");
+    rs.moveFirst();
+    EXPECT_EQ(rs["nascimento"].toString(), "01/01/2000 09:00:00");
+    rs.seek(">=", QDate(2000, 1, 5));
+    EXPECT_EQ(rs["nascimento"].toDateTime(), QDateTime(QDate(2000, 1, 5), QTime(5, 0), Qt::UTC));
+    rs.seek("=", QDateTime(QDate(2000, 1, 10), QTime(0, 0)));
+    EXPECT_EQ(rs["matrícula"].toString(), "0");
+}
+
+TEST_F(RecordsetTest, UniqueIndexRaisesDuplicate)
+{
+    db().createIndex("pessoal", {"IndUnico", "obs", true});
+    Recordset rs = db().openTable("pessoal");
+    rs.addNew();
+    rs["obs"] = "um";
+    rs.update();
+    rs.addNew();
+    rs["obs"] = "UM";   // equal under the Portuguese order
+    EXPECT_EQ(errorOf([&] { rs.update(); }), errDuplicate);
+    EXPECT_EQ(rs.editMode(), Recordset::dbEditAdd);   // the buffer stays for another try
+    rs["obs"] = "dois";
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), 2);
+}
+
+TEST_F(RecordsetTest, QueryRecordsetsAreUpdatableWithoutIndex)
+{
+    Recordset t = db().openTable("pessoal");
+    for (int i = 0; i < 6; ++i)
+        add(t, QString::number(i), QString("N%1").arg(i), i % 2);
+    Recordset q = db().openQuery("pessoal", "turma = ?", {1}, "\"matrícula\" DESC");
+    EXPECT_FALSE(q.isTable());
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(walk(q, "matrícula"), (QStringList{"5", "3", "1"}));
+    EXPECT_EQ(errorOf([&] { q.seek("=", "1"); }), errNotSupported);
+    EXPECT_EQ(errorOf([&] { q.setIndex("Primarykey"); }), errNotSupported);
+
+    q.moveFirst();
+    q.edit();
+    q["nome"] = "mudado";
+    q.update();
+    q.del();
+    q.moveNext();
+    EXPECT_EQ(q["matrícula"].toString(), "3");
+    q.addNew();
+    q["matrícula"] = "7";
+    q["turma"] = 1;
+    q.update();
+    EXPECT_EQ(walk(q, "matrícula"), (QStringList{"3", "1", "7"}));
+    EXPECT_EQ(db().count("pessoal"), 6);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM pessoal WHERE nome = ?", {"mudado"}).toLong(), 0);
+}
