@@ -1,0 +1,104 @@
+#include "CaixasReais.h"
+
+#include "MsgBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+struct Botao {
+    QString legenda;
+    int resultado;
+};
+
+std::vector<Botao> botoesDe(int botoes)
+{
+    switch (botoes) {
+    case vbOKCancel: return {{QStringLiteral("OK"), vbOK}, {QStringLiteral("Cancelar"), vbCancel}};
+    case vbAbortRetryIgnore:
+        return {{QStringLiteral("Anular"), vbAbort}, {QStringLiteral("Repetir"), vbRetry},
+                {QStringLiteral("Ignorar"), vbIgnore}};
+    case vbYesNoCancel:
+        return {{QStringLiteral("Sim"), vbYes}, {QStringLiteral("Não"), vbNo},
+                {QStringLiteral("Cancelar"), vbCancel}};
+    case vbYesNo: return {{QStringLiteral("Sim"), vbYes}, {QStringLiteral("Não"), vbNo}};
+    case vbRetryCancel: return {{QStringLiteral("Repetir"), vbRetry}, {QStringLiteral("Cancelar"), vbCancel}};
+    default: return {{QStringLiteral("OK"), vbOK}};
+    }
+}
+
+QMessageBox::Icon iconeDe(int icone)
+{
+    switch (icone) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int mostraMensagem(const CaixaVista &c)
+{
+    QMessageBox box(iconeDe(c.icone), c.titulo, c.texto, QMessageBox::NoButton, QApplication::activeWindow());
+    const auto botoes = botoesDe(c.botoes);
+    std::vector<std::pair<QAbstractButton *, int>> mapa;
+    for (const Botao &b : botoes) {
+        QPushButton *pb = box.addButton(b.legenda, QMessageBox::ActionRole);
+        mapa.emplace_back(pb, b.resultado);
+        // Esc answers Cancel where there is one, OK on a lone OK, and nothing otherwise.
+        if (b.resultado == vbCancel || (botoes.size() == 1))
+            box.setEscapeButton(pb);
+    }
+    const size_t padrao = std::min<size_t>(c.botaoPadrao, botoes.size()) - 1;
+    box.setDefaultButton(static_cast<QPushButton *>(mapa[padrao].first));
+    box.exec();
+    for (const auto &[botao, resultado] : mapa)
+        if (box.clickedButton() == botao)
+            return resultado;
+    // Closed without a button (only possible where Esc is allowed): the escape answer.
+    return botoes.size() == 1 ? vbOK : vbCancel;
+}
+
+QString mostraEntrada(const CaixaVista &c)
+{
+    QInputDialog d(QApplication::activeWindow());
+    d.setWindowTitle(c.titulo);
+    d.setLabelText(c.texto);
+    d.setTextValue(c.padrao);
+    d.setOkButtonText(QStringLiteral("OK"));
+    d.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (d.exec() != QDialog::Accepted)
+        return {};
+    return d.textValue();
+}
+
+} // namespace
+
+void CaixasReais::responde(CaixaVista &c)
+{
+    switch (c.tipo) {
+    case CaixaVista::Mensagem:
+        c.resposta = mostraMensagem(c);
+        break;
+    case CaixaVista::Entrada:
+        c.respostaTexto = mostraEntrada(c);
+        break;
+    case CaixaVista::Arquivo:
+        c.respostaTexto = QFileDialog::getOpenFileName(QApplication::activeWindow(), c.titulo, c.padrao, c.filtro);
+        break;
+    case CaixaVista::Pasta:
+        c.respostaTexto = QFileDialog::getExistingDirectory(QApplication::activeWindow(), c.titulo, c.padrao);
+        break;
+    }
+}
+
+} // namespace ui

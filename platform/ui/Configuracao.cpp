@@ -1,0 +1,86 @@
+#include "Configuracao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+namespace ui {
+
+namespace {
+
+QString pastaRecursosDefinida;
+
+QString pastaConfiguracao()
+{
+    // XDG: a relative value is invalid and is ignored.
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base + QStringLiteral("/korvandile"));
+}
+
+QString le(const char *chave, const char *variavel, const QString &padrao)
+{
+    if (variavel && !qEnvironmentVariableIsEmpty(variavel))
+        return qEnvironmentVariable(variavel);
+    QSettings s(Configuracao::arquivo(), QSettings::IniFormat);
+    return s.value(QLatin1String(chave), padrao).toString();
+}
+
+void grava(const char *chave, const QString &valor)
+{
+    QDir().mkpath(pastaConfiguracao());
+    QSettings s(Configuracao::arquivo(), QSettings::IniFormat);
+    s.setValue(QLatin1String(chave), valor);
+    s.sync();
+}
+
+} // namespace
+
+QString Configuracao::arquivo() { return pastaConfiguracao() + QStringLiteral("/korvandile.conf"); }
+
+QString Configuracao::pastaPrograma()
+{
+    const QString home = qEnvironmentVariable("KORVANDILE_HOME");
+    const QString pasta = QDir::cleanPath(
+        !home.isEmpty() ? QDir(home).absolutePath() : QDir::homePath() + QStringLiteral("/.local/share/korvandile"));
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+QString Configuracao::pastaRecursos()
+{
+    if (!pastaRecursosDefinida.isEmpty())
+        return pastaRecursosDefinida;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvandile"));
+}
+
+void Configuracao::definePastaRecursos(const QString &pasta)
+{
+    pastaRecursosDefinida = pasta.isEmpty() ? QString() : QDir::cleanPath(pasta);
+}
+
+QString Configuracao::senhaBanco()
+{
+    return le("seguranca/senha_banco", "KORVANDILE_DB_PASSWORD", QStringLiteral("5827405128372051"));
+}
+
+QString Configuracao::senhaMestre()
+{
+    return le("seguranca/senha_mestre", "KORVANDILE_MASTER_PASSWORD", QStringLiteral("TOLVEK58143629"));
+}
+
+QString Configuracao::codigoPrimeiroAcesso()
+{
+    return le("seguranca/codigo_primeiro_acesso", "KORVANDILE_FIRST_ACCESS_CODE", QStringLiteral("8047"));
+}
+
+QString Configuracao::razaoSocial() { return le("escola/razao_social", nullptr, {}); }
+QString Configuracao::nomeFantasia() { return le("escola/nome_fantasia", nullptr, {}); }
+QString Configuracao::cnpj() { return le("escola/cnpj", nullptr, {}); }
+QString Configuracao::inscEstadual() { return le("escola/insc_estadual", nullptr, {}); }
+void Configuracao::defineRazaoSocial(const QString &v) { grava("escola/razao_social", v); }
+void Configuracao::defineNomeFantasia(const QString &v) { grava("escola/nome_fantasia", v); }
+void Configuracao::defineCnpj(const QString &v) { grava("escola/cnpj", v); }
+void Configuracao::defineInscEstadual(const QString &v) { grava("escola/insc_estadual", v); }
+
+} // namespace ui

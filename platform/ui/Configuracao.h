@@ -1,0 +1,45 @@
+// Installation settings and folders: korvandile.conf (INI) in $XDG_CONFIG_HOME/korvandile/, the
+// program folder and the installed resources. The built-in secrets are settings with their old
+// values as defaults; an environment variable overrides the file. Secrets are never logged or
+// shown: callers pass them straight to where they are used.
+//
+// korvandile.conf:
+//     [seguranca]
+//     senha_banco=...            (env KORVANDILE_DB_PASSWORD)
+//     senha_mestre=...           (env KORVANDILE_MASTER_PASSWORD)
+//     codigo_primeiro_acesso=... (env KORVANDILE_FIRST_ACCESS_CODE)
+//     [escola]
+//     razao_social=... nome_fantasia=... cnpj=... insc_estadual=...
+#pragma once
+
+#include <QString>
+
+namespace ui {
+
+class Configuracao {
+public:
+    // Full path of korvandile.conf (the folder need not exist yet).
+    static QString arquivo();
+
+    // $KORVANDILE_HOME, else ~/.local/share/korvandile; created when missing.
+    static QString pastaPrograma();
+    // <folder of the executable>/../share/korvandile, unless a test put another one.
+    static QString pastaRecursos();
+    static void definePastaRecursos(const QString &pasta);   // "" goes back to the default
+
+    static QString senhaBanco();
+    static QString senhaMestre();
+    static QString codigoPrimeiroAcesso();
+
+    // The school's identity, "" when not set.
+    static QString razaoSocial();
+    static QString nomeFantasia();
+    static QString cnpj();
+    static QString inscEstadual();
+    static void defineRazaoSocial(const QString &v);
+    static void defineNomeFantasia(const QString &v);
+    static void defineCnpj(const QString &v);
+    static void defineInscEstadual(const QString &v);
+};
+
+} // namespace ui

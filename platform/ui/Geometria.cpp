@@ -1,0 +1,46 @@
+#include "Geometria.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+namespace ui {
+
+void colocaTwips(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+QColor corVB(quint32 bgr)
+{
+    if (bgr & 0x80000000u) {
+        const QPalette p = QApplication::palette();
+        switch (bgr & 0xffu) {
+        case 0x05: return p.color(QPalette::Base);              // window background
+        case 0x08: return p.color(QPalette::Text);              // window text
+        case 0x0d: return p.color(QPalette::Highlight);
+        case 0x0e: return p.color(QPalette::HighlightedText);
+        case 0x10: return p.color(QPalette::Dark);              // button shadow
+        case 0x11: return p.color(QPalette::Disabled, QPalette::Text);
+        case 0x12: return p.color(QPalette::ButtonText);
+        case 0x14: return p.color(QPalette::Light);             // 3-D highlight
+        case 0x17: return p.color(QPalette::ToolTipText);
+        case 0x18: return p.color(QPalette::ToolTipBase);
+        case 0x0f:                                             // button face
+        default: return p.color(QPalette::Button);
+        }
+    }
+    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+}
+
+QFont fonteVB(const QString &nome, double tamanho, bool negrito, bool italico, bool sublinhado)
+{
+    QFont f(nome);
+    f.setPointSizeF(tamanho);
+    f.setBold(negrito);
+    f.setItalic(italico);
+    f.setUnderline(sublinhado);
+    return f;
+}
+
+} // namespace ui

@@ -1,0 +1,27 @@
+// Window geometry given in twips (15 twips = 1 pixel), colours given as &HBBGGRR&, and fonts
+// given by name, size in points and weight, as the windows' layouts give them.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+// Twips to pixels, rounded to the nearest pixel.
+constexpr int twips(int t) { return t >= 0 ? (t + 7) / 15 : -((-t + 7) / 15); }
+
+// Places `w` at left, top with width x height, all in twips.
+void colocaTwips(QWidget *w, int left, int top, int width, int height);
+
+// &HBBGGRR& to a colour: 0x0000FF is red. The system colours (&H80000000& + index, such as
+// &H8000000F& for button faces) give the matching colour of the application's palette.
+QColor corVB(quint32 bgr);
+
+// A font by name and size in points (8.25, 9.75 ...), with the given weight and styles.
+QFont fonteVB(const QString &nome, double tamanho, bool negrito = false, bool italico = false,
+              bool sublinhado = false);
+
+} // namespace ui

@@ -1,0 +1,136 @@
+// The printer as the program draws on it: a current position, a scale, a font and a colour,
+// text lines, lines and boxes, pictures, pages and documents. The first drawing opens a
+// document; EndDoc ends it (and a real printer prints it).
+//
+//     auto &p = ui::Printer::padrao();
+//     p.setFontSize(8);
+//     p.Tab(10); p.PrintContinua("Materia"); p.Tab(50); p.Print("Méd.Fin.");
+//     p.Scale(0, 0, 15744, 12288);
+//     p.setDrawWidth(4);
+//     p.Line(606, 500, 606, 1100, QColor(0, 0, 0));
+//     p.EndDoc();
+//
+// Coordinates and sizes are in the units of ScaleMode (twips unless set otherwise) or of the
+// user scale set by Scale(); (0, 0) is the top-left of the printable area. DrawWidth is in device
+// pixels. Tests put a RecordingPrinterBackend behind padrao() with usaDestino().
+#pragma once
+
+#include "PrinterBackend.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <memory>
+
+class QImage;
+class QWidget;
+
+namespace ui {
+
+class Printer {
+public:
+    enum ScaleModes {
+        vbUser = 0,
+        vbTwips = 1,
+        vbPoints = 2,
+        vbPixels = 3,
+        vbInches = 5,
+        vbMillimeters = 6,
+        vbCentimeters = 7,
+    };
+    enum Forma { Reta, Caixa, CaixaCheia };   // Line, Line ... B, Line ... BF
+
+    explicit Printer(std::shared_ptr<PrinterBackend> destino);
+
+    // The program's printer: the default printer unless usaDestino() put another backend.
+    static Printer &padrao();
+    // Puts `destino` behind this printer; an open document is dropped, and the scale, position,
+    // font, colour and pen go back to their starting values.
+    void usaDestino(std::shared_ptr<PrinterBackend> destino);
+    PrinterBackend &destino() { return *destino_; }
+
+    // Scale
+    int ScaleMode() const { return modo_; }
+    void setScaleMode(int modo);
+    void Scale(double x1, double y1, double x2, double y2);   // user scale; ScaleMode becomes vbUser
+    double ScaleLeft() const;
+    double ScaleTop() const;
+    double ScaleWidth() const;    // the printable page, in current units
+    double ScaleHeight() const;
+
+    // Position
+    double CurrentX() const { return x_; }
+    double CurrentY() const { return y_; }
+    void setCurrentX(double x) { x_ = x; }
+    void setCurrentY(double y) { y_ = y; }
+
+    // Pen, colour, font
+    int DrawWidth() const { return largura_; }
+    void setDrawWidth(int pixels) { largura_ = pixels < 1 ? 1 : pixels; }
+    QColor ForeColor() const { return cor_; }
+    void setForeColor(const QColor &c) { cor_ = c; }
+    QString FontName() const { return fonte_.family(); }
+    double FontSize() const { return fonte_.pointSizeF(); }
+    bool FontBold() const { return fonte_.bold(); }
+    bool FontItalic() const { return fonte_.italic(); }
+    bool FontUnderline() const { return fonte_.underline(); }
+    void setFontName(const QString &nome) { fonte_.setFamily(nome); }
+    void setFontSize(double pontos) { fonte_.setPointSizeF(pontos); }
+    void setFontBold(bool b) { fonte_.setBold(b); }
+    void setFontItalic(bool b) { fonte_.setItalic(b); }
+    void setFontUnderline(bool b) { fonte_.setUnderline(b); }
+    const QFont &font() const { return fonte_; }
+
+    // Text, measured in the current font and units.
+    double TextWidth(const QString &texto) const;
+    double TextHeight(const QString &texto = QStringLiteral("Ag")) const;   // one line
+
+    // Prints `texto` at the current position and goes to the start of the next line.
+    void Print(const QString &texto = {});
+    // Prints `texto` and stays on the line, after it (Print texto;).
+    void PrintContinua(const QString &texto);
+    // Goes to print column `coluna` (1 = left edge; a column is the average character width of
+    // the current font) of this line, or of the next line when this one has already passed it.
+    void Tab(int coluna);
+
+    // A line from (x1, y1) to (x2, y2), or a box with those corners; no colour = ForeColor.
+    // The current position becomes (x2, y2).
+    void Line(double x1, double y1, double x2, double y2, const QColor &cor = {}, Forma forma = Reta);
+    // A picture with its top-left at (x, y), stretched to largura x altura; a negative size takes
+    // the picture's own size.
+    void PaintPicture(const QImage &imagem, double x, double y, double largura = -1, double altura = -1);
+    // The image of a filled window, at the top-left of the page, at its size on screen (shrunk to
+    // fit the page when larger).
+    void ImprimeJanela(QWidget *janela);
+
+    // Ends the page; the next drawing goes on a new one. A document never ends on an empty page.
+    void NewPage();
+    // Ends the document.
+    void EndDoc();
+    // Page of the open document (1 when none is open).
+    int Page() const { return pagina_; }
+
+private:
+    double fatorX() const;       // device pixels per unit
+    double fatorY() const;
+    double dispX(double x) const;
+    double dispY(double y) const;
+    QPainter *garanteAberto();
+    PrinterOp op(PrinterOp::Tipo t) const;
+    void redefine();
+
+    std::shared_ptr<PrinterBackend> destino_;
+    QPainter *painter_ = nullptr;
+    bool aberto_ = false;
+    bool quebraPendente_ = false;
+    int pagina_ = 1;
+
+    int modo_ = vbTwips;
+    double esq_ = 0, topo_ = 0, larg_ = 0, alt_ = 0;   // user scale
+    double x_ = 0, y_ = 0;
+    int largura_ = 1;
+    QColor cor_ = Qt::black;
+    QFont fonte_;
+};
+
+} // namespace ui

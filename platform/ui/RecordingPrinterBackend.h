@@ -1,0 +1,37 @@
+// A printer for tests: paints nothing and keeps every operation with its coordinates, text and
+// font. Text is measured as on a 600 dpi A4 page with 1/4 inch margins.
+#pragma once
+
+#include "PrinterBackend.h"
+
+#include <QList>
+#include <memory>
+
+namespace ui {
+
+class RecordingPrinterBackend : public PrinterBackend {
+public:
+    RecordingPrinterBackend();
+    ~RecordingPrinterBackend() override;
+
+    const QList<PrinterOp> &operacoes() const { return ops_; }
+    // Only the texts, in printing order.
+    QStringList textos() const;
+    int documentosAbertos() const { return abertos_; }
+    int documentosFechados() const { return fechados_; }
+    int paginas() const { return paginas_; }   // pages begun, over all documents
+    void limpa();
+
+    QPaintDevice *dispositivo() override;
+    QPainter *abre() override;
+    void novaPagina() override;
+    void fecha() override;
+    void registra(const PrinterOp &op) override { ops_.append(op); }
+
+private:
+    std::unique_ptr<QPaintDevice> medida_;
+    QList<PrinterOp> ops_;
+    int abertos_ = 0, fechados_ = 0, paginas_ = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,224 @@
+#include "Teclado.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+// The widget whose text the idiom works on: an editable combo's line edit, else the control.
+QObject *alvoDoTexto(QWidget *w)
+{
+    if (auto *cb = qobject_cast<QComboBox *>(w); cb && cb->lineEdit())
+        return cb->lineEdit();
+    return w;
+}
+
+void selecionaTudo(QWidget *w)
+{
+    QMetaObject::invokeMethod(alvoDoTexto(w), "selectAll", Qt::DirectConnection);
+}
+
+// Text of the control without what is selected (what stays after a key replaces the selection).
+QString textoQueFica(QWidget *w)
+{
+    if (auto *le = qobject_cast<QLineEdit *>(alvoDoTexto(w))) {
+        QString t = le->text();
+        if (le->hasSelectedText())
+            t.remove(le->selectionStart(), le->selectedText().size());
+        return t;
+    }
+    if (auto *pe = qobject_cast<QPlainTextEdit *>(w)) {
+        QString t = pe->toPlainText();
+        auto c = pe->textCursor();
+        if (c.hasSelection())
+            t.remove(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+        return t;
+    }
+    if (auto *te = qobject_cast<QTextEdit *>(w)) {
+        QString t = te->toPlainText();
+        auto c = te->textCursor();
+        if (c.hasSelection())
+            t.remove(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+        return t;
+    }
+    if (auto *sb = qobject_cast<QAbstractSpinBox *>(w))
+        return sb->text();
+    return {};
+}
+
+QString emMaiusculas(const QString &s)
+{
+    // Letter by letter, so that nothing grows ("ß" stays) and only letters change.
+    QString r = s;
+    for (QChar &c : r)
+        if (c.isLetter() && c.isLower())
+            c = c.toUpper();
+    return r;
+}
+
+bool temMinuscula(const QString &s)
+{
+    for (QChar c : s)
+        if (c.isLetter() && c.isLower() && c.toUpper() != c)
+            return true;
+    return false;
+}
+
+bool ehEnter(const QKeyEvent *k)
+{
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+        && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+}
+
+} // namespace
+
+Teclado::Teclado(QWidget *w) : QObject(w)
+{
+    setObjectName(QStringLiteral("kvd_teclado"));
+    w->installEventFilter(this);
+    if (auto *cb = qobject_cast<QComboBox *>(w); cb && cb->lineEdit())
+        cb->lineEdit()->installEventFilter(this);
+    // Plain and rich text boxes take their keys in the viewport's owner; focus goes there too.
+}
+
+Teclado *Teclado::de(QWidget *w)
+{
+    Q_ASSERT(w);
+    if (auto *t = w->findChild<Teclado *>(QStringLiteral("kvd_teclado"), Qt::FindDirectChildrenOnly))
+        return t;
+    return new Teclado(w);
+}
+
+void Teclado::selecionaAoFocar(QWidget *w) { de(w)->seleciona_ = true; }
+void Teclado::maiusculas(QWidget *w) { de(w)->maiusculas_ = true; }
+void Teclado::enterComoTab(QWidget *w) { de(w)->enter_ = true; }
+
+void Teclado::somenteDigitos(QWidget *w, bool decimal)
+{
+    Teclado *t = de(w);
+    t->digitos_ = true;
+    t->decimal_ = t->decimal_ || decimal;
+}
+
+void Teclado::padrao(QWidget *w)
+{
+    selecionaAoFocar(w);
+    maiusculas(w);
+    enterComoTab(w);
+}
+
+void Teclado::proximoCampo(QWidget *w)
+{
+    QWidget *janela = w->window();
+    for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        if (n->window() != janela || n->focusProxy() || !n->isEnabled() || !n->isVisibleTo(janela))
+            continue;
+        if (!(n->focusPolicy() & Qt::TabFocus))
+            continue;
+        n->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+bool Teclado::eventFilter(QObject *obj, QEvent *e)
+{
+    auto *controle = qobject_cast<QWidget *>(parent());
+    if (!controle)
+        return false;
+
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        if (seleciona_) {
+            selecionaTudo(controle);
+            // A mouse click places the cursor after the focus arrives; select again after it.
+            QPointer<QWidget> c(controle);
+            QTimer::singleShot(0, this, [c] {
+                if (c && c->hasFocus())
+                    selecionaTudo(c);
+            });
+        }
+        return false;
+
+    case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (enter_ && ehEnter(k)) {
+            proximoCampo(controle);
+            return true;
+        }
+        const QString texto = k->text();
+        const bool imprimivel = !texto.isEmpty() && texto.at(0).isPrint()
+            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!imprimivel)
+            return false;   // editing and navigation keys, shortcuts
+        if (digitos_) {
+            QString t = texto;
+            if (decimal_ && t == QStringLiteral("."))
+                t = QStringLiteral(",");
+            const bool digito = t.size() == 1 && t.at(0) >= u'0' && t.at(0) <= u'9';
+            const bool virgula = decimal_ && t == QStringLiteral(",")
+                && !textoQueFica(controle).contains(u',');
+            if (!digito && !virgula)
+                return true;
+            if (t != texto) {
+                QKeyEvent troca(k->type(), Qt::Key_Comma, k->modifiers(), t, k->isAutoRepeat(), k->count());
+                QCoreApplication::sendEvent(obj, &troca);
+                return true;
+            }
+            return false;
+        }
+        if (maiusculas_ && temMinuscula(texto)) {
+            QKeyEvent troca(k->type(), k->key(), k->modifiers(), emMaiusculas(texto), k->isAutoRepeat(), k->count());
+            QCoreApplication::sendEvent(obj, &troca);
+            return true;
+        }
+        return false;
+    }
+
+    case QEvent::InputMethod: {
+        // Accented letters typed with dead keys or an input method arrive committed, not as keys.
+        auto *im = static_cast<QInputMethodEvent *>(e);
+        const QString commit = im->commitString();
+        if (commit.isEmpty())
+            return false;
+        QString novo = commit;
+        if (digitos_) {
+            novo.clear();
+            bool temVirgula = textoQueFica(controle).contains(u',');
+            for (QChar c : commit) {
+                if (decimal_ && c == u'.')
+                    c = u',';
+                if (c.isDigit() && c.unicode() < 128)
+                    novo += c;
+                else if (decimal_ && c == u',' && !temVirgula) {
+                    novo += c;
+                    temVirgula = true;
+                }
+            }
+        } else if (maiusculas_) {
+            novo = emMaiusculas(commit);
+        }
+        if (novo == commit)
+            return false;
+        QInputMethodEvent troca(im->preeditString(), im->attributes());
+        troca.setCommitString(novo, im->replacementStart(), im->replacementLength());
+        QCoreApplication::sendEvent(obj, &troca);
+        return true;
+    }
+
+    default:
+        return false;
+    }
+}
+
+} // namespace ui

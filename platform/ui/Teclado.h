@@ -1,0 +1,50 @@
+// The keyboard idiom of the program's text boxes, installed on a control rather than written in
+// every window: select all on focus, typed letters in upper case, Enter to the next field, and
+// boxes that take only digits. The helpers compose; each call adds to what the control has.
+//
+//     ui::Teclado::selecionaAoFocar(txtnome);
+//     ui::Teclado::maiusculas(txtnome);
+//     ui::Teclado::enterComoTab(txtnome);
+//     ui::Teclado::somenteDigitos(txtvalor, true);   // digits and one "," ("." typed becomes ",")
+//
+// Works on QLineEdit, QPlainTextEdit/QTextEdit, editable QComboBox and QAbstractSpinBox.
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace ui {
+
+class Teclado : public QObject {
+    Q_OBJECT
+public:
+    // The whole text is selected when the control gets the focus.
+    static void selecionaAoFocar(QWidget *w);
+    // Typed letters become upper case, accented ones too; anything else passes unchanged.
+    static void maiusculas(QWidget *w);
+    // Enter moves the focus to the next field in tab order instead of reaching the window.
+    static void enterComoTab(QWidget *w);
+    // Only digits and the editing keys; with `decimal`, also one "," (a typed "." becomes ",").
+    static void somenteDigitos(QWidget *w, bool decimal = false);
+    // select all on focus + upper case + Enter to next: what most text boxes have.
+    static void padrao(QWidget *w);
+
+    // Moves the focus from `w` to the next control of its window that takes it by Tab.
+    static void proximoCampo(QWidget *w);
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    explicit Teclado(QWidget *w);
+    static Teclado *de(QWidget *w);
+
+    bool seleciona_ = false;
+    bool maiusculas_ = false;
+    bool enter_ = false;
+    bool digitos_ = false;
+    bool decimal_ = false;
+};
+
+} // namespace ui
