@@ -1,0 +1,305 @@
+// ZIP archives for the backup, on libzip.
+#include "ArquivoZip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace archive {
+
+namespace {
+
+QByteArray nativo(const QString &caminho) { return QFile::encodeName(caminho); }
+
+// An errno from the system side of a libzip error, told as the backup window tells it.
+ArchiveError::Tipo tipoDoSistema(int sys)
+{
+    switch (sys) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+        return ArchiveError::PastaIndisponivel;
+    default:
+        return ArchiveError::AcessoNegado;
+    }
+}
+
+ArchiveError erroZip(zip_error_t *erro, const QString &contexto, ArchiveError::Tipo padrao)
+{
+    const QString texto = contexto + QStringLiteral(": ") + QString::fromLocal8Bit(zip_error_strerror(erro));
+    switch (zip_error_code_zip(erro)) {
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_MULTIDISK:
+        return ArchiveError(ArchiveError::Danificado, texto);
+    case ZIP_ER_NOZIP:
+        return ArchiveError(ArchiveError::NaoEZip, texto);
+    default:
+        break;
+    }
+    if (zip_error_system_type(erro) == ZIP_ET_SYS)
+        return ArchiveError(tipoDoSistema(zip_error_code_system(erro)), texto);
+    return ArchiveError(padrao, texto);
+}
+
+// Makes what was written survive a power cut before anyone relies on it.
+bool sincroniza(const QString &caminho, bool pasta = false)
+{
+    const int fd = ::open(nativo(caminho).constData(), pasta ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || (pasta && errno == EINVAL);   // some file systems refuse fsync on folders
+    ::close(fd);
+    return ok;
+}
+
+struct FechaZip {
+    void operator()(zip_t *za) const { zip_discard(za); }
+};
+using ZipPtr = std::unique_ptr<zip_t, FechaZip>;
+
+// Opens an archive for reading, telling a truncated ZIP apart from a file that never was one.
+ZipPtr abreLeitura(const QString &arquivoZip)
+{
+    QFileInfo info(arquivoZip);
+    if (!info.isFile())
+        throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + arquivoZip);
+    if (info.size() == 0)   // libzip would take an empty file for an empty archive
+        throw ArchiveError(ArchiveError::NaoEZip, arquivoZip + QStringLiteral(": arquivo vazio"));
+    int codigo = 0;
+    zip_t *za = zip_open(nativo(arquivoZip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+    if (za)
+        return ZipPtr(za);
+    zip_error_t erro;
+    zip_error_init_with_code(&erro, codigo);
+    ArchiveError e = erroZip(&erro, arquivoZip, ArchiveError::Danificado);
+    zip_error_fini(&erro);
+    if (e.tipo() == ArchiveError::NaoEZip) {
+        // A ZIP cut short loses its closing directory; its first bytes still say what it was.
+        QFile f(arquivoZip);
+        if (f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4))
+            throw ArchiveError(ArchiveError::Danificado, arquivoZip + QStringLiteral(": arquivo incompleto"));
+    }
+    throw e;
+}
+
+struct EstadoCompacta {
+    const QStringList *origens;
+    const AvisoProgresso *aviso;
+    int ultimo = -1;
+};
+
+void progressoCompacta(zip_t *, double fracao, void *ud)
+{
+    auto *estado = static_cast<EstadoCompacta *>(ud);
+    const int percentual = qBound(0, int(fracao * 100.0 + 0.5), 100);
+    if (percentual == estado->ultimo || !*estado->aviso)
+        return;
+    estado->ultimo = percentual;
+    const int n = int(estado->origens->size());
+    const int i = qBound(0, int(fracao * n), n - 1);
+    (*estado->aviso)(Progresso{acaoCompactando, estado->origens->at(i), percentual});
+}
+
+} // namespace
+
+void compacta(const QString &arquivoZip, const QStringList &origens, int nivel, const AvisoProgresso &aviso)
+{
+    const QFileInfo alvo(arquivoZip);
+    const QDir pasta = alvo.absoluteDir();
+    if (!pasta.exists())
+        throw ArchiveError(ArchiveError::PastaIndisponivel, QStringLiteral("Pasta indisponível: ") + pasta.path());
+    for (const QString &origem : origens)
+        if (!QFileInfo(origem).isFile())
+            throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + origem);
+
+    // The name is reserved in the target folder itself, so that the final rename stays on one file system.
+    QTemporaryFile temp(pasta.filePath(QStringLiteral(".") + alvo.fileName() + QStringLiteral(".XXXXXX")));
+    if (!temp.open())
+        throw ArchiveError(ArchiveError::AcessoNegado,
+                           QStringLiteral("Não foi possível gravar em ") + pasta.path() + QStringLiteral(": ") + temp.errorString());
+    const QString caminhoTemp = temp.fileName();
+    temp.close();
+
+    int codigo = 0;
+    zip_t *za = zip_open(nativo(caminhoTemp).constData(), ZIP_TRUNCATE, &codigo);
+    if (!za) {
+        zip_error_t erro;
+        zip_error_init_with_code(&erro, codigo);
+        ArchiveError e = erroZip(&erro, caminhoTemp, ArchiveError::AcessoNegado);
+        zip_error_fini(&erro);
+        throw e;
+    }
+    ZipPtr dono(za);
+
+    for (const QString &origem : origens) {
+        zip_source_t *fonte = zip_source_file(za, nativo(origem).constData(), 0, 0);
+        if (!fonte)
+            throw erroZip(zip_get_error(za), origem, ArchiveError::AcessoNegado);
+        const QByteArray nome = QFileInfo(origem).fileName().toUtf8();
+        const zip_int64_t indice = zip_file_add(za, nome.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (indice < 0) {
+            zip_source_free(fonte);
+            throw erroZip(zip_get_error(za), origem, ArchiveError::AcessoNegado);
+        }
+        if (zip_set_file_compression(za, zip_uint64_t(indice), ZIP_CM_DEFLATE, zip_uint32_t(qBound(1, nivel, 9))) < 0)
+            throw erroZip(zip_get_error(za), origem, ArchiveError::AcessoNegado);
+    }
+
+    EstadoCompacta estado{&origens, &aviso};
+    zip_register_progress_callback_with_state(za, 0.01, progressoCompacta, nullptr, &estado);
+    if (zip_close(za) < 0)
+        throw erroZip(zip_get_error(za), arquivoZip, ArchiveError::AcessoNegado);   // dono discards it
+    (void)dono.release();
+
+    if (!sincroniza(caminhoTemp))
+        throw ArchiveError(ArchiveError::AcessoNegado, QStringLiteral("Falha ao gravar ") + caminhoTemp);
+    if (std::rename(nativo(caminhoTemp).constData(), nativo(alvo.absoluteFilePath()).constData()) != 0) {
+        const int sys = errno;
+        throw ArchiveError(ArchiveError::AcessoNegado,
+                           QStringLiteral("Não foi possível substituir ") + arquivoZip + QStringLiteral(": ") +
+                               QString::fromLocal8Bit(std::strerror(sys)));
+    }
+    sincroniza(pasta.absolutePath(), true);
+    if (aviso)
+        aviso(Progresso{acaoZipado, origens.isEmpty() ? QString() : origens.last(), 100});
+}
+
+QList<Entrada> lista(const QString &arquivoZip)
+{
+    ZipPtr za = abreLeitura(arquivoZip);
+    QList<Entrada> entradas;
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) < 0)
+            throw erroZip(zip_get_error(za.get()), arquivoZip, ArchiveError::Danificado);
+        entradas.append(Entrada{QString::fromUtf8(st.name), qint64(st.size)});
+    }
+    return entradas;
+}
+
+bool nomeSeguro(const QString &nomeEntrada)
+{
+    if (nomeEntrada.isEmpty() || nomeEntrada == QLatin1String(".") || nomeEntrada == QLatin1String(".."))
+        return false;
+    // Folder parts of either system, and drive letters ("C:"), are never taken from an archive.
+    for (QChar c : nomeEntrada)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.isNull())
+            return false;
+    return true;
+}
+
+QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
+                   const AvisoProgresso &aviso)
+{
+    ZipPtr za = abreLeitura(arquivoZip);
+    const QDir destino(pasta);
+    if (!destino.exists())
+        throw ArchiveError(ArchiveError::PastaIndisponivel, QStringLiteral("Pasta indisponível: ") + pasta);
+
+    QStringList escritos;
+    QSet<QString> feitos;
+    auto desfaz = [&escritos]() {
+        for (const QString &f : std::as_const(escritos))
+            QFile::remove(f);
+    };
+
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *bruto = zip_get_name(za.get(), zip_uint64_t(i), 0);
+        if (!bruto)
+            continue;
+        const QString nome = QString::fromUtf8(bruto);
+        if (!nomeSeguro(nome))
+            continue;
+        QString canonico;
+        for (const QString &p : permitidos)
+            if (nomeSeguro(p) && p.compare(nome, Qt::CaseInsensitive) == 0)
+                canonico = p;
+        if (canonico.isEmpty() || feitos.contains(canonico.toLower()))
+            continue;
+        feitos.insert(canonico.toLower());
+
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(za.get(), zip_uint64_t(i), 0, &st);
+        const qint64 total = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+
+        zip_file_t *zf = zip_fopen_index(za.get(), zip_uint64_t(i), 0);
+        if (!zf) {
+            ArchiveError e = erroZip(zip_get_error(za.get()), nome, ArchiveError::Danificado);
+            desfaz();
+            throw e;
+        }
+        const QString caminho = destino.filePath(canonico);
+        QFile saida(caminho);
+        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            zip_fclose(zf);
+            desfaz();
+            throw ArchiveError(ArchiveError::AcessoNegado, caminho + QStringLiteral(": ") + saida.errorString());
+        }
+        escritos.append(caminho);
+
+        QByteArray bloco(1 << 16, Qt::Uninitialized);
+        qint64 feito = 0;
+        int ultimo = -1;
+        for (;;) {
+            const zip_int64_t lidos = zip_fread(zf, bloco.data(), zip_uint64_t(bloco.size()));
+            if (lidos < 0) {
+                // The CRC is checked when the last byte is read: a damaged entry fails here.
+                ArchiveError e = erroZip(zip_file_get_error(zf), nome, ArchiveError::Danificado);
+                zip_fclose(zf);
+                saida.close();
+                desfaz();
+                throw e;
+            }
+            if (lidos == 0)
+                break;
+            if (saida.write(bloco.constData(), lidos) != lidos) {
+                const QString msg = caminho + QStringLiteral(": ") + saida.errorString();
+                zip_fclose(zf);
+                saida.close();
+                desfaz();
+                throw ArchiveError(ArchiveError::AcessoNegado, msg);
+            }
+            feito += lidos;
+            const int percentual = total > 0 ? int(qMin<qint64>(100, feito * 100 / total)) : 100;
+            if (aviso && percentual != ultimo) {
+                ultimo = percentual;
+                aviso(Progresso{acaoDescompactando, canonico, percentual});
+            }
+        }
+        if (zip_fclose(zf) != 0 || !saida.flush() || ::fsync(saida.handle()) != 0) {
+            saida.close();
+            desfaz();
+            throw ArchiveError(ArchiveError::Danificado, nome + QStringLiteral(": dados inválidos"));
+        }
+        saida.close();
+        if (aviso && ultimo < 0)
+            aviso(Progresso{acaoDescompactando, canonico, 100});
+    }
+    if (!escritos.isEmpty())
+        sincroniza(destino.absolutePath(), true);
+    return escritos;
+}
+
+} // namespace archive

@@ -1,0 +1,73 @@
+// ZIP archives for the backup: write one archive safely, list it, and take back only the expected files.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+namespace archive {
+
+// What the archive layer is doing when it reports progress; the codes are the ones the backup
+// window has always shown ("Compactando", "Zipado", "Descompactando").
+enum Acao : int {
+    acaoCompactando = 12,
+    acaoZipado = 13,
+    acaoDescompactando = 14,
+};
+
+struct Progresso {
+    int acao = 0;
+    QString arquivo;      // the file being processed
+    int percentual = 0;   // 0..100
+};
+
+// Called on the caller's thread while the work goes on.
+using AvisoProgresso = std::function<void(const Progresso &)>;
+
+class ArchiveError : public std::runtime_error {
+public:
+    enum Tipo {
+        PastaIndisponivel,   // the target folder (drive) is not there
+        AcessoNegado,        // cannot write or read: protected medium, no permission, disk full
+        NaoEncontrado,       // no archive (or no source file) at that path
+        Danificado,          // a ZIP archive that is truncated or whose data does not check out
+        NaoEZip,             // the file is not a ZIP archive at all
+    };
+    ArchiveError(Tipo tipo, const QString &descricao)
+        : std::runtime_error(descricao.toStdString()), tipo_(tipo), descricao_(descricao) {}
+    Tipo tipo() const { return tipo_; }
+    QString descricao() const { return descricao_; }
+
+private:
+    Tipo tipo_;
+    QString descricao_;
+};
+
+struct Entrada {
+    QString nome;         // as stored in the archive
+    qint64 tamanho = 0;   // uncompressed size in bytes
+};
+
+// Writes a new archive holding each source file under its bare file name, compressed with
+// deflate at `nivel` (1..9). The archive is written under a temporary name in the target folder,
+// synced, and only then renamed over `arquivoZip`; on any failure an older archive stays as it was.
+void compacta(const QString &arquivoZip, const QStringList &origens, int nivel = 3,
+              const AvisoProgresso &aviso = {});
+
+// The entries of an archive. Raises Danificado/NaoEZip for a truncated, damaged or foreign file.
+QList<Entrada> lista(const QString &arquivoZip);
+
+// True for an entry name that is a bare file name: not absolute, no drive, no folder part, not "..".
+bool nomeSeguro(const QString &nomeEntrada);
+
+// Extracts into `pasta` only the entries whose bare names are in `permitidos` (compared without case),
+// each written under the spelling that `permitidos` gives and at most once. Entries with a folder
+// part, an absolute path or ".." are never written. Every written file is checked against its CRC
+// and synced. Returns the full paths written; a damaged archive raises Danificado and leaves no
+// partly written file behind.
+QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
+                   const AvisoProgresso &aviso = {});
+
+} // namespace archive

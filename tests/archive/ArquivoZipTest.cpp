@@ -1,0 +1,196 @@
+// The backup archive layer: round trip, safe replacement, and what a hostile or broken archive may not do.
+#include "platform/archive/ArquivoZip.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace archive;
+
+namespace {
+
+class ArquivoZipTest : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString caminho(const QString &nome) const { return tmp.filePath(nome); }
+
+    QByteArray grava(const QString &nome, qsizetype tamanho)
+    {
+        QByteArray dados(tamanho, Qt::Uninitialized);
+        // Half random, half repetitive: deflate has real work and the progress more than one step.
+        for (qsizetype i = 0; i < tamanho; ++i)
+            dados[i] = i % 2 ? char(QRandomGenerator::global()->generate()) : char(i / 1000);
+        QFile f(caminho(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dados);
+        return dados;
+    }
+
+    static QByteArray le(const QString &arquivo)
+    {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Every file under the temporary folder, relative to it.
+    QStringList arquivosSob(const QString &raiz) const
+    {
+        QStringList r;
+        QDirIterator it(raiz, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            r << QDir(raiz).relativeFilePath(it.next());
+        r.sort();
+        return r;
+    }
+
+    // An archive whose entry names we choose freely, as a hostile archive would.
+    void zipComNomes(const QString &arquivo, const QStringList &nomes, const QByteArray &conteudo)
+    {
+        int err = 0;
+        zip_t *za = zip_open(QFile::encodeName(arquivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        for (const QString &n : nomes) {
+            zip_source_t *s = zip_source_buffer(za, conteudo.constData(), zip_uint64_t(conteudo.size()), 0);
+            ASSERT_GE(zip_file_add(za, n.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8), 0) << n.toStdString();
+        }
+        ASSERT_EQ(zip_close(za), 0);
+    }
+};
+
+TEST_F(ArquivoZipTest, IdaEVoltaDevolveOsMesmosBytesComProgresso)
+{
+    const QByteArray dados = grava("escola.mdb", 600 * 1024);
+    QList<Progresso> avisos;
+    compacta(caminho("kvd_bck.qbk"), {caminho("escola.mdb")}, 3, [&](const Progresso &p) { avisos << p; });
+
+    ASSERT_FALSE(avisos.isEmpty());
+    EXPECT_EQ(avisos.first().acao, acaoCompactando);
+    EXPECT_EQ(avisos.first().arquivo, caminho("escola.mdb"));
+    EXPECT_EQ(avisos.last().acao, acaoZipado);
+    EXPECT_EQ(avisos.last().percentual, 100);
+
+    const QList<Entrada> entradas = lista(caminho("kvd_bck.qbk"));
+    ASSERT_EQ(entradas.size(), 1);
+    EXPECT_EQ(entradas[0].nome, QStringLiteral("escola.mdb"));
+    EXPECT_EQ(entradas[0].tamanho, dados.size());
+
+    QDir(tmp.path()).mkdir("rest");
+    avisos.clear();
+    const QStringList escritos = extrai(caminho("kvd_bck.qbk"), {"escola.mdb"}, caminho("rest"),
+                                        [&](const Progresso &p) { avisos << p; });
+    EXPECT_EQ(escritos, QStringList{caminho("rest/escola.mdb")});
+    EXPECT_EQ(le(caminho("rest/escola.mdb")), dados);
+    ASSERT_FALSE(avisos.isEmpty());
+    EXPECT_EQ(avisos.last().acao, acaoDescompactando);
+    EXPECT_EQ(avisos.last().arquivo, QStringLiteral("escola.mdb"));
+    EXPECT_EQ(avisos.last().percentual, 100);
+}
+
+TEST_F(ArquivoZipTest, ArquivoAntigoSoESubstituidoQuandoONovoEstaCompleto)
+{
+    grava("velho.mdb", 1000);
+    compacta(caminho("kvd_bck.qbk"), {caminho("velho.mdb")});
+    const QByteArray antigo = le(caminho("kvd_bck.qbk"));
+
+    // While the new one is being written, the old archive is still whole at its name.
+    grava("escola.mdb", 400 * 1024);
+    int vistos = 0;
+    compacta(caminho("kvd_bck.qbk"), {caminho("escola.mdb")}, 3, [&](const Progresso &p) {
+        if (p.acao != acaoCompactando)
+            return;
+        ++vistos;
+        EXPECT_EQ(le(caminho("kvd_bck.qbk")), antigo);
+    });
+    EXPECT_GT(vistos, 0);
+    ASSERT_EQ(lista(caminho("kvd_bck.qbk")).size(), 1);
+    EXPECT_EQ(lista(caminho("kvd_bck.qbk"))[0].nome, QStringLiteral("escola.mdb"));
+
+    // A backup that fails leaves the archive before it, and no temporary file, behind.
+    const QByteArray atual = le(caminho("kvd_bck.qbk"));
+    const QStringList antes = arquivosSob(tmp.path());
+    try {
+        compacta(caminho("kvd_bck.qbk"), {caminho("sumiu.mdb")});
+        FAIL() << "sem erro";
+    } catch (const ArchiveError &e) {
+        EXPECT_EQ(e.tipo(), ArchiveError::NaoEncontrado);
+    }
+    EXPECT_EQ(le(caminho("kvd_bck.qbk")), atual);
+    EXPECT_EQ(arquivosSob(tmp.path()), antes);
+
+    try {
+        compacta(caminho("semdrive/kvd_bck.qbk"), {caminho("escola.mdb")});
+        FAIL() << "sem erro";
+    } catch (const ArchiveError &e) {
+        EXPECT_EQ(e.tipo(), ArchiveError::PastaIndisponivel);
+    }
+}
+
+TEST_F(ArquivoZipTest, NomesInsegurosNuncaSaoGravados)
+{
+    struct Caso { const char *nome; bool seguro; };
+    const Caso casos[] = {
+        {"escola.mdb", true}, {"ESCOLA.MDB", true}, {"..", false}, {".", false}, {"", false},
+        {"../x", false}, {"..\\x", false}, {"/etc/x", false}, {"\\x", false}, {"C:x", false},
+        {"C:\\escola.mdb", false}, {"sub/escola.mdb", false}, {"escola.mdb/", false},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(nomeSeguro(QString::fromUtf8(c.nome)), c.seguro) << c.nome;
+
+    // A hostile archive: every name below asks for "x" or the database somewhere else.
+    QTemporaryDir fora;
+    const QString absoluto = fora.filePath("x");
+    zipComNomes(caminho("mau.qbk"),
+                {"../x", "..\\x", absoluto, "sub/escola.mdb", "../escola.mdb", "ESCOLA.MDB", "escola.mdb"},
+                QByteArray("conteudo"));
+    QDir(tmp.path()).mkpath("a/b");
+    const QStringList escritos = extrai(caminho("mau.qbk"), {"x", "escola.mdb"}, caminho("a/b"));
+
+    // Only the bare database name, once, under our own spelling; nothing beside or above the folder.
+    EXPECT_EQ(escritos, QStringList{caminho("a/b/escola.mdb")});
+    EXPECT_EQ(arquivosSob(tmp.path()), (QStringList{"a/b/escola.mdb", "mau.qbk"}));
+    EXPECT_FALSE(QFile::exists(absoluto));
+    EXPECT_TRUE(QDir(fora.path()).isEmpty());
+}
+
+TEST_F(ArquivoZipTest, ArquivoDanificadoOuEstranhoEhRecusadoSemDeixarNada)
+{
+    grava("escola.mdb", 300 * 1024);
+    compacta(caminho("bom.qbk"), {caminho("escola.mdb")});
+    const QByteArray bom = le(caminho("bom.qbk"));
+    auto escreve = [&](const QString &nome, const QByteArray &conteudo) {
+        QFile f(caminho(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    };
+    escreve("cortado.qbk", bom.left(bom.size() / 2));
+    escreve("sem_fim.qbk", bom.left(bom.size() - 10));
+    QByteArray estragado = bom;
+    for (qsizetype i = 2000; i < 2100; ++i)   // inside the compressed data of the only entry
+        estragado[i] = char(~estragado[i]);
+    escreve("estragado.qbk", estragado);
+    escreve("texto.qbk", "isto nao e um zip\n");
+    escreve("vazio.qbk", "");
+
+    struct Caso { const char *arquivo; ArchiveError::Tipo tipo; };
+    const Caso casos[] = {
+        {"cortado.qbk", ArchiveError::Danificado},  {"sem_fim.qbk", ArchiveError::Danificado},
+        {"estragado.qbk", ArchiveError::Danificado}, {"texto.qbk", ArchiveError::NaoEZip},
+        {"vazio.qbk", ArchiveError::NaoEZip},        {"nenhum.qbk", ArchiveError::NaoEncontrado},
+    };
+    QDir(tmp.path()).mkdir("rest");
+    for (const Caso &c : casos) {
+        try {
+            extrai(caminho(c.arquivo), {"escola.mdb"}, caminho("rest"));
+            ADD_FAILURE() << c.arquivo << ": sem erro";
+        } catch (const ArchiveError &e) {
+            EXPECT_EQ(e.tipo(), c.tipo) << c.arquivo << ": " << e.what();
+        }
+        EXPECT_TRUE(QDir(caminho("rest")).isEmpty()) << c.arquivo;
+    }
+}
+
+} // namespace
