@@ -1,0 +1,260 @@
+// The library's masked-input field.
+#include "VexaMask.h"
+
+#include "VexaKeyRoutines.h"
+#include "VexaMaskEdit.h"
+
+#include <QKeyEvent>
+
+VexaMask::VexaMask(QWidget *parent) : VexaFieldFrame(parent, 240, 20)
+{
+    setObjectName(QStringLiteral("VexaMask"));
+    box_ = new VexaMaskEdit(this, pct_);
+    box_->setObjectName(QStringLiteral("Msk_Texto"));
+    setInner(box_);
+    // the masked box reports no mouse events of its own
+    // creation values; EnterTab and the related colours stay as they are
+    box_->setText(vexaClassName());
+    related_ = false;
+    enterTab_ = false;
+    sound_ = true;
+    soundFile_ = QStringLiteral("Digito.wav");
+    fore_ = Vexa::SysWindowText;
+    applyInnerColors();
+    setBorder(BorderIdle);
+}
+
+void VexaMask::initNewProperties()
+{
+    letSoundFileName(Vexa::libraryFolder() + QStringLiteral("/Digito.wav"));
+}
+
+void VexaMask::report(const QString &description)
+{
+    setError(description);
+    Vexa::showMessage(description, Vexa::errorTitle());
+}
+
+bool VexaMask::AllowPrompt() const { return box_->allowPrompt(); }
+void VexaMask::letAllowPrompt(bool v) { box_->setAllowPrompt(v); notify(QStringLiteral("AllowPrompt")); }
+bool VexaMask::AutoTab() const { return box_->autoTab(); }
+void VexaMask::letAutoTab(bool v) { box_->setAutoTab(v); notify(QStringLiteral("AutoTab")); }
+void VexaMask::letClipMode(int v)
+{
+    if (v != 0 && v != 1) {
+        setError(Vexa::errInvalidValue());
+        return;
+    }
+    clipMode_ = v;
+    notify(QStringLiteral("ClipMode"));
+}
+
+void VexaMask::letClipText(const QString &v)
+{
+    if (!box_->setClipText(v)) {
+        setError(Vexa::errInvalidValue());
+        return;
+    }
+    notify(QStringLiteral("ClipText"));
+}
+
+void VexaMask::letFormat(const QString &v) { format_ = v; notify(QStringLiteral("Format")); }
+void VexaMask::letFormattedText(const QString &v) { formattedText_ = v; notify(QStringLiteral("FormattedText")); }
+void VexaMask::letHideSelection(bool v) { hideSelection_ = v; notify(QStringLiteral("HideSelection")); }
+
+QString VexaMask::Mask() const { return box_->mask(); }
+void VexaMask::letMask(const QString &v)
+{
+    if (!box_->setMask(v)) {
+        setError(Vexa::errInvalidValue());
+        return;
+    }
+    notify(QStringLiteral("Mask"));
+}
+
+int VexaMask::MaxLength() const { return maxLength_; }
+
+void VexaMask::letMaxLength(int value)
+{
+    // the box holds a 16-bit length
+    if (value < -32768 || value > 32767)
+        report(Vexa::errOverflow());
+    else if (value < 0)
+        report(Vexa::errInvalidValue());
+    else {
+        maxLength_ = value;
+        if (!box_->hasMask())
+            box_->setMaxLength(value == 0 ? 32767 : value);
+    }
+    notify(QStringLiteral("MaxLength"));
+}
+
+QString VexaMask::PromptChar() const { return QString(box_->promptChar()); }
+
+void VexaMask::letPromptChar(const QString &v)
+{
+    if (v.size() != 1)
+        report(Vexa::errInvalidValue());
+    else
+        box_->setPromptChar(v[0]);
+    notify(QStringLiteral("PromptChar"));
+}
+
+bool VexaMask::PromptInclude() const { return box_->promptInclude(); }
+void VexaMask::letPromptInclude(bool v) { box_->setPromptInclude(v); notify(QStringLiteral("PromptInclude")); }
+
+QString VexaMask::Text() const { return box_->maskedText(); }
+
+void VexaMask::letText(const QString &value)
+{
+    if (!box_->setMaskedText(value))
+        report(Vexa::errInvalidValue());
+    notify(QStringLiteral("Text"));
+    notify(QStringLiteral("ClipText"));
+}
+
+void VexaMask::innerKeyPress(VexaInnerEdit *box, QKeyEvent *e)
+{
+    short keyCode = Vexa::vbKeyCode(e->key()), shift = Vexa::vbShift(e->modifiers());
+    emit KeyDown(keyCode, shift);
+    const short original = keyAsciiOf(e);
+    if (!original) {
+        if (box_->hasMask() && e->key() == Qt::Key_Delete) {
+            e->accept(); // the mask keeps its literals; Delete works like typing the prompt
+            return;
+        }
+        box->baseKeyPress(e);
+        return;
+    }
+    short k = original;
+    emit KeyPress(k);
+    enterTabStep(box, k);
+    if (k == 0) {
+        e->accept();
+        return;
+    }
+    if (k != 13 && k != 27 && box_->typeKey(k)) {
+        e->accept();
+        return;
+    }
+    deliverKey(box, e, original, k);
+}
+
+void VexaMask::innerFocusIn(Qt::FocusReason reason)
+{
+    if (isWindowSwitch(reason))
+        return;
+    const bool ok = colourLabel(true);
+    Vexa::SelecionaTexto(inner_);
+    if (!ok)
+        setError(Vexa::errNoObject()); // kept in the error status: no box from a focus handler
+}
+
+void VexaMask::innerFocusOut(Qt::FocusReason reason)
+{
+    if (isWindowSwitch(reason))
+        return;
+    if (!colourLabel(false))
+        setError(Vexa::errNoObject());
+}
+
+void VexaMask::readProperties(const VexaPropertyBag &bag)
+{
+    VexaReadingScope scope(reading_);
+    Vexa::BagReader r(bag);
+    box_->setAllowPrompt(r.boolean(QStringLiteral("AllowPrompt"), false));
+    box_->setAutoTab(r.boolean(QStringLiteral("AutoTab"), false));
+    back_ = r.color(QStringLiteral("BackColor"), Vexa::SysHighlightText);
+    back_ = r.color(QStringLiteral("BackColor"), Vexa::SysHighlightText);
+    const int cm = r.int32(QStringLiteral("ClipMode"), 0);
+    clipMode_ = (cm == 0 || cm == 1) ? cm : 0;
+    QStringList problems;
+    // a step that the box refuses is skipped, and the next one runs
+    if (!box_->setClipText(r.text(QStringLiteral("ClipText"), QString())))
+        problems << QStringLiteral("ClipText: valor inválido");
+    setEnabled(r.boolean(QStringLiteral("Enabled"), true));
+    enterTab_ = r.boolean(QStringLiteral("EnterTab"), true);
+    QFont f = r.font(QStringLiteral("Font"), box_->font());
+    f.setBold(r.boolean(QStringLiteral("FontBold"), true));
+    f.setItalic(r.boolean(QStringLiteral("FontItalic"), false));
+    f.setFamily(r.text(QStringLiteral("FontName"), ambientFont().family()));
+    const float size = r.single(QStringLiteral("FontSize"), 8);
+    if (size > 0)
+        f.setPointSizeF(size);
+    f.setStrikeOut(r.boolean(QStringLiteral("FontStrikethru"), false));
+    f.setUnderline(r.boolean(QStringLiteral("FontUnderline"), false));
+    box_->setFont(f);
+    fore_ = r.color(QStringLiteral("ForeColor"), Vexa::SysWindowText);
+    format_ = r.text(QStringLiteral("Format"), QString());
+    formattedText_ = r.text(QStringLiteral("FormattedText"), QString());
+    hideSelection_ = r.boolean(QStringLiteral("HideSelection"), false);
+    if (!box_->setMask(r.text(QStringLiteral("Mask"), QString())))
+        problems << QStringLiteral("Mask: valor inválido");
+    const qint16 ml = r.int16(QStringLiteral("MaxLength"), 0);
+    if (ml >= 0) {
+        maxLength_ = ml;
+        if (!box_->hasMask())
+            box_->setMaxLength(ml == 0 ? 32767 : ml);
+    }
+    icon_ = r.picture(QStringLiteral("MouseIcon"));
+    pointer_ = r.int32(QStringLiteral("MousePointer"), 0);
+    const QString prompt = r.text(QStringLiteral("PromptChar"), QString());
+    if (prompt.size() == 1)
+        box_->setPromptChar(prompt[0]);
+    box_->setPromptInclude(r.boolean(QStringLiteral("PromptInclude"), true));
+    related_ = r.boolean(QStringLiteral("RelatedControl"), false);
+    relBackFocus_ = r.color(QStringLiteral("RelatedBackColorFocus"), Vexa::SysWindowBackground);
+    relBackNoFocus_ = r.color(QStringLiteral("RelatedBackColorNoFocus"), Vexa::SysWindowBackground);
+    relForeFocus_ = r.color(QStringLiteral("RelatedForeColorFocus"), Vexa::SysWindowText);
+    relForeNoFocus_ = r.color(QStringLiteral("RelatedForeColorNoFocus"), Vexa::SysWindowText);
+    r.int32(QStringLiteral("SelLength"), 0);
+    r.int32(QStringLiteral("SelStart"), 0);
+    r.text(QStringLiteral("SelText"), QString());
+    if (!box_->setMaskedText(r.text(QStringLiteral("Text"), vexaClassName())))
+        problems << QStringLiteral("Text: valor inválido");
+    applyInnerColors();
+    Vexa::applyPointer({inner_, pct_, fra_, this}, pointer_, icon_);
+    setErrors(r.problems() + problems);
+    layout();
+}
+
+void VexaMask::writeProperties(VexaPropertyBag &bag)
+{
+    using K = VexaPropertyBag::Kind;
+    const QFont f = box_->font();
+    bag.write(QStringLiteral("AllowPrompt"), box_->allowPrompt(), false, K::Bool);
+    bag.write(QStringLiteral("AutoTab"), box_->autoTab(), false, K::Bool);
+    bag.write(QStringLiteral("BackColor"), back_, Vexa::SysHighlightText, K::Int32);
+    bag.write(QStringLiteral("BackColor"), pct_->backColor(), Vexa::SysHighlightText, K::Int32);
+    bag.write(QStringLiteral("ClipMode"), clipMode_, 0, K::Int32);
+    bag.write(QStringLiteral("ClipText"), box_->clipText(), QString(), K::Text);
+    bag.write(QStringLiteral("Enabled"), isEnabled(), true, K::Bool);
+    bag.write(QStringLiteral("EnterTab"), enterTab_, true, K::Bool);
+    // Font: value and default are the box's own font object, so it is never stored;
+    // the font travels in the six keys below.
+    bag.write(QStringLiteral("FontBold"), f.bold(), true, K::Bool);
+    bag.write(QStringLiteral("FontItalic"), f.italic(), false, K::Bool);
+    bag.write(QStringLiteral("FontName"), f.family(), ambientFont().family(), K::Text);
+    bag.write(QStringLiteral("FontSize"), float(f.pointSizeF()), 8, K::Single);
+    bag.write(QStringLiteral("FontStrikethru"), f.strikeOut(), false, K::Bool);
+    bag.write(QStringLiteral("FontUnderline"), f.underline(), false, K::Bool);
+    bag.write(QStringLiteral("ForeColor"), fore_, Vexa::SysWindowText, K::Int32);
+    bag.write(QStringLiteral("Format"), format_, QString(), K::Text);
+    bag.write(QStringLiteral("FormattedText"), formattedText_, QString(), K::Text);
+    bag.write(QStringLiteral("HideSelection"), hideSelection_, false, K::Bool);
+    bag.write(QStringLiteral("Mask"), box_->mask(), QString(), K::Text);
+    bag.write(QStringLiteral("MaxLength"), maxLength_, 0, K::Int16);
+    bag.write(QStringLiteral("MouseIcon"), icon_.isNull() ? QVariant() : QVariant::fromValue(icon_), QVariant(), K::Picture);
+    bag.write(QStringLiteral("MousePointer"), pointer_, 0, K::Int32);
+    bag.write(QStringLiteral("PromptChar"), QString(box_->promptChar()), QString(), K::Text);
+    bag.write(QStringLiteral("PromptInclude"), box_->promptInclude(), true, K::Bool);
+    bag.write(QStringLiteral("RelatedControl"), related_, false, K::Bool);
+    bag.write(QStringLiteral("RelatedBackColorFocus"), relBackFocus_, Vexa::SysWindowBackground, K::Int32);
+    bag.write(QStringLiteral("RelatedBackColorNoFocus"), relBackNoFocus_, Vexa::SysWindowBackground, K::Int32);
+    bag.write(QStringLiteral("RelatedForeColorFocus"), relForeFocus_, Vexa::SysWindowText, K::Int32);
+    bag.write(QStringLiteral("RelatedForeColorNoFocus"), relForeNoFocus_, Vexa::SysWindowText, K::Int32);
+    bag.write(QStringLiteral("SelLength"), inner_->selectedText().size(), 0, K::Int32);
+    bag.write(QStringLiteral("SelStart"), inner_->hasSelectedText() ? inner_->selectionStart() : inner_->cursorPosition(), 0, K::Int32);
+    bag.write(QStringLiteral("SelText"), inner_->selectedText(), QString(), K::Text);
+    bag.write(QStringLiteral("Text"), box_->maskedText(), vexaClassName(), K::Text);
+}
