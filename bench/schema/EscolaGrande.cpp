@@ -1,0 +1,128 @@
+#include "bench/schema/EscolaGrande.h"
+
+#include "platform/dao/Database.h"
+#include "schema/Esquema.h"
+#include "schema/Layouts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace bench {
+
+namespace {
+
+QString n(const char *s) { return QString::fromUtf8(s); }
+
+QString aspas(const QString &nome) { return QLatin1Char('"') + nome + QLatin1Char('"'); }
+
+// "INSERT INTO t (a, b) VALUES (?, ?)" for the given columns.
+QString insercao(const QString &tabela, const QStringList &colunas)
+{
+    QStringList marcas, nomes;
+    for (const auto &c : colunas) {
+        nomes << aspas(c);
+        marcas << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO ") + aspas(tabela) + QStringLiteral(" (") + nomes.join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+QString matricula(bool aluno, int ano, int seq)
+{
+    return QString(aluno ? QLatin1Char('A') : QLatin1Char('F')) + QString::number(ano) + QLatin1Char('-')
+           + QStringLiteral("%1").arg(seq, 5, 10, QLatin1Char('0'));
+}
+
+const QStringList nomesProprios{n("ANA"), n("JOÃO"), n("MARIA"), n("JOSÉ"), n("ANTÔNIO"), n("FRANCISCA"),
+                                n("CARLOS"), n("PAULO"), n("LÚCIA"), n("PEDRO"), n("ÂNGELA"), n("MÁRCIO")};
+const QStringList sobrenomes{n("SILVA"), n("SANTOS"), n("OLIVEIRA"), n("SOUZA"), n("LIMA"), n("PEREIRA"),
+                             n("CONCEIÇÃO"), n("ARAÚJO"), n("GONÇALVES"), n("RIBEIRO")};
+
+} // namespace
+
+void geraEscolaGrande(const QString &arquivo, const QString &senha, const TamanhoEscola &t)
+{
+    QFile::remove(arquivo);
+    schema::criaBancoVazio(arquivo, senha);
+    auto &db = dao::Database::instance();
+    db.open(arquivo, senha);
+    dao::Transacao tr(db);
+
+    const QString sqlCurso = insercao(n("cursos"), {n("Cód_Curso"), n("Nome_Curso"), n("Valor_Curso"), n("matéria1"),
+                                                    n("carga1"), n("opt1")});
+    for (int c = 0; c < t.cursos; ++c)
+        db.execute(sqlCurso, {QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0')), n("CURSO %1").arg(c),
+                              dao::Currency::fromUnits(350 + c), n("PORTUGUÊS"), 80, true});
+    const QString sqlTurma = insercao(n("turmas"), {n("Turma"), n("curso"), n("turno"), n("série"),
+                                                    n("máximodealuno"), n("totaldealuno")});
+    for (int k = 0; k < t.turmas; ++k)
+        db.execute(sqlTurma, {n("TURMA %1").arg(k, 3, 10, QLatin1Char('0')), n("CURSO %1").arg(k % t.cursos),
+                              k % 2 ? n("TARDE") : n("MANHÃ"), n("%1º ANO").arg(k % 9 + 1), 150,
+                              t.pessoas / t.turmas});
+
+    const QString sqlPessoa = insercao(n("pessoal"), {n("matrícula"), n("nome"), n("turma"), n("curso"), n("série"),
+                                                      n("turno"), n("ativo"), n("sexo"), n("data_adm"),
+                                                      n("nascimento"), n("resppgt"), n("numero_no_diário")});
+    const QString sqlDoc = insercao(n("documentos"), {n("matrícula"), n("identidade"), n("cpf"), n("obs")});
+    QStringList sqlMes;
+    for (const auto &m : schema::tabelasMeses())
+        sqlMes << insercao(m, {n("matrícula"), n("nome"), n("data_adm"), n("1entrada"), n("1saida")});
+    QStringList colunasNotas{n("matrícula"), n("ano")};
+    for (int k = 1; k <= 6; ++k)
+        for (int j = 1; j <= 4; ++j) colunasNotas << n("matéria%1_nota%2").arg(k).arg(j);
+    const QString sqlNotas = insercao(n("notas"), colunasNotas);
+    QStringList colunasPg{n("Matrícula"), n("Ano"), n("Ano_Matrícula")};
+    for (auto m : {"jan", "fev", "mar", "abr", "mai", "jun"})
+        colunasPg << n("vlpg_") + n(m) << n("dtpg_") + n(m) << n("local") + n(m);
+    const QString sqlPg = insercao(n("pagamentos"), colunasPg);
+
+    for (int i = 0; i < t.pessoas; ++i) {
+        const bool aluno = i % 10 != 0;
+        const int anoEntrada = t.primeiroAno + i % t.anos;
+        const QString mat = matricula(aluno, anoEntrada, i + 1);
+        const QString nome = nomesProprios[i % nomesProprios.size()] + QLatin1Char(' ')
+                             + sobrenomes[(i / 12) % sobrenomes.size()] + QLatin1Char(' ')
+                             + sobrenomes[(i / 7) % sobrenomes.size()] + QStringLiteral(" %1").arg(i);
+        const int turma = i % t.turmas;
+        const QDate admissao(anoEntrada, 2, 1 + i % 28);
+        db.execute(sqlPessoa, {mat, nome, aluno ? n("TURMA %1").arg(turma, 3, 10, QLatin1Char('0')) : QString(),
+                               aluno ? n("CURSO %1").arg(turma % t.cursos) : QString(), n("1º ANO"), n("MANHÃ"), true,
+                               i % 2 ? n("F") : n("M"), admissao, QDate(2000 + i % 15, 1 + i % 12, 1 + i % 28),
+                               aluno ? n("RESPONSÁVEL %1").arg(i) : n("--"),
+                               n("%1").arg(i % 40 + 1, 2, 10, QLatin1Char('0'))});
+        db.execute(sqlDoc, {mat, n("%1 ").arg(1000000 + i), n("123 456 789-00"), n(" ")});
+        for (const auto &sql : sqlMes) db.execute(sql, {mat, nome, admissao, dao::Variant::null(), dao::Variant::null()});
+        if (!aluno) continue;
+        for (int a = 0; a < t.anos; ++a) {
+            const QString ano = QString::number(t.primeiroAno + a);
+            QList<dao::Variant> notas{mat, ano};
+            for (int k = 0; k < 24; ++k) notas << QString::number(5 + (i + k + a) % 6);
+            db.execute(sqlNotas, notas);
+            QList<dao::Variant> pg{mat, t.primeiroAno + a, ano + mat};
+            for (int m = 0; m < 6; ++m)
+                pg << dao::Currency::fromUnits(350) << QDate(t.primeiroAno + a, m + 1, 10) << n("ESCOLA");
+            db.execute(sqlPg, pg);
+        }
+    }
+    db.execute(insercao(n("empresa"), {n("razão_social"), n("fantasia"), n("publico")}),
+               {n("ESCOLA GRANDE LTDA"), n("ESCOLA GRANDE"), false});
+    db.execute(insercao(n("situação"), {n("nota1"), n("nota2"), n("texto4")}), {n("6"), n("4"), n("S")});
+    tr.commit();
+    db.close();
+}
+
+QString escolaGrandeEmCache(const QString &pasta, const QString &senha, const TamanhoEscola &t)
+{
+    QDir().mkpath(pasta);
+    const QString arquivo = QDir(pasta).filePath(
+        QStringLiteral("escola-%1p-%2a.mdb").arg(t.pessoas).arg(t.anos));
+    if (!QFile::exists(arquivo)) {
+        const QString novo = arquivo + QStringLiteral(".novo");
+        geraEscolaGrande(novo, senha, t);
+        QFile::rename(novo, arquivo);
+    }
+    return arquivo;
+}
+
+} // namespace bench

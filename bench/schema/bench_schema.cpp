@@ -1,0 +1,64 @@
+// AbreBanco on a large school once the schema is current, against a bare statement on the same
+// connection.
+#include "bench/schema/EscolaGrande.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/Configuracao.h"
+#include "schema/Esquema.h"
+#include "startup/AbreBanco.h"
+#include "startup/Globais.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+QTemporaryDir *pastaPrograma = nullptr;
+
+void preparaEscola()
+{
+    if (pastaPrograma) return;
+    pastaPrograma = new QTemporaryDir;
+    qputenv("KORVANDILE_HOME", pastaPrograma->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (pastaPrograma->path() + QStringLiteral("/config")).toUtf8());
+    const QString senha = ui::Configuracao::senhaBanco();
+    const QString origem = bench::escolaGrandeEmCache(QStringLiteral(KVD_BENCH_DADOS), senha);
+    QFile::copy(origem, QDir(pastaPrograma->path()).filePath(QStringLiteral("escola.mdb")));
+    // The main window counts people, classes and courses on every call: keep that work in the figure.
+    GanchosAbreBanco::menus() = [](qint64 p, qint64 t, qint64 c) { benchmark::DoNotOptimize(p + t + c); };
+    AbreBanco();   // the first call of a run probes the schema
+    if (g.rspessoal.recordCount() == 0) std::fprintf(stderr, "escola vazia?\n");
+}
+
+void BM_AbreBanco(benchmark::State &state)
+{
+    preparaEscola();
+    for (auto _ : state) {
+        AbreBanco();
+        benchmark::DoNotOptimize(g.rspessoal);
+    }
+}
+BENCHMARK(BM_AbreBanco)->Unit(benchmark::kMicrosecond);
+
+void BM_Select1(benchmark::State &state)
+{
+    preparaEscola();
+    auto &db = dao::Database::instance();
+    for (auto _ : state) benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT 1")));
+}
+BENCHMARK(BM_Select1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete pastaPrograma;
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "schema/Esquema.h"
+
+#include "platform/dao/Database.h"
+#include "schema/AlteraTabelas.h"
+#include "schema/Layouts.h"
+#include "schema/confirmadados.h"
+
+namespace schema {
+
+namespace {
+bool atual = false;
+}
+
+bool esquemaAtual() { return atual; }
+void esqueceEsquemaAtual() { atual = false; }
+
+std::function<void()> &reabreBanco()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+void atualizaEsquema()
+{
+    // Nothing else changes the schema while the program runs, so once every step has passed the
+    // probes are not repeated. A step that has something to change ends the program and never
+    // gets here to set the flag.
+    if (atual) return;
+    // A step's change is one transaction of its own; inside a caller's transaction it could not
+    // be, so the work waits for the next opening outside one.
+    if (dao::Database::instance().transactionLevel() > 0) return;
+
+    CriaTabelaHistorico();
+    CriaTabelaMorto();
+    CriaTabelaBoleto();
+    AtualizaBoletoOutros();
+    AtualizaCursosMaterias();
+    AtualizaNotasMaterias();
+    AtualizaHistoricoMaterias();
+    AtualizaHistoricoConclusao();
+    AtualizaHistoricoOperador();
+    CriaTabelaAtempSempgt();
+    CriaTabelaCaixa();
+    AtualizaCaixaLancamento();
+    AtualizaSituacaoTexto4();
+    AtualizaEmpresaPublico();
+    CriaTabelaDeclaraDiploma();
+    AtualizaDocumentosObs();
+    CriaTabelaOpusua();
+    AtualizaOpusuaSenha();
+    AtualizaPessoalNascimento();
+    AtualizaPessoalDiario();
+    AtualizaColunasJanelas();
+    atual = true;
+}
+
+void criaBancoVazio(const QString &caminho, const QString &senha)
+{
+    auto &db = dao::Database::instance();
+    db.open(caminho, senha, true);
+    {
+        dao::Transacao t(db);
+        for (const auto &l : layoutsAtuais()) db.createTable(l.nome, l.campos, l.indices);
+        t.commit();
+    }
+    db.close();
+}
+
+} // namespace schema

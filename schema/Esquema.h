@@ -1,0 +1,27 @@
+// The schema as a whole: the creators and upgrade steps in their fixed order, the memory that the
+// schema is current, and the empty database at the latest layout.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace schema {
+
+// Runs every creator and upgrade step in the order the database-opening routine has always used.
+// A step that changes the database ends the program (with its restart message); when all of them
+// pass, the schema is remembered as current and later calls return at once.
+void atualizaEsquema();
+
+// True once atualizaEsquema() has found everything in place in this run.
+bool esquemaAtual();
+// Forgets that the schema is current, so that the next opening probes again (after a restore).
+void esqueceEsquemaAtual();
+
+// Re-runs the database-opening routine; set by the start-up module (no-op until then).
+std::function<void()> &reabreBanco();
+
+// Writes a new database file at the latest layout, with every table empty, encrypted with `senha`.
+// The file must not exist; the program-wide connection must not be open.
+void criaBancoVazio(const QString &caminho, const QString &senha);
+
+} // namespace schema

@@ -1,0 +1,206 @@
+#include "startup/AbreBanco.h"
+
+#include "platform/dao/Database.h"
+#include "platform/ui/Arquivos.h"
+#include "platform/ui/Configuracao.h"
+#include "platform/ui/Encerramento.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Relogio.h"
+#include "schema/Esquema.h"
+#include "startup/Globais.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+QString n(const char *s) { return QString::fromUtf8(s); }
+
+// The database file of the program folder, found without regard to letter case; "" when missing.
+QString arquivoBanco()
+{
+    return ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), QStringLiteral("escola.mdb"));
+}
+
+struct RecordsetDaTabela {
+    dao::Recordset Globais::*rs;
+    const char *tabela;
+    const char *indice;   // nullptr: none
+};
+
+// The order in which the recordsets have always been opened, with their default index.
+const RecordsetDaTabela recordsets[] = {
+    {&Globais::rspessoal, "pessoal", "Primarykey"},
+    {&Globais::rsempresa, "empresa", "Primarykey"},
+    {&Globais::rsturmas, "turmas", "Primarykey"},
+    {&Globais::rsjaneiro, "janeiro", "Primarykey"},
+    {&Globais::rsfevereiro, "fevereiro", "Primarykey"},
+    {&Globais::rsmarco, "marco", "Primarykey"},
+    {&Globais::rsabril, "abril", "Primarykey"},
+    {&Globais::rsmaio, "maio", "Primarykey"},
+    {&Globais::rsjunho, "junho", "Primarykey"},
+    {&Globais::rsjulho, "julho", "Primarykey"},
+    {&Globais::rsagosto, "agosto", "Primarykey"},
+    {&Globais::rssetembro, "setembro", "Primarykey"},
+    {&Globais::rsoutubro, "outubro", "Primarykey"},
+    {&Globais::rsnovembro, "novembro", "Primarykey"},
+    {&Globais::rsdezembro, "dezembro", "Primarykey"},
+    {&Globais::rscursos, "cursos", "Primarykey"},
+    {&Globais::rsdocumentos, "documentos", "Primarykey"},
+    {&Globais::rsfinanceira, "financeira", nullptr},
+    {&Globais::rsnotas, "notas", nullptr},
+    {&Globais::rspagamentos, "pagamentos", "Secundarykey"},
+    {&Globais::rssituacao, "situação", nullptr},
+    {&Globais::rshistorico, "historico", "Primarykey"},
+    {&Globais::rsmorto, "morto", "Primarykey"},
+    {&Globais::rsboleto, "boleto", "Primarykey"},
+    {&Globais::rscaixa, "caixa", nullptr},
+    {&Globais::rsopusua, "opusua", nullptr},
+    {&Globais::rsatempsempgt, "atemp_sempgt", nullptr},
+};
+
+void faltaBanco()
+{
+    MsgBox(n("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."),
+           vbCritical + vbOKOnly);
+    if (MsgBox(n("Recuperar backup"), vbYesNo) != vbYes) EncerraPrograma();
+    if (GanchosAbreBanco::compactador()) GanchosAbreBanco::compactador()();
+    if (arquivoBanco().isEmpty()) {
+        MsgBox(n("Não Recuperado o backup."), vbOKOnly);
+        EncerraPrograma();
+    }
+}
+
+Variant ouPadrao(const dao::Recordset &rs, const char *campo, const char *padrao)
+{
+    const Variant v = rs.value(n(campo));
+    return v.isNull() ? Variant(n(padrao)) : v;
+}
+
+void carregaSituacao()
+{
+    auto &rs = g.rssituacao;
+    if (rs.recordCount() == 0) {
+        g.notaaprovacao = n("5");
+        g.notarecuperacao = n("3");
+        g.notaminimarec = qint32(g.notaaprovacao.toLong());
+        g.textoaprovado = n("Aprovado");
+        g.textorecuperacao = n("Recuperação");
+        g.textoreprovado = n("Reprovado");
+        g.arredondamedia = n("S");
+        return;
+    }
+    rs.moveFirst();
+    g.notaaprovacao = ouPadrao(rs, "nota1", "5");
+    g.notarecuperacao = ouPadrao(rs, "nota2", "3");
+    g.textoaprovado = ouPadrao(rs, "texto1", "Aprovado");
+    g.textorecuperacao = ouPadrao(rs, "texto2", "Recuperação");
+    g.textoreprovado = ouPadrao(rs, "texto3", "Reprovado");
+    const Variant texto4 = rs.value(n("texto4"));
+    g.arredondamedia = texto4.isNull() ? n("S") : texto4.toString().toUpper();
+    const QString a = g.arredondamedia.toUpper();
+    if (a != n("S") && a != n("N")) g.arredondamedia = n("S");
+}
+
+// School type and identity from the first row of the school record; the identity falls back to
+// the installation's settings while the school has no record.
+void carregaEmpresa()
+{
+    auto &rs = g.rsempresa;
+    if (rs.recordCount() == 0) {
+        g.tipoescola = n("Privado");
+        g.razaosocial = ui::Configuracao::razaoSocial();
+        g.nomefantasia = ui::Configuracao::nomeFantasia();
+        g.cnpjescola = ui::Configuracao::cnpj();
+        g.inscestadual = ui::Configuracao::inscEstadual();
+        return;
+    }
+    rs.moveFirst();
+    g.tipoescola = rs.value(n("publico")).toBool() ? n("Público") : n("Privado");
+    g.razaosocial = rs.value(n("razão_social"));
+    g.nomefantasia = rs.value(n("fantasia"));
+    g.cnpjescola = rs.value(n("cnpj"));
+    g.inscestadual = rs.value(n("insc_estadual"));
+}
+
+} // namespace
+
+std::function<void(qint64, qint64, qint64)> &GanchosAbreBanco::menus()
+{
+    static std::function<void(qint64, qint64, qint64)> f;
+    return f;
+}
+
+std::function<void()> &GanchosAbreBanco::compactador()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+void ProtegeBanco(const QString &senha)
+{
+    try {
+        const QString arquivo = arquivoBanco();
+        if (arquivo.isEmpty()) return;
+        if (dao::Database::isPlainDatabase(arquivo)) dao::Database::encryptPlainFile(arquivo, senha);
+    } catch (...) {
+        // Whatever fails here leaves the file as it was; the open that follows reports the problem.
+    }
+}
+
+void AbreBanco()
+{
+    auto &db = dao::Database::instance();
+    if (!schema::reabreBanco()) schema::reabreBanco() = AbreBanco;
+
+    const QString senha = ui::Configuracao::senhaBanco();
+    // Once the connection is open on the file, the file carries the password: no need to look.
+    QString arquivo = arquivoBanco();
+    const bool aberto = db.isOpen() && !arquivo.isEmpty() && QFileInfo(db.path()) == QFileInfo(arquivo);
+    if (!aberto) ProtegeBanco(senha);
+
+    g.senhamestre = ui::Configuracao::senhaMestre();
+    g.simbolomoeda = n("R$ ");
+    g.arquivoajuda = QDir(ui::Configuracao::pastaPrograma()).filePath(QStringLiteral("korvand.hlp"));
+    g.cancelado = n("NÃO");
+
+    if (arquivo.isEmpty()) {
+        faltaBanco();
+        arquivo = arquivoBanco();
+    }
+
+    // One connection for the whole run: later calls keep it, so a caller's open transaction and
+    // its pending writes stay exactly as they were.
+    if (!aberto) {
+        if (db.isOpen()) db.close();
+        db.open(arquivo, senha);
+        schema::esqueceEsquemaAtual();
+    }
+    g.wspadrao = &db;
+    g.dbescola = &db;
+    g.dbconsulta = &db;
+
+    if (!schema::esquemaAtual()) {
+        // Nothing may hold a table while its layout changes.
+        for (const auto &r : recordsets) (g.*(r.rs)).close();
+        schema::atualizaEsquema();
+    }
+    for (const auto &r : recordsets) g.*(r.rs) = db.openTable(n(r.tabela));
+
+    g.avisotroca = n("N");
+    for (const auto &r : recordsets)
+        if (r.indice) (g.*(r.rs)).setIndex(n(r.indice));
+    const QString hojeCurto = QLocale::system().toString(ui::Relogio::hoje(), QLocale::ShortFormat);
+    g.ano4digitos = hojeCurto.length() == 10 ? n("sim") : n("não");
+    g.titulosistema = n("KORVANDILE / 2017");
+    g.versaosistema = g.titulosistema.toString() + n("    -     14/01/11");
+    g.ajustecontagem = 0;
+
+    // The identity must be in place before the main window first loads, from the hook below.
+    carregaEmpresa();
+    if (GanchosAbreBanco::menus())
+        GanchosAbreBanco::menus()(g.rspessoal.recordCount() - g.ajustecontagem, g.rsturmas.recordCount(),
+                                  g.rscursos.recordCount());
+    carregaSituacao();
+}

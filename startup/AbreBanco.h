@@ -1,0 +1,25 @@
+// The database-opening routine that the program runs at start and before most table work.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+// Gives a database file that carries no password the database password; ignores every failure.
+void ProtegeBanco(const QString &senha);
+
+// Opens the school's database (once per run: later calls keep the connection), makes sure the
+// schema is current, reopens every table recordset of `g` with its default index, and reloads the
+// fixed values, the flags, the school identity and type, and the grading settings. A missing
+// database file leads to the backup window, or ends the program. Storage errors go to the caller.
+void AbreBanco();
+
+// What the routine calls on modules that are not its own.
+struct GanchosAbreBanco {
+    // The main window enables its menu entries by row counts: people minus `ajustecontagem`,
+    // classes, courses. Called on every AbreBanco; does nothing until the main window sets it.
+    static std::function<void(qint64 pessoas, qint64 turmas, qint64 cursos)> &menus();
+    // Shows the backup window frmCompactador modally with its "&Fazer Backup" button disabled.
+    // Set by the backup module; does nothing until then.
+    static std::function<void()> &compactador();
+};

@@ -1,0 +1,85 @@
+#include "tests/support/Ambiente.h"
+
+#include "platform/ui/Configuracao.h"
+#include "platform/ui/Encerramento.h"
+#include "platform/ui/ProgramaEncerrado.h"
+#include "platform/ui/Relogio.h"
+#include "schema/Esquema.h"
+#include "startup/AbreBanco.h"
+#include "startup/Globais.h"
+
+#include <QFile>
+
+namespace {
+
+// The empty database is made once per test binary and copied for each test: making it costs more
+// than copying it.
+QString modeloBancoVazio(const QString &senha)
+{
+    static QTemporaryDir pastaModelo;
+    static QString modelo;
+    if (modelo.isEmpty()) {
+        const QString caminho = pastaModelo.filePath(QStringLiteral("modelo.mdb"));
+        schema::criaBancoVazio(caminho, senha);
+        modelo = caminho;
+    }
+    return modelo;
+}
+
+} // namespace
+
+void AmbienteTeste::SetUp()
+{
+    ASSERT_TRUE(pasta.isValid());
+    qputenv("KORVANDILE_HOME", pasta.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (pasta.path() + QStringLiteral("/config")).toUtf8());
+    qunsetenv("KORVANDILE_DB_PASSWORD");
+    qunsetenv("KORVANDILE_MASTER_PASSWORD");
+    qunsetenv("KORVANDILE_FIRST_ACCESS_CODE");
+    ui::Encerramento::modoTeste(true);
+    ui::Encerramento::limpa();
+    ui::Relogio::fixa(hojePadrao());
+    impressora = std::make_shared<ui::RecordingPrinterBackend>();
+    ui::Printer::padrao().usaDestino(impressora);
+    reinicia();
+    caixas = std::make_unique<ui::CaixasRoteiro>();
+}
+
+void AmbienteTeste::TearDown()
+{
+    caixas.reset();
+    reinicia();
+    ui::Relogio::solta();
+    GanchosAbreBanco::menus() = nullptr;
+    GanchosAbreBanco::compactador() = nullptr;
+}
+
+QString AmbienteTeste::senhaBanco() const
+{
+    return ui::Configuracao::senhaBanco();
+}
+
+void AmbienteTeste::reinicia()
+{
+    reiniciaGlobais();
+    if (db().isOpen())
+        db().close();
+    schema::esqueceEsquemaAtual();
+}
+
+void AmbienteTeste::criaBancoVazio()
+{
+    QFile::remove(arquivoBanco());
+    ASSERT_TRUE(QFile::copy(modeloBancoVazio(senhaBanco()), arquivoBanco()));
+    QFile(arquivoBanco()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool AmbienteTeste::abreBanco()
+{
+    try {
+        AbreBanco();
+        return false;
+    } catch (const ui::ProgramaEncerrado &) {
+        return true;
+    }
+}

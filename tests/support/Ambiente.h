@@ -1,0 +1,42 @@
+// The fixture every program test starts from: a temporary program folder and settings folder, a
+// fresh database at the latest layout, scripted message boxes, a fixed today, a recording printer
+// and test-mode ending, with the program-wide state at its start values.
+#pragma once
+
+#include "platform/dao/Database.h"
+#include "platform/ui/CaixasRoteiro.h"
+#include "platform/ui/Printer.h"
+#include "platform/ui/RecordingPrinterBackend.h"
+#include "tests/support/Caixas.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+inline QString u(const char *s) { return QString::fromUtf8(s); }
+
+class AmbienteTeste : public ::testing::Test {
+protected:
+    // The day every test lives on, unless it fixes another.
+    static QDate hojePadrao() { return QDate(2024, 3, 15); }
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new run of the program: connection closed, program-wide state and schema memory forgotten.
+    void reinicia();
+    // Creates escola.mdb at the latest layout (empty tables) in the program folder.
+    void criaBancoVazio();
+    // Runs AbreBanco as the program does; true when it ended the program.
+    bool abreBanco();
+
+    dao::Database &db() { return dao::Database::instance(); }
+    QString pastaPrograma() const { return pasta.path(); }
+    QString arquivoBanco() const { return pasta.filePath(QStringLiteral("escola.mdb")); }
+    QString senhaBanco() const;
+
+    QTemporaryDir pasta;
+    std::unique_ptr<ui::CaixasRoteiro> caixas;
+    std::shared_ptr<ui::RecordingPrinterBackend> impressora;
+};
