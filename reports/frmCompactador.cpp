@@ -1,0 +1,310 @@
+#include "reports/frmCompactador.h"
+
+#include "platform/archive/ArquivoZip.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/Arquivos.h"
+#include "platform/ui/Configuracao.h"
+#include "platform/ui/Encerramento.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Geometria.h"
+#include "platform/ui/MsgBox.h"
+#include "reports/modAddZip.h"
+#include "startup/AbreBanco.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+QString n(const char *s) { return QString::fromUtf8(s); }
+
+// Error numbers the handlers have always answered, for what the archive layer reports.
+constexpr int errArquivoNaoEncontrado = 53;
+constexpr int errDispositivoIndisponivel = 68;
+constexpr int errAcessoArquivo = 75;
+
+int numeroDoErro(const archive::ArchiveError &e)
+{
+    switch (e.tipo()) {
+    case archive::ArchiveError::PastaIndisponivel: return errDispositivoIndisponivel;
+    case archive::ArchiveError::NaoEncontrado: return errArquivoNaoEncontrado;
+    default: return errAcessoArquivo;
+    }
+}
+
+// A restore that cannot be trusted stops before the database in use is touched.
+const char *const msgBackupDanificado =
+    "O arquivo de backup está danificado ou incompleto. O banco de dados atual não foi alterado.";
+const char *const msgBackupEstranho =
+    "O arquivo de backup não contém o banco de dados do programa. O banco de dados atual não foi alterado.";
+const char *const msgSenhaBackup =
+    "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
+
+// Raised inside the restore for a refusal that has its own message.
+struct Recusa {
+    const char *mensagem;
+};
+
+} // namespace
+
+QString mensagemErroBackup(int numero)
+{
+    const QString num = QString::number(numero);
+    switch (numero) {
+    case 52: return n("Erro") + num + n("  - Erro no drive ou não há backup no disco.");
+    case 68: return n("Erro ") + num + n(" - Erro no drive ou não há backup no disco.");
+    case 75: return n("Erro ") + num + n(" - Disco com erro ou está protegido.");
+    default: return num;
+    }
+}
+
+QString mensagemErroRestauracao(int numero)
+{
+    const QString num = QString::number(numero);
+    switch (numero) {
+    case 52:
+    case 68: return n("Erro ") + num + n(" Erro no drive ou não há backup no disco.");
+    default: return num;
+    }
+}
+
+QStringList unidadesDeBackup()
+{
+    QStringList removiveis, outras;
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
+        if (!v.isValid() || !v.isReady() || v.isReadOnly())
+            continue;
+        const QString raiz = v.rootPath();
+        if (raiz.startsWith(n("/media/")) || raiz.startsWith(n("/run/media/")) || raiz.startsWith(n("/mnt/")))
+            removiveis << raiz;
+        else if (v.device().startsWith("/dev/") && raiz != n("/") && !raiz.startsWith(n("/boot")))
+            outras << raiz;
+    }
+    removiveis.sort();
+    outras.sort();
+    QStringList r = removiveis;
+    r << QDir::homePath();
+    for (const QString &o : std::as_const(outras))
+        if (!r.contains(o))
+            r << o;
+    return r;
+}
+
+frmCompactador::frmCompactador()
+{
+    using ui::colocaTwips;
+    setObjectName(n("frmCompactador"));
+    setWindowTitle(n("Korvandile - Backup"));
+    // A fixed dialog without control box; it stays off the task bar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(ui::twips(5400), ui::twips(2640));
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(n("Frame1"));
+    colocaTwips(Frame1, 120, 60, 5160, 1020);
+    Label2 = new QLabel(n("Selecione a Unidade:"), Frame1);
+    Label2->setObjectName(n("Label2"));
+    colocaTwips(Label2, 120, 180, 3000, 255);
+    d1 = new QComboBox(Frame1);
+    d1->setObjectName(n("d1"));
+    colocaTwips(d1, 120, 480, 4920, 315);
+
+    cmdCompactar = new QPushButton(n("&Fazer Backup"), this);
+    cmdCompactar->setObjectName(n("cmdCompactar"));
+    cmdCompactar->setToolTip(n("Compacta os arquivos"));
+    colocaTwips(cmdCompactar, 120, 1200, 1620, 495);
+    cmdcancelar = new QPushButton(n("&Sair"), this);
+    cmdcancelar->setObjectName(n("cmdcancelar"));
+    cmdcancelar->setToolTip(n("Cancela a operação"));
+    colocaTwips(cmdcancelar, 1890, 1200, 1620, 495);
+    cmdDescompacta = new QPushButton(n("&Recuperar Backup"), this);
+    cmdDescompacta->setObjectName(n("cmdDescompacta"));
+    cmdDescompacta->setToolTip(n("Descompacta arquivos de backup"));
+    colocaTwips(cmdDescompacta, 3660, 1200, 1620, 495);
+
+    Line1 = new QFrame(this);
+    Line1->setObjectName(n("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+    colocaTwips(Line1, 120, 1860, 5160, 30);
+
+    Label1 = new QLabel(n("Progresso"), this);
+    Label1->setObjectName(n("Label1"));
+    colocaTwips(Label1, 120, 2085, 900, 255);
+    lblProgresso = new QLabel(this);
+    lblProgresso->setObjectName(n("lblProgresso"));
+    lblProgresso->setFrameStyle(QFrame::Box | QFrame::Plain);
+    colocaTwips(lblProgresso, 1080, 2025, 4200, 375);
+
+    txtArqCompactado = new QLineEdit(n("kvd_bck.qbk"), this);
+    txtArqCompactado->setObjectName(n("txtArqCompactado"));
+    txtArqOrigem = new QLineEdit(n("escola.mdb"), this);
+    txtArqOrigem->setObjectName(n("txtArqOrigem"));
+    txtZip = new QLineEdit(this);
+    txtZip->setObjectName(n("txtZip"));
+    for (QLineEdit *t : {txtArqCompactado, txtArqOrigem, txtZip})
+        t->setVisible(false);
+
+    connect(cmdCompactar, &QPushButton::clicked, this, [this] { cmdCompactar_Click(); });
+    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    connect(cmdDescompacta, &QPushButton::clicked, this, [this] { cmdDescompacta_Click(); });
+    connect(txtZip, &QLineEdit::textChanged, this, [this] { txtZip_Change(); });
+}
+
+void frmCompactador::Form_Load()
+{
+    // The registry has centred the window already.
+    for (const QString &u : unidadesDeBackup())
+        d1->addItem(QDir::toNativeSeparators(u), u);
+    IniciaZip(this, txtZip);
+}
+
+QString frmCompactador::caminhoArquivo() const
+{
+    return QDir(d1->currentData().toString()).filePath(txtArqCompactado->text());
+}
+
+void frmCompactador::cmdcancelar_Click()
+{
+    if (ocupado_)
+        return;
+    Unload(this);
+}
+
+void frmCompactador::txtZip_Change()
+{
+    const QString registro = txtZip->text();
+    lblProgresso->setText(DescreveAcao(ObtemAcao(registro)) + n(" ") + ObtemArquivo(registro) + n(" -> ") +
+                          QString::number(ObtemPercentual(registro)) + n("%"));
+    QCoreApplication::processEvents();
+}
+
+void frmCompactador::cmdCompactar_Click()
+{
+    if (ocupado_ || !cmdCompactar->isEnabled())
+        return;
+    ocupado_ = true;
+    const QString arquivo = caminhoArquivo();
+    try {
+        // The archive replaces an older one only once it is complete, so nothing is deleted first.
+        auto &db = dao::Database::instance();
+        QString origem = db.isOpen() ? db.path() : QString();
+        if (origem.isEmpty())
+            origem = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), txtArqOrigem->text());
+        if (origem.isEmpty())
+            throw archive::ArchiveError(archive::ArchiveError::NaoEncontrado, txtArqOrigem->text());
+        // Closing would roll back writes that someone has not committed yet: those stay, no backup.
+        if (db.isOpen() && db.transactionLevel() > 0)
+            throw dao::DaoError(dao::errFileInUse, db.path());
+        // Closing writes everything out: the file is then whole and nobody writes to it meanwhile.
+        if (db.isOpen())
+            db.close();
+        CompactaArquivo(arquivo, origem);
+        lblProgresso->setText(QString());
+        AbreBanco();
+    } catch (const archive::ArchiveError &e) {
+        ocupado_ = false;
+        MsgBox(mensagemErroBackup(numeroDoErro(e)), vbOKOnly);
+        return;
+    } catch (const dao::DaoError &e) {
+        ocupado_ = false;
+        MsgBox(mensagemErroBackup(e.number()), vbOKOnly);
+        return;
+    }
+    ocupado_ = false;
+    Unload(this);
+}
+
+void frmCompactador::cmdDescompacta_Click()
+{
+    if (ocupado_)
+        return;
+    const QString arquivo = caminhoArquivo();
+    if (!QFileInfo(arquivo).isFile()) {
+        MsgBox(n("Não há backup no disco."), vbOKOnly);
+        return;
+    }
+    ocupado_ = true;
+    try {
+        restaura(arquivo);
+    } catch (const Recusa &r) {
+        ocupado_ = false;
+        MsgBox(n(r.mensagem), vbOKOnly + vbCritical);
+        return;
+    } catch (const archive::ArchiveError &e) {
+        ocupado_ = false;
+        if (e.tipo() == archive::ArchiveError::Danificado)
+            MsgBox(n(msgBackupDanificado), vbOKOnly + vbCritical);
+        else if (e.tipo() == archive::ArchiveError::NaoEZip)
+            MsgBox(n(msgBackupEstranho), vbOKOnly + vbCritical);
+        else
+            MsgBox(mensagemErroRestauracao(numeroDoErro(e)), vbOKOnly);
+        return;
+    } catch (const dao::DaoError &e) {
+        ocupado_ = false;
+        MsgBox(mensagemErroRestauracao(e.number()), vbOKOnly);
+        return;
+    }
+    lblProgresso->setText(QString());
+    MsgBox(n("O programa será fechado para atualização. Favor Reiniciá-lo."), vbOKOnly);
+    EncerraPrograma();
+}
+
+// Takes the database out of the archive into a folder of its own, makes sure it is a database that
+// opens with the program's password, and only then puts it in place of escola.mdb.
+void frmCompactador::restaura(const QString &arquivo)
+{
+    const QString pasta = ui::Configuracao::pastaPrograma();
+    const QString nome = txtArqOrigem->text();
+    // Beside the database, so that the final rename stays on one file system.
+    QTemporaryDir temporaria(QDir(pasta).filePath(n(".restaura-XXXXXX")));
+    if (!temporaria.isValid())
+        throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta);
+    const QStringList escritos = DescompactaArquivo(arquivo, {nome}, temporaria.path());
+    if (escritos.isEmpty())
+        throw Recusa{msgBackupEstranho};
+    const QString novo = escritos.first();
+
+    auto &db = dao::Database::instance();
+    if (db.isOpen())
+        db.close();
+    try {
+        db.open(novo, ui::Configuracao::senhaBanco());
+        db.tableNames();   // the key is checked on the first read
+        db.close();
+    } catch (const dao::DaoError &) {
+        if (db.isOpen())
+            db.close();
+        throw Recusa{msgSenhaBackup};
+    }
+
+    const QString alvo = QDir(pasta).filePath(nome);
+    if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(alvo).constData()) != 0)
+        throw archive::ArchiveError(errno == ENOENT ? archive::ArchiveError::PastaIndisponivel
+                                                    : archive::ArchiveError::AcessoNegado,
+                                    alvo);
+    // The file keeps one spelling: an old copy spelt otherwise would linger as a stale second database.
+    for (const QString &outro : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
+        if (outro != nome && outro.compare(nome, Qt::CaseInsensitive) == 0)
+            QFile::remove(QDir(pasta).filePath(outro));
+}
+
+void RegistraJanelaBackup()
+{
+    GanchosAbreBanco::compactador() = [] {
+        auto &janela = Form<frmCompactador>();
+        janela.cmdCompactar->setEnabled(false);
+        janela.ShowModal();
+    };
+}

@@ -1,0 +1,58 @@
+// The backup window: writes escola.mdb into kvd_bck.qbk on a chosen volume, and brings it back.
+#pragma once
+
+#include "platform/ui/Formulario.h"
+
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmCompactador : public ui::Formulario {
+    Q_OBJECT
+public:
+    frmCompactador();
+    void Form_Load() override;
+
+    QGroupBox *Frame1;
+    QLabel *Label2;                 // "Selecione a Unidade:"
+    QComboBox *d1;                  // item data: the volume's folder
+    QPushButton *cmdCompactar;
+    QPushButton *cmdcancelar;
+    QPushButton *cmdDescompacta;
+    QFrame *Line1;
+    QLabel *Label1;                 // "Progresso"
+    QLabel *lblProgresso;
+    QLineEdit *txtArqCompactado;
+    QLineEdit *txtArqOrigem;
+    QLineEdit *txtZip;
+
+    void cmdCompactar_Click();
+    void cmdcancelar_Click();
+    void cmdDescompacta_Click();
+    void txtZip_Change();
+
+    // The archive on the chosen volume.
+    QString caminhoArquivo() const;
+
+private:
+    void restaura(const QString &arquivo);
+    bool ocupado_ = false;   // a backup or restore is running: progress lets clicks through
+};
+
+// The folders offered as drives: removable media first (/media, /run/media, /mnt), then the home
+// folder, then the other writable volumes.
+QStringList unidadesDeBackup();
+
+// The messages of a failed backup and a failed restore, by error number.
+QString mensagemErroBackup(int numero);
+QString mensagemErroRestauracao(int numero);
+
+// Lets AbreBanco offer the restore when the database file is missing: the backup window, modal,
+// with "&Fazer Backup" disabled.
+void RegistraJanelaBackup();

@@ -1,0 +1,119 @@
+#include "reports/modAddZip.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QPointer<QLineEdit> caixaDeProgresso;
+
+void avisa(const archive::Progresso &p)
+{
+    if (caixaDeProgresso)
+        caixaDeProgresso->setText(RegistroProgresso(p));
+}
+
+// A number read from the start of a text: blanks skipped, sign, digits, one decimal point; reading
+// stops at the first character that cannot go on; nothing readable is 0. Rounded to even like the
+// old integer conversion, and kept inside 16 bits.
+qint16 leNumero(const QString &texto)
+{
+    qsizetype i = 0;
+    while (i < texto.size() && (texto[i] == u' ' || texto[i] == u'\t'))
+        ++i;
+    QString numero;
+    if (i < texto.size() && (texto[i] == u'-' || texto[i] == u'+'))
+        numero += texto[i++];
+    bool ponto = false;
+    for (; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c.isDigit() && c.unicode() < 128)
+            numero += c;
+        else if (c == u'.' && !ponto) {
+            ponto = true;
+            numero += c;
+        } else
+            break;
+    }
+    bool ok = false;
+    const double v = numero.toDouble(&ok);
+    if (!ok)
+        return 0;
+    const double arredondado = std::nearbyint(v);   // the default rounding mode rounds half to even
+    return qint16(qBound<double>(std::numeric_limits<qint16>::min(), arredondado, std::numeric_limits<qint16>::max()));
+}
+
+} // namespace
+
+void IniciaZip(QWidget *, QLineEdit *caixaProgresso)
+{
+    // The archive layer is linked into the program, so there is nothing that could be missing here.
+    caixaDeProgresso = caixaProgresso;
+}
+
+void CompactaArquivo(const QString &arquivoZip, const QString &origem)
+{
+    archive::compacta(arquivoZip, {origem}, 3, avisa);
+}
+
+QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino)
+{
+    return archive::extrai(arquivoZip, permitidos, destino, avisa);
+}
+
+QString RegistroProgresso(const archive::Progresso &p)
+{
+    return QStringList{QStringLiteral("kvd"), QString::number(p.acao), QString(), p.arquivo, QString(), QString(),
+                       QString::number(p.percentual)}
+        .join(u'|');
+}
+
+QString ObtemCampo(const QString &texto, const QString &separador, qint16 n)
+{
+    if (separador.isEmpty())
+        return texto;
+    QString resto = texto + separador;
+    int contador = 0;
+    for (qsizetype pos = resto.indexOf(separador); pos >= 0; pos = resto.indexOf(separador)) {
+        ++contador;
+        if (contador == n)
+            return resto.left(pos);
+        resto = resto.mid(pos + separador.size());
+    }
+    return {};
+}
+
+qint16 ObtemAcao(const QString &registro) { return leNumero(ObtemCampo(registro, QStringLiteral("|"), 2)); }
+
+QString ObtemArquivo(const QString &registro) { return ObtemCampo(registro, QStringLiteral("|"), 4); }
+
+qint16 ObtemPercentual(const QString &registro) { return leNumero(ObtemCampo(registro, QStringLiteral("|"), 7)); }
+
+QString DescreveAcao(qint32 acao)
+{
+    switch (acao) {
+    case 10: return QStringLiteral("Procurando");
+    case 11: return QStringLiteral("Comentário");
+    case 12: return QStringLiteral("Compactando");
+    case 13: return QStringLiteral("Zipado");
+    case 14:
+    case 15: return QStringLiteral("Descompactando");
+    case 16: return QStringLiteral("Testando");
+    case 17: return QStringLiteral("Testado");
+    case 18: return QStringLiteral("Deletando");
+    case 19: return QStringLiteral("Deletado");
+    case 20: return QStringLiteral("Troca Disco");
+    case 21: return QStringLiteral("Visualizar");
+    case 22: return QStringLiteral("Erro");
+    case 23: return QStringLiteral("Aviso");
+    case 24: return QStringLiteral("Sobrescrever");
+    case 25: return QStringLiteral("Copiando");
+    case 26: return QStringLiteral("Copiado");
+    case 255: return QStringLiteral("Abortando");
+    default: return QStringLiteral("-=Desconhecido=-");
+    }
+}

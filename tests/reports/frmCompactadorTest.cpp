@@ -1,0 +1,381 @@
+// The backup window: backup and restore of escola.mdb, refusals that keep the database, its messages.
+#include "platform/archive/ArquivoZip.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/CaixasRoteiro.h"
+#include "platform/ui/Configuracao.h"
+#include "platform/ui/Encerramento.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ProgramaEncerrado.h"
+#include "platform/ui/Relogio.h"
+#include "reports/frmCompactador.h"
+#include "reports/modAddZip.h"
+#include "schema/Esquema.h"
+#include "schema/Layouts.h"
+#include "startup/AbreBanco.h"
+#include "startup/Globais.h"
+#include "tests/support/Caixas.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <zip.h>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+const char *const msgFechar = "O programa será fechado para atualização. Favor Reiniciá-lo.";
+const char *const msgDanificado =
+    "O arquivo de backup está danificado ou incompleto. O banco de dados atual não foi alterado.";
+const char *const msgEstranho =
+    "O arquivo de backup não contém o banco de dados do programa. O banco de dados atual não foi alterado.";
+const char *const msgSenha =
+    "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
+
+class CompactadorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid() && drive.isValid());
+        qputenv("KORVANDILE_HOME", pasta.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (pasta.path() + "/config").toUtf8());
+        qunsetenv("KORVANDILE_DB_PASSWORD");
+        ui::Encerramento::modoTeste(true);
+        ui::Encerramento::limpa();
+        ui::Relogio::fixa(QDate(2024, 3, 15));
+        reinicia();
+        caixas = std::make_unique<ui::CaixasRoteiro>();
+    }
+
+    void TearDown() override
+    {
+        UnloadAll();
+        caixas.reset();
+        reinicia();
+        ui::Relogio::solta();
+        GanchosAbreBanco::compactador() = nullptr;
+    }
+
+    dao::Database &db() { return dao::Database::instance(); }
+    QString banco() const { return pasta.filePath("escola.mdb"); }
+    QString arquivoBackup() const { return drive.filePath("kvd_bck.qbk"); }
+
+    void reinicia()
+    {
+        reiniciaGlobais();
+        if (db().isOpen()) db().close();
+        schema::esqueceEsquemaAtual();
+    }
+
+    // A school database at the latest layout with the given people, opened as the program opens it.
+    void criaBanco(const QStringList &pessoas)
+    {
+        db().open(banco(), ui::Configuracao::senhaBanco(), true);
+        for (const auto &t : schema::layoutsAtuais()) db().createTable(t.nome, t.campos, t.indices);
+        for (const QString &p : pessoas) insere(p);
+        db().close();
+        AbreBanco();
+    }
+
+    void insere(const QString &nome)
+    {
+        dao::Recordset rs = db().openTable(u("pessoal"));
+        rs.addNew();
+        rs.setValue(u("matrícula"), QString(u("A2024-%1")).arg(rs.recordCount() + 1, 5, 10, QLatin1Char('0')));
+        rs.setValue(u("nome"), nome);
+        rs.update();
+    }
+
+    QStringList pessoas()
+    {
+        QStringList r;
+        for (const auto &linha : db().select(u("SELECT \"matrícula\", nome FROM pessoal ORDER BY 1")).rows)
+            r << linha[0].toString() + u(" ") + linha[1].toString();
+        return r;
+    }
+
+    static QByteArray bytes(const QString &f)
+    {
+        QFile a(f);
+        return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+    }
+
+    static QStringList arquivosSob(const QString &raiz)
+    {
+        QStringList r;
+        QDirIterator it(raiz, QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) r << QDir(raiz).relativeFilePath(it.next());
+        r.sort();
+        return r;
+    }
+
+    // The window, loaded, with our temporary folder as the chosen drive.
+    frmCompactador &janela()
+    {
+        auto &f = Form<frmCompactador>();
+        f.d1->addItem(drive.path(), drive.path());
+        f.d1->setCurrentIndex(f.d1->count() - 1);
+        return f;
+    }
+
+    // Runs the restore; true when it ended the program.
+    bool restaura(frmCompactador &f)
+    {
+        try {
+            COM_CAIXAS(f.cmdDescompacta_Click());
+            return false;
+        } catch (const ui::ProgramaEncerrado &) {
+            return true;
+        }
+    }
+
+    QTemporaryDir pasta, drive;
+    std::unique_ptr<ui::CaixasRoteiro> caixas;
+};
+
+TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
+{
+    criaBanco({u("ANA"), u("JOÃO")});
+    const QStringList antes = pessoas();
+    {   // an older archive on the drive is replaced by one that holds only the database
+        QFile velho(drive.filePath("velho.txt"));
+        ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+        velho.write("velho");
+        velho.close();
+        archive::compacta(arquivoBackup(), {velho.fileName()});
+    }
+
+    COM_CAIXAS(janela().cmdCompactar_Click());
+    EXPECT_CAIXAS_OK(*caixas);   // no message on success
+    EXPECT_FALSE(IsLoaded<frmCompactador>());
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(QFileInfo(db().path()), QFileInfo(banco()));
+    const auto entradas = archive::lista(arquivoBackup());
+    ASSERT_EQ(entradas.size(), 1);
+    EXPECT_EQ(entradas[0].nome, u("escola.mdb"));
+    EXPECT_EQ(arquivosSob(drive.path()), (QStringList{"kvd_bck.qbk", "velho.txt"}));
+
+    // Changes after the backup are undone by the restore, which then ends the program.
+    insere(u("MARIA"));
+    reinicia();
+    ASSERT_TRUE(QFile::rename(banco(), pasta.filePath("Escola.mdb")));   // an old copy spelt otherwise
+    AbreBanco();
+    ASSERT_EQ(g.rspessoal.recordCount(), 3);
+    caixas->espera(u(msgFechar));
+    auto &f = janela();
+    EXPECT_TRUE(restaura(f));
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(ui::Encerramento::vezes(), 1);
+    EXPECT_TRUE(caixas->vistas()[0].icone == 0);
+
+    reinicia();
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"escola.mdb"});
+    AbreBanco();
+    EXPECT_EQ(pessoas(), antes);
+}
+
+TEST_F(CompactadorTest, SemBackupNoDiscoAJanelaFicaEOBancoAberto)
+{
+    criaBanco({u("ANA")});
+    caixas->espera(u("Não há backup no disco."));
+    auto &f = janela();
+    EXPECT_FALSE(restaura(f));
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(caixas->vistas()[0].botoes, vbOKOnly);
+    EXPECT_EQ(caixas->vistas()[0].icone, 0);
+    EXPECT_TRUE(IsLoaded<frmCompactador>());
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(ui::Encerramento::vezes(), 0);
+
+    // A drive that went away: the backup says so and the window stays.
+    f.d1->addItem(drive.filePath("sumiu"), drive.filePath("sumiu"));
+    f.d1->setCurrentIndex(f.d1->count() - 1);
+    caixas->espera(u("Erro 68 - Erro no drive ou não há backup no disco."));
+    COM_CAIXAS(f.cmdCompactar_Click());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_TRUE(IsLoaded<frmCompactador>());
+
+    // Writes not yet committed are neither rolled back by closing nor left out of a backup.
+    f.d1->setCurrentIndex(f.d1->count() - 2);
+    AbreBanco();   // the failed backup left the database closed, as the next operation finds it
+    db().beginTrans();
+    insere(u("JOÃO"));
+    caixas->espera(u("3045"));
+    COM_CAIXAS(f.cmdCompactar_Click());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(db().transactionLevel(), 1);
+    db().commitTrans();
+    EXPECT_EQ(pessoas().size(), 2);
+    EXPECT_FALSE(QFile::exists(arquivoBackup()));
+}
+
+// Writes an archive with the given entries (name, file to store) by hand, as any other program might.
+void zipa(const QString &arquivo, const QList<QPair<QString, QString>> &entradas)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(arquivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto &[nome, origem] : entradas) {
+        zip_source_t *s = zip_source_file(za, QFile::encodeName(origem).constData(), 0, 0);
+        ASSERT_GE(zip_file_add(za, nome.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
+{
+    criaBanco({u("ANA"), u("JOÃO")});
+    const QStringList antes = pessoas();
+
+    // Material for the bad archives, made outside the program folder.
+    QTemporaryDir outra;
+    const QString outraSenha = outra.filePath("escola.mdb");
+    db().close();
+    const QByteArray original = bytes(banco());
+    db().open(outraSenha, u("outra senha qualquer"), true);
+    db().createTable(u("pessoal"), {{u("nome"), dao::dbText, 50}});
+    db().close();
+    QDir(outra.path()).mkdir("lixo");
+    const QString lixo = outra.filePath("lixo/escola.mdb");
+    { QFile f(lixo); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write(QByteArray(8192, 'x')); }
+    const QString notas = outra.filePath("notas.txt");
+    { QFile f(notas); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("nada"); }
+    archive::compacta(outra.filePath("bom.qbk"), {banco()});
+    const QByteArray bom = bytes(outra.filePath("bom.qbk"));
+
+    struct Caso {
+        const char *descricao;
+        std::function<void()> prepara;
+        const char *mensagem;
+    };
+    auto grava = [&](const QByteArray &conteudo) {
+        QFile f(arquivoBackup());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+    };
+    const QList<Caso> casos = {
+        {"cortado ao meio", [&] { grava(bom.left(bom.size() / 2)); }, msgDanificado},
+        {"sem os últimos bytes", [&] { grava(bom.left(bom.size() - 30)); }, msgDanificado},
+        {"não é zip", [&] { grava("texto qualquer\n"); }, msgEstranho},
+        {"zip sem o banco", [&] { zipa(arquivoBackup(), {{u("notas.txt"), notas}}); }, msgEstranho},
+        {"banco só fora da pasta", [&] { zipa(arquivoBackup(), {{u("../escola.mdb"), banco()}, {u("x/escola.mdb"), banco()}}); }, msgEstranho},
+        {"banco de outra senha", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), outraSenha}}); }, msgSenha},
+        {"arquivo que não é banco", [&] { zipa(arquivoBackup(), {{u("ESCOLA.MDB"), lixo}}); }, msgSenha},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        c.prepara();
+        AbreBanco();
+        caixas->limpa();
+        caixas->espera(u(c.mensagem));
+        auto &f = janela();
+        EXPECT_FALSE(restaura(f));
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_TRUE(IsLoaded<frmCompactador>());
+        EXPECT_EQ(ui::Encerramento::vezes(), 0);
+        if (db().isOpen()) db().close();
+        EXPECT_EQ(bytes(banco()), original);
+        QStringList noPrograma = QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+        noPrograma.removeAll("config");
+        EXPECT_EQ(noPrograma, QStringList{"escola.mdb"});   // no temporary folder left behind
+        EXPECT_TRUE(QDir(drive.path()).entryList(QDir::Files).size() == 1);
+        UnloadAll();
+    }
+    AbreBanco();
+    EXPECT_EQ(pessoas(), antes);
+}
+
+TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
+{
+    criaBanco({u("ANA")});
+    const QStringList antes = pessoas();
+    janela().cmdCompactar_Click();
+    reinicia();
+    QFile::remove(banco());
+    RegistraJanelaBackup();
+
+    // Leaving the window without restoring ends the program.
+    bool desabilitado = true;
+    QTimer::singleShot(0, [&] {
+        auto &f = Form<frmCompactador>();
+        desabilitado = !f.cmdCompactar->isEnabled();
+        f.cmdcancelar->click();
+    });
+    caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
+        .espera(u("Recuperar backup"), vbYes)
+        .espera(u("Não Recuperado o backup."));
+    EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_TRUE(desabilitado);
+    EXPECT_EQ(ui::Encerramento::vezes(), 1);
+
+    // Restoring from there brings the file back (nothing was open to close) and ends the program.
+    caixas->limpa();
+    ui::Encerramento::limpa();
+    bool encerrou = false;
+    QTimer::singleShot(0, [&] {
+        auto &f = Form<frmCompactador>();
+        f.d1->addItem(drive.path(), drive.path());
+        f.d1->setCurrentIndex(f.d1->count() - 1);
+        encerrou = restaura(f);
+        Unload<frmCompactador>();
+    });
+    caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
+        .espera(u("Recuperar backup"), vbYes)
+        .espera(u(msgFechar));
+    COM_CAIXAS(AbreBanco());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_TRUE(encerrou);
+    EXPECT_EQ(pessoas(), antes);
+}
+
+TEST(ProgressoBackup, LinhaDeProgressoLidaDoRegistro)
+{
+    struct Caso { const char *registro; const char *linha; };
+    const Caso casos[] = {
+        {"kvd|12||/prog/escola.mdb|||45", "Compactando /prog/escola.mdb -> 45%"},
+        {"a|14|b|escola.mdb|c|d| 100 |e", "Descompactando escola.mdb -> 100%"},
+        {"a|0|b|f|c|d|7", "-=Desconhecido=- f -> 7%"},
+        {"a|27|b|f|c|d|7", "-=Desconhecido=- f -> 7%"},
+        {"a|254|b|f|c|d|7", "-=Desconhecido=- f -> 7%"},
+        {"a|255|b|f|c|d|12.5", "Abortando f -> 12%"},
+        {"a|13|b|f|c|d", "Zipado f -> 0%"},
+        {"a|11|b", "Comentário  -> 0%"},
+        {"", "-=Desconhecido=-  -> 0%"},
+    };
+    auto &f = Form<frmCompactador>();
+    for (const Caso &c : casos) {
+        f.txtZip->setText(u("?"));
+        f.txtZip->setText(u(c.registro));
+        EXPECT_EQ(f.lblProgresso->text(), u(c.linha)) << c.registro;
+    }
+    EXPECT_EQ(ObtemCampo(u("a|b"), u("|"), 0), QString());
+    EXPECT_EQ(ObtemCampo(u("abc"), u("|"), 1), u("abc"));
+    // What the archive layer reports reaches the line through the same record.
+    f.txtZip->setText(RegistroProgresso({archive::acaoDescompactando, u("escola.mdb"), 37}));
+    EXPECT_EQ(f.lblProgresso->text(), u("Descompactando escola.mdb -> 37%"));
+    UnloadAll();
+}
+
+TEST(MensagensBackup, TextosPorNumeroDeErro)
+{
+    EXPECT_EQ(mensagemErroBackup(52), u("Erro52  - Erro no drive ou não há backup no disco."));
+    EXPECT_EQ(mensagemErroBackup(68), u("Erro 68 - Erro no drive ou não há backup no disco."));
+    EXPECT_EQ(mensagemErroBackup(75), u("Erro 75 - Disco com erro ou está protegido."));
+    EXPECT_EQ(mensagemErroBackup(3045), u("3045"));
+    EXPECT_EQ(mensagemErroRestauracao(52), u("Erro 52 Erro no drive ou não há backup no disco."));
+    EXPECT_EQ(mensagemErroRestauracao(68), u("Erro 68 Erro no drive ou não há backup no disco."));
+    EXPECT_EQ(mensagemErroRestauracao(75), u("75"));
+}
+
+} // namespace
