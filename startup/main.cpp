@@ -1,15 +1,13 @@
 // korvandile: school administration for small schools.
+#include "startup/Inicio.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QLocale>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvandile"));
-    QLabel title(QStringLiteral("KORVANDILE / 2017"));
-    title.setAlignment(Qt::AlignCenter);
-    title.resize(400, 120);
-    title.setWindowTitle(QStringLiteral("KORVANDILE / 2017"));
-    title.show();
-    return app.exec();
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    return IniciaPrograma();
 }
