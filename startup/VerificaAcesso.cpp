@@ -1,0 +1,3 @@
+#include "startup/VerificaAcesso.h"
+
+bool VerificaAcesso(int) { return false; }

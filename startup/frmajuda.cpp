@@ -1,0 +1,5 @@
+#include "startup/frmajuda.h"
+
+frmajuda::frmajuda() = default;
+
+void frmajuda::Form_Load() {}

@@ -1,0 +1,5 @@
+#include "startup/frmempresa.h"
+
+frmempresa::frmempresa() = default;
+
+void frmempresa::Form_Load() {}

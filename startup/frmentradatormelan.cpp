@@ -1,0 +1,5 @@
+#include "startup/frmentradatormelan.h"
+
+frmentradatormelan::frmentradatormelan() = default;
+
+void frmentradatormelan::Form_Load() {}

@@ -1,0 +1,5 @@
+#include "startup/frmlogin.h"
+
+frmlogin::frmlogin() = default;
+
+void frmlogin::Form_Load() {}

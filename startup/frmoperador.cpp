@@ -1,0 +1,5 @@
+#include "startup/frmoperador.h"
+
+frmoperador::frmoperador() = default;
+
+void frmoperador::Form_Load() {}

@@ -1,0 +1,5 @@
+#include "startup/frmrosto.h"
+
+frmrosto::frmrosto() = default;
+
+void frmrosto::Form_Load() {}

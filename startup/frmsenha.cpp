@@ -1,0 +1,5 @@
+#include "startup/frmsenha.h"
+
+frmsenha::frmsenha() = default;
+
+void frmsenha::Form_Load() {}

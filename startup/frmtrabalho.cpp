@@ -1,0 +1,5 @@
+#include "startup/frmtrabalho.h"
+
+frmtrabalho::frmtrabalho() = default;
+
+void frmtrabalho::Form_Load() {}
