@@ -46,7 +46,8 @@ public:
     bool isTable() const;                 // false for a query recordset
 
     // Current index by name (case-insensitive); empty name = table order (insertion order).
-    // Afterwards there is no current row until a Seek or a move. 3251 on a query recordset.
+    // Afterwards the first row in the new order is the current row (EOF when the table is empty).
+    // 3251 on a query recordset.
     void setIndex(const QString &name);   // 3800 when the table has no such index
     QString index() const;
 

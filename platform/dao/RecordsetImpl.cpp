@@ -482,6 +482,8 @@ void Recordset::Impl::setIndex(const QString &name)
     deleted = false;
     noMatch = false;
     bofFlag = eofFlag = false;
+    // As a freshly opened table: the first row of the new order is the current one.
+    first();
 }
 
 void Recordset::Impl::seek(const QString &opText, const Variant &sought)

@@ -325,3 +325,20 @@ TEST_F(RecordsetTest, QueryRecordsetsAreUpdatableWithoutIndex)
     EXPECT_EQ(db().count("pessoal"), 6);
     EXPECT_EQ(db().scalar("SELECT count(*) FROM pessoal WHERE nome = ?", {"mudado"}).toLong(), 0);
 }
+
+TEST_F(RecordsetTest, SettingAnIndexStandsOnTheFirstRowOfItsOrder)
+{
+    Recordset rs = db().openTable("pessoal");
+    rs.setIndex("Primarykey");
+    EXPECT_TRUE(rs.eof());   // empty table: nowhere to stand
+    add(rs, "A2020-00002", "Bruno");
+    add(rs, "A2020-00001", "Carla");
+    add(rs, "A2020-00003", "Ana");
+
+    rs.setIndex("Primarykey");
+    EXPECT_EQ(rs["nome"].toString(), "Carla");
+    rs.setIndex("IndNome");
+    EXPECT_EQ(rs["nome"].toString(), "Ana");
+    rs.moveNext();
+    EXPECT_EQ(rs["nome"].toString(), "Bruno");
+}
