@@ -33,11 +33,8 @@ Vexa3DText::Vexa3DText(QWidget *parent) : VexaControlBase(parent)
 
 void Vexa3DText::applyColors()
 {
-    for (auto [l, c] : {std::pair{texto_, fore_}, std::pair{sombra_, shadow_}}) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, Vexa::toQColor(c));
-        l->setPalette(pal);
-    }
+    Vexa::setPaletteColor(texto_, QPalette::WindowText, fore_);
+    Vexa::setPaletteColor(sombra_, QPalette::WindowText, shadow_);
     update();
 }
 

@@ -7,13 +7,7 @@
 #include <QShortcut>
 
 namespace {
-QFont designFont()
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    return f;
-}
+using Vexa::designFont;
 
 QColor mix(QColor a, QColor b, double t)
 {
@@ -81,9 +75,7 @@ VexaButton::VexaButton(QWidget *parent) : VexaControlBase(parent)
     resize(Vexa::px(2040), Vexa::px(705));
     ShowIdleCell();
     centreCaption();
-    QPalette pal = lbl_->palette();
-    pal.setColor(QPalette::WindowText, Vexa::toQColor(Vexa::SysWindowText));
-    lbl_->setPalette(pal);
+    Vexa::setPaletteColor(lbl_, QPalette::WindowText, Vexa::SysWindowText);
 }
 
 void VexaButton::initNewProperties()
@@ -147,11 +139,19 @@ void VexaButton::resizeEvent(QResizeEvent *)
 
 void VexaButton::showEvent(QShowEvent *) { ShowIdleCell(); }
 
+// A hidden button is not under the pointer: hover tracking ends and the face goes back to rest,
+// so the timer does not tick on behind a closed window. No MouseOut: the host window may be in
+// the middle of closing.
+void VexaButton::hideEvent(QHideEvent *e)
+{
+    timer_.stop();
+    ShowIdleCell();
+    VexaControlBase::hideEvent(e);
+}
+
 void VexaButton::hoverTick()
 {
-    const QPoint c = mapFromGlobal(Vexa::cursorPos());
-    const int W = width(), H = height();
-    if (c.x() < 0 || c.y() < 0 || c.x() > W || c.y() > H) {
+    if (!cursorOver()) {
         timer_.stop();
         emit MouseOut();
         ShowIdleCell();

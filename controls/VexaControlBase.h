@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 
 class VexaControlBase : public QWidget, public VexaControl
 {
@@ -34,6 +35,19 @@ protected:
     QFont ambientFont() const;
     // The name the host gave the instance.
     QString displayName() const;
+    // Whether the hover timers' pointer is over the control; the right and bottom edges, one
+    // pixel beyond the last column and row, still count as inside.
+    bool cursorOver() const;
+
+    // The host's "let only" font members (FontBold ...): one attribute of part's font changes;
+    // a size outside 1-2160 points is refused into the error status.
+    enum class FontAttribute { Bold, Italic, Name, Size, Strikethru, Underline };
+    void letPartFont(QWidget *part, FontAttribute attribute, const QVariant &value);
+    // Alignment: a value outside 0-2 is refused into the error status; otherwise it is kept in
+    // field, shown by show() and told to the host.
+    void letAlignmentOf(short &field, short value, const std::function<void()> &show);
+    // A stored alignment outside 0-2 gives def.
+    static short readAlignment(Vexa::BagReader &r, short def);
 
     // Mouse events of the inner parts reach the control's own events through these hooks;
     // X and Y are in the part's own coordinates (twips unless the control says otherwise).
@@ -53,6 +67,27 @@ protected:
 private:
     bool routeMouse(QWidget *part, QMouseEvent *e);
     QString error_;
+};
+
+// A control whose surface raises Click, DblClick, MouseDown, MouseMove and MouseUp
+// (VexaLabel, VexaTittle and the text fields).
+class VexaPointerControl : public VexaControlBase
+{
+    Q_OBJECT
+public:
+    using VexaControlBase::VexaControlBase;
+
+signals:
+    void Click();
+    void DblClick();
+    void MouseDown(short &Button, short &Shift, float &X, float &Y);
+    void MouseMove(short &Button, short &Shift, float &X, float &Y);
+    void MouseUp(short &Button, short &Shift, float &X, float &Y);
+
+protected:
+    void onMouse(QWidget *part, QEvent::Type type, short &button, short &shift, float &x, float &y) override;
+    void onClick(QWidget *) override { emit Click(); }
+    void onDblClick(QWidget *) override { emit DblClick(); }
 };
 
 namespace Vexa {
@@ -96,4 +131,21 @@ protected:
 private:
     quint32 back_ = Vexa::SysButtonFace;
     bool filled_ = true;
+};
+
+// The flat frame of the text fields and VexaLabel: Fra_Campo with four border lines (up, down,
+// left, right), Pct_Campo inside it, and a content part centred in Pct_Campo.
+class VexaFlatFrame
+{
+public:
+    VexaFlatFrame(QWidget *owner, quint32 border);
+    // Follows the owner's size; a step that would give a negative size keeps the previous value.
+    void layout(QWidget *content, int contentHeight, int contentTopExtra);
+    VexaPart *fra;
+    VexaPart *pct;
+
+private:
+    QWidget *owner_;
+    // twips geometry
+    int fraW_ = 1245, fraH_ = 435, pctW_ = 1195, pctH_ = 295, contentW_ = 1195, contentTop_ = 30;
 };

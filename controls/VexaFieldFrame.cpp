@@ -12,35 +12,40 @@ VexaInnerEdit::VexaInnerEdit(VexaFieldFrame *owner, QWidget *parent) : QLineEdit
     setFrame(false);
 }
 
-void VexaInnerEdit::keyPressEvent(QKeyEvent *e) { owner_->innerKeyPress(this, e); }
+void VexaInnerEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (owner_)
+        owner_->innerKeyPress(this, e);
+    else
+        QLineEdit::keyPressEvent(e);
+}
 void VexaInnerEdit::keyReleaseEvent(QKeyEvent *e)
 {
-    owner_->innerKeyRelease(e);
+    if (owner_)
+        owner_->innerKeyRelease(e);
     QLineEdit::keyReleaseEvent(e);
 }
 void VexaInnerEdit::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
-    owner_->innerFocusIn(e->reason());
+    if (owner_)
+        owner_->innerFocusIn(e->reason());
 }
 void VexaInnerEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
-    owner_->innerFocusOut(e->reason());
+    // A field destroyed while its box has the focus takes the focus away in QWidget's
+    // destructor, after its own part is gone: the box must not call back then.
+    if (owner_)
+        owner_->innerFocusOut(e->reason());
 }
 
 VexaFieldFrame::VexaFieldFrame(QWidget *parent, int innerHeightTwips, int innerTopExtra)
-    : VexaControlBase(parent), innerH_(innerHeightTwips), innerTopExtra_(innerTopExtra)
+    : VexaPointerControl(parent), frame_(this, BorderIdle), innerH_(innerHeightTwips), innerTopExtra_(innerTopExtra)
 {
-    fra_ = new VexaPart(this);
-    fra_->setObjectName(QStringLiteral("Fra_Campo"));
-    pct_ = new VexaPart(fra_);
-    pct_->setObjectName(QStringLiteral("Pct_Campo"));
-    pct_->setBackColor(Vexa::SysHighlightText);
-    fra_->lines = {VexaLine{-30, 90, 1245, 90, BorderIdle}, VexaLine{0, 410, 1275, 410, BorderIdle},
-                   VexaLine{0, 90, 0, 400, BorderIdle}, VexaLine{1230, 90, 1230, 400, BorderIdle}};
-    watchPart(fra_);
-    watchPart(pct_);
+    frame_.pct->setBackColor(Vexa::SysHighlightText);
+    watchPart(frame_.fra);
+    watchPart(frame_.pct);
     setMouseTracking(true);
     timer_.setInterval(1);
     connect(&timer_, &QTimer::timeout, this, &VexaFieldFrame::hoverTick);
@@ -51,61 +56,35 @@ void VexaFieldFrame::setInner(VexaInnerEdit *inner)
     inner_ = inner;
     setFocusProxy(inner_);
     setFocusPolicy(Qt::StrongFocus);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    inner_->setFont(f);
+    inner_->setFont(Vexa::designFont());
     connect(inner_, &QLineEdit::textChanged, this, [this] { emit Change(); });
     applyInnerColors();
     resize(Vexa::px(2040), Vexa::px(330));
     layout();
 }
 
-// Lines: 0 LineUp, 1 LineDown, 2 LineLeft, 3 LineRight.
-void VexaFieldFrame::layout()
+VexaFieldFrame::~VexaFieldFrame()
 {
-    const int SW = Vexa::twips(width()), SH = Vexa::twips(height());
-    // each statement stands alone; one that would give a negative size is skipped
-    fraW_ = SW + 10;
-    fraH_ = SH + 100;
-    if (fraW_ - 40 >= 0) pctW_ = fraW_ - 40;
-    if (fraH_ - 130 >= 0) pctH_ = fraH_ - 130;
-    if (pctW_ - 70 >= 0) innerW_ = pctW_ - 70;
-    innerTop_ = int(Vexa::roundEven(pctH_) / 2 - Vexa::roundEven(innerH_) / 2) + innerTopExtra_;
-    auto &ln = fra_->lines;
-    ln[0].x2 = fraW_;
-    ln[2].y2 = fraH_ + 90;
-    ln[1].y1 = ln[1].y2 = fraH_ - 30;
-    ln[1].x2 = fraW_ + 30;
-    ln[3].x1 = ln[3].x2 = fraW_ - 20;
-    ln[3].y2 = fraH_ + 90;
-    fra_->setGeometry(0, Vexa::px(-90), Vexa::px(fraW_), Vexa::px(fraH_));
-    pct_->setGeometry(Vexa::px(20), Vexa::px(110), Vexa::px(pctW_), Vexa::px(pctH_));
     if (inner_)
-        inner_->setGeometry(Vexa::px(30), Vexa::px(innerTop_), Vexa::px(innerW_), Vexa::px(innerH_));
-    fra_->update();
+        inner_->detach();
 }
+
+void VexaFieldFrame::layout() { frame_.layout(inner_, innerH_, innerTopExtra_); }
 
 void VexaFieldFrame::resizeEvent(QResizeEvent *) { layout(); }
 
-quint32 VexaFieldFrame::borderColor() const { return fra_->lines[0].color; }
+quint32 VexaFieldFrame::borderColor() const { return frame_.fra->lines[0].color; }
 
 void VexaFieldFrame::setBorder(quint32 color)
 {
-    for (VexaLine &l : fra_->lines)
+    for (VexaLine &l : frame_.fra->lines)
         l.color = color;
-    fra_->update();
+    frame_.fra->update();
 }
 
 void VexaFieldFrame::hoverTick()
 {
-    // The window rectangle's right and bottom lie one pixel beyond the last column and row,
-    // and still count as inside.
-    const QPoint tl = mapToGlobal(QPoint(0, 0));
-    const int left = tl.x(), top = tl.y(), right = left + width(), bottom = top + height();
-    const QPoint c = Vexa::cursorPos();
-    const bool inside = left <= c.x() && c.x() <= right && top <= c.y() && c.y() <= bottom;
-    if (inside) {
+    if (cursorOver()) {
         if (borderColor() != BorderHover)
             setBorder(BorderHover);
         return;
@@ -116,17 +95,36 @@ void VexaFieldFrame::hoverTick()
     emit MouseOut();
 }
 
+// A hidden field is not under the pointer: hover tracking ends and the border goes back to
+// rest, so the timer does not tick on behind a closed window. No MouseOut: the host window may
+// be in the middle of closing.
+void VexaFieldFrame::hideEvent(QHideEvent *e)
+{
+    timer_.stop();
+    if (borderColor() != BorderIdle)
+        setBorder(BorderIdle);
+    VexaPointerControl::hideEvent(e);
+}
+
 void VexaFieldFrame::onMouse(QWidget *part, QEvent::Type type, short &button, short &shift, float &x, float &y)
 {
-    if (type == QEvent::MouseMove) {
-        if (startsHover(part))
-            timer_.start();
-        emit MouseMove(button, shift, x, y);
-    } else if (type == QEvent::MouseButtonPress) {
-        emit MouseDown(button, shift, x, y);
-    } else {
-        emit MouseUp(button, shift, x, y);
-    }
+    if (type == QEvent::MouseMove && startsHover(part))
+        timer_.start();
+    VexaPointerControl::onMouse(part, type, button, shift, x, y);
+}
+
+short VexaFieldFrame::raiseKeyDown(QKeyEvent *e)
+{
+    short kc = Vexa::vbKeyCode(e->key()), sh = Vexa::vbShift(e->modifiers());
+    emit KeyDown(kc, sh);
+    return keyAsciiOf(e);
+}
+
+short VexaFieldFrame::raiseKeyPress(VexaInnerEdit *box, short k)
+{
+    emit KeyPress(k);
+    enterTabStep(box, k);
+    return k;
 }
 
 void VexaFieldFrame::keyPressEvent(QKeyEvent *e)
@@ -136,9 +134,7 @@ void VexaFieldFrame::keyPressEvent(QKeyEvent *e)
         return;
     }
     // keys that reach the control's own surface are raised only
-    short kc = Vexa::vbKeyCode(e->key()), sh = Vexa::vbShift(e->modifiers());
-    emit KeyDown(kc, sh);
-    short k = keyAsciiOf(e);
+    short k = raiseKeyDown(e);
     if (k)
         emit KeyPress(k);
 }
@@ -149,8 +145,7 @@ void VexaFieldFrame::keyReleaseEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
-    short kc = Vexa::vbKeyCode(e->key()), sh = Vexa::vbShift(e->modifiers());
-    emit KeyUp(kc, sh);
+    innerKeyRelease(e);
 }
 
 void VexaFieldFrame::innerKeyRelease(QKeyEvent *e)
@@ -261,11 +256,57 @@ void VexaFieldFrame::innerFocusOut(Qt::FocusReason reason)
 
 void VexaFieldFrame::applyInnerColors()
 {
-    QPalette pal = inner_->palette();
-    pal.setColor(QPalette::Base, Vexa::toQColor(back_));
-    pal.setColor(QPalette::Text, Vexa::toQColor(fore_));
-    inner_->setPalette(pal);
-    pct_->setBackColor(back_);
+    Vexa::setPaletteColor(inner_, QPalette::Base, back_);
+    Vexa::setPaletteColor(inner_, QPalette::Text, fore_);
+    frame_.pct->setBackColor(back_);
+}
+
+void VexaFieldFrame::applyPointer() { Vexa::applyPointer({inner_, frame_.pct, frame_.fra, this}, pointer_, icon_); }
+
+void VexaFieldFrame::readBackColor(Vexa::BagReader &r)
+{
+    back_ = r.color(QStringLiteral("BackColor"), Vexa::SysHighlightText);
+    back_ = r.color(QStringLiteral("BackColor"), Vexa::SysHighlightText); // Pct_Campo: same key
+}
+
+void VexaFieldFrame::writeBackColor(VexaPropertyBag &bag) const
+{
+    bag.write(QStringLiteral("BackColor"), back_, Vexa::SysHighlightText, VexaPropertyBag::Kind::Int32);
+    bag.write(QStringLiteral("BackColor"), frame_.pct->backColor(), Vexa::SysHighlightText, VexaPropertyBag::Kind::Int32);
+}
+
+void VexaFieldFrame::readRelated(Vexa::BagReader &r)
+{
+    related_ = r.boolean(QStringLiteral("RelatedControl"), false);
+    relBackFocus_ = r.color(QStringLiteral("RelatedBackColorFocus"), Vexa::SysWindowBackground);
+    relBackNoFocus_ = r.color(QStringLiteral("RelatedBackColorNoFocus"), Vexa::SysWindowBackground);
+    relForeFocus_ = r.color(QStringLiteral("RelatedForeColorFocus"), Vexa::SysWindowText);
+    relForeNoFocus_ = r.color(QStringLiteral("RelatedForeColorNoFocus"), Vexa::SysWindowText);
+}
+
+void VexaFieldFrame::writeRelated(VexaPropertyBag &bag) const
+{
+    using K = VexaPropertyBag::Kind;
+    bag.write(QStringLiteral("RelatedControl"), related_, false, K::Bool);
+    bag.write(QStringLiteral("RelatedBackColorFocus"), relBackFocus_, Vexa::SysWindowBackground, K::Int32);
+    bag.write(QStringLiteral("RelatedBackColorNoFocus"), relBackNoFocus_, Vexa::SysWindowBackground, K::Int32);
+    bag.write(QStringLiteral("RelatedForeColorFocus"), relForeFocus_, Vexa::SysWindowText, K::Int32);
+    bag.write(QStringLiteral("RelatedForeColorNoFocus"), relForeNoFocus_, Vexa::SysWindowText, K::Int32);
+}
+
+void VexaFieldFrame::readSelection(Vexa::BagReader &r)
+{
+    r.int32(QStringLiteral("SelLength"), 0);
+    r.int32(QStringLiteral("SelStart"), 0);
+    r.text(QStringLiteral("SelText"), QString());
+}
+
+void VexaFieldFrame::writeSelection(VexaPropertyBag &bag) const
+{
+    using K = VexaPropertyBag::Kind;
+    bag.write(QStringLiteral("SelLength"), inner_->selectedText().size(), 0, K::Int32);
+    bag.write(QStringLiteral("SelStart"), inner_->hasSelectedText() ? inner_->selectionStart() : inner_->cursorPosition(), 0, K::Int32);
+    bag.write(QStringLiteral("SelText"), inner_->selectedText(), QString(), K::Text);
 }
 
 void VexaFieldFrame::letBackColor(uint value)
@@ -294,22 +335,12 @@ void VexaFieldFrame::letFont(const QFont &value)
     layout();
 }
 
-void VexaFieldFrame::letFontBold(bool v) { QFont f = inner_->font(); f.setBold(v); inner_->setFont(f); notify(QStringLiteral("FontBold")); }
-void VexaFieldFrame::letFontItalic(bool v) { QFont f = inner_->font(); f.setItalic(v); inner_->setFont(f); notify(QStringLiteral("FontItalic")); }
-void VexaFieldFrame::letFontName(const QString &v) { QFont f = inner_->font(); f.setFamily(v); inner_->setFont(f); notify(QStringLiteral("FontName")); }
-void VexaFieldFrame::letFontSize(int v)
-{
-    if (v <= 0 || v > 2160) {
-        setError(Vexa::errInvalidValue());
-        return;
-    }
-    QFont f = inner_->font();
-    f.setPointSizeF(float(v));
-    inner_->setFont(f);
-    notify(QStringLiteral("FontSize"));
-}
-void VexaFieldFrame::letFontStrikethru(bool v) { QFont f = inner_->font(); f.setStrikeOut(v); inner_->setFont(f); notify(QStringLiteral("FontStrikethru")); }
-void VexaFieldFrame::letFontUnderline(bool v) { QFont f = inner_->font(); f.setUnderline(v); inner_->setFont(f); notify(QStringLiteral("FontUnderline")); }
+void VexaFieldFrame::letFontBold(bool v) { letPartFont(inner_, FontAttribute::Bold, v); }
+void VexaFieldFrame::letFontItalic(bool v) { letPartFont(inner_, FontAttribute::Italic, v); }
+void VexaFieldFrame::letFontName(const QString &v) { letPartFont(inner_, FontAttribute::Name, v); }
+void VexaFieldFrame::letFontSize(int v) { letPartFont(inner_, FontAttribute::Size, v); }
+void VexaFieldFrame::letFontStrikethru(bool v) { letPartFont(inner_, FontAttribute::Strikethru, v); }
+void VexaFieldFrame::letFontUnderline(bool v) { letPartFont(inner_, FontAttribute::Underline, v); }
 
 void VexaFieldFrame::letForeColor(uint value)
 {
@@ -335,14 +366,14 @@ void VexaFieldFrame::letMaxLength(int value)
 void VexaFieldFrame::letMouseIcon(const QPixmap &value)
 {
     icon_ = value;
-    Vexa::applyPointer({inner_, pct_, fra_, this}, pointer_, icon_);
+    applyPointer();
     notify(QStringLiteral("MouseIcon"));
 }
 
 void VexaFieldFrame::letMousePointer(int value)
 {
     pointer_ = value;
-    Vexa::applyPointer({inner_, pct_, fra_, this}, pointer_, icon_);
+    applyPointer();
 }
 
 void VexaFieldFrame::letRelatedControl(bool v) { related_ = v; notify(QStringLiteral("RelatedControl")); }

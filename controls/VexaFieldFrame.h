@@ -20,6 +20,8 @@ class VexaInnerEdit : public QLineEdit
 public:
     VexaInnerEdit(VexaFieldFrame *owner, QWidget *parent);
     void baseKeyPress(QKeyEvent *e) { QLineEdit::keyPressEvent(e); }
+    // The owner is going away: from now on the box handles its events alone.
+    void detach() { owner_ = nullptr; }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -31,7 +33,7 @@ private:
     VexaFieldFrame *owner_;
 };
 
-class VexaFieldFrame : public VexaControlBase
+class VexaFieldFrame : public VexaPointerControl
 {
     Q_OBJECT
     Q_PROPERTY(uint BackColor READ BackColor WRITE letBackColor)
@@ -53,6 +55,7 @@ class VexaFieldFrame : public VexaControlBase
 public:
     static constexpr quint32 BorderIdle = Vexa::rgb(127, 157, 185);
     static constexpr quint32 BorderHover = Vexa::rgb(255, 174, 64);
+    ~VexaFieldFrame() override;
 
     uint BackColor() const { return back_; }
     void letBackColor(uint value);
@@ -104,8 +107,8 @@ public:
     quint32 borderColor() const;
     bool hoverTracking() const { return timer_.isActive(); }
     QLineEdit *innerBox() const { return inner_; }
-    VexaPart *framePart() const { return fra_; }
-    VexaPart *backgroundPart() const { return pct_; }
+    VexaPart *framePart() const { return frame_.fra; }
+    VexaPart *backgroundPart() const { return frame_.pct; }
 
     static bool isWindowSwitch(Qt::FocusReason r);
     // Key and focus handling of the inner box.
@@ -116,11 +119,6 @@ public:
 
 signals:
     void Change();
-    void Click();
-    void DblClick();
-    void MouseDown(short &Button, short &Shift, float &X, float &Y);
-    void MouseMove(short &Button, short &Shift, float &X, float &Y);
-    void MouseUp(short &Button, short &Shift, float &X, float &Y);
     void MouseOut();
     void KeyDown(short &KeyCode, short &Shift);
     void KeyPress(short &KeyAscii);
@@ -131,15 +129,19 @@ protected:
     void setInner(VexaInnerEdit *inner);
     void layout();
     void resizeEvent(QResizeEvent *) override;
+    void hideEvent(QHideEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void onMouse(QWidget *part, QEvent::Type type, short &button, short &shift, float &x, float &y) override;
-    void onClick(QWidget *) override { emit Click(); }
-    void onDblClick(QWidget *) override { emit DblClick(); }
     // Whether a movement over this part starts hover tracking / reaches the host at all.
     virtual bool startsHover(QWidget *part) const = 0;
     // Key code the inner box's key event stands for (8, 13, 27 or a character); 0 for none.
     static short keyAsciiOf(const QKeyEvent *e);
+    // Raises KeyDown for e; returns the key code it stands for (keyAsciiOf).
+    short raiseKeyDown(QKeyEvent *e);
+    // Raises KeyPress for a key of the inner box, then Enter/Esc as focus moves; returns the key
+    // as the host and EnterTab left it (0: swallowed).
+    short raiseKeyPress(VexaInnerEdit *box, short k);
     // Delivers key k to the inner box in place of e (k unchanged: e itself).
     static void deliverKey(VexaInnerEdit *box, QKeyEvent *e, short original, short k);
     // Re-sends a character to the inner box as a new key press, after the current one.
@@ -149,10 +151,21 @@ protected:
     // Label colours on entering / leaving; false when the label was needed and missing.
     bool colourLabel(bool focus);
     void applyInnerColors();
+    void applyPointer();
     void setBorder(quint32 color);
 
-    VexaPart *fra_ = nullptr;
-    VexaPart *pct_ = nullptr;
+    // Keys both fields keep alike, with the same defaults. BackColor is read and written twice,
+    // once for the box and once for Pct_Campo.
+    void readBackColor(Vexa::BagReader &r);
+    void writeBackColor(VexaPropertyBag &bag) const;
+    // RelatedControl and the four related colours.
+    void readRelated(Vexa::BagReader &r);
+    void writeRelated(VexaPropertyBag &bag) const;
+    // SelLength, SelStart and SelText: read for their order only, since Text comes after them.
+    static void readSelection(Vexa::BagReader &r);
+    void writeSelection(VexaPropertyBag &bag) const;
+
+    VexaFlatFrame frame_;
     VexaInnerEdit *inner_ = nullptr;
     QTimer timer_;
     QPointer<VexaLabel> label_;
@@ -166,8 +179,7 @@ protected:
     int maxLength_ = 0;
     QPixmap icon_;
     int pointer_ = 0;
-    // twips geometry
+    // twips: height of the inner box and what is added to its centred top
     int innerH_;
     int innerTopExtra_;
-    int fraW_ = 1245, fraH_ = 435, pctW_ = 1195, pctH_ = 295, innerW_ = 1195, innerTop_ = 30;
 };

@@ -27,7 +27,8 @@ short keep(short &KeyAscii, bool ok)
     return KeyAscii;
 }
 
-// Reads "1.234,5", "R$ 12,50", "-3" with Brazilian separators; nullopt when it is no number.
+// Reads "1.234,5", "R$ 12,50", "-3" with Brazilian separators; nullopt when it is no number,
+// or a number beyond the currency range, whose cents would not fit in 64 bits.
 std::optional<double> readNumber(QString t)
 {
     t = t.trimmed();
@@ -49,7 +50,7 @@ std::optional<double> readNumber(QString t)
     t.replace(u',', u'.');
     bool ok = false;
     const double d = t.toDouble(&ok);
-    if (!ok)
+    if (!ok || d > 922337203685477.0)
         return std::nullopt;
     return negative ? -d : d;
 }

@@ -47,7 +47,8 @@ std::optional<ResultadoData> ValidaData(const QString &texto);
 bool ValidaData(QLineEdit *box);
 
 // Number formats on leaving a field ("R$ #,##0.00" and "##,##00.00" on a Brazilian system).
-// A text that does not read as a number comes back unchanged.
+// A text that does not read as a number, or whose number lies beyond the currency range
+// (about 922 trillion), comes back unchanged.
 QString FormataMoeda(const QString &texto);
 QString FormataPorcentagem(const QString &texto);
 

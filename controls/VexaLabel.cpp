@@ -5,33 +5,19 @@
 
 namespace {
 constexpr quint32 BorderIdle = Vexa::rgb(127, 157, 185);
-
-QFont designFont()
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    return f;
-}
 } // namespace
 
-VexaLabel::VexaLabel(QWidget *parent) : VexaControlBase(parent)
+VexaLabel::VexaLabel(QWidget *parent) : VexaPointerControl(parent), frame_(this, BorderIdle)
 {
     setObjectName(QStringLiteral("VexaLabel"));
-    fra_ = new VexaPart(this);
-    fra_->setObjectName(QStringLiteral("Fra_Campo"));
-    pct_ = new VexaPart(fra_);
-    pct_->setObjectName(QStringLiteral("Pct_Campo"));
-    lbl_ = new QLabel(pct_);
+    lbl_ = new QLabel(frame_.pct);
     lbl_->setObjectName(QStringLiteral("Lbl_Texto"));
     lbl_->setAutoFillBackground(true);
     lbl_->setWordWrap(false);
-    lbl_->setFont(designFont());
-    for (QWidget *w : {static_cast<QWidget *>(fra_), static_cast<QWidget *>(pct_), static_cast<QWidget *>(lbl_)})
+    lbl_->setFont(Vexa::designFont());
+    for (QWidget *w : {static_cast<QWidget *>(frame_.fra), static_cast<QWidget *>(frame_.pct), static_cast<QWidget *>(lbl_)})
         watchPart(w);
     setMouseTracking(true);
-    fra_->lines = {VexaLine{-30, 90, 1245, 90, BorderIdle}, VexaLine{0, 405, 1275, 405, BorderIdle},
-                   VexaLine{1230, 90, 1230, 400, BorderIdle}, VexaLine{0, 90, 0, 400, BorderIdle}};
     // creation: the caption is the class name
     lbl_->setText(vexaClassName());
     applyColors();
@@ -42,60 +28,23 @@ VexaLabel::VexaLabel(QWidget *parent) : VexaControlBase(parent)
 
 void VexaLabel::applyColors()
 {
-    QPalette pal = lbl_->palette();
-    pal.setColor(QPalette::Window, Vexa::toQColor(back_));
-    pal.setColor(QPalette::WindowText, Vexa::toQColor(fore_));
-    lbl_->setPalette(pal);
-    pct_->setBackColor(back_);
+    Vexa::setPaletteColor(lbl_, QPalette::Window, back_);
+    Vexa::setPaletteColor(lbl_, QPalette::WindowText, fore_);
+    frame_.pct->setBackColor(back_);
 }
 
-void VexaLabel::applyAlignment()
-{
-    const Qt::Alignment h = alignment_ == 1 ? Qt::AlignRight : alignment_ == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-    lbl_->setAlignment(h | Qt::AlignTop);
-}
+void VexaLabel::applyAlignment() { lbl_->setAlignment(Vexa::horizontalAlignment(alignment_) | Qt::AlignTop); }
 
-void VexaLabel::layout()
-{
-    const int W = Vexa::twips(width()), H = Vexa::twips(height());
-    fraW_ = W + 10;
-    fraH_ = H + 100;
-    // a step that would give a negative size is skipped
-    if (fraW_ - 40 >= 0) pctW_ = fraW_ - 40;
-    if (fraH_ - 130 >= 0) pctH_ = fraH_ - 130;
-    if (pctW_ - 70 >= 0) lblW_ = pctW_ - 70;
-    lblTop_ = int(Vexa::roundEven(pctH_) / 2 - Vexa::roundEven(lblH_) / 2);
-    auto &ln = fra_->lines; // up, down, right, left
-    ln[0].x2 = fraW_;
-    ln[3].y2 = fraH_ + 90;
-    ln[1].y1 = ln[1].y2 = fraH_ - 30;
-    ln[1].x2 = fraW_ + 30;
-    ln[2].x1 = ln[2].x2 = fraW_ - 20;
-    ln[2].y2 = fraH_ + 90;
-    fra_->setGeometry(0, Vexa::px(-90), Vexa::px(fraW_), Vexa::px(fraH_));
-    pct_->setGeometry(Vexa::px(20), Vexa::px(110), Vexa::px(pctW_), Vexa::px(pctH_));
-    lbl_->setGeometry(Vexa::px(30), Vexa::px(lblTop_), Vexa::px(lblW_), Vexa::px(lblH_));
-    fra_->update();
-}
+void VexaLabel::applyPointer() { Vexa::applyPointer({lbl_, frame_.pct, frame_.fra, this}, pointer_, icon_); }
+
+// the caption line is 210 twips high, centred in the frame
+void VexaLabel::layout() { frame_.layout(lbl_, 210, 0); }
 
 void VexaLabel::resizeEvent(QResizeEvent *) { layout(); }
 
-void VexaLabel::onMouse(QWidget *, QEvent::Type type, short &button, short &shift, float &x, float &y)
-{
-    if (type == QEvent::MouseButtonPress) emit MouseDown(button, shift, x, y);
-    else if (type == QEvent::MouseButtonRelease) emit MouseUp(button, shift, x, y);
-    else emit MouseMove(button, shift, x, y);
-}
-
 void VexaLabel::letAlignment(short value)
 {
-    if (value < 0 || value > 2) {
-        setError(Vexa::errInvalidValue());
-        return;
-    }
-    alignment_ = value;
-    applyAlignment();
-    notify(QStringLiteral("Alignment"));
+    letAlignmentOf(alignment_, value, [this] { applyAlignment(); });
 }
 
 void VexaLabel::letBackColor(uint value)
@@ -122,31 +71,19 @@ void VexaLabel::letEnabled(bool value)
 
 QFont VexaLabel::Font() const { return lbl_->font(); }
 
-void VexaLabel::setFontPart(const QFont &f) { lbl_->setFont(f); }
-
 void VexaLabel::letFont(const QFont &value)
 {
-    setFontPart(value);
+    lbl_->setFont(value);
     notify(QStringLiteral("Font"));
     layout();
 }
 
-void VexaLabel::letFontBold(bool v) { QFont f = lbl_->font(); f.setBold(v); setFontPart(f); notify(QStringLiteral("FontBold")); }
-void VexaLabel::letFontItalic(bool v) { QFont f = lbl_->font(); f.setItalic(v); setFontPart(f); notify(QStringLiteral("FontItalic")); }
-void VexaLabel::letFontName(const QString &v) { QFont f = lbl_->font(); f.setFamily(v); setFontPart(f); notify(QStringLiteral("FontName")); }
-void VexaLabel::letFontSize(int v)
-{
-    if (v <= 0 || v > 2160) {
-        setError(Vexa::errInvalidValue());
-        return;
-    }
-    QFont f = lbl_->font();
-    f.setPointSizeF(v);
-    setFontPart(f);
-    notify(QStringLiteral("FontSize"));
-}
-void VexaLabel::letFontStrikethru(bool v) { QFont f = lbl_->font(); f.setStrikeOut(v); setFontPart(f); notify(QStringLiteral("FontStrikethru")); }
-void VexaLabel::letFontUnderline(bool v) { QFont f = lbl_->font(); f.setUnderline(v); setFontPart(f); notify(QStringLiteral("FontUnderline")); }
+void VexaLabel::letFontBold(bool v) { letPartFont(lbl_, FontAttribute::Bold, v); }
+void VexaLabel::letFontItalic(bool v) { letPartFont(lbl_, FontAttribute::Italic, v); }
+void VexaLabel::letFontName(const QString &v) { letPartFont(lbl_, FontAttribute::Name, v); }
+void VexaLabel::letFontSize(int v) { letPartFont(lbl_, FontAttribute::Size, v); }
+void VexaLabel::letFontStrikethru(bool v) { letPartFont(lbl_, FontAttribute::Strikethru, v); }
+void VexaLabel::letFontUnderline(bool v) { letPartFont(lbl_, FontAttribute::Underline, v); }
 
 void VexaLabel::letForeColor(uint value)
 {
@@ -158,14 +95,14 @@ void VexaLabel::letForeColor(uint value)
 void VexaLabel::letMouseIcon(const QPixmap &value)
 {
     icon_ = value;
-    Vexa::applyPointer({lbl_, pct_, fra_, this}, pointer_, icon_);
+    applyPointer();
     notify(QStringLiteral("MouseIcon"));
 }
 
 void VexaLabel::letMousePointer(int value)
 {
     pointer_ = value;
-    Vexa::applyPointer({lbl_, pct_, fra_, this}, pointer_, icon_);
+    applyPointer();
     // no change notification for the pointer
 }
 
@@ -175,27 +112,17 @@ void VexaLabel::readProperties(const VexaPropertyBag &bag)
 {
     VexaReadingScope scope(reading_);
     Vexa::BagReader r(bag);
-    const short al = r.int16(QStringLiteral("Alignment"), 0);
-    alignment_ = (al >= 0 && al <= 2) ? al : 0;
+    alignment_ = readAlignment(r, 0);
     back_ = r.color(QStringLiteral("BackColor"), Vexa::SysHighlightText);
     lbl_->setText(r.text(QStringLiteral("Caption"), vexaClassName()));
     setEnabled(r.boolean(QStringLiteral("Enabled"), true));
-    QFont f = r.font(QStringLiteral("Font"), lbl_->font());
-    f.setBold(r.boolean(QStringLiteral("FontBold"), true));
-    f.setItalic(r.boolean(QStringLiteral("FontItalic"), false));
-    f.setFamily(r.text(QStringLiteral("FontName"), ambientFont().family()));
-    const float size = r.single(QStringLiteral("FontSize"), 8);
-    if (size > 0)
-        f.setPointSizeF(size);
-    f.setStrikeOut(r.boolean(QStringLiteral("FontStrikethru"), false));
-    f.setUnderline(r.boolean(QStringLiteral("FontUnderline"), false));
-    lbl_->setFont(f);
+    lbl_->setFont(Vexa::readFontKeys(r, lbl_->font(), ambientFont().family()));
     fore_ = r.color(QStringLiteral("ForeColor"), 0x80);
     icon_ = r.picture(QStringLiteral("MouseIcon"));
     pointer_ = r.int16(QStringLiteral("MousePointer"), 0);
     applyColors();
     applyAlignment();
-    Vexa::applyPointer({lbl_, pct_, fra_, this}, pointer_, icon_);
+    applyPointer();
     setErrors(r.problems());
     layout();
 }
@@ -212,13 +139,8 @@ void VexaLabel::writeProperties(VexaPropertyBag &bag)
     bag.put(QStringLiteral("Font"), QVariant::fromValue(f), K::Font);
     // Write defaults equal the read defaults, so that a label saved non-bold or in the window-text
     // colour comes back as it was saved.
-    bag.write(QStringLiteral("FontBold"), f.bold(), true, K::Bool);
-    bag.write(QStringLiteral("FontItalic"), f.italic(), false, K::Bool);
-    bag.write(QStringLiteral("FontName"), f.family(), ambientFont().family(), K::Text);
-    bag.write(QStringLiteral("FontSize"), float(f.pointSizeF()), 8, K::Single);
-    bag.write(QStringLiteral("FontStrikethru"), f.strikeOut(), false, K::Bool);
-    bag.write(QStringLiteral("FontUnderline"), f.underline(), false, K::Bool);
+    Vexa::writeFontKeys(bag, f, ambientFont().family());
     bag.write(QStringLiteral("ForeColor"), fore_, 0x80u, K::Int32);
-    bag.write(QStringLiteral("MouseIcon"), icon_.isNull() ? QVariant() : QVariant::fromValue(icon_), QVariant(), K::Picture);
+    bag.write(QStringLiteral("MouseIcon"), Vexa::pictureValue(icon_), QVariant(), K::Picture);
     bag.write(QStringLiteral("MousePointer"), pointer_, 0, K::Int16);
 }

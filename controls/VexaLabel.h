@@ -6,7 +6,7 @@
 
 class QLabel;
 
-class VexaLabel : public VexaControlBase
+class VexaLabel : public VexaPointerControl
 {
     Q_OBJECT
     Q_PROPERTY(short Alignment READ Alignment WRITE letAlignment)
@@ -50,30 +50,17 @@ public:
 
     QLabel *textPart() const { return lbl_; }
 
-signals:
-    void Click();
-    void DblClick();
-    void MouseDown(short &Button, short &Shift, float &X, float &Y);
-    void MouseMove(short &Button, short &Shift, float &X, float &Y);
-    void MouseUp(short &Button, short &Shift, float &X, float &Y);
-
 protected:
     void resizeEvent(QResizeEvent *) override;
-    void onMouse(QWidget *, QEvent::Type type, short &button, short &shift, float &x, float &y) override;
-    void onClick(QWidget *) override { emit Click(); }
-    void onDblClick(QWidget *) override { emit DblClick(); }
 
 private:
     void applyColors();
     void applyAlignment();
+    void applyPointer();
     void layout();
-    void setFontPart(const QFont &f);
 
-    VexaPart *fra_;
-    VexaPart *pct_;
+    VexaFlatFrame frame_;
     QLabel *lbl_;
-    // twips geometry of the parts (positions fixed, sizes follow the control)
-    int fraW_ = 1245, fraH_ = 435, pctW_ = 1195, pctH_ = 295, lblW_ = 1155, lblH_ = 210, lblTop_ = 30;
     short alignment_ = 0;
     uint back_ = Vexa::SysHighlightText;
     uint fore_ = 0x80;

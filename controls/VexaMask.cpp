@@ -9,7 +9,7 @@
 VexaMask::VexaMask(QWidget *parent) : VexaFieldFrame(parent, 240, 20)
 {
     setObjectName(QStringLiteral("VexaMask"));
-    box_ = new VexaMaskEdit(this, pct_);
+    box_ = new VexaMaskEdit(this, frame_.pct);
     box_->setObjectName(QStringLiteral("Msk_Texto"));
     setInner(box_);
     // the masked box reports no mouse events of its own
@@ -69,10 +69,17 @@ void VexaMask::letMask(const QString &v)
         setError(Vexa::errInvalidValue());
         return;
     }
+    applyMaxLength(); // a mask sets its own length; without one, MaxLength holds again
     notify(QStringLiteral("Mask"));
 }
 
 int VexaMask::MaxLength() const { return maxLength_; }
+
+void VexaMask::applyMaxLength()
+{
+    if (!box_->hasMask())
+        box_->setMaxLength(maxLength_ == 0 ? 32767 : maxLength_);
+}
 
 void VexaMask::letMaxLength(int value)
 {
@@ -83,8 +90,7 @@ void VexaMask::letMaxLength(int value)
         report(Vexa::errInvalidValue());
     else {
         maxLength_ = value;
-        if (!box_->hasMask())
-            box_->setMaxLength(value == 0 ? 32767 : value);
+        applyMaxLength();
     }
     notify(QStringLiteral("MaxLength"));
 }
@@ -115,9 +121,7 @@ void VexaMask::letText(const QString &value)
 
 void VexaMask::innerKeyPress(VexaInnerEdit *box, QKeyEvent *e)
 {
-    short keyCode = Vexa::vbKeyCode(e->key()), shift = Vexa::vbShift(e->modifiers());
-    emit KeyDown(keyCode, shift);
-    const short original = keyAsciiOf(e);
+    const short original = raiseKeyDown(e);
     if (!original) {
         if (box_->hasMask() && e->key() == Qt::Key_Delete) {
             e->accept(); // the mask keeps its literals; Delete works like typing the prompt
@@ -126,9 +130,7 @@ void VexaMask::innerKeyPress(VexaInnerEdit *box, QKeyEvent *e)
         box->baseKeyPress(e);
         return;
     }
-    short k = original;
-    emit KeyPress(k);
-    enterTabStep(box, k);
+    const short k = raiseKeyPress(box, original);
     if (k == 0) {
         e->accept();
         return;
@@ -138,16 +140,6 @@ void VexaMask::innerKeyPress(VexaInnerEdit *box, QKeyEvent *e)
         return;
     }
     deliverKey(box, e, original, k);
-}
-
-void VexaMask::innerFocusIn(Qt::FocusReason reason)
-{
-    if (isWindowSwitch(reason))
-        return;
-    const bool ok = colourLabel(true);
-    Vexa::SelecionaTexto(inner_);
-    if (!ok)
-        setError(Vexa::errNoObject()); // kept in the error status: no box from a focus handler
 }
 
 void VexaMask::innerFocusOut(Qt::FocusReason reason)
@@ -164,8 +156,7 @@ void VexaMask::readProperties(const VexaPropertyBag &bag)
     Vexa::BagReader r(bag);
     box_->setAllowPrompt(r.boolean(QStringLiteral("AllowPrompt"), false));
     box_->setAutoTab(r.boolean(QStringLiteral("AutoTab"), false));
-    back_ = r.color(QStringLiteral("BackColor"), Vexa::SysHighlightText);
-    back_ = r.color(QStringLiteral("BackColor"), Vexa::SysHighlightText);
+    readBackColor(r);
     const int cm = r.int32(QStringLiteral("ClipMode"), 0);
     clipMode_ = (cm == 0 || cm == 1) ? cm : 0;
     QStringList problems;
@@ -174,16 +165,7 @@ void VexaMask::readProperties(const VexaPropertyBag &bag)
         problems << QStringLiteral("ClipText: valor inválido");
     setEnabled(r.boolean(QStringLiteral("Enabled"), true));
     enterTab_ = r.boolean(QStringLiteral("EnterTab"), true);
-    QFont f = r.font(QStringLiteral("Font"), box_->font());
-    f.setBold(r.boolean(QStringLiteral("FontBold"), true));
-    f.setItalic(r.boolean(QStringLiteral("FontItalic"), false));
-    f.setFamily(r.text(QStringLiteral("FontName"), ambientFont().family()));
-    const float size = r.single(QStringLiteral("FontSize"), 8);
-    if (size > 0)
-        f.setPointSizeF(size);
-    f.setStrikeOut(r.boolean(QStringLiteral("FontStrikethru"), false));
-    f.setUnderline(r.boolean(QStringLiteral("FontUnderline"), false));
-    box_->setFont(f);
+    box_->setFont(Vexa::readFontKeys(r, box_->font(), ambientFont().family()));
     fore_ = r.color(QStringLiteral("ForeColor"), Vexa::SysWindowText);
     format_ = r.text(QStringLiteral("Format"), QString());
     formattedText_ = r.text(QStringLiteral("FormattedText"), QString());
@@ -193,8 +175,7 @@ void VexaMask::readProperties(const VexaPropertyBag &bag)
     const qint16 ml = r.int16(QStringLiteral("MaxLength"), 0);
     if (ml >= 0) {
         maxLength_ = ml;
-        if (!box_->hasMask())
-            box_->setMaxLength(ml == 0 ? 32767 : ml);
+        applyMaxLength();
     }
     icon_ = r.picture(QStringLiteral("MouseIcon"));
     pointer_ = r.int32(QStringLiteral("MousePointer"), 0);
@@ -202,18 +183,12 @@ void VexaMask::readProperties(const VexaPropertyBag &bag)
     if (prompt.size() == 1)
         box_->setPromptChar(prompt[0]);
     box_->setPromptInclude(r.boolean(QStringLiteral("PromptInclude"), true));
-    related_ = r.boolean(QStringLiteral("RelatedControl"), false);
-    relBackFocus_ = r.color(QStringLiteral("RelatedBackColorFocus"), Vexa::SysWindowBackground);
-    relBackNoFocus_ = r.color(QStringLiteral("RelatedBackColorNoFocus"), Vexa::SysWindowBackground);
-    relForeFocus_ = r.color(QStringLiteral("RelatedForeColorFocus"), Vexa::SysWindowText);
-    relForeNoFocus_ = r.color(QStringLiteral("RelatedForeColorNoFocus"), Vexa::SysWindowText);
-    r.int32(QStringLiteral("SelLength"), 0);
-    r.int32(QStringLiteral("SelStart"), 0);
-    r.text(QStringLiteral("SelText"), QString());
+    readRelated(r);
+    readSelection(r);
     if (!box_->setMaskedText(r.text(QStringLiteral("Text"), vexaClassName())))
         problems << QStringLiteral("Text: valor inválido");
     applyInnerColors();
-    Vexa::applyPointer({inner_, pct_, fra_, this}, pointer_, icon_);
+    applyPointer();
     setErrors(r.problems() + problems);
     layout();
 }
@@ -221,40 +196,27 @@ void VexaMask::readProperties(const VexaPropertyBag &bag)
 void VexaMask::writeProperties(VexaPropertyBag &bag)
 {
     using K = VexaPropertyBag::Kind;
-    const QFont f = box_->font();
     bag.write(QStringLiteral("AllowPrompt"), box_->allowPrompt(), false, K::Bool);
     bag.write(QStringLiteral("AutoTab"), box_->autoTab(), false, K::Bool);
-    bag.write(QStringLiteral("BackColor"), back_, Vexa::SysHighlightText, K::Int32);
-    bag.write(QStringLiteral("BackColor"), pct_->backColor(), Vexa::SysHighlightText, K::Int32);
+    writeBackColor(bag);
     bag.write(QStringLiteral("ClipMode"), clipMode_, 0, K::Int32);
     bag.write(QStringLiteral("ClipText"), box_->clipText(), QString(), K::Text);
     bag.write(QStringLiteral("Enabled"), isEnabled(), true, K::Bool);
     bag.write(QStringLiteral("EnterTab"), enterTab_, true, K::Bool);
     // Font: value and default are the box's own font object, so it is never stored;
     // the font travels in the six keys below.
-    bag.write(QStringLiteral("FontBold"), f.bold(), true, K::Bool);
-    bag.write(QStringLiteral("FontItalic"), f.italic(), false, K::Bool);
-    bag.write(QStringLiteral("FontName"), f.family(), ambientFont().family(), K::Text);
-    bag.write(QStringLiteral("FontSize"), float(f.pointSizeF()), 8, K::Single);
-    bag.write(QStringLiteral("FontStrikethru"), f.strikeOut(), false, K::Bool);
-    bag.write(QStringLiteral("FontUnderline"), f.underline(), false, K::Bool);
+    Vexa::writeFontKeys(bag, box_->font(), ambientFont().family());
     bag.write(QStringLiteral("ForeColor"), fore_, Vexa::SysWindowText, K::Int32);
     bag.write(QStringLiteral("Format"), format_, QString(), K::Text);
     bag.write(QStringLiteral("FormattedText"), formattedText_, QString(), K::Text);
     bag.write(QStringLiteral("HideSelection"), hideSelection_, false, K::Bool);
     bag.write(QStringLiteral("Mask"), box_->mask(), QString(), K::Text);
     bag.write(QStringLiteral("MaxLength"), maxLength_, 0, K::Int16);
-    bag.write(QStringLiteral("MouseIcon"), icon_.isNull() ? QVariant() : QVariant::fromValue(icon_), QVariant(), K::Picture);
+    bag.write(QStringLiteral("MouseIcon"), Vexa::pictureValue(icon_), QVariant(), K::Picture);
     bag.write(QStringLiteral("MousePointer"), pointer_, 0, K::Int32);
     bag.write(QStringLiteral("PromptChar"), QString(box_->promptChar()), QString(), K::Text);
     bag.write(QStringLiteral("PromptInclude"), box_->promptInclude(), true, K::Bool);
-    bag.write(QStringLiteral("RelatedControl"), related_, false, K::Bool);
-    bag.write(QStringLiteral("RelatedBackColorFocus"), relBackFocus_, Vexa::SysWindowBackground, K::Int32);
-    bag.write(QStringLiteral("RelatedBackColorNoFocus"), relBackNoFocus_, Vexa::SysWindowBackground, K::Int32);
-    bag.write(QStringLiteral("RelatedForeColorFocus"), relForeFocus_, Vexa::SysWindowText, K::Int32);
-    bag.write(QStringLiteral("RelatedForeColorNoFocus"), relForeNoFocus_, Vexa::SysWindowText, K::Int32);
-    bag.write(QStringLiteral("SelLength"), inner_->selectedText().size(), 0, K::Int32);
-    bag.write(QStringLiteral("SelStart"), inner_->hasSelectedText() ? inner_->selectionStart() : inner_->cursorPosition(), 0, K::Int32);
-    bag.write(QStringLiteral("SelText"), inner_->selectedText(), QString(), K::Text);
+    writeRelated(bag);
+    writeSelection(bag);
     bag.write(QStringLiteral("Text"), box_->maskedText(), vexaClassName(), K::Text);
 }

@@ -46,7 +46,6 @@ public:
     void letText(const QString &value) override;
 
     void innerKeyPress(VexaInnerEdit *box, QKeyEvent *e) override;
-    void innerFocusIn(Qt::FocusReason reason) override;
     void innerFocusOut(Qt::FocusReason reason) override;
 
 protected:
@@ -55,6 +54,8 @@ protected:
 private:
     // The trapped setters and handlers: the error is kept and shown once at the end.
     void report(const QString &description);
+    // Without a mask the box holds MaxLength characters (0: no limit).
+    void applyMaxLength();
 
     VexaMaskEdit *box_;
     int clipMode_ = 0;

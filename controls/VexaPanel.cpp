@@ -22,11 +22,8 @@ VexaPanel::VexaPanel(QWidget *parent) : VexaControlBase(parent)
 
 void VexaPanel::applyCaption()
 {
-    const Qt::Alignment h = alignment_ == 1 ? Qt::AlignRight : alignment_ == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-    lbl_->setAlignment(h | Qt::AlignTop);
-    QPalette pal = lbl_->palette();
-    pal.setColor(QPalette::WindowText, Vexa::toQColor(fore_));
-    lbl_->setPalette(pal);
+    lbl_->setAlignment(Vexa::horizontalAlignment(alignment_) | Qt::AlignTop);
+    Vexa::setPaletteColor(lbl_, QPalette::WindowText, fore_);
 }
 
 void VexaPanel::layout()
@@ -67,13 +64,7 @@ void VexaPanel::Refresh() { repaint(); }
 
 void VexaPanel::letAlignment(short value)
 {
-    if (value < 0 || value > 2) {
-        setError(Vexa::errInvalidValue());
-        return;
-    }
-    alignment_ = value;
-    applyCaption();
-    notify(QStringLiteral("Alignment"));
+    letAlignmentOf(alignment_, value, [this] { applyCaption(); });
 }
 
 void VexaPanel::letBackColor(uint value)
@@ -123,8 +114,7 @@ void VexaPanel::readProperties(const VexaPropertyBag &bag)
 {
     VexaReadingScope scope(reading_);
     Vexa::BagReader r(bag);
-    const short al = r.int16(QStringLiteral("Alignment"), 2);
-    alignment_ = (al >= 0 && al <= 2) ? al : 2;
+    alignment_ = readAlignment(r, 2);
     back_ = r.color(QStringLiteral("BackColor"), Vexa::SysButtonFace);
     lbl_->setText(r.text(QStringLiteral("Caption"), QStringLiteral("VexaPanel")));
     setEnabled(r.boolean(QStringLiteral("Enabled"), true));

@@ -45,6 +45,26 @@ QColor toQColor(quint32 ole)
     return QColor(int(ole & 0xFF), int((ole >> 8) & 0xFF), int((ole >> 16) & 0xFF));
 }
 
+QFont designFont()
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    return f;
+}
+
+void setPaletteColor(QWidget *part, QPalette::ColorRole role, quint32 ole)
+{
+    QPalette pal = part->palette();
+    pal.setColor(role, toQColor(ole));
+    part->setPalette(pal);
+}
+
+Qt::Alignment horizontalAlignment(short alignment)
+{
+    return alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
 short vbButton(Qt::MouseButtons b)
 {
     short r = 0;
@@ -210,6 +230,11 @@ float BagReader::single(const QString &key, float def)
     double d;
     if (!number(key, d))
         return def;
+    // beyond the single-precision range the number would turn into infinity
+    if (std::fabs(d) > double(std::numeric_limits<float>::max())) {
+        bad(key);
+        return def;
+    }
     return float(d);
 }
 
@@ -261,6 +286,33 @@ QPixmap BagReader::picture(const QString &key)
         return {};
     }
     return e->value.value<QPixmap>();
+}
+
+QFont readFontKeys(BagReader &r, const QFont &current, const QString &ambientFamily)
+{
+    QFont f = r.font(QStringLiteral("Font"), current);
+    f.setBold(r.boolean(QStringLiteral("FontBold"), true));
+    f.setItalic(r.boolean(QStringLiteral("FontItalic"), false));
+    f.setFamily(r.text(QStringLiteral("FontName"), ambientFamily));
+    const float size = r.single(QStringLiteral("FontSize"), 8);
+    if (size > 0 && size <= MaxFontSize)
+        f.setPointSizeF(size);
+    else
+        r.bad(QStringLiteral("FontSize"));
+    f.setStrikeOut(r.boolean(QStringLiteral("FontStrikethru"), false));
+    f.setUnderline(r.boolean(QStringLiteral("FontUnderline"), false));
+    return f;
+}
+
+void writeFontKeys(VexaPropertyBag &bag, const QFont &f, const QString &ambientFamily)
+{
+    using K = VexaPropertyBag::Kind;
+    bag.write(QStringLiteral("FontBold"), f.bold(), true, K::Bool);
+    bag.write(QStringLiteral("FontItalic"), f.italic(), false, K::Bool);
+    bag.write(QStringLiteral("FontName"), f.family(), ambientFamily, K::Text);
+    bag.write(QStringLiteral("FontSize"), float(f.pointSizeF()), 8, K::Single);
+    bag.write(QStringLiteral("FontStrikethru"), f.strikeOut(), false, K::Bool);
+    bag.write(QStringLiteral("FontUnderline"), f.underline(), false, K::Bool);
 }
 
 } // namespace Vexa

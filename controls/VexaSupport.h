@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,22 @@ constexpr quint32 rgb(int r, int g, int b) { return quint32(r) | (quint32(g) << 
 
 // An OLE colour as the screen shows it; system colours come from the application palette.
 QColor toQColor(quint32 ole);
+
+// Tahoma 8.25 points bold: the font the library's text parts are designed in.
+QFont designFont();
+
+// Sets one colour role of a part's palette from an OLE colour.
+void setPaletteColor(QWidget *part, QPalette::ColorRole role, quint32 ole);
+
+// Alignment property: 0 left, 1 right, 2 centre.
+inline bool isAlignment(int value) { return value >= 0 && value <= 2; }
+Qt::Alignment horizontalAlignment(short alignment);
+
+// The largest font size, in points, that a control accepts.
+constexpr int MaxFontSize = 2160;
+
+// A picture as a bag value: none when there is no picture.
+inline QVariant pictureValue(const QPixmap &p) { return p.isNull() ? QVariant() : QVariant::fromValue(p); }
 
 // Nearest integer, an exact half to the even neighbour.
 inline long roundEven(double v) { return std::lrint(v); }
@@ -74,12 +91,20 @@ public:
     QFont font(const QString &key, const QFont &def);
     QPixmap picture(const QString &key);
     const QStringList &problems() const { return problems_; }
+    // Notes a value that was read but cannot be used.
+    void bad(const QString &key) { problems_ << QStringLiteral("%1: valor inválido").arg(key); }
 
 private:
     bool number(const QString &key, double &out);
-    void bad(const QString &key) { problems_ << QStringLiteral("%1: valor inválido").arg(key); }
     const VexaPropertyBag &bag_;
     QStringList problems_;
 };
+
+// The font of a text part as the keys Font, FontBold, FontItalic, FontName, FontSize,
+// FontStrikethru and FontUnderline give it, read in that order; current is the Font key's
+// default. A FontSize outside the accepted sizes leaves the size as Font gave it.
+QFont readFontKeys(BagReader &r, const QFont &current, const QString &ambientFamily);
+// The six attribute keys (not Font itself) against their read defaults.
+void writeFontKeys(VexaPropertyBag &bag, const QFont &f, const QString &ambientFamily);
 
 } // namespace Vexa

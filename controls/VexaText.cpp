@@ -9,7 +9,7 @@
 VexaText::VexaText(QWidget *parent) : VexaFieldFrame(parent, 210, 0)
 {
     setObjectName(QStringLiteral("VexaText"));
-    auto *box = new VexaInnerEdit(this, pct_);
+    auto *box = new VexaInnerEdit(this, frame_.pct);
     box->setObjectName(QStringLiteral("Txt_Texto"));
     setInner(box);
     watchPart(box);
@@ -28,20 +28,11 @@ void VexaText::initNewProperties()
     letSoundFileName(Vexa::libraryFolder() + QStringLiteral("/Digito.wav"));
 }
 
-void VexaText::applyAlignment()
-{
-    inner_->setAlignment(alignment_ == 1 ? Qt::AlignRight : alignment_ == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
-}
+void VexaText::applyAlignment() { inner_->setAlignment(Vexa::horizontalAlignment(alignment_)); }
 
 void VexaText::letAlignment(short value)
 {
-    if (value < 0 || value > 2) {
-        setError(Vexa::errInvalidValue());
-        return;
-    }
-    alignment_ = value;
-    applyAlignment();
-    notify(QStringLiteral("Alignment"));
+    letAlignmentOf(alignment_, value, [this] { applyAlignment(); });
 }
 
 void VexaText::letControlKeys(int value)
@@ -83,16 +74,12 @@ void VexaText::letPasswordChar(const QString &value)
 
 void VexaText::innerKeyPress(VexaInnerEdit *box, QKeyEvent *e)
 {
-    short keyCode = Vexa::vbKeyCode(e->key()), shift = Vexa::vbShift(e->modifiers());
-    emit KeyDown(keyCode, shift);
-    const short original = keyAsciiOf(e);
+    const short original = raiseKeyDown(e);
     if (!original) {
         box->baseKeyPress(e);
         return;
     }
-    short k = original;
-    emit KeyPress(k);
-    enterTabStep(box, k);
+    short k = raiseKeyPress(box, original);
     switch (style_) {
     case Numerico: Vexa::FiltraNumerico(k, true); break;
     case Alfabetico: Vexa::FiltraAlfabetico(k, false); break;
@@ -150,24 +137,13 @@ void VexaText::readProperties(const VexaPropertyBag &bag)
 {
     VexaReadingScope scope(reading_);
     Vexa::BagReader r(bag);
-    const short al = r.int16(QStringLiteral("Alignment"), 0);
-    alignment_ = (al >= 0 && al <= 2) ? al : 0;
-    back_ = r.color(QStringLiteral("BackColor"), Vexa::SysHighlightText);
-    back_ = r.color(QStringLiteral("BackColor"), Vexa::SysHighlightText); // Pct_Campo: same key
+    alignment_ = readAlignment(r, 0);
+    readBackColor(r);
     keys_ = r.int32(QStringLiteral("ControlKeys"), 0);
     style_ = r.int32(QStringLiteral("ControlStyle"), 4);
     setEnabled(r.boolean(QStringLiteral("Enabled"), true));
     enterTab_ = r.boolean(QStringLiteral("EnterTab"), true);
-    QFont f = r.font(QStringLiteral("Font"), inner_->font());
-    f.setBold(r.boolean(QStringLiteral("FontBold"), true));
-    f.setItalic(r.boolean(QStringLiteral("FontItalic"), false));
-    f.setFamily(r.text(QStringLiteral("FontName"), ambientFont().family()));
-    const float size = r.single(QStringLiteral("FontSize"), 8);
-    if (size > 0)
-        f.setPointSizeF(size);
-    f.setStrikeOut(r.boolean(QStringLiteral("FontStrikethru"), false));
-    f.setUnderline(r.boolean(QStringLiteral("FontUnderline"), false));
-    inner_->setFont(f);
+    inner_->setFont(Vexa::readFontKeys(r, inner_->font(), ambientFont().family()));
     fore_ = r.color(QStringLiteral("ForeColor"), 0x800000);
     inner_->setReadOnly(r.boolean(QStringLiteral("Locked"), false));
     const qint32 ml = r.int32(QStringLiteral("MaxLength"), 0);
@@ -177,22 +153,15 @@ void VexaText::readProperties(const VexaPropertyBag &bag)
     pointer_ = r.int16(QStringLiteral("MousePointer"), 0);
     const QString pw = r.text(QStringLiteral("PasswordChar"), QString());
     password_ = pw.size() <= 1 ? pw : QString();
-    related_ = r.boolean(QStringLiteral("RelatedControl"), false);
-    relBackFocus_ = r.color(QStringLiteral("RelatedBackColorFocus"), Vexa::SysWindowBackground);
-    relBackNoFocus_ = r.color(QStringLiteral("RelatedBackColorNoFocus"), Vexa::SysWindowBackground);
-    relForeFocus_ = r.color(QStringLiteral("RelatedForeColorFocus"), Vexa::SysWindowText);
-    relForeNoFocus_ = r.color(QStringLiteral("RelatedForeColorNoFocus"), Vexa::SysWindowText);
-    // the selection keys come before Text, which replaces whatever they did
-    r.int32(QStringLiteral("SelLength"), 0);
-    r.int32(QStringLiteral("SelStart"), 0);
-    r.text(QStringLiteral("SelText"), QString());
+    readRelated(r);
+    readSelection(r);
     sound_ = r.boolean(QStringLiteral("Sound"), true);
     soundFile_ = r.text(QStringLiteral("SoundFileName"), QString());
     inner_->setText(r.text(QStringLiteral("Text"), vexaClassName()));
     applyInnerColors();
     applyAlignment();
     applyPassword();
-    Vexa::applyPointer({inner_, pct_, fra_, this}, pointer_, icon_);
+    applyPointer();
     setErrors(r.problems());
     layout();
 }
@@ -202,34 +171,22 @@ void VexaText::writeProperties(VexaPropertyBag &bag)
     using K = VexaPropertyBag::Kind;
     const QFont f = inner_->font();
     bag.write(QStringLiteral("Alignment"), alignment_, 0, K::Int16);
-    bag.write(QStringLiteral("BackColor"), back_, Vexa::SysHighlightText, K::Int32);
-    bag.write(QStringLiteral("BackColor"), pct_->backColor(), Vexa::SysHighlightText, K::Int32);
+    writeBackColor(bag);
     bag.write(QStringLiteral("ControlKeys"), keys_, 0, K::Int32);
     bag.write(QStringLiteral("ControlStyle"), style_, 4, K::Int32);
     bag.write(QStringLiteral("Enabled"), isEnabled(), true, K::Bool);
     bag.write(QStringLiteral("EnterTab"), enterTab_, true, K::Bool);
     // the write default is the host's own font object, never the box's: always stored
     bag.put(QStringLiteral("Font"), QVariant::fromValue(f), K::Font);
-    bag.write(QStringLiteral("FontBold"), f.bold(), true, K::Bool);
-    bag.write(QStringLiteral("FontItalic"), f.italic(), false, K::Bool);
-    bag.write(QStringLiteral("FontName"), f.family(), ambientFont().family(), K::Text);
-    bag.write(QStringLiteral("FontSize"), float(f.pointSizeF()), 8, K::Single);
-    bag.write(QStringLiteral("FontStrikethru"), f.strikeOut(), false, K::Bool);
-    bag.write(QStringLiteral("FontUnderline"), f.underline(), false, K::Bool);
+    Vexa::writeFontKeys(bag, f, ambientFont().family());
     bag.write(QStringLiteral("ForeColor"), fore_, 0x800000, K::Int32);
     bag.write(QStringLiteral("Locked"), inner_->isReadOnly(), false, K::Bool);
     bag.write(QStringLiteral("MaxLength"), maxLength_, 0, K::Int32);
-    bag.write(QStringLiteral("MouseIcon"), icon_.isNull() ? QVariant() : QVariant::fromValue(icon_), QVariant(), K::Picture);
+    bag.write(QStringLiteral("MouseIcon"), Vexa::pictureValue(icon_), QVariant(), K::Picture);
     bag.write(QStringLiteral("MousePointer"), pointer_, 0, K::Int16);
     bag.write(QStringLiteral("PasswordChar"), password_, QString(), K::Text);
-    bag.write(QStringLiteral("RelatedControl"), related_, false, K::Bool);
-    bag.write(QStringLiteral("RelatedBackColorFocus"), relBackFocus_, Vexa::SysWindowBackground, K::Int32);
-    bag.write(QStringLiteral("RelatedBackColorNoFocus"), relBackNoFocus_, Vexa::SysWindowBackground, K::Int32);
-    bag.write(QStringLiteral("RelatedForeColorFocus"), relForeFocus_, Vexa::SysWindowText, K::Int32);
-    bag.write(QStringLiteral("RelatedForeColorNoFocus"), relForeNoFocus_, Vexa::SysWindowText, K::Int32);
-    bag.write(QStringLiteral("SelLength"), inner_->selectedText().size(), 0, K::Int32);
-    bag.write(QStringLiteral("SelStart"), inner_->hasSelectedText() ? inner_->selectionStart() : inner_->cursorPosition(), 0, K::Int32);
-    bag.write(QStringLiteral("SelText"), inner_->selectedText(), QString(), K::Text);
+    writeRelated(bag);
+    writeSelection(bag);
     bag.write(QStringLiteral("Sound"), sound_, true, K::Bool);
     bag.write(QStringLiteral("SoundFileName"), soundFile_, QString(), K::Text);
     bag.write(QStringLiteral("Text"), inner_->text(), vexaClassName(), K::Text);

@@ -42,7 +42,7 @@ public:
     void innerFocusOut(Qt::FocusReason reason) override;
 
 protected:
-    bool startsHover(QWidget *part) const override { return part != pct_; }
+    bool startsHover(QWidget *part) const override { return part != frame_.pct; }
 
 private:
     void applyAlignment();

@@ -5,22 +5,21 @@
 #include <QPainter>
 
 namespace {
-QFont captionDesignFont()
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    return f;
-}
+QFont captionDesignFont() { return Vexa::designFont(); }
+// Family and size only: the weight stays unset, as it was designed.
 QFont subCaptionDesignFont()
 {
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(8.25);
     return f;
 }
+
+// The gradient's keys and their defaults, in rgb_ order.
+const char *const GradientKeys[6] = {"RedIni", "GreenIni", "BlueIni", "RedFim", "GreenFim", "BlueFim"};
+constexpr int GradientDefaults[6] = {255, 255, 255, 0, 126, 186};
 } // namespace
 
-VexaTittle::VexaTittle(QWidget *parent) : VexaControlBase(parent)
+VexaTittle::VexaTittle(QWidget *parent) : VexaPointerControl(parent)
 {
     setObjectName(QStringLiteral("VexaTittle"));
     topo_ = new QWidget(this);
@@ -45,11 +44,8 @@ VexaTittle::VexaTittle(QWidget *parent) : VexaControlBase(parent)
 
 void VexaTittle::applyLabelColors()
 {
-    for (auto [lbl, c] : {std::pair{lbl1_, captionColor_}, std::pair{lbl2_, subCaptionColor_}}) {
-        QPalette pal = lbl->palette();
-        pal.setColor(QPalette::WindowText, Vexa::toQColor(c));
-        lbl->setPalette(pal);
-    }
+    Vexa::setPaletteColor(lbl1_, QPalette::WindowText, captionColor_);
+    Vexa::setPaletteColor(lbl2_, QPalette::WindowText, subCaptionColor_);
 }
 
 QList<quint32> VexaTittle::DesenhaDegrade(float r0, float g0, float b0, float r1, float g1, float b1, int start, int end)
@@ -92,7 +88,7 @@ bool VexaTittle::eventFilter(QObject *watched, QEvent *event)
         paintBand(topo_);
         return true;
     }
-    return VexaControlBase::eventFilter(watched, event);
+    return VexaPointerControl::eventFilter(watched, event);
 }
 
 void VexaTittle::paintEvent(QPaintEvent *)
@@ -131,13 +127,6 @@ void VexaTittle::layout()
 }
 
 void VexaTittle::resizeEvent(QResizeEvent *) { layout(); }
-
-void VexaTittle::onMouse(QWidget *, QEvent::Type type, short &button, short &shift, float &x, float &y)
-{
-    if (type == QEvent::MouseButtonPress) emit MouseDown(button, shift, x, y);
-    else if (type == QEvent::MouseButtonRelease) emit MouseUp(button, shift, x, y);
-    else emit MouseMove(button, shift, x, y);
-}
 
 void VexaTittle::letMarginValue(int value)
 {
@@ -247,11 +236,9 @@ void VexaTittle::readProperties(const VexaPropertyBag &bag)
     lbl2_->setText(r.text(QStringLiteral("SubCaption"), QStringLiteral("SubCaption")));
     subCaptionColor_ = r.color(QStringLiteral("SubCaptionColor"), 0xFFFFFF);
     lbl2_->setFont(r.font(QStringLiteral("SubCaptionFont"), lbl2_->font()));
-    const char *names[6] = {"RedIni", "GreenIni", "BlueIni", "RedFim", "GreenFim", "BlueFim"};
-    const int defaults[6] = {255, 255, 255, 0, 126, 186};
     for (int i = 0; i < 6; ++i) {
-        const QString key = QString::fromLatin1(names[i]);
-        const qint32 v = r.int32(key, defaults[i]);
+        const QString key = QString::fromLatin1(GradientKeys[i]);
+        const qint32 v = r.int32(key, GradientDefaults[i]);
         if (v < 0 || v > 255)
             problems << key + QStringLiteral(": ") + Vexa::errOverflow();
         rgb_[i] = qBound(0, v, 255);
@@ -283,10 +270,8 @@ void VexaTittle::writeProperties(VexaPropertyBag &bag)
     bag.write(QStringLiteral("SubCaptionColor"), subCaptionColor_, 0xFFFFFF, K::Int32);
     if (lbl2_->font() != subCaptionDesignFont())
         bag.put(QStringLiteral("SubCaptionFont"), QVariant::fromValue(lbl2_->font()), K::Font);
-    const char *names[6] = {"RedIni", "GreenIni", "BlueIni", "RedFim", "GreenFim", "BlueFim"};
-    const int defaults[6] = {255, 255, 255, 0, 126, 186};
     for (int i = 0; i < 6; ++i)
-        bag.write(QString::fromLatin1(names[i]), rgb_[i], defaults[i], K::Byte);
-    bag.write(QStringLiteral("Picture"), picture_.isNull() ? QVariant() : QVariant::fromValue(picture_), QVariant(), K::Picture);
+        bag.write(QString::fromLatin1(GradientKeys[i]), rgb_[i], GradientDefaults[i], K::Byte);
+    bag.write(QStringLiteral("Picture"), Vexa::pictureValue(picture_), QVariant(), K::Picture);
     layout();
 }

@@ -6,7 +6,7 @@
 
 class QLabel;
 
-class VexaTittle : public VexaControlBase
+class VexaTittle : public VexaPointerControl
 {
     Q_OBJECT
     Q_PROPERTY(int MarginValue READ MarginValue WRITE letMarginValue)
@@ -70,20 +70,10 @@ public:
     QRect subCaptionRect() const { return QRect(360, 450, lbl2W_, lbl2H_); }
     int bandHeight() const { return topoH_; }
 
-signals:
-    void Click();
-    void DblClick();
-    void MouseDown(short &Button, short &Shift, float &X, float &Y);
-    void MouseMove(short &Button, short &Shift, float &X, float &Y);
-    void MouseUp(short &Button, short &Shift, float &X, float &Y);
-
 protected:
     void resizeEvent(QResizeEvent *) override;
     void paintEvent(QPaintEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void onMouse(QWidget *, QEvent::Type type, short &button, short &shift, float &x, float &y) override;
-    void onClick(QWidget *) override { emit Click(); }
-    void onDblClick(QWidget *) override { emit DblClick(); }
 
 private:
     void setByte(int i, int value, const QString &name);

@@ -265,3 +265,79 @@ TEST(ControlBag, ProgressBarLabelButtonPanelAnd3DText)
     expectSameProperties(text3d, *roundTrip(text3d),
                          {"Caption", "ShadowLeftDistance", "ShadowTopDistance", "BackStyle", "ShadowColor", "ForeColor"});
 }
+
+// Every key a control reads holds a value of the wrong kind, so each read notes a problem:
+// the error status then lists the keys in the order the control reads them.
+TEST(ControlBag, EachControlReadsItsKeysInItsOwnOrder)
+{
+    // Keys that a control reads as text; every other key is read as a number, font or picture.
+    const QStringList textKeys{"Caption", "ClipText", "FontName", "Format", "FormattedText", "Mask",
+                               "PasswordChar", "PromptChar", "SelText", "SoundFileName", "SubCaption", "Text"};
+    struct Case { std::function<VexaControlBase *()> make; QStringList order; };
+    const Case cases[] = {
+        {[] { return new VexaText; },
+         {"Alignment", "BackColor", "BackColor", "ControlKeys", "ControlStyle", "Enabled", "EnterTab", "Font",
+          "FontBold", "FontItalic", "FontName", "FontSize", "FontStrikethru", "FontUnderline", "ForeColor", "Locked",
+          "MaxLength", "MouseIcon", "MousePointer", "PasswordChar", "RelatedControl", "RelatedBackColorFocus",
+          "RelatedBackColorNoFocus", "RelatedForeColorFocus", "RelatedForeColorNoFocus", "SelLength", "SelStart",
+          "SelText", "Sound", "SoundFileName", "Text"}},
+        {[] { return new VexaMask; },
+         {"AllowPrompt", "AutoTab", "BackColor", "BackColor", "ClipMode", "ClipText", "Enabled", "EnterTab", "Font",
+          "FontBold", "FontItalic", "FontName", "FontSize", "FontStrikethru", "FontUnderline", "ForeColor", "Format",
+          "FormattedText", "HideSelection", "Mask", "MaxLength", "MouseIcon", "MousePointer", "PromptChar",
+          "PromptInclude", "RelatedControl", "RelatedBackColorFocus", "RelatedBackColorNoFocus",
+          "RelatedForeColorFocus", "RelatedForeColorNoFocus", "SelLength", "SelStart", "SelText", "Text"}},
+        {[] { return new VexaLabel; },
+         {"Alignment", "BackColor", "Caption", "Enabled", "Font", "FontBold", "FontItalic", "FontName", "FontSize",
+          "FontStrikethru", "FontUnderline", "ForeColor", "MouseIcon", "MousePointer"}},
+        {[] { return new Vexa3DText; },
+         {"BackColor", "BackStyle", "Caption", "Font", "ForeColor", "ShadowColor", "ShadowLeftDistance",
+          "ShadowTopDistance"}},
+        {[] { return new VexaButton; }, {"State", "Enabled", "Caption", "Font"}},
+        {[] { return new VexaPanel; }, {"Alignment", "BackColor", "Caption", "Enabled", "Font", "ForeColor", "Style"}},
+        {[] { return new VexaTittle; },
+         {"MarginValue", "PictureMargin", "Caption", "CaptionColor", "CaptionFont", "SubCaption", "SubCaptionColor",
+          "SubCaptionFont", "RedIni", "GreenIni", "BlueIni", "RedFim", "GreenFim", "BlueFim", "Picture"}},
+        {[] { return new VexaProgressBar; }, {"BackColor", "BarColor", "Value", "Max"}},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<VexaControlBase> control(c.make());
+        VexaPropertyBag bag;
+        QStringList expected;
+        for (const QString &key : c.order) {
+            if (textKeys.contains(key))
+                bag.put(key, QVariant::fromValue(QFont()), K::Font);
+            else
+                bag.put(key, QStringLiteral("x"), K::Text);
+            expected << key + QStringLiteral(": valor inválido");
+        }
+        control->readProperties(bag);
+        EXPECT_EQ(control->errorStatus(), expected.join(QStringLiteral("; "))) << control->vexaClassName().toStdString();
+    }
+}
+
+TEST(ControlBag, NumbersOutsideTheirRangeFallBackAndAreReported)
+{
+    struct Case { const char *line; double size; bool reported; };
+    // a new field's box font is 8.25 points, the Font key's default
+    const Case cases[] = {
+        {"fontsize=f:12", 12, false},
+        {"fontsize=f:1e300", 8, true}, // beyond single precision: the key's default
+        {"fontsize=f:0", 8.25, true},  // refused as the FontSize member refuses it
+        {"fontsize=f:5000", 8.25, true},
+    };
+    for (const Case &c : cases) {
+        VexaPropertyBag bag;
+        bag.addLine(QString::fromLatin1(c.line));
+        VexaText t;
+        t.readProperties(bag);
+        EXPECT_DOUBLE_EQ(t.Font().pointSizeF(), c.size) << c.line;
+        EXPECT_EQ(t.errorStatus().contains(QStringLiteral("FontSize")), c.reported) << c.line;
+    }
+    VexaPropertyBag bag;
+    bag.addLine(QStringLiteral("shadowleftdistance=f:1e300"));
+    Vexa3DText text3d;
+    text3d.readProperties(bag);
+    EXPECT_EQ(text3d.ShadowLeftDistance(), 30);
+    EXPECT_TRUE(text3d.errorStatus().contains(QStringLiteral("ShadowLeftDistance")));
+}

@@ -218,3 +218,35 @@ TEST_F(FieldFixture, MaskedFieldTypesIntoItsPlaceholders)
     EXPECT_FALSE(mask.innerBox()->hasFocus());
     EXPECT_EQ(maskKeys.last(), 13);
 }
+
+TEST_F(FieldFixture, FieldDestroyedWhileItsBoxHasTheFocus)
+{
+    // QWidget's destructor takes the focus away after the field's own part is gone; the box
+    // used to call back into it and crash.
+    ASSERT_TRUE(first->innerBox()->hasFocus());
+    delete first;
+    first = nullptr;
+    auto *mask = new VexaMask(&window);
+    mask->show();
+    mask->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(mask->innerBox()->hasFocus());
+    delete mask;
+    second->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(second->innerBox()->hasFocus());
+}
+
+TEST_F(FieldFixture, ClearingTheMaskGivesMaxLengthBack)
+{
+    VexaMask mask(&window);
+    mask.letMaxLength(8);
+    mask.letMask(QStringLiteral("##/##"));
+    EXPECT_EQ(mask.innerBox()->maxLength(), 5);
+    mask.letMask(QString());
+    EXPECT_EQ(mask.innerBox()->maxLength(), 8);
+    mask.letMaxLength(0);
+    mask.letText(QStringLiteral("sem máscara nenhuma"));
+    EXPECT_EQ(mask.Text(), QStringLiteral("sem máscara nenhuma"));
+    EXPECT_EQ(mask.errorStatus(), QString());
+}

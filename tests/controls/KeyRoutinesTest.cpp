@@ -146,11 +146,14 @@ TEST(LeavingFormats, MoneyAndPercentage)
     const std::pair<const char *, const char *> money[] = {
         {"", "R$ 0,00"}, {"  ", "R$ 0,00"}, {"1234,5", "R$ 1.234,50"}, {"R$ 1.234,50", "R$ 1.234,50"},
         {"5", "R$ 5,00"}, {"xR$ 7,1", "R$ 7,10"}, {"abc", "abc"}, {"0,005", "R$ 0,01"},
+        {"123456789012,34", "R$ 123.456.789.012,34"},
+        {"99999999999999999999", "99999999999999999999"}, // beyond the currency range: as typed
     };
     for (auto [in, out] : money)
         EXPECT_EQ(FormataMoeda(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
     const std::pair<const char *, const char *> percent[] = {
         {"", "00,00"}, {"5", "05,00"}, {"12,5", "12,50"}, {"1234", "1.234,00"}, {",5", "00,50"},
+        {"-99999999999999999999", "-99999999999999999999"},
     };
     for (auto [in, out] : percent)
         EXPECT_EQ(FormataPorcentagem(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;

@@ -118,3 +118,30 @@ TEST_F(PointerFixture, ButtonLooksAndEventOrder)
     EXPECT_EQ(button.State(), 7);
     EXPECT_EQ(button.shownCell(), 4);
 }
+
+TEST_F(PointerFixture, HidingEndsHoverTrackingWithoutMouseOut)
+{
+    VexaText field(&window);
+    field.show();
+    VexaButton button(&window);
+    button.move(0, 60);
+    button.show();
+    int outs = 0;
+    QObject::connect(&field, &VexaFieldFrame::MouseOut, [&] { ++outs; });
+    QObject::connect(&button, &VexaButton::MouseOut, [&] { ++outs; });
+    cursor = field.mapToGlobal(QPoint(5, 5));
+    move(field.innerBox(), QPoint(2, 2));
+    field.hoverTick();
+    move(&button, QPoint(5, 5));
+    ASSERT_EQ(field.borderColor(), VexaFieldFrame::BorderHover);
+    ASSERT_EQ(button.shownCell(), 3);
+
+    // the timers would otherwise tick every millisecond behind the hidden window for as long
+    // as the pointer stays where the controls were
+    window.hide();
+    EXPECT_FALSE(field.hoverTracking());
+    EXPECT_EQ(field.borderColor(), VexaFieldFrame::BorderIdle);
+    EXPECT_FALSE(button.hoverTracking());
+    EXPECT_EQ(button.shownCell(), 0);
+    EXPECT_EQ(outs, 0); // the host window may be closing
+}
