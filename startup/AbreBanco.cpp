@@ -103,28 +103,37 @@ void carregaSituacao()
     if (a != n("S") && a != n("N")) g.arredondamedia = n("S");
 }
 
-// School type and identity from the first row of the school record; the identity falls back to
-// the installation's settings while the school has no record.
+// School type from the first row of the school record, and the identity: the record's, unless the
+// installation's settings name it.
 void carregaEmpresa()
 {
     auto &rs = g.rsempresa;
     if (rs.recordCount() == 0) {
         g.tipoescola = n("Privado");
-        g.razaosocial = ui::Configuracao::razaoSocial();
-        g.nomefantasia = ui::Configuracao::nomeFantasia();
-        g.cnpjescola = ui::Configuracao::cnpj();
-        g.inscestadual = ui::Configuracao::inscEstadual();
-        return;
+        g.razaosocial = g.nomefantasia = g.cnpjescola = g.inscestadual = Variant();
+    } else {
+        rs.moveFirst();
+        g.tipoescola = rs.value(n("publico")).toBool() ? n("Público") : n("Privado");
+        g.razaosocial = rs.value(n("razão_social"));
+        g.nomefantasia = rs.value(n("fantasia"));
+        g.cnpjescola = rs.value(n("cnpj"));
+        g.inscestadual = rs.value(n("insc_estadual"));
     }
-    rs.moveFirst();
-    g.tipoescola = rs.value(n("publico")).toBool() ? n("Público") : n("Privado");
-    g.razaosocial = rs.value(n("razão_social"));
-    g.nomefantasia = rs.value(n("fantasia"));
-    g.cnpjescola = rs.value(n("cnpj"));
-    g.inscestadual = rs.value(n("insc_estadual"));
+    CarregaIdentidadeEscola();
 }
 
 } // namespace
+
+void CarregaIdentidadeEscola()
+{
+    auto copia = [](Variant &destino, const QString &valor) {
+        if (!valor.trimmed().isEmpty()) destino = valor;
+    };
+    copia(g.razaosocial, ui::Configuracao::razaoSocial());
+    copia(g.nomefantasia, ui::Configuracao::nomeFantasia());
+    copia(g.cnpjescola, ui::Configuracao::cnpj());
+    copia(g.inscestadual, ui::Configuracao::inscEstadual());
+}
 
 std::function<void(qint64, qint64, qint64)> &GanchosAbreBanco::menus()
 {

@@ -14,6 +14,12 @@ void ProtegeBanco(const QString &senha);
 // database file leads to the backup window, or ends the program. Storage errors go to the caller.
 void AbreBanco();
 
+// The school's identity (legal name, trade name, CNPJ, state registration) is installation data
+// kept in korvandile.conf, section [escola]: copies it into razaosocial, nomefantasia, cnpjescola and
+// inscestadual. A key the file does not set keeps the value read from the school record, so an
+// older database brought to a new installation keeps its identity.
+void CarregaIdentidadeEscola();
+
 // What the routine calls on modules that are not its own.
 struct GanchosAbreBanco {
     // The main window enables its menu entries by row counts: people minus `ajustecontagem`,

@@ -3,13 +3,16 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Encerramento.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/frmCompactador.h"
-#include "startup/AbreBanco.h"
 #include "startup/Globais.h"
+#include "startup/frmrosto.h"
+#include "startup/frmtrabalho.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 void LigaModulos()
 {
@@ -23,22 +26,30 @@ void LigaModulos()
             db.close();
     });
     RegistraJanelaBackup();
+    LigaMenusPrincipais();
 }
 
 int IniciaPrograma()
 {
     LigaModulos();
     try {
-        AbreBanco();
+        // Loading the splash opens the database; that first opening also loads the main window,
+        // hidden. Whatever it reports comes before anything of the program is on the screen.
+        Form<frmrosto>();
     } catch (const dao::DaoError &e) {
         MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
         return 1;
     }
+    // Leaving the main window ends the program.
+    QObject::connect(&Form<frmtrabalho>(), &QObject::destroyed, qApp, &QCoreApplication::quit);
 
-    QLabel titulo(g.titulosistema.toString());
-    titulo.setAlignment(Qt::AlignCenter);
-    titulo.resize(400, 120);
-    titulo.setWindowTitle(g.titulosistema.toString());
-    titulo.show();
+    // The splash opens the entry window once it is active; a window manager that never activates
+    // a title-less window must not leave the program standing at the splash.
+    Form<frmrosto>().Show();
+    QPointer<frmrosto> rosto(&Form<frmrosto>());
+    QTimer::singleShot(0, [rosto] {
+        if (rosto)
+            rosto->AbreEntrada();
+    });
     return QApplication::exec();
 }

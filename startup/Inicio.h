@@ -1,9 +1,13 @@
-// How the program comes up: the hooks between modules, then the first opening of the database.
+// How the program comes up: the hooks between modules, then splash, entry window, login and the
+// main window.
 #pragma once
 
 // Connects the modules that reach each other through hooks (the database closes when the
-// program ends at once; a missing database file leads to the backup window).
+// program ends at once; a missing database file leads to the backup window; every opening of the
+// database sets the main window's menus).
 void LigaModulos();
 
-// Runs the start-up of the program and returns the process exit code.
+// Runs the program: the splash (whose Load opens the database), which hands over to the entry
+// window, which leads to the main window after a login or the first access. Returns the process
+// exit code once the main window is gone.
 int IniciaPrograma();

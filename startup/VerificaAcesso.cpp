@@ -1,3 +1,37 @@
 #include "startup/VerificaAcesso.h"
 
-bool VerificaAcesso(int) { return false; }
+#include "platform/ui/MsgBox.h"
+#include "startup/Globais.h"
+
+namespace {
+
+// A right read from opusua is a Boolean; anything else (nothing loaded, a stray text) denies.
+bool permite(const Variant &direito)
+{
+    return direito.isNumeric() && direito.toBool();
+}
+
+} // namespace
+
+bool VerificaAcesso(int tipo, int botoes, const QString &titulo)
+{
+    const char *frase = nullptr;
+    bool permitido = true;
+    switch (tipo) {
+    case 0: permitido = permite(g.dirinclui_A); frase = " aos Módulos de INCLUSÃO "; break;
+    case 1: permitido = permite(g.diraltera_A); frase = " aos Módulos de ALTERAÇÃO "; break;
+    case 12: permitido = g.dirvisualiza_A; frase = " ao Módulo de FECHAMENTO "; break;
+    // Kind 14 tests a right of the financial group but has always said "ALTERAÇÃO" like kind 1.
+    case 14: permitido = permite(g.diraltera_C); frase = " aos Módulos de ALTERAÇÃO "; break;
+    case 15: permitido = permite(g.direxclui_C); frase = " aos Módulos de EXCLUSÃO "; break;
+    case 16: permitido = g.dirvisualiza_C; frase = " ao Módulo de VISUALIZAÇÃO "; break;
+    default: break;
+    }
+    if (permitido)
+        return true;
+    const QString mensagem = QStringLiteral("O Usuário ") + g.operadoratual.toString() + QStringLiteral(" - ")
+        + QStringLiteral(" não tem Acesso ") + QString::fromUtf8(frase) + QStringLiteral(" do Sistema ")
+        + g.titulosistema.toString() + QStringLiteral(".");
+    MsgBox(mensagem, botoes, titulo);
+    return false;
+}

@@ -1,5 +1,36 @@
 #include "startup/frmsenha2.h"
 
-frmsenha2::frmsenha2() = default;
+#include "platform/ui/Form.h"
+#include "startup/Globais.h"
+#include "startup/frmsenha.h"
 
-void frmsenha2::Form_Load() {}
+#include <QLineEdit>
+#include <QPushButton>
+
+frmsenha2::frmsenha2()
+{
+    setObjectName(QStringLiteral("frmsenha2"));
+    MontaPromptSenha(this, Frame1, Label1, txtsenha);
+    Command1 = BotaoPromptSenha(this, "Command1", "O&K", 720);
+    cmdcancelar = BotaoPromptSenha(this, "cmdcancelar", "Cancela&r", 2400);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+}
+
+void frmsenha2::Form_Activate()
+{
+    txtsenha->setFocus();
+}
+
+void frmsenha2::Command1_Click()
+{
+    // The caller compares this with the master password; the logged-in operator stays as he is.
+    g.senhadigitada = txtsenha->text().trimmed();
+    Unload(this);
+}
+
+void frmsenha2::cmdcancelar_Click()
+{
+    g.senhadigitada = QStringLiteral("CANCELAR");
+    Unload(this);
+}

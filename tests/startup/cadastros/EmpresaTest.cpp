@@ -1,0 +1,299 @@
+// The school-settings window: its checks and messages, the one school record kept on every save,
+// the identity taken from the settings and never typed, the logo and the school type.
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/Configuracao.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
+#include "reports/frmdiretorio.h"
+#include "startup/AbreBanco.h"
+#include "startup/Empresa.h"
+#include "startup/Globais.h"
+#include "startup/frmempresa.h"
+#include "tests/support/Ambiente.h"
+
+#include <QColor>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class EmpresaTest : public AmbienteTeste {
+protected:
+    void SetUp() override
+    {
+        AmbienteTeste::SetUp();
+        ui::Configuracao::defineRazaoSocial(u("Escola Aurora Ltda"));
+        ui::Configuracao::defineNomeFantasia(u("Colégio Aurora"));
+        ui::Configuracao::defineCnpj(u("12.345.678/0001-90"));
+        ui::Configuracao::defineInscEstadual(u("11.222.333"));
+        criaBancoVazio();
+        ASSERT_FALSE(abreBanco());
+    }
+    void TearDown() override
+    {
+        UnloadAll();
+        frmempresa::ajustaMenusFinanceiros() = nullptr;
+        EXPECT_CAIXAS_OK(*caixas);
+        AmbienteTeste::TearDown();
+    }
+
+    frmempresa &janela() { return Form<frmempresa>(); }
+
+    void escolheEstado(const QString &uf)
+    {
+        auto *l = janela().lstestado;
+        l->setCurrentItem(l->findItems(uf, Qt::MatchExactly).value(0));
+    }
+    // The fields the checks ask for, valid.
+    void preencheValido()
+    {
+        auto &j = janela();
+        j.cmdalterar_Click();
+        j.txtendereço->setText(u("RUA DAS FLORES, 10"));
+        j.txtbairro->setText(u("CENTRO"));
+        j.txtcidade->setText(u("NITERÓI"));
+        escolheEstado(u("RJ"));
+        QTest::keyClicks(j.mskcep, u("24020030"));
+    }
+    void salva()
+    {
+        caixas->espera(u("Cadastro atualizado com sucesso."));
+        COM_CAIXAS(janela().Cmdconfirma_Click());
+    }
+    Variant campo(const QString &nome) { return db().scalar(u("SELECT \"%1\" FROM empresa").arg(nome)); }
+    qint64 linhas() { return db().count(u("empresa")); }
+};
+
+TEST_F(EmpresaTest, ChecksInOrderWithTheirMessages)
+{
+    struct Caso {
+        const char *endereco, *bairro, *cidade, *estado, *cep, *mensagem, *foco;
+    } casos[] = {
+        {"   ", "CENTRO", "NITERÓI", "RJ", "24020030", "Faltou o endereço.", "txtendereço"},
+        {"RUA A", "  ", "NITERÓI", "RJ", "24020030", "Faltou o bairro.", "txtbairro"},
+        {"RUA A", "CENTRO", "", "RJ", "24020030", "Faltou a cidade.", "txtcidade"},
+        {"RUA A", "CENTRO", "NITERÓI", " ", "24020030", "Faltou o estado.", "lstestado"},
+        {"RUA A", "CENTRO", "NITERÓI", "", "24020030", "Faltou o estado.", "lstestado"},
+        {"RUA A", "CENTRO", "NITERÓI", "RJ", "", "Faltou o CEP.", "mskcep"},
+        {"RUA A", "CENTRO", "NITERÓI", "RJ", "2402", "O CEP está errado.", "mskcep"},
+    };
+    auto &j = janela();
+    j.Show();
+    QApplication::setActiveWindow(&j);
+    j.cmdalterar_Click();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        j.txtendereço->setText(u(c.endereco));
+        j.txtbairro->setText(u(c.bairro));
+        j.txtcidade->setText(u(c.cidade));
+        if (*c.estado) escolheEstado(u(c.estado));
+        else j.lstestado->setCurrentItem(nullptr);
+        j.mskcep->clear();
+        QTest::keyClicks(j.mskcep, u(c.cep));
+        caixas->espera(u(c.mensagem));
+        COM_CAIXAS(j.Cmdconfirma_Click());
+        EXPECT_EQ(caixas->vistas().last().botoes, vbOKOnly);
+        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), u(c.foco));
+        EXPECT_TRUE(j.Cmdconfirma->isEnabled());   // still editing
+    }
+    EXPECT_EQ(linhas(), 0);
+}
+
+TEST_F(EmpresaTest, OneRowKeptOnRepeatedSavesWithIdentityFromTheSettings)
+{
+    auto &j = janela();
+    // Shown in upper case, never editable.
+    EXPECT_EQ(j.txtFirma->text(), u("ESCOLA AURORA LTDA"));
+    EXPECT_EQ(j.txtfantasia->text(), u("COLÉGIO AURORA"));
+    EXPECT_EQ(j.mskcnpj->displayText(), u("12.345.678/0001-90"));
+    EXPECT_EQ(j.mskinsc_estadual->displayText(), u("11.222.333"));
+    j.cmdalterar_Click();
+    for (QWidget *w : std::initializer_list<QWidget *>{j.txtFirma, j.txtfantasia, j.mskcnpj, j.mskinsc_estadual})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(j.txtendereço->isEnabled());
+
+    preencheValido();
+    j.txtdiretor[0]->setText(u("MARIA"));
+    salva();
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_EQ(campo(u("firma")).toString(), u("Escola Aurora Ltda"));
+    EXPECT_EQ(campo(u("razão_social")).toString(), u("Escola Aurora Ltda"));
+    EXPECT_EQ(campo(u("fantasia")).toString(), u("Colégio Aurora"));
+    EXPECT_EQ(campo(u("cnpj")).toString(), u("12.345.678/0001-90"));
+    EXPECT_EQ(campo(u("insc_estadual")).toString(), u("11.222.333"));
+    EXPECT_EQ(campo(u("cep")).toString(), u("24.020-030"));
+    EXPECT_EQ(campo(u("estado")).toString(), u("RJ"));
+    EXPECT_EQ(campo(u("cidade")).toString(), u("NITERÓI"));
+    EXPECT_EQ(campo(u("tel1")).toString(), u("(___)_________"));   // untouched phone: its empty mask
+    EXPECT_EQ(campo(u("logomarca")).toString(), u(" "));
+    EXPECT_EQ(campo(u("diretor1")).toString(), u("MARIA"));
+    EXPECT_EQ(j.cmdcancelar->text(), u("Sai&r"));
+    EXPECT_FALSE(j.quadroEmpresa->isEnabled());
+
+    // A second save, after the installation's name changed, edits the same row.
+    ui::Configuracao::defineNomeFantasia(u("Colégio Aurora Novo"));
+    Unload<frmempresa>();
+    auto &k = janela();
+    EXPECT_EQ(k.txtendereço->text(), u("RUA DAS FLORES, 10"));
+    EXPECT_EQ(k.mskcep->displayText(), u("24.020-030"));
+    EXPECT_EQ(k.lstestado->currentItem()->text(), u("RJ"));
+    EXPECT_EQ(k.txtfantasia->text(), u("COLÉGIO AURORA NOVO"));
+    k.cmdalterar_Click();
+    k.txtcidade->setText(u("RIO DE JANEIRO"));
+    k.msktel1->selectAll();   // what the box does when it gets the focus
+    QTest::keyClicks(k.msktel1, u("021987654321"));
+    salva();
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_EQ(campo(u("cidade")).toString(), u("RIO DE JANEIRO"));
+    EXPECT_EQ(campo(u("fantasia")).toString(), u("Colégio Aurora Novo"));
+    EXPECT_EQ(campo(u("tel1")).toString(), u("(021)987654321"));
+}
+
+TEST_F(EmpresaTest, EmptiedDirectorClearsTheNameAndBlanksAreKept)
+{
+    auto &j = janela();
+    preencheValido();
+    j.txtdiretor[1]->setText(u("JOSÉ"));
+    j.txtsecretário[0]->setText(u("LÚCIA"));
+    salva();
+    j.cmdalterar_Click();
+    j.txtdiretor[1]->clear();
+    j.txtsecretário[0]->setText(u("   "));
+    salva();
+    EXPECT_TRUE(campo(u("diretor2")).toString().isEmpty());
+    EXPECT_EQ(campo(u("secretário1")).toString(), u("   "));
+    Unload<frmempresa>();
+    EXPECT_TRUE(janela().txtdiretor[1]->text().isEmpty());
+}
+
+TEST_F(EmpresaTest, SchoolTypeSetsTheVariableAndTheMenusFollow)
+{
+    int ajustes = 0;
+    frmempresa::ajustaMenusFinanceiros() = [&] {
+        ++ajustes;
+        EXPECT_EQ(linhas(), 1);   // after the commit
+    };
+    auto &j = janela();
+    EXPECT_FALSE(j.optpublico->isChecked());
+    EXPECT_FALSE(j.Optprivado->isChecked());
+    preencheValido();
+    salva();
+    EXPECT_EQ(g.tipoescola, u("PRIVADO"));
+    EXPECT_FALSE(campo(u("publico")).toBool());
+
+    j.cmdalterar_Click();
+    j.optpublico->setChecked(true);
+    salva();
+    EXPECT_EQ(g.tipoescola, u("PÚBLICO"));
+    EXPECT_TRUE(g.escolaPublica());
+    EXPECT_TRUE(campo(u("publico")).toBool());
+    EXPECT_EQ(ajustes, 2);
+    AbreBanco();
+    EXPECT_EQ(g.tipoescola, u("Público"));
+    Unload<frmempresa>();
+    EXPECT_TRUE(janela().optpublico->isChecked());
+}
+
+TEST_F(EmpresaTest, LogoChosenClearedOrCancelled)
+{
+    QImage img(20, 17, QImage::Format_RGB32);
+    img.fill(QColor(0, 128, 0));
+    const QString arquivo = pastaPrograma() + u("/logo.jpg");
+    ASSERT_TRUE(img.save(arquivo, "JPG"));
+
+    auto &j = janela();
+    preencheValido();
+    caixas->esperaArquivo(frmdiretorio::titulo(), arquivo);
+    COM_CAIXAS(j.cmdlocalizar_Click());
+    EXPECT_EQ(caixas->vistas().last().padrao, ui::Configuracao::pastaPrograma());
+    EXPECT_EQ(g.caminhoimagem.toString(), arquivo);
+    EXPECT_EQ(g.modoescolha, Variant(1));
+    EXPECT_FALSE(j.Foto->pixmap().isNull());
+    salva();
+    EXPECT_EQ(campo(u("logomarca")).toString(), arquivo);
+
+    // Opening again shows the stored logo; a cancelled chooser changes nothing.
+    Unload<frmempresa>();
+    auto &k = janela();
+    EXPECT_FALSE(k.Foto->pixmap().isNull());
+    k.cmdalterar_Click();
+    caixas->esperaArquivo(frmdiretorio::titulo(), QString());
+    COM_CAIXAS(k.cmdlocalizar_Click());
+    EXPECT_EQ(g.caminhoimagem.toString(), arquivo);
+
+    k.cmdnenhuma_Click();
+    EXPECT_TRUE(k.Foto->pixmap().isNull());
+    salva();
+    EXPECT_EQ(campo(u("logomarca")).toString(), u(" "));
+
+    // A stored logo whose file is gone: no picture, no message.
+    db().execute(u("UPDATE empresa SET logomarca = ?"), {pastaPrograma() + u("/sumiu.jpg")});
+    Unload<frmempresa>();
+    EXPECT_TRUE(janela().Foto->pixmap().isNull());
+}
+
+TEST_F(EmpresaTest, StoredValuesAreNotPutBackOverTyping)
+{
+    auto &j = janela();
+    preencheValido();
+    salva();
+    j.cmdalterar_Click();
+    j.txtendereço->setText(u("AVENIDA NOVA"));
+    j.Show();
+    j.repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(j.txtendereço->text(), u("AVENIDA NOVA"));
+    // Leaving without confirming stores nothing.
+    j.cmdcancelar_Click();
+    EXPECT_FALSE(IsLoaded<frmempresa>());
+    EXPECT_EQ(campo(u("endereco")).toString(), u("RUA DAS FLORES, 10"));
+}
+
+TEST_F(EmpresaTest, StateListOffersTocantinsLast)
+{
+    const QStringList &e = EstadosEmpresa();
+    ASSERT_EQ(e.size(), 28);
+    EXPECT_EQ(e.first(), u(" "));
+    EXPECT_EQ(e.at(1), u("RJ"));
+    EXPECT_EQ(e.last(), u("TO"));
+    EXPECT_EQ(e.count(u("TO")), 1);
+    auto &j = janela();
+    preencheValido();
+    escolheEstado(u("TO"));
+    salva();
+    EXPECT_EQ(campo(u("estado")).toString(), u("TO"));
+}
+
+TEST_F(EmpresaTest, FailedSaveWritesNothingAndKeepsEditing)
+{
+    // A legal name longer than the record's field is refused by the database, not cut.
+    ui::Configuracao::defineRazaoSocial(QString(120, u'A'));
+    auto &j = janela();
+    preencheValido();
+    caixas->espera(dao::DaoError::make(dao::errFieldTooSmall, u("firma")).description() + u(" 3163"));
+    COM_CAIXAS(j.Cmdconfirma_Click());
+    EXPECT_EQ(caixas->vistas().last().icone, vbCritical);
+    EXPECT_EQ(linhas(), 0);
+    EXPECT_TRUE(j.Cmdconfirma->isEnabled());
+    EXPECT_EQ(db().transactionLevel(), 0);
+}
+
+TEST_F(EmpresaTest, Captura)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS")) GTEST_SKIP();
+    auto &j = janela();
+    preencheValido();
+    j.txtdiretor[0]->setText(u("MARIA DA SILVA"));
+    j.txtsecretário[0]->setText(u("LÚCIA SOUZA"));
+    j.Show();
+    j.grab().save(u("/tmp/frmempresa.png"));
+}
+
+} // namespace

@@ -1,0 +1,626 @@
+// The start-up path: splash, entry window checks, first access, login, rights check, the
+// access-code prompt, about box and help.
+#include "platform/ui/Configuracao.h"
+#include "platform/ui/Encerramento.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ProgramaEncerrado.h"
+#include "schema/Senhas.h"
+#include "startup/AbreBanco.h"
+#include "startup/Globais.h"
+#include "startup/VerificaAcesso.h"
+#include "startup/frmajuda.h"
+#include "startup/frmempresa.h"
+#include "startup/frmentradatormelan.h"
+#include "startup/frmlogin.h"
+#include "startup/frmoperador.h"
+#include "startup/frmrosto.h"
+#include "startup/frmsenha.h"
+#include "startup/frmsenha2.h"
+#include "startup/frmsobre2.h"
+#include "startup/frmtrabalho.h"
+#include "tests/support/Ambiente.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+const char *const msgSenhaIncorreta = "Senha incorreta";
+
+struct Operador {
+    const char *codigo, *login, *nome, *senha, *cargo;
+    bool acessoFinanceiro;
+};
+
+class InicioTest : public AmbienteTeste {
+protected:
+    void SetUp() override
+    {
+        AmbienteTeste::SetUp();
+        criaBancoVazio();
+        SistemaEntrada::fixaTela(QSize(800, 600));
+        SistemaEntrada::fixaFormatoData(u("dd/MM/yyyy"));
+        LigaMenusPrincipais();
+        // As at start-up: the splash's opening of the database has loaded the main window, hidden.
+        ASSERT_FALSE(abreBanco());
+        ASSERT_TRUE(IsLoaded<frmtrabalho>());
+    }
+
+    void TearDown() override
+    {
+        EXPECT_CAIXAS_OK(*caixas);
+        UnloadAll();
+        SistemaEntrada::fixaTela(QSize());
+        SistemaEntrada::fixaFormatoData(QString());
+        GanchosEntrada::relogioPonto() = nullptr;
+        ui::Configuracao::definePastaRecursos(QString());
+        AmbienteTeste::TearDown();
+    }
+
+    void criaOperadores(std::initializer_list<Operador> operadores)
+    {
+        ASSERT_FALSE(abreBanco());
+        auto &rs = g.rsopusua;
+        for (const Operador &o : operadores) {
+            rs.addNew();
+            rs[u("cod_operador")] = u(o.codigo);
+            rs[u("login_operador")] = u(o.login);
+            rs[u("operador")] = u(o.nome);
+            rs[u("senha")] = HashSenha(u(o.senha));
+            rs[u("cargo")] = u(o.cargo);
+            for (const char *d : {"inclui_A", "altera_A", "exclui_A", "visualiza_A"})
+                rs[u(d)] = true;
+            rs[u("inclui_C")] = o.acessoFinanceiro;
+            rs[u("altera_C")] = false;
+            rs[u("exclui_C")] = false;
+            rs[u("visualiza_C")] = false;
+            rs.update();
+        }
+        ASSERT_FALSE(abreBanco());
+    }
+
+    // A school record, so that "A&brir" goes straight to the main window.
+    void criaEmpresa()
+    {
+        ASSERT_FALSE(abreBanco());
+        g.rsempresa.addNew();
+        g.rsempresa[u("fantasia")] = u("ESCOLA MODELO");
+        g.rsempresa[u("razão_social")] = u("ESCOLA MODELO LTDA");
+        g.rsempresa.update();
+        ASSERT_FALSE(abreBanco());
+    }
+
+    // Runs `acao` on the window of class F as soon as it is shown (modally, by the code under test).
+    template<class F>
+    void quandoAbrir(std::function<void(F &)> acao)
+    {
+        auto *t = new QTimer;
+        t->setInterval(0);
+        QObject::connect(t, &QTimer::timeout, [t, acao] {
+            if (!IsLoaded<F>() || !Form<F>().isVisible())
+                return;
+            t->stop();
+            t->deleteLater();
+            acao(Form<F>());
+        });
+        t->start();
+    }
+
+    template<class F>
+    void fechaAoAbrir(int *vezes = nullptr)
+    {
+        quandoAbrir<F>([vezes](F &) {
+            if (vezes)
+                ++*vezes;
+            Unload<F>();
+        });
+    }
+
+    // Logs in through the dialog as the user would: choose, type, O&K.
+    void entra(const QString &login, const QString &senha)
+    {
+        auto &f = Form<frmlogin>();
+        f.cbologin->setCurrentIndex(f.cbologin->findText(login));
+        f.txtsenha->clear();
+        QTest::keyClicks(f.txtsenha, senha);
+        f.cmdok_Click();
+    }
+
+    QString painel(int i) { return Form<frmtrabalho>().Status->Panels(i)->text(); }
+
+    bool encerra(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const ui::ProgramaEncerrado &) {
+            return true;
+        }
+        return false;
+    }
+};
+
+// ----- Splash and start-up order -----
+
+TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAndTheOperators)
+{
+    // Splash Load: the first opening of the database, which loads the main window hidden.
+    UnloadAll();
+    frmrosto &rosto = Form<frmrosto>();
+    EXPECT_EQ(rosto.Label1[1]->text(), u("KORVANDILE / 2017"));
+    ASSERT_TRUE(IsLoaded<frmtrabalho>());
+    EXPECT_FALSE(Form<frmtrabalho>().isVisible());
+
+    // The entry window asks for the school's name, keeps it, and opens the school settings.
+    caixas->esperaEntrada(u("Nome do Estabelecimento"), u("  ESCOLA ALFA "));
+    int empresa = 0;
+    fechaAoAbrir<frmempresa>(&empresa);
+    rosto.AbreEntrada();
+    ASSERT_TRUE(IsLoaded<frmentradatormelan>());
+    auto &entrada = Form<frmentradatormelan>();
+    EXPECT_EQ(empresa, 1);
+    EXPECT_EQ(entrada.lblescola->text(), u("ESCOLA ALFA"));
+    EXPECT_EQ(g.nomefantasia.toString(), u("ESCOLA ALFA"));
+    EXPECT_EQ(g.razaosocial.toString(), u("ESCOLA ALFA"));
+    EXPECT_EQ(ui::Configuracao::nomeFantasia(), u("ESCOLA ALFA"));
+    EXPECT_EQ(ui::Configuracao::razaoSocial(), u("ESCOLA ALFA"));
+    EXPECT_EQ(entrada.Label1->text(), u("KORVANDILE / 2017"));
+    EXPECT_TRUE(entrada.windowTitle().endsWith(u("KORVANDILE / 2017    -     14/01/11")));
+    EXPECT_TRUE(entrada.isVisible());
+
+    // Entry window Activate: the splash goes.
+    entrada.Form_Activate();
+    EXPECT_FALSE(IsLoaded<frmrosto>());
+
+    // "A&brir" with no operator: the first-access prompt; blanks around the code do not count.
+    quandoAbrir<frmsenha>([](frmsenha &s) {
+        QTest::keyClicks(s.txtsenha, u(" 8047 "));
+        s.Command1_Click();
+    });
+    caixas->espera(u("Favor fazer a Configuraração do estabelecimento."));
+    fechaAoAbrir<frmempresa>(&empresa);
+    entrada.Command2_Click();
+
+    EXPECT_EQ(empresa, 2);
+    EXPECT_FALSE(IsLoaded<frmentradatormelan>());
+    EXPECT_TRUE(Form<frmtrabalho>().isVisible());
+    EXPECT_EQ(g.operadoratual.toString(), u("CADASTRE"));
+    EXPECT_EQ(painel(1), u("CADASTRE"));
+    EXPECT_EQ(painel(2), u("OPERADOR "));
+    // No post and no right: the first access may only reach the operators window.
+    EXPECT_TRUE(g.cargooperador.isEmpty());
+    EXPECT_TRUE(Form<frmtrabalho>().mnuoperador->isEnabled());
+    int operadores = 0;
+    fechaAoAbrir<frmoperador>(&operadores);
+    Form<frmtrabalho>().mnuoperador->trigger();
+    EXPECT_EQ(operadores, 1);
+}
+
+TEST_F(InicioTest, FirstAccessWithAWrongCodeOrCancelKeepsTheEntryWindow)
+{
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA MODELO"));
+    auto &entrada = Form<frmentradatormelan>();
+
+    quandoAbrir<frmsenha>([](frmsenha &s) {
+        QTest::keyClicks(s.txtsenha, u("1234"));
+        s.Command1_Click();
+    });
+    caixas->espera(u(msgSenhaIncorreta));
+    entrada.Command2_Click();
+    EXPECT_TRUE(IsLoaded<frmentradatormelan>());
+    EXPECT_FALSE(Form<frmtrabalho>().isVisible());
+    EXPECT_EQ(g.operadoratual.toString(), u("CADASTRE"));
+
+    // Typed small letters arrive in capitals: "cancelar" is a cancel, without a message.
+    quandoAbrir<frmsenha>([](frmsenha &s) {
+        QTest::keyClicks(s.txtsenha, u("cancelar"));
+        s.Command1_Click();
+    });
+    entrada.Command2_Click();
+    EXPECT_TRUE(IsLoaded<frmentradatormelan>());
+    EXPECT_FALSE(Form<frmtrabalho>().isVisible());
+}
+
+TEST_F(InicioTest, FirstAccessCodeComesFromTheSettings)
+{
+    qputenv("KORVANDILE_FIRST_ACCESS_CODE", "5511");
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA MODELO"));
+    criaEmpresa();
+    auto &entrada = Form<frmentradatormelan>();
+    for (const char *codigo : {"8047", "5511"}) {
+        quandoAbrir<frmsenha>([codigo](frmsenha &s) {
+            QTest::keyClicks(s.txtsenha, u(codigo));
+            s.Command1_Click();
+        });
+        if (QByteArray(codigo) == "8047")
+            caixas->espera(u(msgSenhaIncorreta));
+        entrada.Command2_Click();
+    }
+    qunsetenv("KORVANDILE_FIRST_ACCESS_CODE");
+    EXPECT_FALSE(IsLoaded<frmentradatormelan>());
+    EXPECT_TRUE(Form<frmtrabalho>().isVisible());
+}
+
+TEST_F(InicioTest, AbrirWithOperatorsLogsInAndShowsTheMainWindow)
+{
+    criaEmpresa();
+    criaOperadores({{"01", "ANA", "ANA SILVA", "SENHA1", "ADMINISTRADOR", true}});
+    auto &entrada = Form<frmentradatormelan>();
+    EXPECT_EQ(entrada.lblescola->text(), u("ESCOLA MODELO"));
+
+    quandoAbrir<frmlogin>([this](frmlogin &) { entra(u("ANA"), u("senha1")); });
+    entrada.Command2_Click();
+    EXPECT_FALSE(IsLoaded<frmentradatormelan>());
+    EXPECT_TRUE(Form<frmtrabalho>().isVisible());
+    EXPECT_EQ(g.operadoratual.toString(), u("ANA SILVA"));
+
+    // A cancelled login leaves the entry window, without a message.
+    auto &outra = Form<frmentradatormelan>();
+    quandoAbrir<frmlogin>([](frmlogin &l) { l.cmdcancelar_Click(); });
+    outra.Command2_Click();
+    EXPECT_TRUE(IsLoaded<frmentradatormelan>());
+}
+
+// ----- Screen size and date format -----
+
+TEST_F(InicioTest, ScreenIsJudgedByItsPixelCount)
+{
+    const struct {
+        QSize tela;
+        AvaliacaoTela esperado;
+    } casos[] = {
+        {{800, 600}, AvaliacaoTela::Maximiza}, {{1024, 768}, AvaliacaoTela::Normal},
+        {{640, 480}, AvaliacaoTela::Recusa},   {{1024, 400}, AvaliacaoTela::Recusa},
+        {{640, 800}, AvaliacaoTela::Normal},   {{600, 800}, AvaliacaoTela::Maximiza},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(AvaliaTela(c.tela), c.esperado) << c.tela.width() << "x" << c.tela.height();
+}
+
+TEST_F(InicioTest, EntryWindowSetsTheWindowStatesOrRefusesTheScreen)
+{
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA MODELO"));
+
+    SistemaEntrada::fixaTela(QSize(800, 600));
+    Form<frmentradatormelan>();
+    EXPECT_TRUE(Form<frmtrabalho>().windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(Form<frmentradatormelan>().windowState() & Qt::WindowMaximized);
+    UnloadAll();
+
+    ASSERT_FALSE(abreBanco());
+    SistemaEntrada::fixaTela(QSize(1024, 768));
+    caixas->espera(u("O Programa ficará melhor com a resolução do monitor em 800 x 600"));
+    Form<frmentradatormelan>();
+    EXPECT_FALSE(Form<frmtrabalho>().windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(Form<frmentradatormelan>().windowState() & Qt::WindowMaximized);
+    UnloadAll();
+
+    ASSERT_FALSE(abreBanco());
+    SistemaEntrada::fixaTela(QSize(1024, 400));
+    caixas->espera(u("A resolução do monitor deverá ser no mínimo 800 x 600"));
+    EXPECT_TRUE(encerra([] { Form<frmentradatormelan>(); }));
+    EXPECT_EQ(ui::Encerramento::vezes(), 1);
+}
+
+TEST_F(InicioTest, DateFormatNeedsASlashAsItsThirdCharacter)
+{
+    const struct {
+        const char *formato;
+        bool aceito;
+    } casos[] = {
+        {"dd/MM/yy", true}, {"dd/MM/yyyy", true}, {"MM/dd/yyyy", true},  {"yyyy-MM-dd", false},
+        {"d/M/yyyy", true}, {"dd.MM.yyyy", false}, {"yyyy/MM/dd", false},
+    };
+    // 15/03/2024: a two-digit day passes even when the format would write one digit.
+    for (const auto &c : casos)
+        EXPECT_EQ(FormatoDataAceito(QDate(2024, 3, 15).toString(u(c.formato))), c.aceito) << c.formato;
+    EXPECT_FALSE(FormatoDataAceito(QDate(2024, 3, 5).toString(u("d/M/yyyy"))));
+}
+
+TEST_F(InicioTest, ActivateRefusesAWrongDateFormatAndEndsTheProgram)
+{
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA MODELO"));
+    auto &entrada = Form<frmentradatormelan>();
+    Form<frmrosto>();
+    entrada.Form_Activate();   // a good format: no message; the splash goes
+    EXPECT_FALSE(IsLoaded<frmrosto>());
+
+    SistemaEntrada::fixaFormatoData(u("yyyy-MM-dd"));
+    caixas->espera(u(" Data em seu Sistema: [ 2024-03-15 ]  Impossível continuar com o formato de data configurado "
+                     "em seu Sistema Operacional. Verifique em Configurações Regionais/Painel de Controle, alterando "
+                     "para  dd/MM/aa  ou  dd/MM/aaaa  utilizando como separador de data a barra invertida / "));
+    EXPECT_TRUE(encerra([&] { entrada.Form_Activate(); }));
+    EXPECT_EQ(caixas->vistas().last().icone, int(vbCritical));
+}
+
+// ----- Entry window buttons -----
+
+TEST_F(InicioTest, SairAsksAndFrequenciaOpensTheTimeClock)
+{
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA MODELO"));
+    auto &entrada = Form<frmentradatormelan>();
+
+    caixas->espera(u("        Abandonar o Programa ?"), vbNo);
+    EXPECT_FALSE(encerra([&] { entrada.cmdsair_Click(); }));
+    EXPECT_EQ(caixas->vistas().last().botaoPadrao, 2);
+    caixas->espera(u("        Abandonar o Programa ?"), vbYes);
+    EXPECT_TRUE(encerra([&] { entrada.cmdsair_Click(); }));
+
+    QString dataVista, modoVisto;
+    GanchosEntrada::relogioPonto() = [&](const QString &hoje) {
+        dataVista = hoje;
+        modoVisto = g.modofrequencia.toString();
+    };
+    caixas->espera(u("Data do sitema: 15/03/2024"));
+    entrada.cmdfrequência_Click();
+    EXPECT_EQ(dataVista, u("15/03/2024"));
+    EXPECT_EQ(modoVisto, u("SIM"));
+    EXPECT_EQ(g.modofrequencia.toString(), u("NÃO"));
+}
+
+// ----- Login -----
+
+class InicioLoginTest : public InicioTest {
+protected:
+    void SetUp() override
+    {
+        InicioTest::SetUp();
+        criaOperadores({{"01", "ZECA", "JOSE CARLOS", "ZC123", "PROFESSOR", false},
+                        {"02", "ANA", "ANA SILVA", "SENHA1", "ADMINISTRADOR", true},
+                        {"03", "BIA", "BEATRIZ", "BIA99", "administrador", false}});
+        Form<frmtrabalho>();
+    }
+};
+
+TEST_F(InicioLoginTest, ListShowsTheLoginsInLoginOrder)
+{
+    QStringList lista;
+    for (int i = 0; i < Form<frmlogin>().cbologin->count(); ++i)
+        lista << Form<frmlogin>().cbologin->itemText(i);
+    EXPECT_EQ(lista, (QStringList{u("ANA"), u("BIA"), u("ZECA")}));
+}
+
+TEST_F(InicioLoginTest, RightPasswordLoadsTheOperatorRightsMenusAndStatusBar)
+{
+    entra(u("ANA"), u("senha1"));   // typed letters become capitals
+    EXPECT_FALSE(IsLoaded<frmlogin>());
+    EXPECT_EQ(g.operadoratual.toString(), u("ANA SILVA"));
+    EXPECT_EQ(g.loginoperador.toString(), u("ANA"));
+    EXPECT_EQ(g.codoperador.toString(), u("02"));
+    EXPECT_EQ(g.cargooperador.toString(), u("ADMINISTRADOR"));
+    EXPECT_TRUE(g.dirinclui_A.toBool());
+    EXPECT_TRUE(g.dirinclui_C.toBool());
+    EXPECT_FALSE(g.diraltera_C.toBool());
+    EXPECT_FALSE(g.dirvisualiza_C);
+    EXPECT_EQ(g.senhaesperada.toString(), g.senhadigitada.toString().trimmed());
+    EXPECT_TRUE(EhHashSenha(g.senhadigitada.toString()));   // never the password in clear
+    auto &t = Form<frmtrabalho>();
+    EXPECT_TRUE(t.mnusupfinanceiro->isEnabled());
+    EXPECT_TRUE(t.mnuoperador->isEnabled());
+    EXPECT_EQ(painel(1), u("ANA SILVA"));
+    EXPECT_EQ(painel(2), u("ADMINISTRADOR"));
+
+    // A professor without "Acesso": finance and operators off. A post in small letters counts.
+    entra(u("ZECA"), u("ZC123"));
+    EXPECT_FALSE(t.mnusupfinanceiro->isEnabled());
+    EXPECT_FALSE(t.Buttons(4)->isEnabled());
+    EXPECT_FALSE(t.Buttons(7)->isEnabled());
+    EXPECT_FALSE(t.mnuoperador->isEnabled());
+    entra(u("BIA"), u("BIA99"));
+    EXPECT_TRUE(t.mnuoperador->isEnabled());
+    EXPECT_FALSE(t.mnusupfinanceiro->isEnabled());
+}
+
+TEST_F(InicioLoginTest, WrongPasswordAndUnknownLoginKeepTheDialogAndTheOperator)
+{
+    entra(u("ANA"), u("SENHA1"));
+    const QString operador = g.operadoratual.toString();
+
+    const struct {
+        const char *login, *senha, *mensagem;
+    } casos[] = {
+        {"ZECA", "SENHA1", "Senha incorreta."},        // another operator's password
+        {"ZECA", " zc12 ", "Senha incorreta."},
+        {"", "ZC123", "Usuario não encontrado"},       // no choice made
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.login);
+        caixas->espera(u(c.mensagem));
+        auto &l = Form<frmlogin>();
+        if (*c.login == 0)
+            l.cbologin->setCurrentIndex(-1);
+        else
+            l.cbologin->setCurrentIndex(l.cbologin->findText(u(c.login)));
+        l.txtsenha->setText(u(c.senha));
+        l.cmdok_Click();
+        EXPECT_EQ(caixas->vistas().last().icone, int(vbCritical));
+        ASSERT_TRUE(IsLoaded<frmlogin>());
+        EXPECT_EQ(l.txtsenha->text(), u(c.senha));
+        EXPECT_EQ(g.operadoratual.toString(), operador);
+        EXPECT_EQ(painel(1), operador);
+        Unload<frmlogin>();
+    }
+}
+
+TEST_F(InicioLoginTest, MasterPasswordLogsInAsSupervisorAndLeavesTheMenus)
+{
+    entra(u("ZECA"), u("ZC123"));
+    ASSERT_FALSE(Form<frmtrabalho>().mnusupfinanceiro->isEnabled());
+
+    // Any login, even none; the master password comes from the settings.
+    Form<frmlogin>().cbologin->setCurrentIndex(-1);
+    QTest::keyClicks(Form<frmlogin>().txtsenha, u("tolvek58143629"));
+    Form<frmlogin>().cmdok_Click();
+    EXPECT_FALSE(IsLoaded<frmlogin>());
+    EXPECT_EQ(g.operadoratual.toString(), u("SUPERVISOR"));
+    EXPECT_EQ(g.cargooperador.toString(), u("SUPERVISOR"));
+    EXPECT_EQ(g.loginoperador.toString(), u("SUPERVISOR"));
+    EXPECT_EQ(g.codoperador.toString(), u("01"));   // left as it was
+    EXPECT_EQ(g.senhaesperada.toString(), g.senhadigitada.toString());
+    for (int tipo : {0, 1, 12, 14, 15, 16})
+        EXPECT_TRUE(VerificaAcesso(tipo)) << tipo;
+    EXPECT_FALSE(Form<frmtrabalho>().mnusupfinanceiro->isEnabled());
+    EXPECT_FALSE(Form<frmtrabalho>().mnuoperador->isEnabled());
+    EXPECT_EQ(painel(1), u("SUPERVISOR"));
+    EXPECT_EQ(painel(2), u("SUPERVISOR"));
+}
+
+TEST_F(InicioLoginTest, MasterPasswordSettingReplacesTheBuiltInOne)
+{
+    qputenv("KORVANDILE_MASTER_PASSWORD", "OUTRA777");
+    ASSERT_FALSE(abreBanco());
+    qunsetenv("KORVANDILE_MASTER_PASSWORD");
+    caixas->espera(u("Senha incorreta."));
+    entra(u("ANA"), u("TOLVEK58143629"));
+    Unload<frmlogin>();
+    entra(u("ANA"), u("OUTRA777"));
+    EXPECT_EQ(g.operadoratual.toString(), u("SUPERVISOR"));
+}
+
+TEST_F(InicioLoginTest, EmptyMasterPasswordSettingLetsNoEmptyPasswordIn)
+{
+    QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).setValue(u("seguranca/senha_mestre"), QString());
+    ASSERT_FALSE(abreBanco());
+    ASSERT_TRUE(g.senhamestre.isEmpty());
+    caixas->espera(u("Usuario não encontrado"));
+    Form<frmlogin>().cbologin->setCurrentIndex(-1);
+    Form<frmlogin>().cmdok_Click();
+    EXPECT_TRUE(g.operadoratual.isEmpty());
+}
+
+// ----- Rights check -----
+
+TEST_F(InicioTest, RightsCheckDeniesEachKindWithoutItsRight)
+{
+    g.operadoratual = u("CADASTRE");
+    g.titulosistema = u("KORVANDILE / 2017");
+    const struct {
+        int tipo;
+        const char *frase;
+    } negados[] = {
+        {0, " aos Módulos de INCLUSÃO "},  {1, " aos Módulos de ALTERAÇÃO "}, {12, " ao Módulo de FECHAMENTO "},
+        {14, " aos Módulos de ALTERAÇÃO "}, {15, " aos Módulos de EXCLUSÃO "}, {16, " ao Módulo de VISUALIZAÇÃO "},
+    };
+    for (const auto &c : negados) {
+        caixas->espera(u("O Usuário CADASTRE -  não tem Acesso ") + u(c.frase) + u(" do Sistema KORVANDILE / 2017."));
+        EXPECT_FALSE(VerificaAcesso(c.tipo, vbExclamation, u("Pesquisa"))) << c.tipo;
+        EXPECT_EQ(caixas->vistas().last().icone, int(vbExclamation));
+        EXPECT_EQ(caixas->vistas().last().titulo, u("Pesquisa"));
+    }
+    for (int tipo : {2, 3, 5, 13, -1, 99})
+        EXPECT_TRUE(VerificaAcesso(tipo)) << tipo;
+
+    // Each kind reads its own right; False and a text deny like nothing loaded.
+    g.dirinclui_A = true;
+    g.diraltera_A = false;
+    g.diraltera_C = u("SIM");
+    g.direxclui_C = true;
+    g.dirvisualiza_C = true;
+    EXPECT_TRUE(VerificaAcesso(0));
+    EXPECT_TRUE(VerificaAcesso(15));
+    EXPECT_TRUE(VerificaAcesso(16));
+    caixas->espera(u("O Usuário CADASTRE -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema KORVANDILE / 2017."));
+    EXPECT_FALSE(VerificaAcesso(1));
+    caixas->espera(u("O Usuário CADASTRE -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema KORVANDILE / 2017."));
+    EXPECT_FALSE(VerificaAcesso(14));
+}
+
+// ----- Access-code prompt of the spreadsheet import -----
+
+TEST_F(InicioLoginTest, AccessCodePromptReturnsTheTypedCodeAndChangesNoOperator)
+{
+    entra(u("ANA"), u("SENHA1"));
+    const QString senhaesperada = g.senhaesperada.toString();
+    const struct {
+        const char *digitado, *resultado;
+        bool cancela;
+    } casos[] = {
+        {" tolvek58143629 ", "TOLVEK58143629", false},
+        {"8047", "8047", false},
+        {"TOLVEK58143629", "CANCELAR", true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.digitado);
+        ASSERT_FALSE(abreBanco());
+        auto &s = Form<frmsenha2>();
+        QTest::keyClicks(s.txtsenha, u(c.digitado));
+        c.cancela ? s.cmdcancelar_Click() : s.Command1_Click();
+        EXPECT_FALSE(IsLoaded<frmsenha2>());
+        EXPECT_EQ(g.senhadigitada.toString(), u(c.resultado));
+        EXPECT_EQ(g.senhamestre, u("TOLVEK58143629"));
+        EXPECT_EQ(g.operadoratual.toString(), u("ANA SILVA"));
+        EXPECT_EQ(g.loginoperador.toString(), u("ANA"));
+        EXPECT_EQ(g.cargooperador.toString(), u("ADMINISTRADOR"));
+        EXPECT_EQ(g.senhaesperada.toString(), senhaesperada);
+        EXPECT_EQ(painel(1), u("ANA SILVA"));
+    }
+}
+
+// ----- About and help -----
+
+TEST_F(InicioTest, AboutBoxShowsTheTitleAndStaysLoadedWhenClosed)
+{
+    ASSERT_FALSE(abreBanco());
+    auto &sobre = Form<frmsobre2>();
+    sobre.Show();
+    EXPECT_EQ(sobre.Label1[1]->text(), u("KORVANDILE / 2017"));
+    EXPECT_EQ(sobre.windowTitle(), u("Korvandile - Sobre"));
+    sobre.Command1_Click();
+    EXPECT_FALSE(sobre.isVisible());
+    ASSERT_TRUE(IsLoaded<frmsobre2>());
+    EXPECT_EQ(&Form<frmsobre2>(), &sobre);
+}
+
+TEST_F(InicioTest, HelpWithoutItsFilesSaysWhichFileIsMissing)
+{
+    QTemporaryDir vazia;
+    ui::Configuracao::definePastaRecursos(vazia.path());
+    const QString arquivo = QDir(vazia.path()).filePath(u("help/index.html"));
+    caixas->espera(u("O arquivo de ajuda não foi encontrado: ") + arquivo
+                   + u(". Reinstale o programa para recuperar as páginas de ajuda."));
+    AbreAjuda();
+    EXPECT_EQ(caixas->vistas().last().icone, int(vbExclamation));
+    EXPECT_FALSE(IsLoaded<frmajuda>());
+    // Shown some other way, the window says the same instead of staying blank.
+    EXPECT_TRUE(Form<frmajuda>().txtajuda->toPlainText().startsWith(u("O arquivo de ajuda não foi encontrado")));
+}
+
+TEST_F(InicioTest, HelpOpensTheContentsAndEveryPageItLinksExists)
+{
+    ASSERT_FALSE(abreBanco());
+    ui::Configuracao::definePastaRecursos(u(KVD_RECURSOS_FONTE));
+    AbreAjuda();
+    ASSERT_TRUE(IsLoaded<frmajuda>());
+    auto &ajuda = Form<frmajuda>();
+    EXPECT_TRUE(ajuda.isVisible());
+    EXPECT_EQ(ajuda.windowTitle(), u("KORVANDILE / 2017 - Ajuda"));
+    EXPECT_EQ(ajuda.txtajuda->documentTitle(), u("Ajuda do Korvandile"));
+
+    const QDir pasta(u(KVD_RECURSOS_FONTE "/help"));
+    const QRegularExpression href(u("href=\"([^\"#]+)"));
+    for (const QString &pagina : pasta.entryList({u("*.html")})) {
+        QFile f(pasta.filePath(pagina));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        for (auto m = href.globalMatch(texto); m.hasNext();) {
+            const QString alvo = m.next().captured(1);
+            EXPECT_TRUE(pasta.exists(alvo)) << pagina.toStdString() << " -> " << alvo.toStdString();
+        }
+    }
+    ajuda.cmdok_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsLoaded<frmajuda>());
+}
+
+} // namespace
