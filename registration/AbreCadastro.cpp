@@ -1,0 +1,57 @@
+#include "registration/AbreCadastro.h"
+
+#include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Relogio.h"
+#include "registration/frmcadastraaluno.h"
+#include "startup/AbreBanco.h"
+#include "startup/Globais.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#define KVD_GANCHO(tipo, nome)      \
+    tipo &GanchosCadastro::nome()   \
+    {                               \
+        static tipo f;              \
+        return f;                   \
+    }
+
+KVD_GANCHO(std::function<void()>, matricula)
+KVD_GANCHO(std::function<void()>, localizaMatricula)
+KVD_GANCHO(std::function<void()>, localizaNome)
+KVD_GANCHO(std::function<void()>, trocaTurma)
+using GanchoNotas = std::function<void(const QString &, const QString &)>;
+KVD_GANCHO(GanchoNotas, notas)
+KVD_GANCHO(std::function<void()>, carteira)
+KVD_GANCHO(std::function<void()>, etiqueta)
+KVD_GANCHO(std::function<void()>, principal)
+
+void AbreCadastroPesquisa(bool barraDeFerramentas)
+{
+    AbreBanco();
+    auto &rs = g.rspessoal;
+    rs.setIndex(QStringLiteral("indnome"));
+    if (rs.recordCount() - g.ajustecontagem == 0) {
+        MsgBox(QString::fromUtf8("Não há registros no banco de dados."));
+        return;
+    }
+    auto &f = Form<frmcadastraaluno>();
+    if (barraDeFerramentas) f.sscmdmatricular->setEnabled(false);
+    // The year goes in before the person, so that the first student shown has a payment summary.
+    f.txtanopgt->setText(QString::number(ui::Relogio::hoje().year()));
+    if (!(rs.bof() && rs.eof())) f.CarregaCadastro();
+    for (QPushButton *b : {f.cmdpróximo, f.cmdanterior, f.cmdalterar, f.cmdexcluir}) b->setEnabled(true);
+    f.lbltítulo->setText(QStringLiteral("Pesquisa Geral"));
+    if (!barraDeFerramentas) {
+        f.Show();
+        return;
+    }
+    g.avisotroca = QStringLiteral("S");
+    f.ShowModal();
+    auto &depois = Form<frmcadastraaluno>();
+    if (depois.txtnome->text().trimmed().isEmpty())
+        for (QPushButton *b : {depois.cmdalterar, depois.cmdexcluir, depois.cmdbarraimp, depois.cmdtrocadeturma})
+            b->setEnabled(false);
+}

@@ -1,0 +1,29 @@
+// How the registration window is reached from the main window, and the windows of later work
+// that it hands a person to (each a hook that does nothing until that window is there).
+#pragma once
+
+#include <QString>
+#include <functional>
+
+struct GanchosCadastro {
+    // The enrolment dialog, shown modally for the next person ("Continuar Matriculando ?").
+    static std::function<void()> &matricula();
+    // The registration-number lookup window, modal, in its lookup mode.
+    static std::function<void()> &localizaMatricula();
+    // The person finder by name, modal.
+    static std::function<void()> &localizaNome();
+    // The class chooser in class-change mode, modal.
+    static std::function<void()> &trocaTurma();
+    // The grade window for this student: the person pick-list item and the registration number.
+    static std::function<void(const QString &item, const QString &matricula)> &notas();
+    // The student card and the bar-code label of the person shown.
+    static std::function<void()> &carteira();
+    static std::function<void()> &etiqueta();
+    // Shows the main window again (modeless) when the registration window closes.
+    static std::function<void()> &principal();
+};
+
+// The main window's "&Pesquisar" (menu) and toolbar "Pesquisar": opens the registration window
+// on the first person in name order for browsing. The toolbar shows it modally and afterwards
+// tidies the buttons of the reloaded window.
+void AbreCadastroPesquisa(bool barraDeFerramentas);

@@ -1,0 +1,338 @@
+// The registration routines that need no window: CPF, validation, save, delete, archive, payment
+// summary, photo lookup and browsing order.
+#include "FixtureCadastro.h"
+
+#include "platform/dao/DaoError.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace cadastro;
+
+TEST(CPF, DigitosVerificadores)
+{
+    struct Caso { const char *cpf; bool check; const char *mensagem; };
+    const Caso casos[] = {
+        {"52998224725", true, ""},
+        {"52998224724", false, "CPF do responsável com erro."},
+        {"52998224735", false, "CPF do responsável com erro."},
+        {"00000000000", true, ""},                                 // accepted by the save too
+        {"11111111111", true, "CPF do responsável com erro."},     // check digits fit, the save refuses
+        {"99999999999", true, "CPF do responsável com erro."},
+        {"___________", true, "CPF do responsável com erro."},     // an untouched box
+        {"5299822472", false, "CPF do responsável pelo pagamento com erro. ->5299822472"},
+        {"529982247250", false, "CPF do responsável com erro."},
+        {"529 982 247-25", false, "CPF do responsável com erro."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cpf);
+        EXPECT_EQ(CheckCPF(u(c.cpf)), c.check);
+        if (QString(u(c.cpf)).size() <= 12) {
+            EXPECT_EQ(confereCpfResponsavel(u(c.cpf)), u(c.mensagem));
+        }
+    }
+    EXPECT_EQ(juntaDigitosCPF(u("529 982 247-25")), u("52998224725"));
+    EXPECT_EQ(juntaDigitosCPF(u("___ ___ ___-__")), u("___________"));
+}
+
+TEST(Validacao, JanelaLimpaDeAlunoDeEscolaPrivada)
+{
+    EntradaValidacao e;
+    e.matricula = u("A2024-00001");
+    e.nome = e.cidadeNasc = e.turmaCargo = e.endereco = e.bairro = e.sangue = u(" ");
+    e.nomePai = e.nomeMae = e.tipoResp = e.nomeResp = u(" ");
+    e.cpfResp = u("___ ___ ___-__");
+    e.textoEstado = {u(" "), u(" "), u(" ")};
+    const SaidaValidacao s = validaCadastro(e);
+    QStringList textos, focos;
+    for (const auto &f : s.falhas) {
+        textos << f.mensagem;
+        focos << f.foco;
+    }
+    EXPECT_EQ(textos, QStringList({u("Faltou o nome."), u("Faltou o sexo"), u("Faltou o estado."),
+                                   u("Faltou tipo de responsável pelo pagamento"), u("Faltou o responsável pelo pagamento"),
+                                   u("Faltou o CPF do responsável pelo pagamento")}));
+    EXPECT_EQ(focos.last(), u("mskcpfpgt"));
+    EXPECT_FALSE(s.valido);
+
+    // Employee and public school: no payer checks at all.
+    e.matricula = u("F2024-00001");
+    EXPECT_EQ(validaCadastro(e).falhas.size(), 3);
+    e.matricula = u("A2024-00001");
+    e.escolaPublica = true;
+    EXPECT_EQ(validaCadastro(e).falhas.size(), 3);
+}
+
+TEST(Validacao, OrdemDoPrimeiroGrupoEPais)
+{
+    EntradaValidacao e;
+    e.matricula = u("F2024-00001");
+    e.nome = u("ANA");
+    e.cidadeNasc = e.turmaCargo = e.endereco = e.bairro = e.sangue = u("X");
+    e.linhaSexo = 2;
+    e.linhaEstado = {1, 0, 0};
+    e.textoEstado = {u("RJ"), u(" "), u(" ")};
+    e.nomePai = u("JOSÉ");
+    e.nomeMae = u("MARIA");
+    e.tipoResp = u("Pai");
+    auto s = validaCadastro(e);
+    ASSERT_EQ(s.falhas.size(), 1);
+    EXPECT_EQ(s.falhas[0].mensagem, u("Faltou a naturalidade do pai."));   // mother not looked at
+    EXPECT_EQ(s.selSexo, 2);
+
+    e.linhaEstado = {1, 3, 0};
+    s = validaCadastro(e);
+    EXPECT_TRUE(s.valido);
+    EXPECT_EQ(s.selEstado[1], 3);
+
+    // No father: his state goes back to blank and a payer "Pai" is dropped without a message.
+    e.nomePai = u(" ");
+    e.linhaEstado = {1, 3, 2};
+    s = validaCadastro(e);
+    EXPECT_TRUE(s.falhas.isEmpty());
+    EXPECT_FALSE(s.valido);
+    EXPECT_TRUE(s.limpaResponsavel);
+    EXPECT_EQ(s.selEstado[1], 0);
+
+    // The first group stops at its first failure, and an unselected state list is its own message.
+    e.textoEstado[0].clear();
+    e.bairro = u(" ");
+    s = validaCadastro(e);
+    EXPECT_EQ(s.falhas[0].mensagem, u("Faltou o estado em que nasceu."));
+}
+
+class Gravacao : public FixtureCadastro {};
+
+TEST_F(Gravacao, NovoAlunoGravaExatamenteAsLinhasDaMatricula)
+{
+    turma(u("T1"), 30);
+    const auto antes = contagens();
+    pessoa(u("A2024-00001"), u("ANA"));
+    auto depois = contagens();
+    EXPECT_EQ(depois[u("pessoal")], antes.at(u("pessoal")) + 1);
+    EXPECT_EQ(depois[u("documentos")], antes.at(u("documentos")) + 1);
+    for (const auto &m : schema::tabelasMeses()) {
+        EXPECT_EQ(linhas(m, u("A2024-00001")), 1) << m.toStdString();
+        depois[m] -= 1;
+    }
+    depois[u("pessoal")] -= 1;
+    depois[u("documentos")] -= 1;
+    EXPECT_EQ(depois, antes);   // nothing else
+    EXPECT_EQ(totalTurma(u("T1")), 31);
+
+    // The documents row in its stored form: one blank appended, CPF cut to 14.
+    const auto d = db().select(u("SELECT \"identidade\", \"cpf\", \"ctps\", \"título\", \"hor_disponível\", \"pis\" "
+                                 "FROM \"documentos\""));
+    ASSERT_EQ(d.rows.size(), 1u);
+    EXPECT_EQ(d.rows[0][0].toString(), u("123 "));
+    EXPECT_EQ(d.rows[0][1].toString(), u("___ ___ ___-__"));
+    EXPECT_EQ(d.rows[0][2].toString(), u(" "));
+    EXPECT_EQ(d.rows[0][3].toString(), u(" "));
+    EXPECT_EQ(d.rows[0][4].toString(), u(" "));
+    EXPECT_EQ(d.rows[0][5].toString(), u(""));
+
+    // An employee: post, no class columns, no headcount.
+    pessoa(u("F2024-00001"), u("BIA"));
+    EXPECT_EQ(totalTurma(u("T1")), 31);
+    const auto f = db().select(u("SELECT \"turma\", \"cargo\" FROM \"pessoal\" WHERE \"matrícula\" = 'F2024-00001'"));
+    EXPECT_TRUE(f.rows[0][0].isNull());
+    EXPECT_EQ(f.rows[0][1].toString(), u("PROFESSOR"));
+}
+
+TEST_F(Gravacao, FalhaNoMeioNaoDeixaNada)
+{
+    turma(u("T1"), 5);
+    insere(u("marco"), {{u("matrícula"), u("A2024-00009")}, {u("nome"), u("SOBRA")}});   // a leftover row
+    const auto antes = contagens();
+    Pessoa p;
+    p.matricula = u("A2024-00009");
+    p.nome = u("ANA");
+    p.nomeMeses = QString(51, u'X');   // too long for the month tables: fails after the rest was written
+    p.comTurma = true;
+    p.turma = p.turmaContagem = u("T1");
+    try {
+        gravaPessoa(p, false);
+        ADD_FAILURE() << "gravou";
+    } catch (const dao::DaoError &e) {
+        EXPECT_EQ(e.number(), dao::errFieldTooSmall);
+    }
+    EXPECT_EQ(contagens(), antes);
+    EXPECT_EQ(totalTurma(u("T1")), 5);
+    EXPECT_EQ(db().transactionLevel(), 0);
+}
+
+TEST_F(Gravacao, AlteracaoDePessoaQueSumiuNaoGrava)
+{
+    Pessoa p;
+    p.matricula = u("A2024-00001");
+    p.nome = u("ANA");
+    const auto antes = contagens();
+    EXPECT_FALSE(gravaPessoa(p, true));
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(Gravacao, ExcluirTiraSoAsLinhasDaPessoa)
+{
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ANA"));
+    pessoa(u("A2024-00002"), u("BIA"));
+    insere(u("morto"), {{u("Matrícula"), u("A2020-00001")}, {u("Nome"), u("ARQUIVADO")}});
+    insere(u("janeiro"), {{u("matrícula"), u("A2020-00001")}});
+    for (const char *m : {"A2024-00001", "A2024-00002"}) {
+        insere(u("notas"), {{u("matrícula"), u(m)}, {u("ano"), u("2024")}});
+        insere(u("pagamentos"), {{u("Matrícula"), u(m)}, {u("Ano"), 2024}});
+    }
+    insere(u("historico"), {{u("Matrícula"), u("A2024-000012023")}, {u("Matrícula2"), u("A2024-00001")}});
+    EXPECT_EQ(totalTurma(u("T1")), 2);
+
+    ASSERT_TRUE(excluiPessoa(u("A2024-00001")));
+    for (const char *t : {"pessoal", "documentos", "notas", "pagamentos", "janeiro", "dezembro"}) {
+        EXPECT_EQ(linhas(u(t), u("A2024-00001")), 0) << t;
+        EXPECT_EQ(linhas(u(t), u("A2024-00002")), 1) << t;
+    }
+    EXPECT_EQ(totalTurma(u("T1")), 1);
+    EXPECT_EQ(db().count(u("historico")), 1);
+
+    // The last person: archived people keep their month rows.
+    ASSERT_TRUE(excluiPessoa(u("A2024-00002")));
+    EXPECT_EQ(db().count(u("pessoal")), 0);
+    EXPECT_EQ(linhas(u("janeiro"), u("A2020-00001")), 1);
+    EXPECT_EQ(db().count(u("morto")), 1);
+    EXPECT_EQ(totalTurma(u("T1")), 0);
+    EXPECT_FALSE(excluiPessoa(u("A2024-00002")));
+}
+
+TEST_F(Gravacao, ArquivarCopiaDaLinhaGuardada)
+{
+    turma(u("T1"), -1);
+    pessoa(u("A2024-00001"), u("ANA"));
+    insere(u("notas"), {{u("matrícula"), u("A2024-00001")}, {u("ano"), u("2024")}});
+    ASSERT_TRUE(arquivaPessoa(u("A2024-00001")));
+    EXPECT_EQ(linhas(u("pessoal"), u("A2024-00001")), 0);
+    EXPECT_EQ(totalTurma(u("T1")), -1);   // no lower bound
+    const auto m = db().select(u("SELECT \"Nome\", \"turma\", \"Nascimento\", \"cep\", \"cpfpgt\", \"Ativo\", \"cargo\" "
+                                 "FROM \"morto\" WHERE \"Matrícula\" = ?"), {u("A2024-00001")});
+    ASSERT_EQ(m.rows.size(), 1u);
+    EXPECT_EQ(m.rows[0][0].toString(), u("ANA"));
+    EXPECT_EQ(m.rows[0][1].toString(), u("T1"));
+    EXPECT_EQ(m.rows[0][2].toDateTime().date(), QDate(2010, 5, 4));
+    EXPECT_EQ(m.rows[0][3].toString(), u("20 040-020"));
+    EXPECT_EQ(m.rows[0][4].toString(), u("529 982 247-25"));
+    EXPECT_TRUE(m.rows[0][5].toBool());
+    EXPECT_TRUE(m.rows[0][6].isNull());
+    // Everything else of the person stays for a return from the archive.
+    for (const char *t : {"documentos", "notas", "janeiro", "dezembro"}) EXPECT_EQ(linhas(u(t), u("A2024-00001")), 1) << t;
+    EXPECT_FALSE(arquivaPessoa(u("A2024-00001")));
+    EXPECT_EQ(db().count(u("morto")), 1);
+}
+
+TEST_F(Gravacao, ResumoDePagamentos)
+{
+    EXPECT_EQ(formataValor(1234.5), u("1.234,50"));
+    EXPECT_EQ(formataValor(0.5), u(",50"));
+    EXPECT_EQ(formataValor(1234567), u("1.234.567,00"));
+
+    const QDate hoje = hojePadrao();   // 2024-03-15
+    EXPECT_EQ(resumoPagamentos(u("A2022-00001"), 2023, QDate(2022, 4, 10), hoje).mensagem, u("Nenhum pagamento encontrado"));
+    insere(u("pagamentos"), {{u("Matrícula"), u("A2022-00001")}, {u("Ano"), 2023},
+                             {u("vlpg_jan"), dao::Currency::fromDouble(150)}, {u("dtpg_jan"), QDate(2023, 1, 5)},
+                             {u("localjan"), u("BANCO")}, {u("vlpg_fev"), dao::Currency::fromDouble(1234.5)},
+                             {u("dtpg_fev"), QDate(2023, 2, 6)}, {u("vlpg_dez"), dao::Currency::fromDouble(0.5)},
+                             {u("dtpg_dez"), QDate(2023, 12, 1)}});
+    auto r = resumoPagamentos(u("A2022-00001"), 2023, QDate(2022, 4, 10), hoje);
+    EXPECT_EQ(r.mensagem, u(" 3 Pagamentos neste ano."));
+    EXPECT_EQ(r.meses[0].valor, u("150,00"));
+    EXPECT_EQ(r.meses[0].data, u("05/01/2023"));
+    EXPECT_EQ(r.meses[0].local, u("BANCO"));
+    EXPECT_EQ(r.meses[1].valor, u("1.234,50"));
+    EXPECT_EQ(r.meses[1].local, u(" "));   // Null place
+    EXPECT_EQ(r.meses[2].valor, u("0,00"));
+    EXPECT_EQ(r.meses[11].valor, u(",50"));
+    EXPECT_EQ(resumoPagamentos(u("A2022-00001"), 2022, QDate(2022, 4, 10), hoje).mensagem, u(" "));
+
+    // Admitted during the current year: months before the admission are not shown.
+    insere(u("pagamentos"), {{u("Matrícula"), u("A2024-00001")}, {u("Ano"), 2024},
+                             {u("vlpg_abr"), dao::Currency::fromDouble(100)}, {u("dtpg_abr"), QDate(2024, 4, 10)},
+                             {u("vlpg_mai"), dao::Currency::fromDouble(100)}, {u("dtpg_mai"), QDate(2024, 5, 10)}});
+    r = resumoPagamentos(u("A2024-00001"), 2024, QDate(2024, 2, 10), QDate(2024, 6, 1));
+    EXPECT_EQ(r.mensagem, u(" 2 Pagamentos neste ano."));
+    EXPECT_EQ(r.meses[0].valor, u(" "));
+    EXPECT_EQ(r.meses[1].valor, u("0,00"));
+    EXPECT_EQ(r.meses[5].valor, u("0,00"));
+    EXPECT_EQ(r.meses[11].valor, u(" "));
+}
+
+TEST_F(Gravacao, FotoAchadaSemCaixa)
+{
+    const QString programa = pastaPrograma();
+    QDir(programa).mkpath(u("FOTOS"));
+    auto cria = [&](const QString &rel) {
+        QFile f(programa + u("/") + rel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    struct Caso { const char *arquivo; const char *tipo; const char *nome; };
+    const Caso casos[] = {
+        {"FOTOS/A2024-00001.jpg", "JPG", "A2024-00001.JPG"},
+        {"FOTOS/A2024-00002.JPG", "JPG", "A2024-00002.JPG"},
+        {"FOTOS/A2024-00003.bmp", "BMP", "A2024-00003.bmp"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        cria(u(c.arquivo));
+        const Foto f = achaFoto(programa, QString(u(c.nome)).left(11));
+        EXPECT_EQ(f.tipo, u(c.tipo));
+        EXPECT_EQ(f.arquivo, u(c.nome));
+        EXPECT_TRUE(f.naPastaFotos);
+    }
+    // A BMP in the program folder comes first; no file gives the blank type.
+    cria(u("A2024-00001.BMP"));
+    EXPECT_EQ(achaFoto(programa, u("A2024-00001")).tipo, u("BMP"));
+    EXPECT_FALSE(achaFoto(programa, u("A2024-00001")).naPastaFotos);
+    EXPECT_EQ(achaFoto(programa, u("A2024-00009")).tipo, u(" "));
+    EXPECT_TRUE(achaFoto(programa, u("../escola")).caminho.isEmpty());
+
+    // A chosen picture becomes the person's photo in FOTOS; other files are not touched.
+    cria(u("escolhida.jpg"));
+    EXPECT_EQ(guardaFoto(programa, u("A2024-00003"), programa + u("/escolhida.jpg")), QString());
+    const Foto f = achaFoto(programa, u("A2024-00003"));
+    EXPECT_EQ(f.tipo, u("JPG"));
+    EXPECT_FALSE(QFile::exists(programa + u("/FOTOS/A2024-00003.bmp")));
+    EXPECT_TRUE(QFile::exists(programa + u("/escolhida.jpg")));
+    EXPECT_FALSE(guardaFoto(programa, u("../x"), programa + u("/escolhida.jpg")).isEmpty());
+    removeFoto(programa, u("A2024-00001"), u("BMP"));   // only inside FOTOS
+    EXPECT_TRUE(QFile::exists(programa + u("/A2024-00001.BMP")));
+}
+
+TEST_F(Gravacao, VizinhosPorNomeComHomonimos)
+{
+    // In name order: ANA, X(1), X(2), X(3), ZÉ.
+    pessoa(u("A2024-00001"), u("X"));
+    pessoa(u("A2024-00002"), u("ANA"));
+    pessoa(u("A2024-00003"), u("X"));
+    pessoa(u("A2024-00004"), u("ZÉ"));
+    pessoa(u("A2024-00005"), u("X"));
+    dao::Recordset rs = db().openTable(u("pessoal"));
+    auto vai = [&](const char *nome, const char *mat, bool prox) {
+        EXPECT_TRUE(vizinhoPorNome(rs, u(nome), u(mat), prox));
+        return rs[u("matrícula")].toString();
+    };
+    EXPECT_EQ(vai("X", "A2024-00001", true), u("A2024-00003"));
+    EXPECT_EQ(vai("X", "A2024-00005", true), u("A2024-00003"));   // the seek lands on the first X
+    EXPECT_EQ(vai("X", "A2024-00003", false), u("A2024-00002"));  // the first X is skipped backwards
+    EXPECT_EQ(vai("ZÉ", "A2024-00004", true), u("A2024-00002"));  // wraps
+    EXPECT_EQ(vai("ANA", "A2024-00002", false), u("A2024-00004"));
+    EXPECT_FALSE(vizinhoPorNome(rs, u("NINGUÉM"), u("A2024-00002"), true));
+}
+
+TEST(Listas, ItensFixos)
+{
+    EXPECT_EQ(estados().size(), 27);
+    EXPECT_EQ(estados().last(), u("SC"));
+    EXPECT_FALSE(estados().contains(u("TO")));
+    EXPECT_EQ(cidades().size(), 84);
+    EXPECT_EQ(cidades().removeDuplicates(), 0);
+    EXPECT_EQ(tiposSangue().size(), 10);
+    EXPECT_EQ(tiposSangue()[5], u(" AB  + "));
+    EXPECT_EQ(escolaridades(), QStringList({u(" "), u("FUNDAMENTAL"), u("MÉDIO"), u("SUPERIOR")}));
+}

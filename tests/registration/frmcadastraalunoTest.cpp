@@ -1,0 +1,290 @@
+// The registration window: new registration, show, change, delete, archive, rights and keys.
+#include "FixtureCadastro.h"
+
+#include "platform/ui/MsgBox.h"
+#include "registration/AbreCadastro.h"
+#include "registration/CaixaMascara.h"
+#include "registration/frmcadastraaluno.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// Types the text key by key, accented letters included.
+void digita(QWidget *w, const QString &texto)
+{
+    for (QChar c : texto) {
+        const Qt::Key k = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, w, k, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, k, QString(c), Qt::NoModifier);
+    }
+}
+
+class JanelaCadastro : public FixtureCadastro {
+protected:
+    // A date as the window's date boxes write it, by the system's year form.
+    static QString dataCurta(const char *dma)
+    {
+        const QDate d = QDate::fromString(u(dma), u("dd/MM/yyyy"));
+        return d.toString(g.ano4digitos == Variant(u("sim")) ? u("dd/MM/yyyy") : u("dd/MM/yy"));
+    }
+    frmcadastraaluno &f() { return Form<frmcadastraaluno>(); }
+
+    // The enrolment side of a new student: class chosen, number issued, window set up.
+    void novoAluno(const QString &matricula)
+    {
+        f().IniciaNovoCadastro();
+        f().txtturmacargo->setText(u("T1"));
+        f().txtcursoaluno->setText(u("FUNDAMENTAL"));
+        f().txtturno->setText(u("MANHÃ"));
+        f().MostraNovoCadastro(matricula, u("FUNDAMENTAL"), u("1º ANO"));
+    }
+    void preencheAluno()
+    {
+        f().txtnome->selectAll();
+        digita(f().txtnome, u("ana çá"));
+        digita(f().msknascimento, dataCurta("04/05/2010").remove(u'/'));
+        f().txtcidade_nasc->setText(u("NITERÓI"));
+        frmcadastraaluno::selecionaLinha(f().lstestado[1], 1);
+        frmcadastraaluno::selecionaLinha(f().lstsexo, 2);
+        f().txtendereço->setText(u("RUA A, 10"));
+        f().txtbairro->setText(u("CENTRO"));
+        digita(f().mskcep, u("24020"));
+        f().cbocidade->setEditText(u("Niterói"));
+        f().cbosangue->setEditText(u(" A   + "));
+        f().txtnomepai->setText(u("JOSÉ"));
+        frmcadastraaluno::selecionaLinha(f().lstestado[2], 3);
+        f().cboresppgt->setEditText(u("Pai"));
+        f().cboresppgt_Click();
+        digita(f().mskcpfpgt, u("52998224725"));
+        f().txtobs->setPlainText(u("ALÉRGICA"));
+        f().txtrg->setText(u("12345"));
+        f().txtctps->setText(u("CT 9"));
+        f().cbohorário->setEditText(u("TARDE "));
+        f().txtdisciplina1->setText(u("MATEMÁTICA"));
+        f().txtobs2->setPlainText(u("OBS DOC"));
+        f().txt_diário->selectAll();
+        digita(f().txt_diário, u("7"));
+        QFocusEvent saida(QEvent::FocusOut);
+        QCoreApplication::sendEvent(f().txt_diário, &saida);
+    }
+};
+
+TEST_F(JanelaCadastro, NovoAlunoGravaEAlteracaoSemMudancaDeixaALinhaIgual)
+{
+    turma(u("T1"), 30);
+    novoAluno(u("A2024-00001"));
+    EXPECT_EQ(f().lbltítulo->text(), u("Cadastrando aluno"));
+    EXPECT_EQ(f().sscmdmatricular->text(), u("&Matricular"));
+    EXPECT_EQ(f().mskadmissão->texto(), dataCurta("15/03/2024"));
+    preencheAluno();
+    EXPECT_EQ(f().txtnome->text(), u("ANA ÇÁ"));
+    EXPECT_EQ(f().txtresppgt->text(), u("JOSÉ"));
+
+    caixas->espera(u("Confirma o cadastro ?"), vbYes).espera(u("Continuar Matriculando ?"), vbNo);
+    COM_CAIXAS(f().sscmdmatricular_Click());
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(f().lbltítulo->text(), u("Pesquisa geral"));
+    EXPECT_FALSE(f().sscmdmatricular->isEnabled());
+    EXPECT_TRUE(f().cmdalterar->isEnabled());
+    EXPECT_EQ(totalTurma(u("T1")), 31);
+    EXPECT_EQ(f().txt_diário->text(), u("07"));
+
+    const QStringList pessoal = linhaCompleta(u("pessoal"), u("A2024-00001"));
+    const QStringList docs = linhaCompleta(u("documentos"), u("A2024-00001"));
+    const QStringList mes = linhaCompleta(u("julho"), u("A2024-00001"));
+    ASSERT_FALSE(pessoal.isEmpty());
+    EXPECT_TRUE(pessoal.contains(u("cep=7:24 020-___")));
+    EXPECT_TRUE(docs.contains(u("hor_disponível=7:TARDE  ")));
+    EXPECT_TRUE(docs.contains(u("ctps=7:CT 9 ")));
+
+    for (int vez = 0; vez < 2; ++vez) {
+        f().cmdalterar_Click();
+        EXPECT_EQ(f().sscmdmatricular->text(), u("&Confirmar"));
+        caixas->espera(u("Confirma alteração ?"), vbYes);
+        COM_CAIXAS(f().sscmdmatricular_Click());
+        EXPECT_EQ(cadastro::modoalteracao, u("não"));
+        EXPECT_EQ(linhaCompleta(u("pessoal"), u("A2024-00001")), pessoal);
+        EXPECT_EQ(linhaCompleta(u("documentos"), u("A2024-00001")), docs);
+        EXPECT_EQ(linhaCompleta(u("julho"), u("A2024-00001")), mes);
+    }
+    EXPECT_EQ(totalTurma(u("T1")), 31);
+}
+
+TEST_F(JanelaCadastro, NovoCadastroComecaVazioETemAsMensagensNaOrdem)
+{
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ANA"));
+    AbreCadastroPesquisa(false);
+    f().txtrg->setText(u("DA ANA"));
+    f().txtobs->setPlainText(u("DA ANA"));
+    novoAluno(u("A2024-00002"));
+    EXPECT_EQ(f().txtrg->text().trimmed(), QString());
+    EXPECT_EQ(f().txtobs->toPlainText(), QString());
+    EXPECT_EQ(f().txtnome->text(), u(" "));
+
+    // An untouched payer CPF is refused before anything else.
+    const auto antes = contagens();
+    caixas->espera(u("CPF do responsável com erro."));
+    COM_CAIXAS(f().sscmdmatricular_Click());
+    EXPECT_EQ(cadastro::resultadovalidacao, u("não"));
+
+    digita(f().mskcpfpgt, u("52998224725"));
+    ASSERT_TRUE(f().msknascimento->defineTexto(dataCurta("28/02/2010").replace(0, 2, u("31"))));
+    caixas->espera(u("Data de nascimento inválida"));
+    COM_CAIXAS(f().sscmdmatricular_Click());
+    f().msknascimento->defineTexto(dataCurta("01/02/2010"));
+    f().mskadmissão->defineTexto(dataCurta("16/03/2024"));
+    caixas->espera(u("Data da matrícula não pode ser maior que a atual."));
+    COM_CAIXAS(f().sscmdmatricular_Click());
+    f().mskadmissão->defineTexto(dataCurta("15/03/2024"));
+    for (const char *m : {"Faltou o nome.", "Faltou o sexo", "Faltou o estado.", "Faltou tipo de responsável pelo pagamento",
+                          "Faltou o responsável pelo pagamento"})
+        caixas->espera(u(m));
+    COM_CAIXAS(f().sscmdmatricular_Click());
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(JanelaCadastro, PesquisaMostraEmOrdemDeNomeENavega)
+{
+    caixas->espera(u("Não há registros no banco de dados."));
+    COM_CAIXAS(AbreCadastroPesquisa(false));
+    EXPECT_FALSE(IsLoaded<frmcadastraaluno>());
+
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ZÉ"));
+    pessoa(u("F2024-00002"), u("ANA"));
+    AbreCadastroPesquisa(false);
+    EXPECT_EQ(f().lbltítulo->text(), u("Pesquisa Geral"));
+    EXPECT_EQ(f().txtmatrícula->text(), u("F2024-00002"));
+    EXPECT_EQ(f().lblturmaoufunc->text(), u("Cargo: "));
+    EXPECT_FALSE(f().cmdtrocadeturma->isEnabled());
+    EXPECT_FALSE(f().txtdisciplina1->isHidden());
+    f().cmdproximo_Click();
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2024-00001"));
+    EXPECT_EQ(f().lblturmaoufunc->text(), u("Turma: "));
+    EXPECT_EQ(f().txtturmacargo->text(), u("T1"));
+    EXPECT_TRUE(f().cmdtrocadeturma->isEnabled());
+    EXPECT_TRUE(f().txtdisciplina1->isHidden());
+    EXPECT_EQ(f().mskcpfpgt->texto(), u("529 982 247-25"));
+    EXPECT_EQ(f().txtanopgt->text(), u("2024"));
+    EXPECT_EQ(f().lblmensagem->text(), u("Nenhum pagamento encontrado"));
+    f().cmdproximo_Click();
+    EXPECT_EQ(f().txtmatrícula->text(), u("F2024-00002"));
+}
+
+TEST_F(JanelaCadastro, ExcluirPedeDuasVezesEMostraOutraPessoa)
+{
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ANA"));
+    pessoa(u("A2024-00002"), u("BIA"));
+    AbreCadastroPesquisa(false);
+    ASSERT_EQ(f().txtmatrícula->text(), u("A2024-00001"));
+
+    caixas->espera(u("Tem certeza em excluir o registro de ANA ?"), vbNo);
+    COM_CAIXAS(f().cmdexcluir_Click());
+    EXPECT_EQ(linhas(u("pessoal")), 2);
+
+    caixas->espera(u("Tem certeza em excluir o registro de ANA ?"), vbYes)
+        .espera(u("     O registro de ANA será eliminado sem chance de recuperação.Realmente tem certeza? "), vbYes);
+    COM_CAIXAS(f().cmdexcluir_Click());
+    EXPECT_EQ(linhas(u("pessoal"), u("A2024-00001")), 0);
+    EXPECT_EQ(linhas(u("janeiro")), 1);
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2024-00002"));
+}
+
+TEST_F(JanelaCadastro, ArquivoMortoRecusadoComEdicaoAbertaEDepoisFeito)
+{
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ANA"));
+    pessoa(u("A2024-00002"), u("BIA"));
+    AbreCadastroPesquisa(false);
+    f().cmdalterar_Click();
+    f().txtnome->setText(u("NÃO GRAVADO"));
+    caixas->espera(u("Confirme ou abandone a edição antes de enviar para o arquivo morto."));
+    COM_CAIXAS(f().menususpenso_morto_Click());
+    EXPECT_EQ(linhas(u("morto")), 0);
+
+    caixas->espera(u("Tem certeza em Abandonar a edição do registro de NÃO GRAVADO ?"), vbYes)
+        .espera(u("O Arquivo não foi gravado"));
+    COM_CAIXAS(f().Command1_Click());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsLoaded<frmcadastraaluno>());
+
+    AbreCadastroPesquisa(false);
+    caixas->espera(u("Tem certeza em enviar ANA, para o arquivo morto."), vbYes);
+    COM_CAIXAS(f().menususpenso_morto_Click());
+    EXPECT_EQ(linhas(u("morto"), u("A2024-00001")), 1);
+    EXPECT_EQ(linhas(u("pessoal")), 1);
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2024-00002"));
+}
+
+TEST_F(JanelaCadastro, DireitosDoCadastro)
+{
+    pessoa(u("F2024-00001"), u("ANA"));
+    AbreCadastroPesquisa(false);
+    g.diraltera_A = false;
+    g.direxclui_A = false;   // the financial group's exclude right does not stand in for it
+    caixas->espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema KORVANDILE / 2017."))
+        .espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de EXCLUSÃO  do Sistema KORVANDILE / 2017."));
+    COM_CAIXAS(f().cmdalterar_Click());
+    EXPECT_FALSE(f().sscmdmatricular->isEnabled());
+    COM_CAIXAS(f().cmdexcluir_Click());
+    EXPECT_EQ(linhas(u("pessoal")), 1);
+    EXPECT_CAIXAS_OK(*caixas);
+}
+
+TEST_F(JanelaCadastro, TeclasDoFormulario)
+{
+    f().Show();
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(f().lstestado[i]->count(), 27);
+    EXPECT_EQ(f().cbocidade->count(), 84);
+    EXPECT_EQ(f().cbosangue->count(), 10);
+    f().PreencheCidadesEscolaridade();   // filled once, however often asked
+    EXPECT_EQ(f().cbocidade->count(), 84);
+    EXPECT_EQ(f().cboescolaridade->count(), 4);
+
+    f().frmpessoal->setEnabled(true);
+    digita(f().txt_diário, u("x1"));
+    EXPECT_EQ(f().txt_diário->text(), u("1"));
+    CaixaMascara m;
+    m.defineMascara(u("99/99/9999"));
+    digita(&m, u("1a2"));
+    EXPECT_EQ(m.texto(), u("12/__/____"));
+    QTest::keyClick(&m, Qt::Key_Backspace);
+    EXPECT_EQ(m.texto(), u("1_/__/____"));
+    EXPECT_FALSE(m.defineTexto(u("1/1/2024")));
+    m.mostraValor(u("99 999-999"), u("20.040-020"));   // an older stored form is shown as it stands
+    EXPECT_EQ(m.texto(), u("20.040-020"));
+}
+
+TEST_F(JanelaCadastro, Capturas)
+{
+    const QByteArray pasta = qgetenv("KVD_CAPTURAS");
+    if (pasta.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ANA MARIA DA SILVA"));
+    AbreCadastroPesquisa(false);
+    f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_mostra.png"));
+    f().sstabcadastraaluno->setCurrentIndex(1);
+    f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_documentos.png"));
+    f().sstabcadastraaluno->setCurrentIndex(2);
+    f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_situacao.png"));
+    f().sstabcadastraaluno->setCurrentIndex(0);
+    novoAluno(u("A2024-00002"));
+    f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_novo.png"));
+    f().IniciaNovoCadastro();
+    f().MostraNovoCadastro(u("F2024-00003"));
+    f().sstabcadastraaluno->setCurrentIndex(1);
+    f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_novo_funcionario_docs.png"));
+}
+
+} // namespace
