@@ -5,6 +5,7 @@
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "registration/AbreCadastro.h"
 #include "reports/frmCompactador.h"
 #include "startup/Globais.h"
 #include "startup/frmrosto.h"
@@ -27,6 +28,8 @@ void LigaModulos()
     });
     RegistraJanelaBackup();
     LigaMenusPrincipais();
+    // The registration window hands the office back to the main window when it closes.
+    GanchosCadastro::principal() = [] { Form<frmtrabalho>().Show(); };
 }
 
 int IniciaPrograma()

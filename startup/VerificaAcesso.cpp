@@ -20,6 +20,8 @@ bool VerificaAcesso(int tipo, int botoes, const QString &titulo)
     switch (tipo) {
     case 0: permitido = permite(g.dirinclui_A); frase = " aos Módulos de INCLUSÃO "; break;
     case 1: permitido = permite(g.diraltera_A); frase = " aos Módulos de ALTERAÇÃO "; break;
+    // Excluding people (delete, send to the archive) asks for the "Cadastro" group's own right.
+    case 13: permitido = permite(g.direxclui_A); frase = " aos Módulos de EXCLUSÃO "; break;
     case 12: permitido = g.dirvisualiza_A; frase = " ao Módulo de FECHAMENTO "; break;
     // Kind 14 tests a right of the financial group but has always said "ALTERAÇÃO" like kind 1.
     case 14: permitido = permite(g.diraltera_C); frase = " aos Módulos de ALTERAÇÃO "; break;

@@ -1,10 +1,13 @@
 #include "startup/frmtrabalho.h"
 
+#include "registration/AbreCadastro.h"
+
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "registration/AbreCadastro.h"
 #include "reports/frmCompactador.h"
 #include "startup/AbreBanco.h"
 #include "startup/Globais.h"
@@ -353,6 +356,7 @@ void frmtrabalho::Toolbar1_ButtonClick(const QString &chave)
 {
     if (chave == n("Cadastrar")) {
     } else if (chave == n("Pesquisar")) {
+        AbreCadastroPesquisa(true);
     } else if (chave == n("Turma")) {
     } else if (chave == n("Pagamentos")) {
     } else if (chave == n("Backup")) {
@@ -388,6 +392,8 @@ void frmtrabalho::mnusobre_Click() { Form<frmsobre2>().Show(); }
 
 void frmtrabalho::mnusupajuda_Click() { AbreAjuda(); }
 
+void frmtrabalho::mnupesquisar_Click() { AbreCadastroPesquisa(false); }
+
 void frmtrabalho::mnu_importa_alunos_excel_Click()
 {
     AbreBanco();
@@ -413,7 +419,6 @@ void frmtrabalho::mnuincluirturma_Click() {}
 void frmtrabalho::mnuexcluirturma_Click() {}
 void frmtrabalho::mnumatérias_Click() {}
 void frmtrabalho::mnunotas_Click() {}
-void frmtrabalho::mnupesquisar_Click() {}
 void frmtrabalho::mnufinanceira_Click() {}
 void frmtrabalho::mnusituação_Click() {}
 void frmtrabalho::mnuaniversariantesdomes_Click() {}

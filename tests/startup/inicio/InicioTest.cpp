@@ -468,7 +468,7 @@ TEST_F(InicioLoginTest, MasterPasswordLogsInAsSupervisorAndLeavesTheMenus)
     EXPECT_EQ(g.loginoperador.toString(), u("SUPERVISOR"));
     EXPECT_EQ(g.codoperador.toString(), u("01"));   // left as it was
     EXPECT_EQ(g.senhaesperada.toString(), g.senhadigitada.toString());
-    for (int tipo : {0, 1, 12, 14, 15, 16})
+    for (int tipo : {0, 1, 12, 13, 14, 15, 16})
         EXPECT_TRUE(VerificaAcesso(tipo)) << tipo;
     EXPECT_FALSE(Form<frmtrabalho>().mnusupfinanceiro->isEnabled());
     EXPECT_FALSE(Form<frmtrabalho>().mnuoperador->isEnabled());
@@ -510,6 +510,7 @@ TEST_F(InicioTest, RightsCheckDeniesEachKindWithoutItsRight)
         const char *frase;
     } negados[] = {
         {0, " aos Módulos de INCLUSÃO "},  {1, " aos Módulos de ALTERAÇÃO "}, {12, " ao Módulo de FECHAMENTO "},
+        {13, " aos Módulos de EXCLUSÃO "},
         {14, " aos Módulos de ALTERAÇÃO "}, {15, " aos Módulos de EXCLUSÃO "}, {16, " ao Módulo de VISUALIZAÇÃO "},
     };
     for (const auto &c : negados) {
@@ -518,7 +519,7 @@ TEST_F(InicioTest, RightsCheckDeniesEachKindWithoutItsRight)
         EXPECT_EQ(caixas->vistas().last().icone, int(vbExclamation));
         EXPECT_EQ(caixas->vistas().last().titulo, u("Pesquisa"));
     }
-    for (int tipo : {2, 3, 5, 13, -1, 99})
+    for (int tipo : {2, 3, 5, 11, -1, 99})
         EXPECT_TRUE(VerificaAcesso(tipo)) << tipo;
 
     // Each kind reads its own right; False and a text deny like nothing loaded.

@@ -5,6 +5,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ProgramaEncerrado.h"
+#include "registration/frmcadastraaluno.h"
 #include "reports/frmCompactador.h"
 #include "startup/Globais.h"
 #include "startup/frmempresa.h"
@@ -380,6 +381,42 @@ TEST_F(PrincipalTest, BackupEntryAndButtonOpenBackupWindow)
         EXPECT_EQ(canceladoAoAbrir.toString(), u("NÃO"));
         EXPECT_FALSE(Form<frmCompactador>().isVisible());
     }
+}
+
+// "&Pesquisar" and the toolbar's "Pesquisar" open the registration window on the first person by
+// name; with nobody registered they say so and open nothing.
+TEST_F(PrincipalTest, SearchEntryAndButtonOpenRegistrationWindow)
+{
+    ASSERT_FALSE(abreBanco());
+    caixas->espera(u("Não há registros no banco de dados."));
+    COM_CAIXAS(entrada(u("mnupesquisar"))->trigger());
+    EXPECT_FALSE(IsLoaded<frmcadastraaluno>() && Form<frmcadastraaluno>().isVisible());
+
+    for (const auto &[mat, nome] : {std::pair{u("F2024-00001"), u("ZULMIRA")}, std::pair{u("F2024-00002"), u("BEATRIZ")}}) {
+        dao::Recordset rs = db().openTable(u("pessoal"));
+        rs.addNew();
+        rs["matrícula"] = mat;
+        rs["nome"] = nome;
+        rs.update();
+    }
+    COM_CAIXAS(entrada(u("mnupesquisar"))->trigger());
+    ASSERT_TRUE(IsLoaded<frmcadastraaluno>());
+    EXPECT_TRUE(Form<frmcadastraaluno>().isVisible());
+    EXPECT_FALSE(Form<frmcadastraaluno>().isModal());
+    EXPECT_EQ(Form<frmcadastraaluno>().txtnome->text().trimmed(), u("BEATRIZ"));
+    Unload<frmcadastraaluno>();
+
+    bool modal = false;
+    QString nome;
+    QTimer::singleShot(0, [&] {
+        modal = Form<frmcadastraaluno>().isModal();
+        nome = Form<frmcadastraaluno>().txtnome->text().trimmed();
+        Unload<frmcadastraaluno>();
+    });
+    COM_CAIXAS(janela().Buttons(2)->trigger());
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(nome, u("BEATRIZ"));
+    EXPECT_CAIXAS_OK(*caixas);
 }
 
 // The import's access code is checked against the master password; a cancel says nothing, and the
