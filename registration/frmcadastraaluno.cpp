@@ -78,14 +78,7 @@ protected:
     }
 };
 
-template<class W>
-W *cria(QWidget *pai, const QString &nome, int left, int top, int width, int height)
-{
-    auto *w = new W(pai);
-    w->setObjectName(nome);
-    ui::colocaTwips(w, left, top, width, height);
-    return w;
-}
+using ui::cria;
 
 QLabel *rotulo(QWidget *pai, const char *nome, const char *texto, int left, int top, int width)
 {

@@ -33,14 +33,7 @@ const char *const mascaraInscricao = "99.999.999";
 // The error a picture file that cannot be read gives, as the picture loader numbered it.
 constexpr int errFiguraInvalida = 481;
 
-template<class W>
-W *cria(QWidget *pai, const QString &nome, int left, int top, int width, int height)
-{
-    auto *w = new W(pai);
-    w->setObjectName(nome);
-    ui::colocaTwips(w, left, top, width, height);
-    return w;
-}
+using ui::cria;
 
 QLabel *rotulo(QWidget *pai, const QString &texto, int left, int top, int width)
 {

@@ -33,14 +33,7 @@ const char *const msgAcessoNegado = "Acesso negado. Não autorizado a cadastrar 
 // The main window's background, which this window has always copied.
 const quint32 corFundo = 0x00FF0000;
 
-template<class W>
-W *cria(QWidget *pai, const char *nome, int left, int top, int width, int height)
-{
-    auto *w = new W(pai);
-    w->setObjectName(n(nome));
-    ui::colocaTwips(w, left, top, width, height);
-    return w;
-}
+using ui::cria;
 
 QLabel *rotulo(QWidget *pai, const char *nome, const char *texto, int left, int top, int width, int height = 255)
 {

@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QString>
 
-class QWidget;
+#include <QWidget>
 
 namespace ui {
 
@@ -15,6 +15,17 @@ constexpr int twips(int t) { return t >= 0 ? (t + 7) / 15 : -((-t + 7) / 15); }
 
 // Places `w` at left, top with width x height, all in twips.
 void colocaTwips(QWidget *w, int left, int top, int width, int height);
+
+// Makes a control of type W on `pai`, named as the window's layout names it (the objectName that
+// tests and handlers find it by), and places it in twips.
+template<class W>
+W *cria(QWidget *pai, const QString &nome, int left, int top, int width, int height)
+{
+    auto *w = new W(pai);
+    w->setObjectName(nome);
+    colocaTwips(w, left, top, width, height);
+    return w;
+}
 
 // &HBBGGRR& to a colour: 0x0000FF is red. The system colours (&H80000000& + index, such as
 // &H8000000F& for button faces) give the matching colour of the application's palette.
