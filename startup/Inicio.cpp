@@ -32,6 +32,16 @@ void LigaModulos()
     GanchosCadastro::principal() = [] { Form<frmtrabalho>().Show(); };
 }
 
+void ExecutaTratador(const std::function<void()> &tratador)
+{
+    try {
+        tratador();
+    } catch (const dao::DaoError &e) {
+        MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
+        EncerraPrograma();
+    }
+}
+
 int IniciaPrograma()
 {
     LigaModulos();

@@ -212,8 +212,7 @@ frmempresa::frmempresa()
 
 void frmempresa::Form_Load()
 {
-    AbreBanco();
-    CarregaIdentidadeEscola();
+    AbreBanco();   // also brings the identity from the installation's settings
     lstestado->addItems(EstadosEmpresa());
     // One line high: exactly one state shows, the chosen one.
     lstestado->setFixedHeight(lstestado->sizeHintForRow(0) + 2 * lstestado->frameWidth());

@@ -8,6 +8,7 @@
 #include "platform/ui/Relogio.h"
 #include "startup/AbreBanco.h"
 #include "startup/Globais.h"
+#include "startup/Inicio.h"
 #include "startup/frmempresa.h"
 #include "startup/frmlogin.h"
 #include "startup/frmrosto.h"
@@ -154,8 +155,10 @@ frmentradatormelan::frmentradatormelan()
     setTabOrder(Command2, cmdfrequência);
 
     connect(cmdsair, &QPushButton::clicked, this, [this] { cmdsair_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(cmdfrequência, &QPushButton::clicked, this, [this] { cmdfrequência_Click(); });
+    // These two reach the database (and the windows behind them): an error there ends the program.
+    connect(Command2, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { Command2_Click(); }); });
+    connect(cmdfrequência, &QPushButton::clicked, this,
+            [this] { ExecutaTratador([this] { cmdfrequência_Click(); }); });
 }
 
 void frmentradatormelan::Form_Load()
@@ -226,7 +229,8 @@ void frmentradatormelan::Command2_Click()
     const QString digitada = g.senhadigitada.toString().trimmed();
     if (digitada == n("CANCELAR"))
         return;
-    if (g.senhaesperada.toString() != digitada) {
+    // An empty expected password (a first-access code switched off in the settings) lets nobody in.
+    if (digitada.isEmpty() || g.senhaesperada.toString() != digitada) {
         MsgBox(n("Senha incorreta"), vbOKOnly);
         return;
     }

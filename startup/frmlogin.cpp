@@ -6,6 +6,7 @@
 #include "platform/ui/Teclado.h"
 #include "schema/Senhas.h"
 #include "startup/Globais.h"
+#include "startup/Inicio.h"
 #include "startup/frmtrabalho.h"
 
 #include <QComboBox>
@@ -102,7 +103,7 @@ frmlogin::frmlogin()
     setTabOrder(cbologin, txtsenha);
     setTabOrder(txtsenha, cmdok);
     setTabOrder(cmdok, cmdcancelar);
-    connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
+    connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
     connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
 }
 

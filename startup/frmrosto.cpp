@@ -1,12 +1,10 @@
 #include "startup/frmrosto.h"
 
-#include "platform/dao/DaoError.h"
-#include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/MsgBox.h"
 #include "platform/ui/Geometria.h"
 #include "startup/AbreBanco.h"
 #include "startup/Globais.h"
+#include "startup/Inicio.h"
 #include "startup/frmentradatormelan.h"
 
 #include <QCoreApplication>
@@ -95,11 +93,5 @@ void frmrosto::AbreEntrada()
     entradaAberta_ = true;
     // Paint the splash before the entry window's Load keeps the event loop busy.
     QCoreApplication::processEvents();
-    try {
-        Form<frmentradatormelan>().Show();
-    } catch (const dao::DaoError &e) {
-        // An error of the database engine ends the program, as an untrapped one always did.
-        MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
-        EncerraPrograma();
-    }
+    ExecutaTratador([] { Form<frmentradatormelan>().Show(); });
 }

@@ -1,8 +1,5 @@
 #include "startup/frmtrabalho.h"
 
-#include "registration/AbreCadastro.h"
-
-#include "platform/dao/DaoError.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
@@ -11,6 +8,7 @@
 #include "reports/frmCompactador.h"
 #include "startup/AbreBanco.h"
 #include "startup/Globais.h"
+#include "startup/Inicio.h"
 #include "startup/MenusIcones.h"
 #include "startup/frmajuda.h"
 #include "startup/frmempresa.h"
@@ -125,12 +123,7 @@ QAction *frmtrabalho::item(QMenu *pai, QAction *&entrada, const char *nome, cons
 // A handler that meets a database error nobody handles shows it and ends the program.
 void frmtrabalho::executa(Tratador tratador)
 {
-    try {
-        (this->*tratador)();
-    } catch (const dao::DaoError &e) {
-        MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
-        EncerraPrograma();
-    }
+    ExecutaTratador([this, tratador] { (this->*tratador)(); });
 }
 
 void frmtrabalho::montaMenus()
@@ -265,14 +258,8 @@ void frmtrabalho::montaBarras()
         b->setObjectName(QStringLiteral("Toolbar1_") + chave);
         b->setData(chave);
         b->setToolTip(n(botoes[i].dica));
-        connect(b, &QAction::triggered, this, [this, chave] {
-            try {
-                Toolbar1_ButtonClick(chave);
-            } catch (const dao::DaoError &e) {
-                MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
-                EncerraPrograma();
-            }
-        });
+        connect(b, &QAction::triggered, this,
+                [this, chave] { ExecutaTratador([this, chave] { Toolbar1_ButtonClick(chave); }); });
         botoes_ << b;
     }
 

@@ -165,3 +165,32 @@ TEST_F(FixtureEsquema, ArredondamentoEPadroesDaSituacao)
         }
     }
 }
+
+TEST_F(FixtureEsquema, PassoEsperaATransacaoDeQuemChamaTerminar)
+{
+    // A step commits and ends the program: run inside a caller's transaction it would take the
+    // caller's pending writes down with it. It waits for the next opening outside one.
+    criaBanco();
+    ASSERT_FALSE(abre());
+    db().dropField(u("documentos"), u("obs"));
+    schema::esqueceEsquemaAtual();
+
+    db().beginTrans();
+    g.rspessoal.addNew();
+    g.rspessoal[u("matrícula")] = u("A2024-00001");
+    g.rspessoal.update();
+    EXPECT_FALSE(abre());
+    EXPECT_TRUE(caixas->vistas().isEmpty()) << caixas->textos().join("|").toStdString();
+    EXPECT_FALSE(schema::esquemaAtual());
+    EXPECT_FALSE(db().fieldExists(u("documentos"), u("obs")));
+    EXPECT_EQ(db().transactionLevel(), 1);
+    db().commitTrans();
+    EXPECT_EQ(db().count(u("pessoal")), 1);
+
+    caixas->espera(u("O seu Sistema Korvandile foi atualizado com sucesso. Tabela documentos. Precisa ser reiniciado."));
+    EXPECT_TRUE(abre());
+    EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join("|").toStdString();
+    reabreParaConferir();
+    EXPECT_TRUE(db().fieldExists(u("documentos"), u("obs")));
+    EXPECT_EQ(db().count(u("pessoal")), 1);
+}

@@ -1,5 +1,6 @@
 // The start-up path: splash, entry window checks, first access, login, rights check, the
 // access-code prompt, about box and help.
+#include "platform/dao/DaoError.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -252,6 +254,20 @@ TEST_F(InicioTest, FirstAccessCodeComesFromTheSettings)
     EXPECT_TRUE(Form<frmtrabalho>().isVisible());
 }
 
+TEST_F(InicioTest, EmptyFirstAccessCodeSettingLetsNobodyIn)
+{
+    QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).setValue(u("seguranca/codigo_primeiro_acesso"), QString());
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA MODELO"));
+    criaEmpresa();
+    auto &entrada = Form<frmentradatormelan>();
+    quandoAbrir<frmsenha>([](frmsenha &s) { s.Command1_Click(); });
+    caixas->espera(u(msgSenhaIncorreta));
+    entrada.Command2_Click();
+    EXPECT_TRUE(IsLoaded<frmentradatormelan>());
+    EXPECT_FALSE(Form<frmtrabalho>().isVisible());
+    EXPECT_CAIXAS_OK(*caixas);
+}
+
 TEST_F(InicioTest, AbrirWithOperatorsLogsInAndShowsTheMainWindow)
 {
     criaEmpresa();
@@ -369,6 +385,16 @@ TEST_F(InicioTest, SairAsksAndFrequenciaOpensTheTimeClock)
     EXPECT_EQ(g.modofrequencia.toString(), u("NÃO"));
 }
 
+TEST_F(InicioTest, DatabaseErrorUnderAbrirIsShownAndEndsTheProgram)
+{
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA MODELO"));
+    auto &entrada = Form<frmentradatormelan>();
+    g.rsopusua = dao::Recordset();   // no recordset where the button needs one
+    caixas->espera(dao::DaoError::make(dao::errObjectNotSet).description() + u(" 91"));
+    EXPECT_TRUE(encerra([&] { entrada.Command2->click(); }));
+    EXPECT_EQ(caixas->vistas().last().icone, int(vbCritical));
+}
+
 // ----- Login -----
 
 class InicioLoginTest : public InicioTest {
@@ -420,6 +446,44 @@ TEST_F(InicioLoginTest, RightPasswordLoadsTheOperatorRightsMenusAndStatusBar)
     entra(u("BIA"), u("BIA99"));
     EXPECT_TRUE(t.mnuoperador->isEnabled());
     EXPECT_FALSE(t.mnusupfinanceiro->isEnabled());
+}
+
+// Each of the eight flags of groups A and C reaches its own right, and no other.
+TEST_F(InicioTest, LoginLoadsEachRightFromItsOwnFlag)
+{
+    struct Direito {
+        const char *campo;
+        std::function<bool()> vale;
+    };
+    const Direito direitos[] = {
+        {"inclui_A", [] { return g.dirinclui_A.toBool(); }},   {"exclui_A", [] { return g.direxclui_A.toBool(); }},
+        {"altera_A", [] { return g.diraltera_A.toBool(); }},   {"visualiza_A", [] { return g.dirvisualiza_A; }},
+        {"inclui_C", [] { return g.dirinclui_C.toBool(); }},   {"exclui_C", [] { return g.direxclui_C.toBool(); }},
+        {"altera_C", [] { return g.diraltera_C.toBool(); }},   {"visualiza_C", [] { return g.dirvisualiza_C; }},
+    };
+    ASSERT_FALSE(abreBanco());
+    const QString hash = HashSenha(u("ABC"));
+    for (int i = 0; i < 8; ++i) {
+        auto &rs = g.rsopusua;
+        rs.addNew();
+        rs[u("cod_operador")] = QString::number(10 + i);
+        rs[u("login_operador")] = u("OP%1").arg(i);
+        rs[u("operador")] = u("OPERADOR %1").arg(i);
+        rs[u("senha")] = hash;
+        rs[u("cargo")] = u("USUARIO");
+        for (int j = 0; j < 8; ++j)
+            rs[u(direitos[j].campo)] = i == j;
+        rs.update();
+    }
+    ASSERT_FALSE(abreBanco());
+    Form<frmtrabalho>();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(direitos[i].campo);
+        entra(u("OP%1").arg(i), u("ABC"));
+        ASSERT_FALSE(IsLoaded<frmlogin>());
+        for (int j = 0; j < 8; ++j)
+            EXPECT_EQ(direitos[j].vale(), i == j) << direitos[j].campo;
+    }
 }
 
 TEST_F(InicioLoginTest, WrongPasswordAndUnknownLoginKeepTheDialogAndTheOperator)
