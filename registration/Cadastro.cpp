@@ -239,6 +239,9 @@ bool gravaPessoa(const Pessoa &p, bool alteracao)
         if (pessoal.noMatch()) return false;
         pessoal.edit();
     } else {
+        // A number is issued once: a stored person is never added a second time (the window can
+        // be showing a stored person while its confirm button still adds).
+        if (!pessoal.noMatch()) throw dao::DaoError::make(dao::errDuplicate);
         pessoal.addNew();
     }
     escrevePessoal(pessoal, p, alteracao);
@@ -352,7 +355,8 @@ QString formataValor(double valor)
         + QStringLiteral("%1").arg(centavos % 100, 2, 10, QChar(u'0'));
 }
 
-ResumoAno resumoPagamentos(const QString &matricula, int ano, const QDate &admissao, const QDate &hoje)
+ResumoAno resumoPagamentos(const QString &matricula, int ano, const QDate &admissao, const QDate &hoje,
+                           const QString &formatoData)
 {
     ResumoAno r;
     dao::Recordset rs = banco().openQuery(n("pagamentos"), n("\"Matrícula\" = ?"), {matricula});
@@ -372,7 +376,7 @@ ResumoAno resumoPagamentos(const QString &matricula, int ano, const QDate &admis
         valores[m] = v;
         if (v > 0) {
             r.meses[m].valor = formataValor(v);
-            r.meses[m].data = rs[n("dtpg_") + s].toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+            r.meses[m].data = rs[n("dtpg_") + s].toDateTime().date().toString(formatoData);
             const Variant local = rs[n("local") + s].value();
             if (!local.isNull()) r.meses[m].local = local.toString();
         } else {

@@ -91,7 +91,8 @@ Documentos formaDocumentos(const QString &mat, const QString &rg, const QString 
 
 // Writes the person, the documents row, the month rows and (new student) the headcount in one
 // transaction. False when a change finds the person no longer stored (nothing written). Storage
-// errors are raised after everything was rolled back.
+// errors are raised after everything was rolled back; a new person whose number is already stored
+// raises 3022.
 bool gravaPessoa(const Pessoa &p, bool alteracao);
 
 // Deletes the person's rows (people, month tables, documents; for a student one place of the
@@ -118,8 +119,10 @@ struct ResumoAno {
 
 // Money as "###,###.00" under Brazilian settings: 1.234,50 and ,50.
 QString formataValor(double valor);
-// The months and the count message for one student and year; `hoje` decides the admission rule.
-ResumoAno resumoPagamentos(const QString &matricula, int ano, const QDate &admissao, const QDate &hoje);
+// The months and the count message for one student and year; `hoje` decides the admission rule,
+// `formatoData` is the short-date form the payment dates are shown in.
+ResumoAno resumoPagamentos(const QString &matricula, int ano, const QDate &admissao, const QDate &hoje,
+                           const QString &formatoData = QStringLiteral("dd/MM/yyyy"));
 
 // ---- Photo ----
 

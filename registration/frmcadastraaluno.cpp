@@ -233,16 +233,16 @@ void frmcadastraaluno::constroiDadosPessoais(QWidget *aba)
     constexpr int p = 15;
     frmpessoal = quadro(aba, "frmpessoal", " Pessoal: ", 60, 60, 8400, 1560);
     auto *q = frmpessoal;
-    lblnome = rotulo(q, "lblnome", "Nome:", 8 * p, 270, 40 * p);
+    lblnome = rotulo(q, "lblnome", "Nome:", 8 * p, 270, 46 * p);
     lblnome->setStyleSheet(QStringLiteral("color: blue; font: bold;"));
-    txtnome = caixa(q, "txtnome", 50, 50 * p, 270, 300 * p, "Nome do aluno ou Funcionário");
+    txtnome = caixa(q, "txtnome", 50, 54 * p, 270, 296 * p, "Nome do aluno ou Funcionário");
     Label10 = rotulo(q, "Label10", "Matrícula:", 360 * p, 270, 62 * p);
     txtmatrícula = caixa(q, "txtmatrícula", 0, 424 * p, 270, 128 * p);
     txtmatrícula->setEnabled(false);
-    Label1 = rotulo(q, "Label1", "Data de Nascimento:", 8 * p, 690, 122 * p);
-    msknascimento = mascarada(q, "msknascimento", n("99/99/99"), 131 * p, 690, 72 * p);
-    Label8 = rotulo(q, "Label8", "Cidade:", 208 * p, 690, 44 * p);
-    txtcidade_nasc = caixa(q, "txtcidade_nasc", 40, 254 * p, 690, 118 * p, "Cidade de Nascimento");
+    Label1 = rotulo(q, "Label1", "Data de Nascimento:", 8 * p, 690, 128 * p);
+    msknascimento = mascarada(q, "msknascimento", n("99/99/99"), 136 * p, 690, 72 * p);
+    Label8 = rotulo(q, "Label8", "Cidade:", 212 * p, 690, 48 * p);
+    txtcidade_nasc = caixa(q, "txtcidade_nasc", 40, 260 * p, 690, 112 * p, "Cidade de Nascimento");
     Label5 = rotulo(q, "Label5", "Estado:", 378 * p, 690, 45 * p);
     lstestado[1] = umaLinha(q, n("lstestado(1)"), 424 * p, 690, 44 * p, "Estado de Nascimento");
     Label9 = rotulo(q, "Label9", "Sexo:", 474 * p, 690, 34 * p);
@@ -259,14 +259,14 @@ void frmcadastraaluno::constroiDadosPessoais(QWidget *aba)
 
     frmendereço = quadro(aba, "frmendereço", " Endereço: ", 60, 1680, 8400, 1140);
     q = frmendereço;
-    Label7 = rotulo(q, "Label7", "Endereço: ", 8 * p, 270, 62 * p);
-    txtendereço = caixa(q, "txtendereço", 50, 72 * p, 270, 290 * p, "Rua, Avenida, Logradouro, Praça, Número e Complemento");
+    Label7 = rotulo(q, "Label7", "Endereço: ", 8 * p, 270, 68 * p);
+    txtendereço = caixa(q, "txtendereço", 50, 76 * p, 270, 286 * p, "Rua, Avenida, Logradouro, Praça, Número e Complemento");
     Label6 = rotulo(q, "Label6", "Bairro:", 368 * p, 270, 42 * p);
     txtbairro = caixa(q, "txtbairro", 50, 412 * p, 270, 140 * p, "Bairro de residência");
     Label14 = rotulo(q, "Label14", "CEP:", 8 * p, 690, 30 * p);
     mskcep = mascarada(q, "mskcep", mascaraCep(), 40 * p, 690, 72 * p, "Código de endereçamento Postal");
-    Label13 = rotulo(q, "Label13", "Cidade:", 118 * p, 690, 44 * p);
-    cbocidade = combo(q, "cbocidade", 40, 164 * p, 690, 146 * p);
+    Label13 = rotulo(q, "Label13", "Cidade:", 118 * p, 690, 48 * p);
+    cbocidade = combo(q, "cbocidade", 40, 166 * p, 690, 144 * p);
     lbltel = rotulo(q, "lbltel", "Telefone:", 316 * p, 690, 56 * p);
     msktel1 = mascarada(q, "msktel1", mascaraTelefone(), 372 * p, 690, 90 * p, "Telefone Residêncial ou contato");
     msktel2 = mascarada(q, "msktel2", mascaraTelefone(), 464 * p, 690, 88 * p, "Telefone Residêncial ou contato");
@@ -275,11 +275,11 @@ void frmcadastraaluno::constroiDadosPessoais(QWidget *aba)
     q = frmfiliação;
     Label3 = rotulo(q, "Label3", "Pai:", 8 * p, 270, 30 * p);
     txtnomepai = caixa(q, "txtnomepai", 50, 40 * p, 270, 340 * p, "Nome do Pai");
-    Label12 = rotulo(q, "Label12", "Naturalidade:", 390 * p, 270, 80 * p);
+    Label12 = rotulo(q, "Label12", "Naturalidade:", 388 * p, 270, 84 * p);
     lstestado[2] = umaLinha(q, n("lstestado(2)"), 472 * p, 270, 44 * p, "Estado de nascimento do pai");
     Label4 = rotulo(q, "Label4", "Mãe:", 8 * p, 690, 30 * p);
     txtnomemãe = caixa(q, "txtnomemãe", 50, 40 * p, 690, 340 * p, "Nome da mãe");
-    Label11 = rotulo(q, "Label11", "Naturalidade:", 390 * p, 690, 80 * p);
+    Label11 = rotulo(q, "Label11", "Naturalidade:", 388 * p, 690, 84 * p);
     lstestado[3] = umaLinha(q, n("lstestado(3)"), 472 * p, 690, 44 * p, "Estado de nascimento da mãe");
 
     frmcomplemento = cria<QGroupBox>(aba, n("frmcomplemento"), 60, 4080, 8400, 540);
@@ -298,8 +298,8 @@ void frmcadastraaluno::constroiDadosPessoais(QWidget *aba)
     q = frmpagamento;
     cboresppgt = combo(q, "cboresppgt", 5, 8 * p, 300, 80 * p);
     cboresppgt->addItems(tiposResponsavel());
-    lblresppgt = rotulo(q, "lblresppgt", "Nome:", 94 * p, 300, 36 * p);
-    txtresppgt = caixa(q, "txtresppgt", 50, 132 * p, 300, 280 * p);
+    lblresppgt = rotulo(q, "lblresppgt", "Nome:", 94 * p, 300, 42 * p);
+    txtresppgt = caixa(q, "txtresppgt", 50, 138 * p, 300, 274 * p);
     txtresppgt->setEnabled(false);
     lblcpf = rotulo(q, "lblcpf", "CPF:", 418 * p, 300, 30 * p);
     mskcpfpgt = mascarada(q, "mskcpfpgt", mascaraCpf(), 450 * p, 300, 102 * p);
@@ -497,7 +497,8 @@ void frmcadastraaluno::defineOrdemDoFoco()
     QList<QWidget *> ordem{txtnome, msknascimento, txtcidade_nasc, lstestado[1], lstsexo, txtturmacargo, mskadmissão,
                            txtendereço, txtbairro, mskcep, cbocidade, msktel1, msktel2, txtnomepai, lstestado[2],
                            txtnomemãe, lstestado[3], cbosangue, cboresppgt, txtresppgt, mskcpfpgt,
-                           sstabcadastraaluno,
+                           // The tab control takes the focus through its tab bar.
+                           sstabcadastraaluno->tabBar(),
                            txtrg, mskcpf, txtctps, txttítulo, txtseção, txtzona, txtpis, cboescolaridade, txtcurso,
                            cbohorário, txtdisciplina1, txtdisciplina2, txtdisciplina3, txtobs2, txtmat,
                            Command1, cmdpróximo, cmdanterior, cmdexcluir, cmdalterar, cmdlocalizar, cmdnomes, cmdbarraimp,
@@ -543,7 +544,11 @@ void frmcadastraaluno::ligaTeclado()
 bool frmcadastraaluno::eventFilter(QObject *obj, QEvent *e)
 {
     const auto tipo = e->type();
-    if (tipo == QEvent::FocusOut) {
+    const bool saiDoCampo = tipo == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason;
+    if (saiDoCampo) {
+        // Leaving a field for another one; switching windows or opening a menu is not leaving it.
         if (obj == txtnome) {
             txtnomedoc->setText(txtnome->text());
         } else if (obj == txt_diário) {
@@ -557,7 +562,13 @@ bool frmcadastraaluno::eventFilter(QObject *obj, QEvent *e)
         QMetaObject::invokeMethod(cbosangue, [c = cbosangue] { if (c->hasFocus()) c->showPopup(); }, Qt::QueuedConnection);
     } else if (tipo == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (obj == txtobs2) {
+        if (obj == txt_diário) {
+            // A refused character sounds; the digits-only helper drops it.
+            const QString t = k->text();
+            if (t.size() == 1 && t.at(0).isPrint() && !(t.at(0) >= u'0' && t.at(0) <= u'9')
+                && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                QApplication::beep();
+        } else if (obj == txtobs2) {
             // The documents remarks take typing only while the documents frame can be used.
             txtobs2->setReadOnly(!Frame1->isEnabled());
         } else if (obj == txtobs && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
@@ -750,6 +761,7 @@ void frmcadastraaluno::CarregaCadastro()
         w->setVisible(aluno);
     lbladmissãomatrícula->setText(aluno ? n("Data da Matrícula:") : n("Data da Admissão:"));
     if (aluno) {
+        frmcomplemento->setVisible(true);   // hidden by an employee's registration in this window
         lblcomplemento1->setText(n("Curso:"));
         lblcomplemento2->setText(n("Ano/Série:"));
         txtcomplemento1->setText(nulo("curso") ? QString() : texto("curso"));
@@ -873,7 +885,8 @@ void frmcadastraaluno::MostraPagamentosAno()
     if (g.escolaPublica()) return;
     frmfinanceira->setVisible(true);
     try {
-        const ResumoAno r = resumoPagamentos(txtmatrícula->text(), txtanopgt->text().toInt(), admissao, ui::Relogio::hoje());
+        const ResumoAno r = resumoPagamentos(txtmatrícula->text(), txtanopgt->text().toInt(), admissao, ui::Relogio::hoje(),
+                                            formatoData());
         for (int m = 0; m < 12; ++m) {
             txtvalor[m]->setText(r.meses[m].valor);
             txtdatapgt[m]->setText(r.meses[m].data);
@@ -977,6 +990,8 @@ void frmcadastraaluno::MostraNovoCadastro(const QString &matricula, const QStrin
     const bool aluno = matricula.startsWith(u'A');
     if (aluno) {
         lbltítulo->setText(n("Cadastrando aluno"));
+        // An employee registered before in this window hid the class frame.
+        frmcomplemento->setVisible(true);
         lblturmaoufunc->setText(n("Turma:"));
         lblaluno->setVisible(true);
         frmpagamento->setVisible(!g.escolaPublica());
@@ -1016,6 +1031,9 @@ void frmcadastraaluno::MostraNovoCadastro(const QString &matricula, const QStrin
     }
     frmfinanceira->setVisible(false);
     cmdescolar->setVisible(false);
+    // A change left open in this window must not turn the new person's save into a change of
+    // somebody else (which finds nobody and throws the typing away).
+    modoalteracao = n("não");
     Show();
     for (QWidget *w : std::initializer_list<QWidget *>{frmendereço, frmfiliação, frmsangue, frmpessoal, frmfoto, txtobs})
         w->setEnabled(true);

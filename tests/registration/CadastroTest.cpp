@@ -171,6 +171,28 @@ TEST_F(Gravacao, AlteracaoDePessoaQueSumiuNaoGrava)
     EXPECT_EQ(contagens(), antes);
 }
 
+TEST_F(Gravacao, NovoComNumeroJaGuardadoNaoGravaNada)
+{
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ANA"));
+    const auto antes = contagens();
+    const QStringList linha = linhaCompleta(u("pessoal"), u("A2024-00001"));
+    Pessoa p;
+    p.matricula = u("A2024-00001");
+    p.nome = p.nomeMeses = u("OUTRA");
+    p.comTurma = true;
+    p.turma = p.turmaContagem = u("T1");
+    try {
+        gravaPessoa(p, false);
+        ADD_FAILURE() << "gravou";
+    } catch (const dao::DaoError &e) {
+        EXPECT_EQ(e.number(), dao::errDuplicate);
+    }
+    EXPECT_EQ(contagens(), antes);
+    EXPECT_EQ(linhaCompleta(u("pessoal"), u("A2024-00001")), linha);
+    EXPECT_EQ(totalTurma(u("T1")), 1);
+}
+
 TEST_F(Gravacao, ExcluirTiraSoAsLinhasDaPessoa)
 {
     turma(u("T1"), 0);
@@ -248,6 +270,8 @@ TEST_F(Gravacao, ResumoDePagamentos)
     EXPECT_EQ(r.meses[1].local, u(" "));   // Null place
     EXPECT_EQ(r.meses[2].valor, u("0,00"));
     EXPECT_EQ(r.meses[11].valor, u(",50"));
+    EXPECT_EQ(resumoPagamentos(u("A2022-00001"), 2023, QDate(2022, 4, 10), hoje, u("dd/MM/yy")).meses[0].data,
+              u("05/01/23"));   // the dates follow the system's year form
     EXPECT_EQ(resumoPagamentos(u("A2022-00001"), 2022, QDate(2022, 4, 10), hoje).mensagem, u(" "));
 
     // Admitted during the current year: months before the admission are not shown.

@@ -6,6 +6,7 @@
 #include "registration/CaixaMascara.h"
 #include "registration/frmcadastraaluno.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -81,6 +83,7 @@ protected:
 TEST_F(JanelaCadastro, NovoAlunoGravaEAlteracaoSemMudancaDeixaALinhaIgual)
 {
     turma(u("T1"), 30);
+    cadastro::modoalteracao = u("sim");   // a change left open before the enrolment
     novoAluno(u("A2024-00001"));
     EXPECT_EQ(f().lbltítulo->text(), u("Cadastrando aluno"));
     EXPECT_EQ(f().sscmdmatricular->text(), u("&Matricular"));
@@ -264,6 +267,63 @@ TEST_F(JanelaCadastro, TeclasDoFormulario)
     EXPECT_FALSE(m.defineTexto(u("1/1/2024")));
     m.mostraValor(u("99 999-999"), u("20.040-020"));   // an older stored form is shown as it stands
     EXPECT_EQ(m.texto(), u("20.040-020"));
+}
+
+TEST_F(JanelaCadastro, EnterSegueAOrdemDaJanelaEOAnoSoEConferidoAoSairDoCampo)
+{
+    f().IniciaNovoCadastro();
+    f().MostraNovoCadastro(u("F2024-00001"));
+    QApplication::setActiveWindow(&f());
+    // Enter leaves the post for the admission date, not for the diary number beside it.
+    f().txtturmacargo->setFocus();
+    QTest::keyClick(f().txtturmacargo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f().mskadmissão);
+
+    // From the payer's CPF the focus goes to the tab control.
+    f().frmpagamento->setVisible(true);
+    f().frmpagamento->setEnabled(true);
+    f().mskcpfpgt->setFocus();
+    QTest::keyClick(f().mskcpfpgt, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f().sstabcadastraaluno->tabBar());
+
+    // In the remarks Enter starts a new line and moves on as well.
+    f().txtobs->setPlainText(QString());
+    f().txtobs->setFocus();
+    QTest::keyClick(f().txtobs, Qt::Key_A);
+    QTest::keyClick(f().txtobs, Qt::Key_Return);
+    EXPECT_EQ(f().txtobs->toPlainText(), u("A\n"));
+    EXPECT_EQ(QApplication::focusWidget(), f().txt_diário);   // "Carteira" is off in a new record
+
+    // Switching to another window is not leaving the year box: no check, no message.
+    f().txtanopgt->setText(u("2030"));
+    f().mskadmissão->defineTexto(dataCurta("01/02/2020"));
+    QFocusEvent fora(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    COM_CAIXAS(QCoreApplication::sendEvent(f().txtanopgt, &fora));
+    EXPECT_EQ(f().txtanopgt->text(), u("2030"));
+    caixas->espera(u("O ano não pode ser superior ao atual"));
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    COM_CAIXAS(QCoreApplication::sendEvent(f().txtanopgt, &tab));
+    EXPECT_EQ(f().txtanopgt->text(), u("2024"));
+}
+
+TEST_F(JanelaCadastro, AlunoDepoisDeFuncionarioMostraCursoESerie)
+{
+    f().IniciaNovoCadastro();
+    f().MostraNovoCadastro(u("F2024-00001"));
+    EXPECT_TRUE(f().frmcomplemento->isHidden());
+    f().IniciaNovoCadastro();
+    f().MostraNovoCadastro(u("A2024-00002"), u("FUNDAMENTAL"), u("1º ANO"));
+    EXPECT_TRUE(f().txtcomplemento2->isVisibleTo(&f()));
+
+    // Shown from the table after an employee's registration, a student's class data shows too.
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00003"), u("ANA"));
+    f().IniciaNovoCadastro();
+    f().MostraNovoCadastro(u("F2024-00004"));
+    g.rspessoal.setIndex(u("Primarykey"));
+    g.rspessoal.seek(u("="), u("A2024-00003"));
+    f().CarregaCadastro();
+    EXPECT_TRUE(f().txtcomplemento1->isVisibleTo(&f()));
 }
 
 TEST_F(JanelaCadastro, Capturas)
