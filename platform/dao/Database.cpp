@@ -343,9 +343,12 @@ bool Database::encryptPlainFile(const QString &path, const QString &password)
     if (!ok)
         runSql(db, "ROLLBACK");
     ok = runSql(db, "DETACH DATABASE cifrado") == SQLITE_OK && ok;
-    ok = sqlite3_close(db) == SQLITE_OK && ok;
-    if (!ok) {
+    // sqlite3_close() frees the handle when it succeeds: only a refused close may be retried.
+    if (sqlite3_close(db) != SQLITE_OK) {
+        ok = false;
         sqlite3_close_v2(db);
+    }
+    if (!ok) {
         QFile::remove(temp);
         return false;
     }

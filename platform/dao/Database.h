@@ -99,7 +99,8 @@ public:
 
     // Recordsets. A table recordset supports an index, Seek, moves and writes. A query recordset holds
     // the rows of one table that match `where` (SQL with ? placeholders for `params`, written by the
-    // program, never from input) and is updatable; it has no index.
+    // program, never from input) and is updatable; it has no index. Its rows are fixed when it opens,
+    // plus rows added through it, less rows deleted since.
     Recordset openTable(const QString &table);
     Recordset openQuery(const QString &table, const QString &where, const QList<Variant> &params = {},
                         const QString &orderBy = {});

@@ -58,13 +58,16 @@ public:
     bool noMatch() const;
 
     // MoveFirst/MoveLast on no rows, MoveNext at EOF and MovePrevious at BOF raise 3021.
+    // After any write (through this recordset, another one or a statement) a move goes on from the
+    // current row's place as its key stands now; from the key it had, when the row is gone.
+    // A query recordset steps over rows deleted since it was opened.
     void moveFirst();
     void moveLast();
     void moveNext();
     void movePrevious();
     bool bof() const;
     bool eof() const;
-    qint64 recordCount() const;           // exact
+    qint64 recordCount() const;           // exact (a query's rows deleted since it was opened do not count)
 
     QStringList fieldNames() const;
     bool hasField(const QString &name) const;
@@ -79,7 +82,8 @@ public:
     void addNew();
     void edit();                          // 3021 without a current row
     void update();                        // writes the buffer; after AddNew the current row stays where it was;
-                                          // 3022 on a unique index, and the buffer stays for another try
+                                          // 3022 on a unique index, 3167 when the edited row was deleted
+                                          // since Edit; after either the buffer stays for another try
     void cancelUpdate();
     void del();                           // deletes the current row; there is no current row afterwards
                                           // (MoveNext goes to the row after it).

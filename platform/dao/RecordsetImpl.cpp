@@ -18,16 +18,18 @@ constexpr std::int64_t kMaxRowid = std::numeric_limits<std::int64_t>::max();
 bool forward(Recordset::Impl::Phase p)
 {
     using I = Recordset::Impl;
-    return p == I::FwdFrom || p == I::FwdAllKeys || p == I::NullFwd || p == I::RowFwd;
+    return p == I::FwdFrom || p == I::FwdAllKeys || p == I::NullFwd || p == I::RowFwd || p == I::SeekGe || p == I::SeekGt;
 }
 
+// The engine reads the bound key again on every later step of the walk, long after the key it came
+// from (a Seek's argument, the remembered key that the next row replaces) is gone: it keeps a copy.
 void bindKey(sqlite3_stmt *st, int at, const StoredKey &k)
 {
     switch (k.storage) {
     case SQLITE_INTEGER: sqlite3_bind_int64(st, at, k.i); break;
     case SQLITE_FLOAT: sqlite3_bind_double(st, at, k.d); break;
-    case SQLITE_TEXT: sqlite3_bind_text(st, at, k.bytes.constData(), int(k.bytes.size()), SQLITE_STATIC); break;
-    case SQLITE_BLOB: sqlite3_bind_blob(st, at, k.bytes.constData(), int(k.bytes.size()), SQLITE_STATIC); break;
+    case SQLITE_TEXT: sqlite3_bind_text(st, at, k.bytes.constData(), int(k.bytes.size()), SQLITE_TRANSIENT); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(st, at, k.bytes.constData(), int(k.bytes.size()), SQLITE_TRANSIENT); break;
     default: sqlite3_bind_null(st, at); break;
     }
 }
@@ -71,6 +73,7 @@ void Recordset::Impl::ensureOpen()
     // The layout changed (a field or index added or dropped): statements written for the old one go.
     releaseStatements(true);
     const QString indexName = indexNo >= 0 ? schema->indexes[size_t(indexNo)].name : QString();
+    const QString keyField = indexNo >= 0 ? schema->columns[size_t(schema->indexes[size_t(indexNo)].column)].name : QString();
     const QString table = db->resolveTable(schema->name);
     if (table.isEmpty()) {
         open = false;
@@ -79,7 +82,10 @@ void Recordset::Impl::ensureOpen()
     schema = db->schema(table);
     schemaGen = db->schemaGen;
     indexNo = indexName.isEmpty() ? -1 : schema->index(indexName);
-    keyValid = false;
+    // A rollback also lands here: the key remembered for a row that the rollback took away is all
+    // that says where the walk was, so it stays while the index orders by the same field.
+    if (indexNo < 0 || schema->columns[size_t(schema->indexes[size_t(indexNo)].column)].name != keyField)
+        keyValid = false;
     cacheValid = false;
     editMode = 0;
 }
@@ -137,6 +143,10 @@ sqlite3_stmt *Recordset::Impl::statement(Phase p)
     case NullBwd: sql = sel + " WHERE " + k + " IS NULL AND rowid < ?2 ORDER BY rowid DESC"; break;
     case RowFwd: sql = sel + " WHERE rowid > ?2 ORDER BY rowid"; break;
     case RowBwd: sql = sel + " WHERE rowid < ?2 ORDER BY rowid DESC"; break;
+    case SeekGe: sql = sel + " WHERE " + k + " >= ?1 ORDER BY " + k + ", rowid"; break;
+    case SeekGt: sql = sel + " WHERE " + k + " > ?1 ORDER BY " + k + ", rowid"; break;
+    case SeekLe: sql = sel + " WHERE " + k + " <= ?1 ORDER BY " + k + " DESC, rowid DESC"; break;
+    case SeekLt: sql = sel + " WHERE " + k + " < ?1 ORDER BY " + k + " DESC, rowid DESC"; break;
     case PhaseCount: break;
     }
     stmts[p] = db->pool.acquire(sql);
@@ -186,7 +196,7 @@ bool Recordset::Impl::stepCur(bool chain)
         // Rows with a Null key sit before all others: walks cross between the two ranges here.
         if (chain && curPhase == NullFwd) {
             startPhase(FwdAllKeys, nullptr, 0);
-        } else if (chain && (curPhase == BwdFrom || curPhase == BwdAllKeys)) {
+        } else if (chain && (curPhase == BwdFrom || curPhase == BwdAllKeys || curPhase == SeekLe || curPhase == SeekLt)) {
             startPhase(NullBwd, nullptr, kMaxRowid);
         } else {
             return false;
@@ -224,18 +234,29 @@ void Recordset::Impl::setBof()
     deleted = false;
 }
 
+// The key a walk goes on from: the current row's key as stored now (a write through any recordset or
+// statement may have moved the row), or, once the row is gone, the key it had when last seen.
 void Recordset::Impl::ensureKey()
 {
-    if (indexNo < 0 || keyValid)
+    if (indexNo < 0)
         return;
     const int col = schema->indexes[size_t(indexNo)].column;
-    if (cur && onRow) {
-        key = keyFromColumn(cur, col + 1);
-    } else if (loadRow()) {
-        key = keyFromValue(cache[size_t(col)]);
-    } else {
-        key = StoredKey{};   // the row vanished and its key was never read: go on from the Null range
+    const DataVersion now = db->version();
+    if (cur && onRow && now == stepVersion) {
+        if (!keyValid) {
+            key = keyFromColumn(cur, col + 1);
+            keyValid = true;
+        }
+        return;
     }
+    if (!deleted && ((keyValid && cacheValid && cacheVersion == now) || loadRow()))
+        return;   // loadRow() took the key as stored
+    if (keyValid)
+        return;
+    if (cur && onRow)
+        key = keyFromColumn(cur, col + 1);
+    else
+        key = StoredKey{};   // the row vanished and its key was never read: go on from the Null range
     keyValid = true;
 }
 
@@ -256,6 +277,11 @@ bool Recordset::Impl::loadRow()
         cache[i] = SqlValue::column(st, int(i), schema->columns[i].type);
     cacheValid = true;
     cacheVersion = db->version();
+    // The key exactly as stored: a value read back (a Single, a date) need not bind to the same bytes.
+    if (indexNo >= 0) {
+        key = keyFromColumn(st, schema->indexes[size_t(indexNo)].column);
+        keyValid = true;
+    }
     return true;
 }
 
@@ -338,12 +364,11 @@ int Recordset::Impl::compareKey(sqlite3_stmt *st, int col, const StoredKey &k) c
 bool Recordset::Impl::first()
 {
     if (!isTable) {
-        if (qrows.empty()) {
-            kind = Eof;
-            bofFlag = eofFlag = true;
-            return false;
-        }
-        return queryMoveTo(0);
+        if (queryMoveTo(0, 1))
+            return true;
+        kind = Eof;   // no row left
+        bofFlag = eofFlag = true;
+        return false;
     }
     startPhase(indexNo < 0 ? RowFwd : NullFwd, nullptr, kMinRowid);
     if (stepCur(true))
@@ -356,12 +381,11 @@ bool Recordset::Impl::first()
 bool Recordset::Impl::last()
 {
     if (!isTable) {
-        if (qrows.empty()) {
-            kind = Eof;
-            bofFlag = eofFlag = true;
-            return false;
-        }
-        return queryMoveTo(qsizetype(qrows.size()) - 1);
+        if (queryMoveTo(qsizetype(qrows.size()) - 1, -1))
+            return true;
+        kind = Eof;
+        bofFlag = eofFlag = true;
+        return false;
     }
     startPhase(indexNo < 0 ? RowBwd : BwdAllKeys, nullptr, kMaxRowid);
     if (stepCur(true))
@@ -371,25 +395,56 @@ bool Recordset::Impl::last()
     return false;
 }
 
-bool Recordset::Impl::queryMoveTo(qsizetype at)
+// Stands on the row at `at`, or on the nearest one in the direction of `step` that still exists:
+// rows deleted since the recordset was opened (through another recordset, a statement, a rollback)
+// leave it instead of becoming a current row that cannot be read.
+bool Recordset::Impl::queryMoveTo(qsizetype at, int step)
 {
-    if (at < 0) {
-        qi = -1;
-        setBof();
-        return false;
+    for (;;) {
+        if (at < 0) {
+            qi = -1;
+            setBof();
+            return false;
+        }
+        if (at >= qsizetype(qrows.size())) {
+            qi = qsizetype(qrows.size());
+            setEof();
+            return false;
+        }
+        qi = at;
+        rowid = qrows[size_t(at)];
+        if (loadRow())
+            break;
+        qrows.erase(qrows.begin() + at);
+        if (step < 0)
+            --at;
     }
-    if (at >= qsizetype(qrows.size())) {
-        qi = qsizetype(qrows.size());
-        setEof();
-        return false;
-    }
-    qi = at;
-    rowid = qrows[size_t(at)];
     kind = Row;
     deleted = false;
     bofFlag = eofFlag = false;
-    cacheValid = false;
     return true;
+}
+
+// Drops the rows of a query recordset that no longer exist, keeping its place.
+void Recordset::Impl::queryPrune()
+{
+    PooledStatement st(db->pool, "SELECT 1 FROM " + schema->quoted + " WHERE rowid = ?1");
+    for (qsizetype i = 0; i < qsizetype(qrows.size());) {
+        sqlite3_bind_int64(st, 1, qrows[size_t(i)]);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc == SQLITE_ROW) {
+            ++i;
+            continue;
+        }
+        if (rc != SQLITE_DONE)
+            SqlValue::raise(db->db, rc);
+        qrows.erase(qrows.begin() + i);
+        if (i < qi)
+            --qi;
+        else if (i == qi && kind == Row)
+            deleted = true;   // the current row is gone: MoveNext goes to the one after it
+    }
 }
 
 void Recordset::Impl::moveFirst()
@@ -419,7 +474,7 @@ void Recordset::Impl::moveNext()
     case Row: break;
     }
     if (!isTable) {
-        queryMoveTo(deleted ? qi : qi + 1);
+        queryMoveTo(deleted ? qi : qi + 1, 1);
         return;
     }
     if (!(cur && onRow && forward(curPhase) && db->version() == stepVersion)) {
@@ -447,7 +502,7 @@ void Recordset::Impl::movePrevious()
     case Row: break;
     }
     if (!isTable) {
-        queryMoveTo(qi - 1);
+        queryMoveTo(qi - 1, -1);
         return;
     }
     if (!(cur && onRow && !forward(curPhase) && db->version() == stepVersion)) {
@@ -496,11 +551,10 @@ void Recordset::Impl::seek(const QString &opText, const Variant &sought)
         throw DaoError::make(errNoCurrentIndex);
     const QString op = opText.trimmed();
     Phase p;
-    std::int64_t from;
-    if (op == QLatin1String("=") || op == QLatin1String(">=")) { p = FwdFrom; from = kMinRowid; }
-    else if (op == QLatin1String(">")) { p = FwdFrom; from = kMaxRowid; }
-    else if (op == QLatin1String("<=")) { p = BwdFrom; from = kMaxRowid; }
-    else if (op == QLatin1String("<")) { p = BwdFrom; from = kMinRowid; }
+    if (op == QLatin1String("=") || op == QLatin1String(">=")) p = SeekGe;
+    else if (op == QLatin1String(">")) p = SeekGt;
+    else if (op == QLatin1String("<=")) p = SeekLe;
+    else if (op == QLatin1String("<")) p = SeekLt;
     else throw DaoError::make(errGeneric, QStringLiteral("comparação inválida em Seek: ") + op);
 
     const int col = schema->indexes[size_t(indexNo)].column;
@@ -514,7 +568,7 @@ void Recordset::Impl::seek(const QString &opText, const Variant &sought)
     deleted = false;
     if (k.storage == SQLITE_NULL)
         return;
-    startPhase(p, &k, from);
+    startPhase(p, &k, 0);
     bool found = stepCur(false);
     if (found && op == QLatin1String("=") && compareKey(cur, col + 1, k) != 0)
         found = false;
@@ -529,11 +583,15 @@ void Recordset::Impl::seek(const QString &opText, const Variant &sought)
 qint64 Recordset::Impl::recordCount()
 {
     ensureOpen();
-    if (!isTable)
-        return qint64(qrows.size());
     const DataVersion v = db->version();
     if (countCache >= 0 && countVersion == v)
         return countCache;
+    if (!isTable) {
+        queryPrune();
+        countCache = qint64(qrows.size());
+        countVersion = v;
+        return countCache;
+    }
     PooledStatement st(db->pool, "SELECT count(*) FROM " + schema->quoted);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW)
@@ -633,6 +691,10 @@ void Recordset::Impl::update()
             sqlite3_bind_int64(st, at, rowid);
             db->step(st);
             db->dataChanged();
+            // The row was deleted since Edit (through another recordset or a statement): nothing was
+            // written, and saying so is the caller's only way to know. The buffer stays, as for 3022.
+            if (sqlite3_changes(db->db) == 0)
+                throw DaoError::make(errRecordDeleted);
             // The row stays current, at the place its (maybe new) key gives it.
             if (onRow)
                 leaveStatement();

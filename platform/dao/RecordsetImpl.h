@@ -25,7 +25,10 @@ struct StoredKey {
 // key come first in index order, as they did in the original engine.
 struct Recordset::Impl {
     enum Kind { None, Bof, Row, Eof };
-    enum Phase { FwdFrom, FwdAllKeys, NullFwd, BwdFrom, BwdAllKeys, NullBwd, RowFwd, RowBwd, PhaseCount };
+    // SeekGe..SeekLt start a Seek: the same order as FwdFrom/BwdFrom, without the rowid term that
+    // would compare every row's key once more on the way.
+    enum Phase { FwdFrom, FwdAllKeys, NullFwd, BwdFrom, BwdAllKeys, NullBwd, RowFwd, RowBwd,
+                 SeekGe, SeekGt, SeekLe, SeekLt, PhaseCount };
 
     Impl(Database::Impl *db, std::shared_ptr<const TableSchema> schema, bool isTable);
     ~Impl();
@@ -53,7 +56,8 @@ struct Recordset::Impl {
     bool cacheValid = false;
     DataVersion cacheVersion;
 
-    // Query recordsets: the matching rowids, fixed at open (plus rows added through it).
+    // Query recordsets: the matching rowids, fixed at open (plus rows added through it, less rows that
+    // turned out to be deleted).
     std::vector<std::int64_t> qrows;
     qsizetype qi = 0;
 
@@ -103,7 +107,8 @@ struct Recordset::Impl {
     StoredKey keyFromColumn(sqlite3_stmt *st, int col) const;
     StoredKey keyFromValue(const Variant &v) const;
     int compareKey(sqlite3_stmt *st, int col, const StoredKey &k) const;
-    bool queryMoveTo(qsizetype at);
+    bool queryMoveTo(qsizetype at, int step);
+    void queryPrune();
 };
 
 } // namespace dao

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -130,6 +132,39 @@ TEST_F(DatabaseTest, EncryptingSomethingElseChangesNothing)
     EXPECT_FALSE(Database::encryptPlainFile(file("missing.mdb"), password));
     EXPECT_EQ(QFileInfo(file("junk.mdb")).size(), 2048);
     EXPECT_FALSE(QFile::exists(file("missing.mdb")));
+}
+
+TEST_F(DatabaseTest, EncryptionThatFailsHalfwayLeavesThePlainFileAsItWas)
+{
+    // A table collated by a rule this program does not know cannot be copied: the export fails
+    // after the copy was begun.
+    const QString plainPath = file("plain.mdb");
+    {
+        sqlite3 *plain = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(plainPath).constData(), &plain), SQLITE_OK);
+        sqlite3_create_collation(plain, "OUTRA", SQLITE_UTF8, nullptr,
+                                 [](void *, int na, const void *a, int nb, const void *b) {
+                                     const int c = std::memcmp(a, b, size_t(std::min(na, nb)));
+                                     return c != 0 ? c : na - nb;
+                                 });
+        ASSERT_EQ(sqlite3_exec(plain,
+                               "CREATE TABLE pessoal (nome VARCHAR(50));"
+                               "INSERT INTO pessoal VALUES ('Ana'), ('Bia');"
+                               "CREATE TABLE outra (x VARCHAR(5) COLLATE OUTRA);",
+                               nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(plain);
+    }
+    QFile before(plainPath);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+
+    EXPECT_FALSE(Database::encryptPlainFile(plainPath, password));
+    QFile after(plainPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_TRUE(Database::isPlainDatabase(plainPath));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter("cifrando").size(), 0);
 }
 
 TEST_F(DatabaseTest, DefinitionsRoundTripWithNamesWithoutCase)

@@ -342,3 +342,121 @@ TEST_F(RecordsetTest, SettingAnIndexStandsOnTheFirstRowOfItsOrder)
     rs.moveNext();
     EXPECT_EQ(rs["nome"].toString(), "Bruno");
 }
+
+
+TEST_F(RecordsetTest, WalksGoOnFromWhereTheCurrentRowIsNow)
+{
+    Recordset rs = db().openTable("pessoal");
+    for (const char *nome : {"b", "c", "d"})
+        add(rs, nome, nome);
+    rs.setIndex("IndNome");
+    Recordset other = db().openTable("pessoal");
+    other.setIndex("Primarykey");
+
+    // The current row's key changed through another recordset: the walk goes on from the row's new
+    // place, as after its own Edit, instead of meeting the row again further on.
+    QStringList seen;
+    rs.moveFirst();
+    while (!rs.eof() && seen.size() < 10) {
+        seen << rs["matrícula"].toString();
+        other.seek("=", rs["matrícula"].value());
+        other.edit();
+        other["nome"] = other["nome"].toString() + "x";   // "bx" still sorts before "c"
+        other.update();
+        rs.moveNext();
+    }
+    EXPECT_EQ(seen, (QStringList{"b", "c", "d"}));
+
+    // A rollback took the current row away (it was added in the transaction): the walk goes on after
+    // the key it had, not from the start.
+    rs.setIndex("Primarykey");
+    db().beginTrans();
+    add(other, "c5", "novo");
+    rs.seek("=", "c5");
+    ASSERT_FALSE(rs.noMatch());
+    db().rollback();
+    EXPECT_EQ(errorOf([&] { rs.value("nome"); }), errRecordDeleted);
+    rs.moveNext();
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs["matrícula"].toString(), "d");
+}
+
+TEST_F(RecordsetTest, WalkOnASingleIndexEditingEachRowMeetsEachRowOnce)
+{
+    db().createTable("notas", {{"nota", dbSingle}, {"vista", dbLong}}, {{"IndNota", "nota"}});
+    Recordset rs = db().openTable("notas");
+    for (double nota : {0.1, 0.7, 2.3}) {
+        rs.addNew();
+        rs["nota"] = nota;   // held as a float: read back, 0.1 is not the double that was stored
+        rs.update();
+    }
+    rs.setIndex("IndNota");
+    int visits = 0;
+    rs.moveFirst();
+    while (!rs.eof() && visits < 10) {
+        ++visits;
+        rs.edit();
+        rs["vista"] = rs["vista"].toLong() + 1;
+        rs.update();
+        rs.moveNext();
+    }
+    EXPECT_EQ(visits, 3);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM notas WHERE vista = 1").toLong(), 3);
+}
+
+TEST_F(RecordsetTest, RowsDeletedUnderneathAreNeverReportedAsWritten)
+{
+    Recordset rs = db().openTable("pessoal");
+    add(rs, "1", "Ana");
+    add(rs, "2", "Bia");
+    rs.moveFirst();
+    rs.edit();
+    rs["nome"] = "Alterada";
+    db().execute("DELETE FROM pessoal WHERE \"matrícula\" = ?", {"1"});
+    EXPECT_EQ(errorOf([&] { rs.update(); }), errRecordDeleted);
+    EXPECT_EQ(rs.editMode(), Recordset::dbEditInProgress);
+    EXPECT_EQ(db().count("pessoal"), 1);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM pessoal WHERE nome = ?", {"Alterada"}).toLong(), 0);
+    rs.cancelUpdate();
+    rs.moveNext();
+    EXPECT_EQ(rs["nome"].toString(), "Bia");
+}
+
+TEST_F(RecordsetTest, QueryRecordsetsLeaveRowsDeletedElsewhere)
+{
+    Recordset t = db().openTable("pessoal");
+    for (int i = 1; i <= 5; ++i)
+        add(t, QString::number(i), QString("N%1").arg(i), 1);
+    Recordset q = db().openQuery("pessoal", "turma = ?", {1});
+    EXPECT_EQ(q["matrícula"].toString(), "1");
+
+    // Deleted by a statement, by another recordset, and by a rollback of the query's own AddNew.
+    db().execute("DELETE FROM pessoal WHERE \"matrícula\" IN ('2', '5')");
+    t.moveFirst();
+    t.moveNext();
+    ASSERT_EQ(t["matrícula"].toString(), "3");
+    t.del();
+    db().beginTrans();
+    q.addNew();
+    q["matrícula"] = "6";
+    q.update();
+    db().rollback();
+
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(walk(q, "matrícula"), (QStringList{"1", "4"}));
+    q.moveLast();
+    EXPECT_EQ(q["matrícula"].toString(), "4");
+    q.movePrevious();
+    EXPECT_EQ(q["matrícula"].toString(), "1");
+
+    // The current row deleted elsewhere: no row to read, and the walk goes on to the next one.
+    db().execute("DELETE FROM pessoal WHERE \"matrícula\" = '1'");
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(errorOf([&] { q.value("nome"); }), errNoCurrentRecord);
+    q.moveNext();
+    EXPECT_EQ(q["matrícula"].toString(), "4");
+
+    db().execute("DELETE FROM pessoal");
+    EXPECT_EQ(errorOf([&] { q.moveFirst(); }), errNoCurrentRecord);
+    EXPECT_TRUE(q.bof() && q.eof());
+}
