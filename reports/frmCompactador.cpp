@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -79,6 +80,16 @@ QString mensagemErroRestauracao(int numero)
     }
 }
 
+bool eMidiaRemovivel(const QString &raiz)
+{
+    for (const char *base : {"/media", "/run/media", "/mnt"}) {
+        const QString b = n(base);
+        if (raiz == b || raiz.startsWith(b + u'/'))
+            return true;
+    }
+    return false;
+}
+
 QStringList unidadesDeBackup()
 {
     QStringList removiveis, outras;
@@ -86,7 +97,7 @@ QStringList unidadesDeBackup()
         if (!v.isValid() || !v.isReady() || v.isReadOnly())
             continue;
         const QString raiz = v.rootPath();
-        if (raiz.startsWith(n("/media/")) || raiz.startsWith(n("/run/media/")) || raiz.startsWith(n("/mnt/")))
+        if (eMidiaRemovivel(raiz))
             removiveis << raiz;
         else if (v.device().startsWith("/dev/") && raiz != n("/") && !raiz.startsWith(n("/boot")))
             outras << raiz;
@@ -103,49 +114,36 @@ QStringList unidadesDeBackup()
 
 frmCompactador::frmCompactador()
 {
-    using ui::colocaTwips;
+    using ui::cria;
     setObjectName(n("frmCompactador"));
     setWindowTitle(n("Korvandile - Backup"));
     // A fixed dialog without control box; it stays off the task bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(ui::twips(5400), ui::twips(2640));
 
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(n("Frame1"));
-    colocaTwips(Frame1, 120, 60, 5160, 1020);
-    Label2 = new QLabel(n("Selecione a Unidade:"), Frame1);
-    Label2->setObjectName(n("Label2"));
-    colocaTwips(Label2, 120, 180, 3000, 255);
-    d1 = new QComboBox(Frame1);
-    d1->setObjectName(n("d1"));
-    colocaTwips(d1, 120, 480, 4920, 315);
+    Frame1 = cria<QGroupBox>(this, n("Frame1"), 120, 60, 5160, 1020);
+    Label2 = cria<QLabel>(Frame1, n("Label2"), 120, 180, 3000, 255);
+    Label2->setText(n("Selecione a Unidade:"));
+    d1 = cria<QComboBox>(Frame1, n("d1"), 120, 480, 4920, 315);
 
-    cmdCompactar = new QPushButton(n("&Fazer Backup"), this);
-    cmdCompactar->setObjectName(n("cmdCompactar"));
+    cmdCompactar = cria<QPushButton>(this, n("cmdCompactar"), 120, 1200, 1620, 495);
+    cmdCompactar->setText(n("&Fazer Backup"));
     cmdCompactar->setToolTip(n("Compacta os arquivos"));
-    colocaTwips(cmdCompactar, 120, 1200, 1620, 495);
-    cmdcancelar = new QPushButton(n("&Sair"), this);
-    cmdcancelar->setObjectName(n("cmdcancelar"));
+    cmdcancelar = cria<QPushButton>(this, n("cmdcancelar"), 1890, 1200, 1620, 495);
+    cmdcancelar->setText(n("&Sair"));
     cmdcancelar->setToolTip(n("Cancela a operação"));
-    colocaTwips(cmdcancelar, 1890, 1200, 1620, 495);
-    cmdDescompacta = new QPushButton(n("&Recuperar Backup"), this);
-    cmdDescompacta->setObjectName(n("cmdDescompacta"));
+    cmdDescompacta = cria<QPushButton>(this, n("cmdDescompacta"), 3660, 1200, 1620, 495);
+    cmdDescompacta->setText(n("&Recuperar Backup"));
     cmdDescompacta->setToolTip(n("Descompacta arquivos de backup"));
-    colocaTwips(cmdDescompacta, 3660, 1200, 1620, 495);
 
-    Line1 = new QFrame(this);
-    Line1->setObjectName(n("Line1"));
+    Line1 = cria<QFrame>(this, n("Line1"), 120, 1860, 5160, 30);
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    colocaTwips(Line1, 120, 1860, 5160, 30);
 
-    Label1 = new QLabel(n("Progresso"), this);
-    Label1->setObjectName(n("Label1"));
-    colocaTwips(Label1, 120, 2085, 900, 255);
-    lblProgresso = new QLabel(this);
-    lblProgresso->setObjectName(n("lblProgresso"));
+    Label1 = cria<QLabel>(this, n("Label1"), 120, 2085, 900, 255);
+    Label1->setText(n("Progresso"));
+    lblProgresso = cria<QLabel>(this, n("lblProgresso"), 1080, 2025, 4200, 375);
     lblProgresso->setFrameStyle(QFrame::Box | QFrame::Plain);
-    colocaTwips(lblProgresso, 1080, 2025, 4200, 375);
 
     txtArqCompactado = new QLineEdit(n("kvd_bck.qbk"), this);
     txtArqCompactado->setObjectName(n("txtArqCompactado"));
@@ -194,7 +192,7 @@ void frmCompactador::cmdCompactar_Click()
 {
     if (ocupado_ || !cmdCompactar->isEnabled())
         return;
-    ocupado_ = true;
+    const QScopedValueRollback<bool> ocupado(ocupado_, true);   // free again however this ends
     const QString arquivo = caminhoArquivo();
     try {
         // The archive replaces an older one only once it is complete, so nothing is deleted first.
@@ -214,15 +212,12 @@ void frmCompactador::cmdCompactar_Click()
         lblProgresso->setText(QString());
         AbreBanco();
     } catch (const archive::ArchiveError &e) {
-        ocupado_ = false;
         MsgBox(mensagemErroBackup(numeroDoErro(e)), vbOKOnly);
         return;
     } catch (const dao::DaoError &e) {
-        ocupado_ = false;
         MsgBox(mensagemErroBackup(e.number()), vbOKOnly);
         return;
     }
-    ocupado_ = false;
     Unload(this);
 }
 
@@ -235,15 +230,13 @@ void frmCompactador::cmdDescompacta_Click()
         MsgBox(n("Não há backup no disco."), vbOKOnly);
         return;
     }
-    ocupado_ = true;
+    const QScopedValueRollback<bool> ocupado(ocupado_, true);   // free again however this ends
     try {
         restaura(arquivo);
     } catch (const Recusa &r) {
-        ocupado_ = false;
         MsgBox(n(r.mensagem), vbOKOnly + vbCritical);
         return;
     } catch (const archive::ArchiveError &e) {
-        ocupado_ = false;
         if (e.tipo() == archive::ArchiveError::Danificado)
             MsgBox(n(msgBackupDanificado), vbOKOnly + vbCritical);
         else if (e.tipo() == archive::ArchiveError::NaoEZip)
@@ -252,7 +245,6 @@ void frmCompactador::cmdDescompacta_Click()
             MsgBox(mensagemErroRestauracao(numeroDoErro(e)), vbOKOnly);
         return;
     } catch (const dao::DaoError &e) {
-        ocupado_ = false;
         MsgBox(mensagemErroRestauracao(e.number()), vbOKOnly);
         return;
     }

@@ -45,6 +45,9 @@ private:
     bool ocupado_ = false;   // a backup or restore is running: progress lets clicks through
 };
 
+// True for a volume mounted where removable media go: /media, /run/media or /mnt, or below them.
+bool eMidiaRemovivel(const QString &raiz);
+
 // The folders offered as drives: removable media first (/media, /run/media, /mnt), then the home
 // folder, then the other writable volumes.
 QStringList unidadesDeBackup();

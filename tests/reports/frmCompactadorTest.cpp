@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,16 @@ const char *const msgEstranho =
 const char *const msgSenha =
     "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
 
+// Scripted boxes that also let a test look at the window at the moment a box comes up.
+struct CaixasComOlho : ui::CaixasRoteiro {
+    std::function<void()> aoMostrar;
+    void responde(ui::CaixaVista &c) override
+    {
+        if (aoMostrar) aoMostrar();
+        CaixasRoteiro::responde(c);
+    }
+};
+
 class CompactadorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,7 +64,7 @@ protected:
         ui::Encerramento::limpa();
         ui::Relogio::fixa(QDate(2024, 3, 15));
         reinicia();
-        caixas = std::make_unique<ui::CaixasRoteiro>();
+        caixas = std::make_unique<CaixasComOlho>();
     }
 
     void TearDown() override
@@ -140,7 +151,7 @@ protected:
     }
 
     QTemporaryDir pasta, drive;
-    std::unique_ptr<ui::CaixasRoteiro> caixas;
+    std::unique_ptr<CaixasComOlho> caixas;
 };
 
 TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
@@ -155,8 +166,20 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
         archive::compacta(arquivoBackup(), {velho.fileName()});
     }
 
-    COM_CAIXAS(janela().cmdCompactar_Click());
+    // Every progress record arrives while the database is closed, and names the file being backed up.
+    auto &fb = janela();
+    QStringList registros;
+    bool fechadoAoCompactar = true;
+    QObject::connect(fb.txtZip, &QLineEdit::textChanged, [&](const QString &t) {
+        registros << t;
+        fechadoAoCompactar = fechadoAoCompactar && !db().isOpen();
+    });
+    COM_CAIXAS(fb.cmdCompactar_Click());
     EXPECT_CAIXAS_OK(*caixas);   // no message on success
+    ASSERT_FALSE(registros.isEmpty());
+    EXPECT_TRUE(fechadoAoCompactar);
+    EXPECT_EQ(ObtemArquivo(registros.first()), QFileInfo(banco()).absoluteFilePath());
+    EXPECT_EQ(ObtemPercentual(registros.last()), 100);
     EXPECT_FALSE(IsLoaded<frmCompactador>());
     ASSERT_TRUE(db().isOpen());
     EXPECT_EQ(QFileInfo(db().path()), QFileInfo(banco()));
@@ -173,10 +196,17 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
     ASSERT_EQ(g.rspessoal.recordCount(), 3);
     caixas->espera(u(msgFechar));
     auto &f = janela();
+    QString linhaNaMensagem = u("?");
+    caixas->aoMostrar = [&] { linhaNaMensagem = f.lblProgresso->text(); };
     EXPECT_TRUE(restaura(f));
+    caixas->aoMostrar = nullptr;
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(ui::Encerramento::vezes(), 1);
     EXPECT_TRUE(caixas->vistas()[0].icone == 0);
+    EXPECT_EQ(ObtemAcao(f.txtZip->text()), archive::acaoDescompactando);
+    EXPECT_EQ(ObtemArquivo(f.txtZip->text()), u("escola.mdb"));
+    EXPECT_EQ(ObtemPercentual(f.txtZip->text()), 100);
+    EXPECT_EQ(linhaNaMensagem, QString());   // emptied before the message
 
     reinicia();
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"escola.mdb"});
@@ -316,6 +346,13 @@ TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
         .espera(u("Não Recuperado o backup."));
     EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
     EXPECT_CAIXAS_OK(*caixas);
+    ASSERT_EQ(caixas->vistas().size(), 3);
+    EXPECT_EQ(caixas->vistas()[0].icone, vbCritical);
+    EXPECT_EQ(caixas->vistas()[0].botoes, vbOKOnly);
+    EXPECT_EQ(caixas->vistas()[1].icone, 0);
+    EXPECT_EQ(caixas->vistas()[1].botoes, vbYesNo);
+    EXPECT_EQ(caixas->vistas()[2].icone, 0);
+    EXPECT_EQ(caixas->vistas()[2].botoes, vbOKOnly);
     EXPECT_TRUE(desabilitado);
     EXPECT_EQ(ui::Encerramento::vezes(), 1);
 
@@ -337,6 +374,70 @@ TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_TRUE(encerrou);
     EXPECT_EQ(pessoas(), antes);
+}
+
+TEST(JanelaBackup, ControlesAoCarregar)
+{
+    auto &f = Form<frmCompactador>();
+    EXPECT_EQ(f.windowTitle(), u("Korvandile - Backup"));
+    EXPECT_FALSE(f.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                                    Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint));
+    struct Caso {
+        const char *nome, *texto, *dica;
+        bool visivel;
+    };
+    const Caso casos[] = {
+        {"cmdCompactar", "&Fazer Backup", "Compacta os arquivos", true},
+        {"cmdcancelar", "&Sair", "Cancela a operação", true},
+        {"cmdDescompacta", "&Recuperar Backup", "Descompacta arquivos de backup", true},
+        {"Label2", "Selecione a Unidade:", "", true},
+        {"Label1", "Progresso", "", true},
+        {"lblProgresso", "", "", true},
+        {"txtArqCompactado", "kvd_bck.qbk", "", false},
+        {"txtArqOrigem", "escola.mdb", "", false},
+        {"txtZip", "", "", false},
+    };
+    f.show();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QWidget *w = f.findChild<QWidget *>(u(c.nome));
+        ASSERT_NE(w, nullptr);
+        QString texto;
+        if (auto *b = qobject_cast<QPushButton *>(w)) texto = b->text();
+        else if (auto *l = qobject_cast<QLabel *>(w)) texto = l->text();
+        else if (auto *t = qobject_cast<QLineEdit *>(w)) texto = t->text();
+        EXPECT_EQ(texto, u(c.texto));
+        EXPECT_EQ(w->toolTip(), u(c.dica));
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(w->isVisible(), c.visivel);
+    }
+    EXPECT_TRUE(f.d1->isEnabled() && f.d1->isVisible());
+    EXPECT_EQ(f.d1->parentWidget(), static_cast<QWidget *>(f.Frame1));
+    EXPECT_GT(f.d1->count(), 0);   // the home folder at least
+    // Buttons left to right, the line under them, the progress line under the line.
+    EXPECT_LT(f.cmdCompactar->x(), f.cmdcancelar->x());
+    EXPECT_LT(f.cmdcancelar->x(), f.cmdDescompacta->x());
+    EXPECT_GT(f.Line1->y(), f.cmdCompactar->geometry().bottom());
+    EXPECT_GT(f.lblProgresso->y(), f.Line1->y());
+    EXPECT_GT(f.lblProgresso->x(), f.Label1->x());
+    EXPECT_NE(f.lblProgresso->frameShape(), QFrame::NoFrame);
+    UnloadAll();
+}
+
+TEST(JanelaBackup, MidiaRemovivelPrimeiro)
+{
+    struct Caso { const char *raiz; bool removivel; };
+    const Caso casos[] = {
+        {"/media/ana/PENDRIVE", true}, {"/run/media/ana/SD", true}, {"/mnt", true}, {"/mnt/usb", true},
+        {"/media", true}, {"/mntx", false}, {"/media2/x", false}, {"/home", false}, {"/", false},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(eMidiaRemovivel(u(c.raiz)), c.removivel) << c.raiz;
+    const QStringList unidades = unidadesDeBackup();
+    const qsizetype casa = unidades.indexOf(QDir::homePath());
+    ASSERT_GE(casa, 0);
+    for (qsizetype i = 0; i < unidades.size(); ++i)
+        EXPECT_EQ(eMidiaRemovivel(unidades[i]), i < casa) << unidades[i].toStdString();
 }
 
 TEST(ProgressoBackup, LinhaDeProgressoLidaDoRegistro)
