@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <utility>
 
 VexaControlBase::VexaControlBase(QWidget *parent) : QWidget(parent) {}
 
@@ -191,15 +192,19 @@ bool VexaControlBase::routeMouse(QWidget *part, QMouseEvent *e)
     case QEvent::MouseButtonPress:
         onMouse(part, QEvent::MouseButtonPress, button, shift, x, y);
         break;
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
+        const bool endsDblClick = std::exchange(dblClickPending_, false);
         onMouse(part, QEvent::MouseButtonRelease, button, shift, x, y);
-        if (e->button() == Qt::LeftButton && part->rect().contains(pos.toPoint()))
+        if (!endsDblClick && e->button() == Qt::LeftButton && part->rect().contains(pos.toPoint()))
             onClick(part);
         break;
+    }
     case QEvent::MouseMove:
         onMouse(part, QEvent::MouseMove, button, shift, x, y);
         break;
     case QEvent::MouseButtonDblClick:
+        // the second press of a double click comes as this event alone
+        dblClickPending_ = true;
         onDblClick(part);
         break;
     default:

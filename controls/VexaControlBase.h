@@ -67,6 +67,8 @@ protected:
 private:
     bool routeMouse(QWidget *part, QMouseEvent *e);
     QString error_;
+    // The second press of a double click raised DblClick: its release gives MouseUp, no Click.
+    bool dblClickPending_ = false;
 };
 
 // A control whose surface raises Click, DblClick, MouseDown, MouseMove and MouseUp

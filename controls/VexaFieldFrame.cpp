@@ -204,8 +204,10 @@ void VexaFieldFrame::resendKey(VexaInnerEdit *box, short k)
 {
     const QChar c{char16_t(k)};
     const int key = c.unicode() < 256 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
-    // queued to the box itself, so it arrives after the current key and never in another window
+    // queued to the box itself, so it arrives after the current key and never in another window;
+    // a whole keystroke, so the host sees its KeyUp too
     QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
 }
 
 void VexaFieldFrame::enterTabStep(VexaInnerEdit *box, short &k)

@@ -227,11 +227,12 @@ QString FormataMoeda(const QString &texto)
 {
     if (texto.trimmed().isEmpty())
         return QStringLiteral("R$ 0,00");
+    // whatever stands before the first "R" is dropped, even when the rest is no number
     const qsizetype p = texto.indexOf(u'R');
     const QString parte = p > 0 ? texto.mid(p) : texto;
     const auto v = readNumber(parte);
     if (!v)
-        return texto;
+        return parte;
     QString s = grouped(*v, 1);
     return s.startsWith(u'-') ? QStringLiteral("-R$ ") + s.mid(1) : QStringLiteral("R$ ") + s;
 }

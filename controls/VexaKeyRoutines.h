@@ -48,7 +48,8 @@ bool ValidaData(QLineEdit *box);
 
 // Number formats on leaving a field ("R$ #,##0.00" and "##,##00.00" on a Brazilian system).
 // A text that does not read as a number, or whose number lies beyond the currency range
-// (about 922 trillion), comes back unchanged.
+// (about 922 trillion), comes back unchanged (money: from its first "R" on, when one follows
+// other characters).
 QString FormataMoeda(const QString &texto);
 QString FormataPorcentagem(const QString &texto);
 

@@ -31,6 +31,8 @@ void VexaMask::initNewProperties()
 
 void VexaMask::report(const QString &description)
 {
+    if (description.isEmpty())
+        return;
     setError(description);
     Vexa::showMessage(description, Vexa::errorTitle());
 }
@@ -84,26 +86,28 @@ void VexaMask::applyMaxLength()
 void VexaMask::letMaxLength(int value)
 {
     // the box holds a 16-bit length
+    QString error;
     if (value < -32768 || value > 32767)
-        report(Vexa::errOverflow());
+        error = Vexa::errOverflow();
     else if (value < 0)
-        report(Vexa::errInvalidValue());
+        error = Vexa::errInvalidValue();
     else {
         maxLength_ = value;
         applyMaxLength();
     }
     notify(QStringLiteral("MaxLength"));
+    report(error);
 }
 
 QString VexaMask::PromptChar() const { return QString(box_->promptChar()); }
 
 void VexaMask::letPromptChar(const QString &v)
 {
-    if (v.size() != 1)
-        report(Vexa::errInvalidValue());
-    else
+    const bool ok = v.size() == 1;
+    if (ok)
         box_->setPromptChar(v[0]);
     notify(QStringLiteral("PromptChar"));
+    report(ok ? QString() : Vexa::errInvalidValue());
 }
 
 bool VexaMask::PromptInclude() const { return box_->promptInclude(); }
@@ -113,10 +117,10 @@ QString VexaMask::Text() const { return box_->maskedText(); }
 
 void VexaMask::letText(const QString &value)
 {
-    if (!box_->setMaskedText(value))
-        report(Vexa::errInvalidValue());
+    const bool ok = box_->setMaskedText(value);
     notify(QStringLiteral("Text"));
     notify(QStringLiteral("ClipText"));
+    report(ok ? QString() : Vexa::errInvalidValue());
 }
 
 void VexaMask::innerKeyPress(VexaInnerEdit *box, QKeyEvent *e)

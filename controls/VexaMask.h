@@ -52,7 +52,8 @@ protected:
     bool startsHover(QWidget *) const override { return true; }
 
 private:
-    // The trapped setters and handlers: the error is kept and shown once at the end.
+    // The trapped setters: after the change notification, an error (empty: none) is kept and
+    // shown once.
     void report(const QString &description);
     // Without a mask the box holds MaxLength characters (0: no limit).
     void applyMaxLength();

@@ -250,3 +250,37 @@ TEST_F(FieldFixture, ClearingTheMaskGivesMaxLengthBack)
     EXPECT_EQ(mask.Text(), QStringLiteral("sem máscara nenhuma"));
     EXPECT_EQ(mask.errorStatus(), QString());
 }
+
+TEST_F(FieldFixture, ResentCapitalIsAWholeKeystroke)
+{
+    QStringList events;
+    QObject::connect(first, &VexaFieldFrame::KeyDown, [&](short &k, short &) { events << QStringLiteral("KeyDown %1").arg(k); });
+    QObject::connect(first, &VexaFieldFrame::KeyPress, [&](short &k) { events << QStringLiteral("KeyPress %1").arg(k); });
+    QObject::connect(first, &VexaFieldFrame::KeyUp, [&](short &k, short &) { events << QStringLiteral("KeyUp %1").arg(k); });
+    QTest::keyClick(first->innerBox(), 'a');
+    QApplication::processEvents();
+    EXPECT_EQ(first->Text(), QStringLiteral("A"));
+    EXPECT_EQ(events, QStringList({"KeyDown 65", "KeyPress 97", "KeyUp 65", "KeyDown 65", "KeyPress 65", "KeyUp 65"}));
+}
+
+TEST_F(FieldFixture, MaskSettersNotifyBeforeTheirErrorBox)
+{
+    VexaMask mask(&window);
+    mask.letMask(QStringLiteral("##/##"));
+    QStringList seen;
+    Vexa::setMessageSink([&](const VexaMessage &m) { seen << QStringLiteral("box ") + m.text; });
+    QObject::connect(&mask, &VexaControlBase::propertyChanged, [&](const QString &n) { seen << n; });
+    struct Case { std::function<void()> let; QStringList expected; };
+    const Case cases[] = {
+        {[&] { mask.letText(QStringLiteral("ab/cd")); }, {"Text", "ClipText", "box " + Vexa::errInvalidValue()}},
+        {[&] { mask.letMaxLength(40000); }, {"MaxLength", "box " + Vexa::errOverflow()}},
+        {[&] { mask.letPromptChar(QStringLiteral("ab")); }, {"PromptChar", "box " + Vexa::errInvalidValue()}},
+        {[&] { mask.letText(QStringLiteral("12/34")); }, {"Text", "ClipText"}},
+    };
+    for (const Case &c : cases) {
+        seen.clear();
+        c.let();
+        EXPECT_EQ(seen, c.expected);
+    }
+    EXPECT_EQ(mask.Text(), QStringLiteral("12/34"));
+}

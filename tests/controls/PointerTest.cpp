@@ -1,5 +1,6 @@
 // Hover colours and MouseOut by timer tick with a fake cursor, and the order of mouse events.
 #include "controls/VexaButton.h"
+#include "controls/VexaLabel.h"
 #include "controls/VexaMask.h"
 #include "controls/VexaText.h"
 
@@ -144,4 +145,30 @@ TEST_F(PointerFixture, HidingEndsHoverTrackingWithoutMouseOut)
     EXPECT_FALSE(button.hoverTracking());
     EXPECT_EQ(button.shownCell(), 0);
     EXPECT_EQ(outs, 0); // the host window may be closing
+}
+
+TEST_F(PointerFixture, DoubleClickRaisesDblClickInPlaceOfASecondClick)
+{
+    VexaLabel label(&window);
+    label.move(10, 10);
+    label.show();
+    VexaButton button(&window);
+    button.move(10, 120);
+    button.show();
+    QStringList events;
+    const auto record = [&](VexaControlBase *c, const QString &name) { events << c->vexaClassName() + u' ' + name; };
+    QObject::connect(&label, &VexaPointerControl::MouseDown, [&](short &, short &, float &, float &) { record(&label, "MouseDown"); });
+    QObject::connect(&label, &VexaPointerControl::MouseUp, [&](short &, short &, float &, float &) { record(&label, "MouseUp"); });
+    QObject::connect(&label, &VexaPointerControl::Click, [&] { record(&label, "Click"); });
+    QObject::connect(&label, &VexaPointerControl::DblClick, [&] { record(&label, "DblClick"); });
+    QObject::connect(&button, &VexaButton::MouseDown, [&](short &, short &, float &, float &) { record(&button, "MouseDown"); });
+    QObject::connect(&button, &VexaButton::MouseUp, [&](short &, short &, float &, float &) { record(&button, "MouseUp"); });
+    QObject::connect(&button, &VexaButton::Click, [&] { record(&button, "Click"); });
+
+    // through the window, so that the platform turns the second press into a double click
+    for (QWidget *w : {static_cast<QWidget *>(&label), static_cast<QWidget *>(&button)})
+        QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, w->mapTo(&window, QPoint(20, 10)));
+    EXPECT_EQ(events, QStringList({"VexaLabel MouseDown", "VexaLabel MouseUp", "VexaLabel Click", "VexaLabel DblClick",
+                                   "VexaLabel MouseUp", "VexaButton MouseDown", "VexaButton MouseUp", "VexaButton Click",
+                                   "VexaButton MouseUp"}));
 }
