@@ -50,8 +50,5 @@ void AbreCadastroPesquisa(bool barraDeFerramentas)
     }
     g.avisotroca = QStringLiteral("S");
     f.ShowModal();
-    auto &depois = Form<frmcadastraaluno>();
-    if (depois.txtnome->text().trimmed().isEmpty())
-        for (QPushButton *b : {depois.cmdalterar, depois.cmdexcluir, depois.cmdbarraimp, depois.cmdtrocadeturma})
-            b->setEnabled(false);
+    Form<frmcadastraaluno>().SemPessoaMostrada();
 }

@@ -1062,13 +1062,18 @@ void frmcadastraaluno::EstadoPesquisa()
     lbltítulo->setText(n("Pesquisa geral"));
 }
 
+bool frmcadastraaluno::SemPessoaMostrada()
+{
+    if (!txtnome->text().trimmed().isEmpty())
+        return false;
+    for (QWidget *w : std::initializer_list<QWidget *>{cmdalterar, cmdexcluir, cmdbarraimp, cmdtrocadeturma})
+        w->setEnabled(false);
+    return true;
+}
+
 void frmcadastraaluno::cmdalterar_Click()
 {
-    if (txtnome->text().trimmed().isEmpty()) {
-        for (QWidget *w : std::initializer_list<QWidget *>{cmdalterar, cmdexcluir, cmdbarraimp, cmdtrocadeturma})
-            w->setEnabled(false);
-        return;
-    }
+    if (SemPessoaMostrada()) return;
     if (!VerificaAcesso(acessoAltera)) return;
     modoalteracao = n("sim");
     PreencheCidadesEscolaridade();
@@ -1252,11 +1257,7 @@ void frmcadastraaluno::sscmdmatricular_Click()
 void frmcadastraaluno::cmdexcluir_Click()
 {
     const QString nome = txtnome->text();
-    if (nome.trimmed().isEmpty()) {
-        for (QWidget *w : std::initializer_list<QWidget *>{cmdalterar, cmdexcluir, cmdbarraimp, cmdtrocadeturma})
-            w->setEnabled(false);
-        return;
-    }
+    if (SemPessoaMostrada()) return;
     if (!VerificaAcesso(acessoExclui)) return;
     if (MsgBox(n("Tem certeza em excluir o registro de ") + nome + n(" ?"), vbYesNo + vbDefaultButton2) != vbYes
         || MsgBox(n("     O registro de ") + nome + n(" será eliminado sem chance de recuperação.Realmente tem certeza? "),
@@ -1299,11 +1300,7 @@ void frmcadastraaluno::cmdexcluir_Click()
 void frmcadastraaluno::menususpenso_morto_Click()
 {
     const QString nome = txtnome->text();
-    if (nome.trimmed().isEmpty()) {
-        for (QWidget *w : std::initializer_list<QWidget *>{cmdalterar, cmdexcluir, cmdbarraimp, cmdtrocadeturma})
-            w->setEnabled(false);
-        return;
-    }
+    if (SemPessoaMostrada()) return;
     if (sscmdmatricular->isEnabled()) {
         // The archive takes the stored person; edits not saved yet would silently be lost.
         MsgBox(n("Confirme ou abandone a edição antes de enviar para o arquivo morto."), vbExclamation);
@@ -1366,11 +1363,7 @@ void frmcadastraaluno::cmdnomes_Click()
 
 void frmcadastraaluno::cmdtrocadeturma_Click()
 {
-    if (txtnome->text().trimmed().isEmpty()) {
-        for (QWidget *w : std::initializer_list<QWidget *>{cmdalterar, cmdexcluir, cmdbarraimp, cmdtrocadeturma})
-            w->setEnabled(false);
-        return;
-    }
+    if (SemPessoaMostrada()) return;
     if (dao::Database::instance().count(n("turmas")) == 0) {
         MsgBox(n("Não existe turma cadastrada."));
         Unload(this);

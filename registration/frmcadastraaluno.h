@@ -127,6 +127,9 @@ public:
     static void selecionaLinha(QListWidget *l, int linha);
     static void selecionaTexto(QListWidget *l, const QString &texto);
 
+    // True when the window shows nobody; the buttons that need a person are then disabled.
+    bool SemPessoaMostrada();
+
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
 
