@@ -4,8 +4,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "registration/frmcadastraaluno.h"
-#include "startup/AbreBanco.h"
-#include "startup/Globais.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
 
 #include <QLabel>
 #include <QLineEdit>

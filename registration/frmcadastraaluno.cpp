@@ -10,9 +10,9 @@
 #include "registration/AbreCadastro.h"
 #include "registration/Cadastro.h"
 #include "registration/CaixaMascara.h"
-#include "startup/AbreBanco.h"
-#include "startup/Globais.h"
-#include "startup/VerificaAcesso.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
+#include "core/VerificaAcesso.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/modAddZip.h"
-#include "startup/AbreBanco.h"
+#include "core/AbreBanco.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

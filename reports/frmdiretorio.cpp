@@ -2,7 +2,7 @@
 
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/MsgBox.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 
 #include <QFileInfo>
 

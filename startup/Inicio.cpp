@@ -7,7 +7,7 @@
 #include "platform/ui/MsgBox.h"
 #include "registration/AbreCadastro.h"
 #include "reports/frmCompactador.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 #include "startup/frmrosto.h"
 #include "startup/frmtrabalho.h"
 
@@ -30,16 +30,6 @@ void LigaModulos()
     LigaMenusPrincipais();
     // The registration window hands the office back to the main window when it closes.
     GanchosCadastro::principal() = [] { Form<frmtrabalho>().Show(); };
-}
-
-void ExecutaTratador(const std::function<void()> &tratador)
-{
-    try {
-        tratador();
-    } catch (const dao::DaoError &e) {
-        MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
-        EncerraPrograma();
-    }
 }
 
 int IniciaPrograma()

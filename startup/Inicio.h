@@ -2,6 +2,8 @@
 // main window.
 #pragma once
 
+#include "core/ExecutaTratador.h"
+
 #include <functional>
 
 // Connects the modules that reach each other through hooks (the database closes when the
@@ -13,7 +15,3 @@ void LigaModulos();
 // window, which leads to the main window after a login or the first access. Returns the process
 // exit code once the main window is gone.
 int IniciaPrograma();
-
-// Runs a window's handler. A database error that the handler does not trap itself is shown with
-// its number and ends the program, as an untrapped error always did; it never reaches Qt's loop.
-void ExecutaTratador(const std::function<void()> &tratador);

@@ -1,7 +1,7 @@
 #include "startup/Operadores.h"
 
 #include "platform/dao/DaoError.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 
 namespace {
 

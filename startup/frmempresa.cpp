@@ -7,9 +7,9 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
 #include "reports/frmdiretorio.h"
-#include "startup/AbreBanco.h"
+#include "core/AbreBanco.h"
 #include "startup/Empresa.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

@@ -5,7 +5,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
 #include "schema/Senhas.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 #include "startup/Inicio.h"
 #include "startup/frmtrabalho.h"
 

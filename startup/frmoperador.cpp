@@ -7,8 +7,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
 #include "schema/Senhas.h"
-#include "startup/AbreBanco.h"
-#include "startup/Globais.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
 #include "startup/Operadores.h"
 
 #include <QCheckBox>

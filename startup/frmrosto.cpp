@@ -2,8 +2,8 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
-#include "startup/AbreBanco.h"
-#include "startup/Globais.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
 #include "startup/Inicio.h"
 #include "startup/frmentradatormelan.h"
 

@@ -4,7 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/Teclado.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 #include "startup/frmlogin.h"
 
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "startup/frmsenha2.h"
 
 #include "platform/ui/Form.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 #include "startup/frmsenha.h"
 
 #include <QLineEdit>

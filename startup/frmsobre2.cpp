@@ -1,7 +1,7 @@
 #include "startup/frmsobre2.h"
 
 #include "platform/ui/Geometria.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Configuracao.h"
 #include "schema/Esquema.h"
-#include "startup/AbreBanco.h"
-#include "startup/Globais.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
 
 #include <QCoreApplication>
 #include <QDir>

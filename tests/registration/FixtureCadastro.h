@@ -6,7 +6,7 @@
 #include "platform/ui/Form.h"
 #include "registration/Cadastro.h"
 #include "schema/Layouts.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 #include "tests/support/Ambiente.h"
 
 #include <QStringList>

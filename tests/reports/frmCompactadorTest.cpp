@@ -12,8 +12,8 @@
 #include "reports/modAddZip.h"
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
-#include "startup/AbreBanco.h"
-#include "startup/Globais.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
 #include "tests/support/Caixas.h"
 
 #include <QComboBox>

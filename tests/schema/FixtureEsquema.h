@@ -6,8 +6,8 @@
 #include "platform/ui/MsgBox.h"
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
-#include "startup/AbreBanco.h"
-#include "startup/Globais.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
 #include "tests/support/Ambiente.h"
 
 #include <functional>

@@ -5,8 +5,8 @@
 #include "platform/ui/ProgramaEncerrado.h"
 #include "platform/ui/Relogio.h"
 #include "schema/Esquema.h"
-#include "startup/AbreBanco.h"
-#include "startup/Globais.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
 
 #include <QFile>
 

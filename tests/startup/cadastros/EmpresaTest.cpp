@@ -6,9 +6,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/frmdiretorio.h"
-#include "startup/AbreBanco.h"
+#include "core/AbreBanco.h"
 #include "startup/Empresa.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 #include "startup/frmempresa.h"
 #include "tests/support/Ambiente.h"
 

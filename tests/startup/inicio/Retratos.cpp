@@ -2,7 +2,7 @@
 // KVD_RETRATOS=/some/folder ./startup_inicio_retratos (default /tmp).
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 #include "startup/frmajuda.h"
 #include "startup/frmentradatormelan.h"
 #include "startup/frmlogin.h"

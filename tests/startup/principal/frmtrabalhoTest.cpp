@@ -7,7 +7,7 @@
 #include "platform/ui/ProgramaEncerrado.h"
 #include "registration/frmcadastraaluno.h"
 #include "reports/frmCompactador.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 #include "startup/frmempresa.h"
 #include "startup/frmsenha2.h"
 #include "startup/frmtrabalho.h"

@@ -1,5 +1,5 @@
 // The program-wide block starts every run empty, in the loose sense the program's code relies on.
-#include "startup/Globais.h"
+#include "core/Globais.h"
 
 #include <gtest/gtest.h>
 

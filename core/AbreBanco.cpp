@@ -1,4 +1,4 @@
-#include "startup/AbreBanco.h"
+#include "core/AbreBanco.h"
 
 #include "platform/dao/Database.h"
 #include "platform/ui/Arquivos.h"
@@ -7,7 +7,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "schema/Esquema.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "startup/VerificaAcesso.h"
+#include "core/VerificaAcesso.h"
 
 #include "platform/ui/MsgBox.h"
-#include "startup/Globais.h"
+#include "core/Globais.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "startup/Globais.h"
+#include "core/Globais.h"
 
 Globais g;
 
