@@ -1,6 +1,7 @@
 #include "registration/frmcadastraaluno.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/ui/BotaoComando.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
@@ -51,33 +52,7 @@ const char *const sufixosMes[12] = {"jan", "fev", "mar", "abr", "mai", "jun", "j
 const char *const nomesMes[12] = {"Janeiro:", "Fevereiro:", "Março:", "Abril:", "Maio:", "Junho:",
                                   "Julho:", "Agosto:", "Setembro:", "Outubro:", "Novembro:", "Dezembro:"};
 
-// A command button whose caption wraps onto a second line when it is wider than the button.
-class BotaoComando : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QStyleOptionButton op;
-        initStyleOption(&op);
-        const QString legenda = op.text;
-        op.text.clear();
-        style()->drawControl(QStyle::CE_PushButtonBevel, &op, &p, this);
-        QRect r = rect().adjusted(3, 2, -3, -2);
-        if (!op.icon.isNull()) {
-            const QSize s = op.iconSize;
-            const int x = legenda.isEmpty() ? r.center().x() - s.width() / 2 : r.left();
-            op.icon.paint(&p, QRect(QPoint(x, r.center().y() - s.height() / 2), s),
-                          Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-            if (!legenda.isEmpty()) r.setLeft(r.left() + s.width() + 2);
-        }
-        style()->drawItemText(&p, r, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
-                              isEnabled(), legenda, QPalette::ButtonText);
-    }
-};
-
+using ui::BotaoComando;
 using ui::cria;
 
 QLabel *rotulo(QWidget *pai, const char *nome, const char *texto, int left, int top, int width)

@@ -71,6 +71,9 @@ void GuardaNomeEstabelecimento(const QString &nome)
     if (g.razaosocial.toString().trimmed().isEmpty()) {
         ui::Configuracao::defineRazaoSocial(nome);
         g.razaosocial = nome;
+        // The main window, loaded since the first opening of the database, names the school.
+        if (IsLoaded<frmtrabalho>())
+            Form<frmtrabalho>().mostraTitulo();
     }
 }
 
@@ -165,8 +168,8 @@ void frmentradatormelan::Form_Load()
 {
     switch (AvaliaTela(SistemaEntrada::tela())) {
     case AvaliacaoTela::Maximiza:
-        Form<frmtrabalho>().setWindowState(Qt::WindowMaximized);
-        setWindowState(Qt::WindowMaximized);
+        ui::maximiza(&Form<frmtrabalho>());
+        ui::maximiza(this);
         break;
     case AvaliacaoTela::Normal:
         MsgBox(n("O Programa ficará melhor com a resolução do monitor em 800 x 600"), vbOKOnly);

@@ -21,7 +21,6 @@ QLabel *rotulo(QWidget *pai, int indice, const QString &texto, quint32 cor, doub
     auto *l = new QLabel(texto, pai);
     l->setObjectName(n("Label1(%1)").arg(indice));
     QFont f = ui::fonteVB(n("Arial Narrow"), tamanho, true);
-    f.setStretch(QFont::Condensed);   // a narrow face where the named one is missing
     l->setFont(f);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, ui::corVB(cor));

@@ -17,7 +17,6 @@ QLabel *rotulo(QWidget *pai, int indice, const char *texto, quint32 cor, double 
     auto *l = new QLabel(n(texto), pai);
     l->setObjectName(n("Label1(%1)").arg(indice));
     QFont f = ui::fonteVB(n("Arial Narrow"), tamanho, negrito, italico);
-    f.setStretch(QFont::Condensed);   // a narrow face where the named one is missing
     l->setFont(f);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, ui::corVB(cor));

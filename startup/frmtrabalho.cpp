@@ -86,12 +86,17 @@ void frmtrabalho::Form_Load()
 {
     const QRect tela = screen()->geometry();
     move(tela.x() + (tela.width() - width()) / 2, tela.y() + (tela.height() - height()) / 2);
-    setWindowTitle(g.titulosistema.toString() + n(" - ") + g.razaosocial.toString());
+    mostraTitulo();
     Command1->move((tela.width() - Command1->width()) / 2, Command1->y());
     if (IsLoaded<frmentradatormelan>())
         Unload<frmentradatormelan>();
     // Maximised by design; placing the window above dropped that state, so it is set last.
     setWindowState(Qt::WindowMaximized);
+}
+
+void frmtrabalho::mostraTitulo()
+{
+    setWindowTitle(g.titulosistema.toString() + n(" - ") + g.razaosocial.toString());
 }
 
 QMenu *frmtrabalho::submenu(QMenu *pai, QAction *&entrada, const char *nome, const QString &legenda)

@@ -19,6 +19,8 @@ class frmtrabalho : public ui::FormularioPrincipal {
 public:
     frmtrabalho();
     void Form_Load() override;
+    // Caption: the program's title and the school's legal name, as they stand now.
+    void mostraTitulo();
 
     // Menu entries, by their names. An entry that opens a sub-menu is that sub-menu's action.
     QAction *mencadastrar, *mnusupaluno, *mensupcurso, *mnuincluircurso, *mnualterarcurso,

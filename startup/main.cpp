@@ -1,4 +1,5 @@
 // korvandile: school administration for small schools.
+#include "platform/ui/Aparencia.h"
 #include "startup/Inicio.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ui::PreparaAparencia();
     QApplication::setApplicationName(QStringLiteral("korvandile"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     return IniciaPrograma();

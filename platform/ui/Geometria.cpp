@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 namespace ui {
@@ -9,6 +10,16 @@ namespace ui {
 void colocaTwips(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+void maximiza(QWidget *w)
+{
+    if (const QScreen *tela = w->screen()) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        w->setGeometry(tela->availableGeometry());
+    }
+    w->setWindowState(Qt::WindowMaximized);
 }
 
 QColor corVB(quint32 bgr)

@@ -27,6 +27,11 @@ W *cria(QWidget *pai, const QString &nome, int left, int top, int width, int hei
     return w;
 }
 
+// Maximises a top-level window. It first takes the screen's available area as its own geometry, a
+// fixed size lifted: where nothing maximises windows (no window manager) it would otherwise keep its
+// design size and place, partly off a small screen.
+void maximiza(QWidget *w);
+
 // &HBBGGRR& to a colour: 0x0000FF is red. The system colours (&H80000000& + index, such as
 // &H8000000F& for button faces) give the matching colour of the application's palette.
 QColor corVB(quint32 bgr);

@@ -1,4 +1,7 @@
-// Every test binary runs inside one QApplication, on the offscreen platform unless told otherwise.
+// Every test binary runs inside one QApplication, on the offscreen platform unless told otherwise,
+// with the fonts and style the program itself has.
+#include "platform/ui/Aparencia.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,6 +10,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::PreparaAparencia();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -177,6 +177,8 @@ TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAn
     EXPECT_EQ(g.razaosocial.toString(), u("ESCOLA ALFA"));
     EXPECT_EQ(ui::Configuracao::nomeFantasia(), u("ESCOLA ALFA"));
     EXPECT_EQ(ui::Configuracao::razaoSocial(), u("ESCOLA ALFA"));
+    // The main window, loaded before the question, names the school at once.
+    EXPECT_EQ(Form<frmtrabalho>().windowTitle(), u("KORVANDILE / 2017 - ESCOLA ALFA"));
     EXPECT_EQ(entrada.Label1->text(), u("KORVANDILE / 2017"));
     EXPECT_TRUE(entrada.windowTitle().endsWith(u("KORVANDILE / 2017    -     14/01/11")));
     EXPECT_TRUE(entrada.isVisible());
