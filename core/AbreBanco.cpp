@@ -167,7 +167,11 @@ void AbreBanco()
     // Once the connection is open on the file, the file carries the password: no need to look.
     QString arquivo = arquivoBanco();
     const bool aberto = db.isOpen() && !arquivo.isEmpty() && QFileInfo(db.path()) == QFileInfo(arquivo);
-    if (!aberto) ProtegeBanco(senha);
+    if (!aberto) {
+        // Files that a copy or an older version left readable by everyone are closed first.
+        ui::Configuracao::protegeArquivos();
+        ProtegeBanco(senha);
+    }
 
     g.senhamestre = ui::Configuracao::senhaMestre();
     g.simbolomoeda = n("R$ ");

@@ -26,6 +26,9 @@ struct Globais {
 
     // Operator and rights: set at login, never reset.
     Variant cargooperador, operadoratual, loginoperador, codoperador;
+    // Admitted by the first-access code (no operator registered yet) and no login since: what lets the
+    // provisional operator register the first operators. The operator's name grants nothing.
+    bool primeiroacesso = false;
     Variant senhaesperada, senhadigitada;
     QString senhamestre;
     Variant dirinclui_A, direxclui_A, diraltera_A;

@@ -440,7 +440,7 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
     if (!numeroValido(numero)) return n("Matrícula inválida.");
     const QString ext = QFileInfo(origem).suffix().toUpper();
     if (ext != QStringLiteral("JPG") && ext != QStringLiteral("BMP")) return n("Escolha um arquivo .jpg ou .bmp.");
-    QDir(pastaPrograma).mkpath(QStringLiteral("FOTOS"));
+    ui::criaPastaPrivada(QDir(pastaPrograma).filePath(QStringLiteral("FOTOS")));
     QString fotos = ui::achaSemCaixa(pastaPrograma, QStringLiteral("FOTOS"));
     if (fotos.isEmpty()) fotos = QDir(pastaPrograma).filePath(QStringLiteral("FOTOS"));
     const QString destino = ui::caminhoDentro(fotos, numero + u'.' + ext);
@@ -449,6 +449,8 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
     const QString temporario = destino + QStringLiteral(".tmp");
     QFile::remove(temporario);
     if (!QFile::copy(origem, temporario)) return n("Não foi possível copiar a foto.");
+    // The copy would keep the mode of its source, often readable by everyone.
+    ui::tornaPrivado(temporario);
     // The person's other photos in FOTOS would hide or outlive the new one.
     for (const char *e : {".JPG", ".BMP"}) {
         const QString velho = ui::achaSemCaixa(fotos, numero + n(e));

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
@@ -12,8 +13,11 @@
 #include "startup/frmtrabalho.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLockFile>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 void LigaModulos()
 {
@@ -32,8 +36,31 @@ void LigaModulos()
     GanchosCadastro::principal() = [] { Form<frmtrabalho>().Show(); };
 }
 
+bool TravaPastaPrograma()
+{
+    // Two instances would share one database file: their saves would wait on each other, and a
+    // backup or a restore of one would pull the file from under the other.
+    static std::unique_ptr<QLockFile> trava;
+    const QString arquivo = QDir(ui::Configuracao::pastaPrograma()).filePath(QStringLiteral("korvandile.lock"));
+    if (trava && trava->fileName() == arquivo && trava->isLocked())
+        return true;
+    auto nova = std::make_unique<QLockFile>(arquivo);
+    // Held for the whole run: only a lock whose process has gone (a crash) is taken over.
+    nova->setStaleLockTime(0);
+    if (!nova->tryLock(0)) {
+        if (nova->error() != QLockFile::LockFailedError)
+            return true;
+        MsgBox(QStringLiteral("O Sistema já está aberto neste computador."), vbExclamation);
+        return false;
+    }
+    trava = std::move(nova);
+    return true;
+}
+
 int IniciaPrograma()
 {
+    if (!TravaPastaPrograma())
+        return 1;
     LigaModulos();
     try {
         // Loading the splash opens the database; that first opening also loads the main window,

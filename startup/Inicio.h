@@ -11,7 +11,12 @@
 // database sets the main window's menus).
 void LigaModulos();
 
-// Runs the program: the splash (whose Load opens the database), which hands over to the entry
+// One instance per program folder: a lock file there, held while the program runs. False, after
+// telling the user, when another instance holds it; nothing else is touched then. A folder where no
+// lock can be made does not stop the start (its saves say what fails).
+bool TravaPastaPrograma();
+
+// Runs the program (once TravaPastaPrograma() lets it): the splash (whose Load opens the database), which hands over to the entry
 // window, which leads to the main window after a login or the first access. Returns the process
 // exit code once the main window is gone.
 int IniciaPrograma();

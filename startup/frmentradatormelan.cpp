@@ -223,7 +223,8 @@ void frmentradatormelan::cmdsair_Click()
 void frmentradatormelan::Command2_Click()
 {
     g.senhadigitada = n("-");
-    if (g.rsopusua.recordCount() == 0) {
+    const bool primeiroAcesso = g.rsopusua.recordCount() == 0;
+    if (primeiroAcesso) {
         Form<frmsenha>().ShowModal();
     } else {
         g.rsopusua.setIndex(n("IndLogIn"));
@@ -237,6 +238,7 @@ void frmentradatormelan::Command2_Click()
         MsgBox(n("Senha incorreta"), vbOKOnly);
         return;
     }
+    if (primeiroAcesso) g.primeiroacesso = true;
     if (g.rsempresa.recordCount() == 0) {
         MsgBox(n("Favor fazer a Configuraração do estabelecimento."), vbOKOnly);
         AbreBanco();

@@ -123,6 +123,13 @@ void frmlogin::Form_Activate()
     cbologin->setFocus();
 }
 
+bool ConfereSenhaMestre(const QString &digitada)
+{
+    // An empty master-password setting turns the master password off instead of letting an empty
+    // password in.
+    return !g.senhamestre.isEmpty() && digitada == ui::Teclado::comoDigitado(g.senhamestre);
+}
+
 void frmlogin::cmdok_Click()
 {
     auto &rs = g.rsopusua;
@@ -131,14 +138,13 @@ void frmlogin::cmdok_Click()
     rs.seek(n("="), g.senhadigitada);
     const QString digitada = txtsenha->text().trimmed();
 
-    // An empty master-password setting turns the master password off instead of letting an empty
-    // password in.
-    if (!g.senhamestre.isEmpty() && digitada == g.senhamestre) {
+    if (ConfereSenhaMestre(digitada)) {
         g.senhadigitada = g.senhamestre;
         g.senhaesperada = g.senhadigitada;
         g.operadoratual = n(cargoSupervisor);
         g.loginoperador = n(cargoSupervisor);
         g.cargooperador = n(cargoSupervisor);
+        g.primeiroacesso = false;
         g.dirinclui_A = true;
         g.direxclui_A = true;
         g.diraltera_A = true;
@@ -169,6 +175,7 @@ void frmlogin::cmdok_Click()
     g.loginoperador = rs.value(n("login_operador"));
     g.codoperador = rs.value(n("cod_operador"));
     g.cargooperador = rs.value(n("cargo"));
+    g.primeiroacesso = false;   // a login ends the first access
     g.dirinclui_A = rs.value(n("inclui_A"));
     g.direxclui_A = rs.value(n("exclui_A"));
     g.diraltera_A = rs.value(n("altera_A"));

@@ -30,5 +30,9 @@ public:
     void cmdcancelar_Click();
 };
 
+// True when `digitada`, read from a password box that turns letters into capitals, is the master
+// password: the setting is compared as such a box would give it. An empty setting matches nothing.
+bool ConfereSenhaMestre(const QString &digitada);
+
 // Panels 1 and 2 of the main window's status bar: the operator and the post.
 void MostraOperadorNaBarra(const QString &operador, const QString &cargo);

@@ -305,7 +305,8 @@ void frmoperador::navegacao(bool sim)
 bool frmoperador::podeCadastrar() const
 {
     const QString cargo = g.cargooperador.toString();
-    return g.operadoratual.toString() == n("CADASTRE") || cargo == n("ADMINISTRADOR") || cargo == n("SUPERVISOR");
+    // The first access itself, not the provisional operator's name: an operator may be called anything.
+    return g.primeiroacesso || cargo == n("ADMINISTRADOR") || cargo == n("SUPERVISOR");
 }
 
 void frmoperador::recusa(const QString &texto, QWidget *foco)

@@ -69,7 +69,8 @@ void frmsenha::Form_Activate()
 void frmsenha::Command1_Click()
 {
     g.senhadigitada = txtsenha->text().trimmed();
-    g.senhaesperada = ui::Configuracao::codigoPrimeiroAcesso();
+    // Compared with what the box gives, capitals: a code set with small letters can still be typed.
+    g.senhaesperada = ui::Teclado::comoDigitado(ui::Configuracao::codigoPrimeiroAcesso());
     g.operadoratual = n("CADASTRE");
     MostraOperadorNaBarra(n("CADASTRE"), n("OPERADOR "));
     Unload(this);

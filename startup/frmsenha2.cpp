@@ -2,6 +2,7 @@
 
 #include "platform/ui/Form.h"
 #include "core/Globais.h"
+#include "startup/frmlogin.h"
 #include "startup/frmsenha.h"
 
 #include <QLineEdit>
@@ -25,7 +26,9 @@ void frmsenha2::Form_Activate()
 void frmsenha2::Command1_Click()
 {
     // The caller compares this with the master password; the logged-in operator stays as he is.
-    g.senhadigitada = txtsenha->text().trimmed();
+    // The box gives capitals: a master password set with small letters is taken as typed.
+    const QString digitada = txtsenha->text().trimmed();
+    g.senhadigitada = ConfereSenhaMestre(digitada) ? g.senhamestre : digitada;
     Unload(this);
 }
 

@@ -14,9 +14,13 @@ DaoError DaoError::make(int number, const QString &arg1, const QString &arg2)
     case errDuplicate:
         text = QStringLiteral("As alterações solicitadas na tabela não foram bem-sucedidas porque criariam valores "
                               "duplicados no índice, chave primária ou relacionamento."); break;
-    case errReadOnly: text = QStringLiteral("Não é possível atualizar. O banco de dados '%1' é somente leitura."); break;
+    case errDiskFull: text = QStringLiteral("Não há espaço suficiente no disco para gravar '%1'. O disco está cheio."); break;
+    case errReadOnly:
+        text = QStringLiteral("Não é possível atualizar. O banco de dados '%1' é somente leitura: o arquivo, a sua pasta ou o "
+                              "disco está protegido contra gravação."); break;
     case errNotValidPassword: text = QStringLiteral("Senha inválida: o banco de dados '%1' não abre com a senha informada."); break;
     case errNoTransaction: text = QStringLiteral("Você tentou confirmar ou reverter uma transação sem antes ter iniciado uma transação."); break;
+    case errDiskIo: text = QStringLiteral("Erro de disco ao ler ou gravar o arquivo '%1'."); break;
     case errFileInUse: text = QStringLiteral("Não foi possível usar '%1'; o arquivo já está em uso."); break;
     case errCannotOpenFile:
         text = QStringLiteral("O mecanismo de banco de dados não pôde abrir o arquivo '%1'. O arquivo não existe, "

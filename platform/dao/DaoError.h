@@ -12,6 +12,7 @@ enum ErrNo : int {
     errNoCurrentRecord = 3021,     // no current record
     errDuplicate = 3022,           // duplicate value in a unique index
     errNotValidPassword = 3031,    // not a valid password
+    errDiskIo = 3043,              // the disk failed to read or write the file
     errFileInUse = 3045,           // file already in use / locked
     errCannotOpenFile = 3051,      // cannot open the file (missing, read-only folder, no permission)
     errTableNotFound = 3078,       // table or query not found
@@ -23,7 +24,8 @@ enum ErrNo : int {
     errGeneric = 3146,             // any other engine failure
     errTableExists = 3010,         // a table of that name already exists
     errUpdateWithoutEdit = 3020,   // Update or CancelUpdate without AddNew or Edit
-    errReadOnly = 3027,            // the database is read-only
+    errDiskFull = 3026,            // no space left on the disk
+    errReadOnly = 3027,            // the database, its folder or its disk is write-protected
     errNoTransaction = 3034,       // commit or rollback without a transaction
     errRecordDeleted = 3167,       // the current row was deleted underneath the recordset
     errNoCurrentIndex = 3019,      // Seek without a current index

@@ -13,11 +13,16 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao {
 
 namespace {
+
+// How long a statement waits for another connection's lock before it reports the file busy (3045):
+// long enough to outlast another save, short enough that a stuck lock is told, not suffered.
+constexpr int kBusyTimeoutMs = 5000;
 
 // SQLCipher 3 writes 1024-byte pages; a file of whole pages that does not open with the key is taken
 // for an encrypted database with another password, anything else for a file that is no database.
@@ -92,21 +97,27 @@ void Database::Impl::quiesce()
         rs->quiesce();
 }
 
+QStringList Database::Impl::readTableNames() const
+{
+    sqlite3_stmt *st = nullptr;
+    const char *sql = "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid";
+    int rc = sqlite3_prepare_v2(conn(), sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        SqlValue::raise(db, rc);
+    QStringList out;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        SqlValue::raise(db, rc);
+    return out;
+}
+
 QString Database::Impl::resolveTable(const QString &name) const
 {
     conn();
     if (!tablesValid_) {
-        tables_.clear();
-        sqlite3_stmt *st = nullptr;
-        const char *sql = "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid";
-        int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        if (rc != SQLITE_OK)
-            SqlValue::raise(db, rc);
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            tables_ << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            SqlValue::raise(db, rc);
+        tables_ = readTableNames();
         tablesValid_ = true;
     }
     for (const QString &t : std::as_const(tables_))
@@ -140,6 +151,9 @@ void Database::Impl::exec(const QByteArray &sql)
 
 void Database::Impl::step(sqlite3_stmt *st)
 {
+    // A write outside a transaction must not start from a pending read either (see beginTrans).
+    if (!sqlite3_stmt_readonly(st) && sqlite3_get_autocommit(db))
+        quiesce();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
@@ -205,7 +219,8 @@ void Database::open(const QString &path, const QString &password, bool create)
         throw DaoError::make(errFileInUse, d.path);
     }
     const QFileInfo info(absolute);
-    if ((!create && !info.exists()) || info.isDir())
+    const bool existed = info.exists();
+    if ((!create && !existed) || info.isDir())
         throw DaoError::make(errCannotOpenFile, absolute);
 
     sqlite3 *db = nullptr;
@@ -217,12 +232,15 @@ void Database::open(const QString &path, const QString &password, bool create)
     };
     if (rc != SQLITE_OK)
         fail(errCannotOpenFile);
+    // A school's data is its user's alone; the engine would make the file readable by everyone.
+    if (!existed)
+        ::chmod(QFile::encodeName(absolute).constData(), 0600);
     if (!password.isEmpty()) {
         const QByteArray key = password.toUtf8();
         if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
             fail(errGeneric);
     }
-    sqlite3_busy_timeout(db, 500);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     PtBrCollation::registerOn(db);
 
     rc = runSql(db, "SELECT count(*) FROM sqlite_master");
@@ -295,12 +313,16 @@ bool Database::encryptPlainFile(const QString &path, const QString &password)
         if (!empty.open(QIODevice::WriteOnly))
             return false;
     }
+    // The copy takes the original's place and keeps who may read it.
+    struct stat original {};
+    if (::stat(QFile::encodeName(absolute).constData(), &original) == 0)
+        ::chmod(QFile::encodeName(temp).constData(), original.st_mode & 07777);
 
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     if (ok) {
         PtBrCollation::registerOn(db);   // the copied tables and indexes are collated PTBR
-        sqlite3_busy_timeout(db, 500);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
         sqlite3_stmt *st = nullptr;
         ok = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS cifrado KEY ?2", -1, &st, nullptr) == SQLITE_OK;
         if (ok) {
@@ -368,8 +390,13 @@ void Database::beginTrans()
 {
     Impl &d = *d_;
     d.conn();
-    if (d.transLevel == 0)
-        d.exec("BEGIN");
+    if (d.transLevel == 0) {
+        // The write lock is taken at once, waiting for another connection's save: a deferred BEGIN
+        // reads first and then cannot wait for the lock (two savers would deadlock, one failing at
+        // once). A pending read of a recordset would hold the file the same way: leave them first.
+        d.quiesce();
+        d.exec("BEGIN IMMEDIATE");
+    }
     ++d.transLevel;
 }
 
@@ -379,8 +406,12 @@ void Database::commitTrans()
     d.conn();
     if (d.transLevel == 0)
         throw DaoError::make(errNoTransaction);
-    if (d.transLevel == 1)
+    if (d.transLevel == 1) {
+        // A pending read would keep the file held after the commit, and another connection could
+        // not commit until this one moved again. Writes make every recordset seek again anyway.
+        d.quiesce();
         d.exec("COMMIT");
+    }
     --d.transLevel;
 }
 
@@ -409,15 +440,7 @@ bool Database::tableExists(const QString &table) const
 
 QStringList Database::tableNames() const
 {
-    d_->resolveTable(QString());   // fills the list
-    QStringList out;
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(d_->db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
-                       -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    return out;
+    return d_->readTableNames();
 }
 
 namespace {

@@ -35,6 +35,7 @@ struct Database::Impl {
     void schemaChanged();                         // forget schemas and prepared statements
     void quiesce();                               // reset every recordset's pending read
 
+    QStringList readTableNames() const;                               // from the file, raises on failure
     QString resolveTable(const QString &name) const;                  // empty when missing
     std::shared_ptr<const TableSchema> schema(const QString &name) const;   // raises 3078
 

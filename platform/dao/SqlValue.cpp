@@ -1,8 +1,13 @@
 #include "SqlValue.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cmath>
 #include <sqlcipher/sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace dao {
 
@@ -291,20 +296,57 @@ Variant SqlValue::columnUntyped(sqlite3_stmt *st, int col)
     }
 }
 
+namespace {
+
+// The file or its folder (where the engine makes its journal) cannot be written by this user.
+bool writeProtected(const QString &file)
+{
+    const QByteArray f = QFile::encodeName(file);
+    const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
+    return (::access(f.constData(), F_OK) == 0 && ::access(f.constData(), W_OK) != 0) || ::access(dir.constData(), W_OK) != 0;
+}
+
+// No block left on the file's disk for this user.
+bool diskFull(const QString &file)
+{
+    struct statvfs vfs {};
+    return ::statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &vfs) == 0 && vfs.f_bavail == 0;
+}
+
+} // namespace
+
 void SqlValue::raise(sqlite3 *db, int rc, const QString &what)
 {
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int primary = rc & 0xff;
     if (primary == SQLITE_CONSTRAINT && (msg.contains(QLatin1String("UNIQUE")) || rc == SQLITE_CONSTRAINT_UNIQUE))
         throw DaoError::make(errDuplicate);
+    // A file error names the database file: the user has to find it to free its disk or unprotect it.
+    QString file = what;
+    if (file.isEmpty() && db) {
+        const char *name = sqlite3_db_filename(db, "main");
+        file = name ? QString::fromUtf8(name) : QString();
+    }
+    // Why the engine could not use the file: a journal that cannot be made in a write-protected
+    // folder comes back as "cannot open", a full disk as an I/O error. What the system said is not
+    // always kept, so the file, its folder and the disk are looked at too.
+    const bool isFileError = primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN
+        || primary == SQLITE_PERM || primary == SQLITE_IOERR;
+    if (isFileError) {
+        const int sys = db ? sqlite3_system_errno(db) : 0;
+        if (primary == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT || sys == EFBIG || (!file.isEmpty() && diskFull(file)))
+            throw DaoError::make(errDiskFull, file);
+        if (primary == SQLITE_READONLY || sys == EACCES || sys == EPERM || sys == EROFS || (!file.isEmpty() && writeProtected(file)))
+            throw DaoError::make(errReadOnly, file);
+        if (primary == SQLITE_IOERR)
+            throw DaoError::make(errDiskIo, file);
+    }
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw DaoError::make(errFileInUse, what.isEmpty() ? msg : what);
-    if (primary == SQLITE_READONLY)
-        throw DaoError::make(errReadOnly, what);
+        throw DaoError::make(errFileInUse, file.isEmpty() ? msg : file);
     if (primary == SQLITE_NOTADB)
-        throw DaoError::make(errNotADatabase, what);
+        throw DaoError::make(errNotADatabase, file);
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
-        throw DaoError::make(errCannotOpenFile, what);
+        throw DaoError::make(errCannotOpenFile, file);
     if (msg.startsWith(QLatin1String("no such table")))
         throw DaoError::make(errTableNotFound, msg.mid(msg.indexOf(u':') + 1).trimmed());
     if (msg.startsWith(QLatin1String("no such column")))

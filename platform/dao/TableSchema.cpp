@@ -10,15 +10,26 @@ namespace dao {
 namespace {
 
 struct Query {
+    sqlite3 *db;
     sqlite3_stmt *st = nullptr;
-    Query(sqlite3 *db, const QByteArray &sql)
+    Query(sqlite3 *db, const QByteArray &sql) : db(db)
     {
         const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
         if (rc != SQLITE_OK)
             SqlValue::raise(db, rc);
     }
     ~Query() { sqlite3_finalize(st); }
-    bool next() { return sqlite3_step(st) == SQLITE_ROW; }
+    // A locked file must not read as "no more columns" or "no indexes": a layout read short would be
+    // kept for the whole run.
+    bool next()
+    {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            SqlValue::raise(db, rc);
+        return false;
+    }
     QString text(int c) const
     {
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));

@@ -1,6 +1,9 @@
 #include "Arquivos.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace ui {
 
@@ -32,6 +35,28 @@ QString achaSemCaixa(const QString &pasta, const QString &nome)
 QString caminhoDentro(const QString &pasta, const QString &nome)
 {
     return nomeSimples(nome) ? QDir(pasta).filePath(nome) : QString();
+}
+
+bool criaPastaPrivada(const QString &pasta)
+{
+    const QString limpa = QDir::cleanPath(QDir(pasta).absolutePath());
+    if (!QFileInfo(limpa).isDir()) {
+        QDir().mkpath(QFileInfo(limpa).absolutePath());
+        if (!QDir().mkdir(limpa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) && !QFileInfo(limpa).isDir())
+            return false;
+    }
+    tornaPrivado(limpa);
+    return true;
+}
+
+void tornaPrivado(const QString &caminho)
+{
+    const QByteArray c = QFile::encodeName(caminho);
+    struct stat st {};
+    if (::lstat(c.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+        return;
+    if (st.st_mode & (S_IRWXG | S_IRWXO))
+        ::chmod(c.constData(), st.st_mode & 07700);
 }
 
 } // namespace ui

@@ -17,4 +17,12 @@ QString achaSemCaixa(const QString &pasta, const QString &nome);
 // `pasta`/`nome` when `nome` is a plain name, else "": for files the program is about to write.
 QString caminhoDentro(const QString &pasta, const QString &nome);
 
+// The school's data (database, photos, settings) is for the user who runs the program alone.
+// Creates `pasta` (and missing parents) when it is missing, the folder itself readable by its owner
+// only; an existing folder loses the rights of group and others. False when it cannot be made.
+bool criaPastaPrivada(const QString &pasta);
+// Takes the rights of group and others away from an existing file or folder (a symbolic link is left
+// alone); the owner's rights stay as they are.
+void tornaPrivado(const QString &caminho);
+
 } // namespace ui

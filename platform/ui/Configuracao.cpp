@@ -1,7 +1,10 @@
 #include "Configuracao.h"
 
+#include "Arquivos.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QSettings>
 
 namespace ui {
@@ -28,10 +31,14 @@ QString le(const char *chave, const char *variavel, const QString &padrao)
 
 void grava(const char *chave, const QString &valor)
 {
-    QDir().mkpath(pastaConfiguracao());
-    QSettings s(Configuracao::arquivo(), QSettings::IniFormat);
-    s.setValue(QLatin1String(chave), valor);
-    s.sync();
+    // A database password may be added to this file: nobody else reads it.
+    criaPastaPrivada(pastaConfiguracao());
+    {
+        QSettings s(Configuracao::arquivo(), QSettings::IniFormat);
+        s.setValue(QLatin1String(chave), valor);
+        s.sync();
+    }
+    tornaPrivado(Configuracao::arquivo());
 }
 
 } // namespace
@@ -43,8 +50,26 @@ QString Configuracao::pastaPrograma()
     const QString home = qEnvironmentVariable("KORVANDILE_HOME");
     const QString pasta = QDir::cleanPath(
         !home.isEmpty() ? QDir(home).absolutePath() : QDir::homePath() + QStringLiteral("/.local/share/korvandile"));
-    QDir().mkpath(pasta);
+    if (!QFileInfo(pasta).isDir())
+        criaPastaPrivada(pasta);
     return pasta;
+}
+
+void Configuracao::protegeArquivos()
+{
+    const QString programa = pastaPrograma();
+    tornaPrivado(programa);
+    tornaPrivado(achaSemCaixa(programa, QStringLiteral("escola.mdb")));
+    if (const QString fotos = achaSemCaixa(programa, QStringLiteral("FOTOS")); !fotos.isEmpty()) {
+        tornaPrivado(fotos);
+        QDirIterator it(fotos, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        while (it.hasNext())
+            tornaPrivado(it.next());
+    }
+    if (QFileInfo(pastaConfiguracao()).isDir())
+        tornaPrivado(pastaConfiguracao());
+    if (QFileInfo::exists(arquivo()))
+        tornaPrivado(arquivo());
 }
 
 QString Configuracao::pastaRecursos()

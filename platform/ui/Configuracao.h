@@ -23,6 +23,10 @@ public:
 
     // $KORVANDILE_HOME, else ~/.local/share/korvandile; created when missing.
     static QString pastaPrograma();
+    // The school's data is its user's alone: the program folder, FOTOS and the settings folder lose
+    // the rights of group and others, and so do escola.mdb, the photos and korvandile.conf. Run at
+    // start, for files that an older version or a copy left readable by everyone.
+    static void protegeArquivos();
     // <folder of the executable>/../share/korvandile, unless a test put another one.
     static QString pastaRecursos();
     static void definePastaRecursos(const QString &pasta);   // "" goes back to the default

@@ -102,6 +102,7 @@ Teclado *Teclado::de(QWidget *w)
 
 void Teclado::selecionaAoFocar(QWidget *w) { de(w)->seleciona_ = true; }
 void Teclado::maiusculas(QWidget *w) { de(w)->maiusculas_ = true; }
+QString Teclado::comoDigitado(const QString &s) { return emMaiusculas(s); }
 void Teclado::enterComoTab(QWidget *w) { de(w)->enter_ = true; }
 
 void Teclado::somenteDigitos(QWidget *w, bool decimal)

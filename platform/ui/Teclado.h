@@ -23,6 +23,9 @@ public:
     static void selecionaAoFocar(QWidget *w);
     // Typed letters become upper case, accented ones too; anything else passes unchanged.
     static void maiusculas(QWidget *w);
+    // What a box with maiusculas() holds after `s` is typed into it: a setting compared with such a
+    // box goes through this, or its small letters could never be typed.
+    static QString comoDigitado(const QString &s);
     // Enter moves the focus to the next field in tab order instead of reaching the window.
     static void enterComoTab(QWidget *w);
     // Only digits and the editing keys; with `decimal`, also one "," (a typed "." becomes ",").

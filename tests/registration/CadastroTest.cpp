@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace cadastro;
 
@@ -318,9 +319,12 @@ TEST_F(Gravacao, FotoAchadaSemCaixa)
 
     // A chosen picture becomes the person's photo in FOTOS; other files are not touched.
     cria(u("escolhida.jpg"));
+    QFile::setPermissions(programa + u("/escolhida.jpg"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_EQ(guardaFoto(programa, u("A2024-00003"), programa + u("/escolhida.jpg")), QString());
     const Foto f = achaFoto(programa, u("A2024-00003"));
     EXPECT_EQ(f.tipo, u("JPG"));
+    // The copy is the user's alone, whatever its source allowed.
+    EXPECT_EQ(QFileInfo(f.caminho).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     EXPECT_FALSE(QFile::exists(programa + u("/FOTOS/A2024-00003.bmp")));
     EXPECT_TRUE(QFile::exists(programa + u("/escolhida.jpg")));
     EXPECT_FALSE(guardaFoto(programa, u("../x"), programa + u("/escolhida.jpg")).isEmpty());

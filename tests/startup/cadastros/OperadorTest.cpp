@@ -134,16 +134,20 @@ TEST_F(OperadorTest, OnlyAdministratorSupervisorOrFirstAccessMaySaveOrDelete)
 {
     poeAdministrador();
     poe({u("02"), u("BIA"), u("BIA"), u("USUARIO"), u("XYZ"), {}});
+    // The first access is a state of the run: an operator named "CADASTRE" is given nothing by his name.
     struct Caso {
         const char *operador, *cargo;
-        bool pode;
-    } casos[] = {{"BIA", "USUARIO", false},       {"PROF", "PROFESSOR", false}, {"ANA", "ADMINISTRADOR ", false},
-                 {"ANA", "ADMINISTRADOR", true},  {"MESTRE", "SUPERVISOR", true}, {"CADASTRE", "", true}};
+        bool primeiroAcesso, pode;
+    } casos[] = {{"BIA", "USUARIO", false, false},      {"PROF", "PROFESSOR", false, false},
+                 {"ANA", "ADMINISTRADOR ", false, false}, {"ANA", "ADMINISTRADOR", false, true},
+                 {"MESTRE", "SUPERVISOR", false, true},   {"CADASTRE", "", true, true},
+                 {"CADASTRE", "", false, false},          {"CADASTRE", "USUARIO", false, false}};
     const QString negado = u("Acesso negado. Não autorizado a cadastrar o cargo de ADMINISTRADOR.");
     for (const auto &c : casos) {
         SCOPED_TRACE(c.operador + std::string(" / ") + c.cargo);
         g.operadoratual = u(c.operador);
         g.cargooperador = u(c.cargo);
+        g.primeiroacesso = c.primeiroAcesso;
         auto &j = janela();
         j.cmddireita_Click();   // BIA
         ASSERT_EQ(j.txtoperador->text(), u("BIA"));

@@ -10,6 +10,7 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"
+#include "startup/Inicio.h"
 #include "startup/frmajuda.h"
 #include "startup/frmempresa.h"
 #include "startup/frmentradatormelan.h"
@@ -26,8 +27,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -155,6 +158,30 @@ protected:
 
 // ----- Splash and start-up order -----
 
+TEST_F(InicioTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
+{
+    reinicia();
+    QLockFile outra(QDir(pastaPrograma()).filePath(u("korvandile.lock")));
+    ASSERT_TRUE(outra.tryLock(0));
+    QFile banco(arquivoBanco());
+    ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
+    const QByteArray antes = banco.readAll();
+    banco.close();
+    const QDateTime modificado = QFileInfo(arquivoBanco()).lastModified();
+
+    caixas->espera(u("O Sistema já está aberto neste computador."));
+    EXPECT_EQ(IniciaPrograma(), 1);
+    EXPECT_FALSE(db().isOpen());
+    ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
+    EXPECT_EQ(banco.readAll(), antes);
+    EXPECT_EQ(QFileInfo(arquivoBanco()).lastModified(), modificado);
+
+    // Once the other instance has gone, this one takes the folder.
+    outra.unlock();
+    EXPECT_TRUE(TravaPastaPrograma());
+    EXPECT_FALSE(outra.tryLock(0));
+}
+
 TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAndTheOperators)
 {
     // Splash Load: the first opening of the database, which loads the main window hidden.
@@ -202,6 +229,7 @@ TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAn
     EXPECT_EQ(g.operadoratual.toString(), u("CADASTRE"));
     EXPECT_EQ(painel(1), u("CADASTRE"));
     EXPECT_EQ(painel(2), u("OPERADOR "));
+    EXPECT_TRUE(g.primeiroacesso);
     // No post and no right: the first access may only reach the operators window.
     EXPECT_TRUE(g.cargooperador.isEmpty());
     EXPECT_TRUE(Form<frmtrabalho>().mnuoperador->isEnabled());
@@ -225,6 +253,7 @@ TEST_F(InicioTest, FirstAccessWithAWrongCodeOrCancelKeepsTheEntryWindow)
     EXPECT_TRUE(IsLoaded<frmentradatormelan>());
     EXPECT_FALSE(Form<frmtrabalho>().isVisible());
     EXPECT_EQ(g.operadoratual.toString(), u("CADASTRE"));
+    EXPECT_FALSE(g.primeiroacesso);   // the name alone is no first access
 
     // Typed small letters arrive in capitals: "cancelar" is a cancel, without a message.
     quandoAbrir<frmsenha>([](frmsenha &s) {
@@ -254,6 +283,22 @@ TEST_F(InicioTest, FirstAccessCodeComesFromTheSettings)
     qunsetenv("KORVANDILE_FIRST_ACCESS_CODE");
     EXPECT_FALSE(IsLoaded<frmentradatormelan>());
     EXPECT_TRUE(Form<frmtrabalho>().isVisible());
+}
+
+TEST_F(InicioTest, FirstAccessCodeSetWithSmallLettersIsTypedInCapitals)
+{
+    qputenv("KORVANDILE_FIRST_ACCESS_CODE", "ab12");
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA MODELO"));
+    criaEmpresa();
+    quandoAbrir<frmsenha>([](frmsenha &s) {
+        QTest::keyClicks(s.txtsenha, u("ab12"));
+        s.Command1_Click();
+    });
+    Form<frmentradatormelan>().Command2_Click();
+    qunsetenv("KORVANDILE_FIRST_ACCESS_CODE");
+    EXPECT_FALSE(IsLoaded<frmentradatormelan>());
+    EXPECT_TRUE(Form<frmtrabalho>().isVisible());
+    EXPECT_TRUE(g.primeiroacesso);
 }
 
 TEST_F(InicioTest, EmptyFirstAccessCodeSettingLetsNobodyIn)
@@ -552,6 +597,25 @@ TEST_F(InicioLoginTest, MasterPasswordSettingReplacesTheBuiltInOne)
     Unload<frmlogin>();
     entra(u("ANA"), u("OUTRA777"));
     EXPECT_EQ(g.operadoratual.toString(), u("SUPERVISOR"));
+}
+
+TEST_F(InicioLoginTest, MasterPasswordSetWithSmallLettersIsTypedInCapitals)
+{
+    qputenv("KORVANDILE_MASTER_PASSWORD", "Mestre9x");
+    ASSERT_FALSE(abreBanco());
+    qunsetenv("KORVANDILE_MASTER_PASSWORD");
+    g.primeiroacesso = true;
+    entra(u("ANA"), u("mestre9x"));
+    EXPECT_FALSE(IsLoaded<frmlogin>());
+    EXPECT_EQ(g.operadoratual.toString(), u("SUPERVISOR"));
+    EXPECT_EQ(g.senhaesperada.toString(), g.senhadigitada.toString());
+    EXPECT_FALSE(g.primeiroacesso);   // a login ends the first access
+
+    // The access-code prompt hands the caller what it compares with the master password.
+    auto &s = Form<frmsenha2>();
+    QTest::keyClicks(s.txtsenha, u("MESTRE9X"));
+    s.Command1_Click();
+    EXPECT_EQ(g.senhadigitada.toString(), g.senhamestre);
 }
 
 TEST_F(InicioLoginTest, EmptyMasterPasswordSettingLetsNoEmptyPasswordIn)

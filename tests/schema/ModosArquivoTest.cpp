@@ -1,0 +1,85 @@
+// Who may read the school's data: the program folder, FOTOS, the settings and the database are the
+// user's alone after a first start, and wider modes left by a copy or an older version are tightened.
+#include "platform/ui/Configuracao.h"
+#include "schema/Esquema.h"
+#include "tests/support/Ambiente.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+
+class ModosArquivoTest : public AmbienteTeste {
+protected:
+    static int modo(const QString &caminho)
+    {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(caminho).constData(), &st) != 0)
+            return -1;
+        return int(st.st_mode & 07777);
+    }
+    static void poeModo(const QString &caminho, int m) { ::chmod(QFile::encodeName(caminho).constData(), mode_t(m)); }
+    static void cria(const QString &caminho)
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+};
+
+TEST_F(ModosArquivoTest, FirstStartMakesEverythingTheUsersAlone)
+{
+    // Nothing there yet: folders that do not exist, as on a new computer.
+    const QString programa = pasta.filePath(u("novo/korvandile"));
+    const QString configuracao = pasta.filePath(u("novo/config"));
+    qputenv("KORVANDILE_HOME", programa.toUtf8());
+    qputenv("XDG_CONFIG_HOME", configuracao.toUtf8());
+
+    EXPECT_EQ(ui::Configuracao::pastaPrograma(), programa);
+    schema::criaBancoVazio(programa + u("/escola.mdb"), senhaBanco());   // as the installation writes it
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
+    ASSERT_FALSE(abreBanco());
+
+    EXPECT_EQ(modo(programa), 0700);
+    EXPECT_EQ(modo(programa + u("/escola.mdb")), 0600);
+    EXPECT_EQ(modo(configuracao + u("/korvandile")), 0700);
+    EXPECT_EQ(modo(ui::Configuracao::arquivo()), 0600);
+}
+
+TEST_F(ModosArquivoTest, StartTightensWhatOthersCouldRead)
+{
+    criaBancoVazio();
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
+    const QString programa = pastaPrograma();
+    const QString fotos = programa + u("/FOTOS");
+    ASSERT_TRUE(QDir().mkdir(fotos));
+    cria(fotos + u("/A2024-00001.JPG"));
+    cria(fotos + u("/A2024-00002.JPG"));
+    cria(pasta.filePath(u("fora.txt")));
+    ASSERT_TRUE(QFile::link(pasta.filePath(u("fora.txt")), fotos + u("/atalho.JPG")));
+    const QString configuracao = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
+    const struct {
+        QString caminho;
+        int antes, depois;
+    } casos[] = {
+        {programa, 0755, 0700},
+        {arquivoBanco(), 0644, 0600},
+        {fotos, 0775, 0700},
+        {fotos + u("/A2024-00001.JPG"), 0664, 0600},
+        {configuracao, 0755, 0700},
+        {ui::Configuracao::arquivo(), 0644, 0600},
+        {pasta.filePath(u("fora.txt")), 0644, 0644},   // reached only through a link in FOTOS: not ours
+        {fotos + u("/A2024-00002.JPG"), 0400, 0400},     // narrower stays
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(qPrintable(c.caminho));
+        poeModo(c.caminho, c.antes);
+        reinicia();
+        ASSERT_FALSE(abreBanco());
+        EXPECT_EQ(modo(c.caminho), c.depois);
+    }
+}
+
+} // namespace
