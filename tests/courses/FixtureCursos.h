@@ -8,7 +8,21 @@
 #include "tests/support/Ambiente.h"
 
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <map>
+#include <memory>
+
+// Types the text key by key into `w`, accented letters included.
+inline void digita(QWidget *w, const QString &texto)
+{
+    for (QChar c : texto) {
+        const Qt::Key k = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, w, k, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, k, QString(c), Qt::NoModifier);
+    }
+}
 
 class FixtureCursos : public AmbienteTeste {
 protected:
@@ -22,6 +36,28 @@ protected:
         UnloadAll();
         EXPECT_CAIXAS_OK(*caixas);
         AmbienteTeste::TearDown();
+    }
+
+    // Runs `acao` on the window of class F once it shows (modal windows run their own loop); gives
+    // up after two seconds, closing every window so that the test ends.
+    template<class F>
+    static void quandoAberta(std::function<void(F &)> acao)
+    {
+        auto *t = new QTimer;
+        auto vezes = std::make_shared<int>(0);
+        QObject::connect(t, &QTimer::timeout, [t, acao, vezes] {
+            const bool aberta = IsLoaded<F>() && Form<F>().isVisible();
+            if (!aberta && ++*vezes < 400) return;
+            t->stop();
+            t->deleteLater();
+            if (!aberta) {
+                ADD_FAILURE() << "a janela esperada não abriu";
+                UnloadAll();
+                return;
+            }
+            acao(Form<F>());
+        });
+        t->start(5);
     }
 
     void curso(const QString &codigo, const QString &nome, const char *valor = "0")
