@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -75,6 +76,27 @@ QString aviso()
             "alterados.");
 }
 
+// A wrapped label whose leading blanks wrap like words, so that they push the text down and to the
+// right instead of hanging at the end of the first line.
+class AvisoComRecuo : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QString t = text();
+        qsizetype brancos = 0;
+        while (brancos < t.size() && t.at(brancos) == u' ') ++brancos;
+        QString recuo;
+        for (qsizetype i = 0; i < brancos; ++i) recuo += QStringLiteral("\u00A0\u200B");
+        t = recuo + t.mid(brancos);
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, t);
+    }
+};
+
 } // namespace
 
 frmmatérias::frmmatérias()
@@ -100,7 +122,7 @@ frmmatérias::frmmatérias()
     txtcurso->setEnabled(false);
     pintaAmarelo(txtcurso);
 
-    Label3 = cria<QLabel>(this, n("Label3"), 120, 3480, 3375, 2175);
+    Label3 = cria<AvisoComRecuo>(this, n("Label3"), 120, 3480, 3375, 2175);
     Label3->setText(aviso());
     Label3->setTextFormat(Qt::PlainText);
     Label3->setWordWrap(true);
@@ -116,7 +138,7 @@ frmmatérias::frmmatérias()
 
     frammatérias = cria<QGroupBox>(this, n("frammatérias"), 3600, 0, 5175, 6975);
     frammatérias->setTitle(n("Matérias"));
-    frammatérias->setStyleSheet(QStringLiteral("QGroupBox::title { font: bold; }"));
+    frammatérias->setFont(fonte(8.25, true));   // the caption only: the rows below get the plain font
     frammatérias->setEnabled(false);
     Label6 = cabecalho(frammatérias, "Label6", "Ativa", 120, 495);
     Label4 = cabecalho(frammatérias, "Label4", "Matéria", 1200, 2175);
@@ -140,6 +162,8 @@ frmmatérias::frmmatérias()
         ui::Teclado::enterComoTab(txtcarga[k]);
         ui::Teclado::somenteDigitos(txtcarga[k]);
     }
+
+    for (QWidget *w : frammatérias->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) w->setFont(fonte());
 
     cmdconfirma = botaoNegrito(this, "cmdconfirma", legendaAlterar, 2040, 6240, 975, 495);
     cmdconfirma->setEnabled(false);

@@ -198,3 +198,34 @@ TEST_F(JanelaCurso, AlteracaoPeloSeletorRenomeiaEVolta)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JanelaCurso, Capturas)
+{
+    const QByteArray pasta = qgetenv("KVD_CAPTURAS");
+    if (pasta.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
+    curso(u("01"), u("MATEMÁTICA"), "1234,5");
+    auto &f = Form<frmcadastracursos>();
+    f.cmdconfirma->setText(u("&Incluir"));
+    g.modocurso = u("Incluir");
+    f.Show();
+    preenche(f, "02", "FÍSICA", "1.234,50");
+    QApplication::processEvents();
+    f.grab().save(QString::fromUtf8(pasta) + u("/curso_incluir.png"));
+    Unload<frmcadastracursos>();
+
+    Form<frmcadastracursos>();
+    g.modocurso = u("Alterar");
+    auto &p = Form<FrmAlteraCursos>();
+    p.Show();
+    p.CboCód_Curso->setEditText(u("01"));
+    QApplication::processEvents();
+    p.grab().save(QString::fromUtf8(pasta) + u("/curso_seletor.png"));
+    p.CmdComfirma_Click();
+    Form<frmcadastracursos>().Show();
+    QApplication::processEvents();
+    Form<frmcadastracursos>().grab().save(QString::fromUtf8(pasta) + u("/curso_alterar.png"));
+}
+
+} // namespace

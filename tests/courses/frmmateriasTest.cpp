@@ -207,3 +207,20 @@ TEST_F(Grade, AlterarPedeODireito)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Grade, Capturas)
+{
+    const QByteArray pasta = qgetenv("KVD_CAPTURAS");
+    if (pasta.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
+    mostraAtiva();
+    localiza("01");
+    f().grab().save(QString::fromUtf8(pasta) + u("/materias_travada.png"));
+    f().cmdconfirma_Click();
+    f().txtmatéria[3]->setFocus();
+    QApplication::processEvents();
+    f().grab().save(QString::fromUtf8(pasta) + u("/materias_editando.png"));
+}
+
+} // namespace
