@@ -144,6 +144,31 @@ TEST_F(JanelaCurso, DireitosConferidosAoGravar)
     EXPECT_EQ(caixasDe(f), (QStringList{u("01"), u("MATEMÁTICA"), u("10,00")}));
 }
 
+// A repaint keeps what is typed; after "Cancela&r" a new code only blanks the boxes, an existing
+// one is still refused.
+TEST_F(JanelaCurso, CancelarDeixaSoEmBranco)
+{
+    curso(u("01"), u("MATEMÁTICA"));
+    auto &f = Form<frmcadastracursos>();
+    g.modocurso = u("Incluir");
+    f.Show();
+    EXPECT_EQ(caixasDe(f), brancos);
+    preenche(f, "02", "FÍSICA", "10,00");
+    f.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caixasDe(f), (QStringList{u("02"), u("FÍSICA"), u("10,00")}));
+
+    f.cmdcancela_Click();
+    EXPECT_EQ(g.modocurso.toString(), u(" "));
+    EXPECT_TRUE(f.isVisible());
+    f.cmdconfirma_Click();
+    EXPECT_EQ(caixasDe(f), brancos);
+    preenche(f, "01", "OUTRO", "10,00");
+    caixas->espera(u("Curso já cadastrado."));
+    f.cmdconfirma_Click();
+    EXPECT_EQ(cursos().size(), 1u);
+}
+
 TEST_F(JanelaCurso, SemCursosNadaAbre)
 {
     caixas->espera(u("Não há cursos cadastrados.")).espera(u("Não há cursos cadastrados.")).espera(u("Não existe curso cadastrado."));

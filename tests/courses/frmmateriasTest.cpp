@@ -194,6 +194,13 @@ TEST_F(Grade, TeclasEOrdemDoEnter)
         EXPECT_EQ(QApplication::focusWidget(), para) << de->objectName().toStdString();
     }
     EXPECT_EQ(g.rscursos.recordCount(), 1);
+
+    // The combo taking the focus drops the edit begun: grid blank, button off, frame left enabled.
+    f().cbocursos->setFocus();
+    EXPECT_EQ(linha(1), (QStringList{u(" "), u(" "), u("0")}));
+    EXPECT_FALSE(f().cmdconfirma->isEnabled());
+    EXPECT_EQ(f().cmdconfirma->text(), u("Al&terar"));
+    EXPECT_TRUE(f().frammatérias->isEnabled());
 }
 
 TEST_F(Grade, AlterarPedeODireito)
