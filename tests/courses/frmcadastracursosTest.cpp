@@ -3,6 +3,8 @@
 #include "FixtureCursos.h"
 
 #include "courses/AbreCadastroCursos.h"
+#include "courses/Cursos.h"
+#include "platform/dao/DaoError.h"
 #include "courses/FrmAlteraCursos.h"
 #include "courses/frmcadastracursos.h"
 #include "platform/ui/MsgBox.h"
@@ -167,6 +169,35 @@ TEST_F(JanelaCurso, CancelarDeixaSoEmBranco)
     caixas->espera(u("Curso já cadastrado."));
     f.cmdconfirma_Click();
     EXPECT_EQ(cursos().size(), 1u);
+}
+
+// A change the database refuses is reported with its number, nothing stays changed, and the
+// window stays open with what was typed; no success message comes.
+TEST_F(JanelaCurso, AlteracaoRecusadaNaoAnunciaSucesso)
+{
+    curso(u("01"), u("MATEMÁTICA"), "10");
+    turma(u("T1"), u("MATEMÁTICA"));
+    db().execute(u("CREATE TRIGGER falha BEFORE UPDATE ON \"turmas\" BEGIN SELECT RAISE(ABORT, 'falha'); END"));
+    QString erro;
+    try {
+        dao::Recordset rs = cursos::cursoPorCodigo(u("01"));
+        cursos::alteraCurso(rs, u("ÁLGEBRA"), dao::Currency{0});
+    } catch (const dao::DaoError &e) {
+        erro = e.description() + u(" ") + QString::number(e.number());
+    }
+    ASSERT_FALSE(erro.isEmpty());
+
+    auto &f = Form<frmcadastracursos>();
+    g.modocurso = u("Alterar");
+    g.rscursos = cursos::cursoPorCodigo(u("01"));
+    preenche(f, "01", "ÁLGEBRA", "20,00");
+    caixas->espera(erro);
+    f.cmdconfirma_Click();
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(caixas->vistas().last().icone, int(vbCritical));
+    EXPECT_EQ(cursos(), (std::map<QString, QString>{{u("01"), u("MATEMÁTICA|10")}}));
+    EXPECT_TRUE(IsLoaded<frmcadastracursos>());
+    EXPECT_EQ(f.TxtNome_Curso->text(), u("ÁLGEBRA"));
 }
 
 TEST_F(JanelaCurso, SemCursosNadaAbre)
