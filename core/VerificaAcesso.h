@@ -3,6 +3,11 @@
 
 #include <QString>
 
+// The kinds of work of the "Cadastro" group (people, courses, classes).
+constexpr int acessoInclui = 0;
+constexpr int acessoAltera = 1;
+constexpr int acessoExclui = 13;
+
 // Whether the logged-in operator may do the kind of work `tipo` names (0 include, 1 alter and
 // 13 exclude people, 12 closing, 14 alter, 15 exclude and 16 view financial work; any other kind is
 // allowed). When not, shows the denial message with the caller's buttons and title first.

@@ -43,11 +43,6 @@ namespace {
 QString n(const char *s) { return QString::fromUtf8(s); }
 const QString branco = QStringLiteral(" ");
 
-// Rights of the "Cadastro" group as the rights check numbers them: 0 include, 1 alter, 13 exclude.
-constexpr int acessoInclui = 0;
-constexpr int acessoAltera = 1;
-constexpr int acessoExclui = 13;
-
 const char *const sufixosMes[12] = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
 const char *const nomesMes[12] = {"Janeiro:", "Fevereiro:", "Março:", "Abril:", "Maio:", "Junho:",
                                   "Julho:", "Agosto:", "Setembro:", "Outubro:", "Novembro:", "Dezembro:"};

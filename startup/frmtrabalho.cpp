@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "courses/AbreCadastroCursos.h"
 #include "registration/AbreCadastro.h"
 #include "reports/frmCompactador.h"
 #include "core/AbreBanco.h"
@@ -403,13 +404,13 @@ void frmtrabalho::mnu_importa_alunos_excel_Click()
 // ----- Entries whose windows come with the other parts of the program: nothing yet -----
 
 void frmtrabalho::mnusupaluno_Click() {}
-void frmtrabalho::mnuincluircurso_Click() {}
-void frmtrabalho::mnualterarcurso_Click() {}
-void frmtrabalho::mnuexcluircurso_Click() {}
+void frmtrabalho::mnuincluircurso_Click() { AbreInclusaoCurso(); }
+void frmtrabalho::mnualterarcurso_Click() { AbreAlteracaoCurso(); }
+void frmtrabalho::mnuexcluircurso_Click() { AbreExclusaoCurso(); }
 void frmtrabalho::mnualterarturma_Click() {}
 void frmtrabalho::mnuincluirturma_Click() {}
 void frmtrabalho::mnuexcluirturma_Click() {}
-void frmtrabalho::mnumatérias_Click() {}
+void frmtrabalho::mnumatérias_Click() { AbreMaterias(); }
 void frmtrabalho::mnunotas_Click() {}
 void frmtrabalho::mnufinanceira_Click() {}
 void frmtrabalho::mnusituação_Click() {}

@@ -17,13 +17,8 @@ protected:
     void SetUp() override
     {
         AmbienteTeste::SetUp();
-        criaBancoVazio();
-        ASSERT_FALSE(abreBanco());
-        g.dirinclui_A = true;
-        g.diraltera_A = true;
-        g.direxclui_A = true;
+        abreEscolaComOperador();
         g.direxclui_C = true;
-        g.operadoratual = u("ANA");
         cadastro::modoalteracao.clear();
         cadastro::resultadovalidacao.clear();
     }
@@ -34,13 +29,6 @@ protected:
         AmbienteTeste::TearDown();
     }
 
-    void insere(const QString &tabela, const std::map<QString, Variant> &valores)
-    {
-        dao::Recordset rs = db().openTable(tabela);
-        rs.addNew();
-        for (const auto &[campo, valor] : valores) rs[campo] = valor;
-        rs.update();
-    }
     void turma(const QString &nome, int total)
     {
         insere(u("turmas"), {{u("Turma"), nome}, {u("curso"), u("FUNDAMENTAL")}, {u("série"), u("1º ANO")},

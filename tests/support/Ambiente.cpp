@@ -59,6 +59,24 @@ QString AmbienteTeste::senhaBanco() const
     return ui::Configuracao::senhaBanco();
 }
 
+void AmbienteTeste::abreEscolaComOperador()
+{
+    criaBancoVazio();
+    ASSERT_FALSE(abreBanco());
+    g.dirinclui_A = true;
+    g.diraltera_A = true;
+    g.direxclui_A = true;
+    g.operadoratual = QStringLiteral("ANA");
+}
+
+void AmbienteTeste::insere(const QString &tabela, const std::map<QString, dao::Variant> &valores)
+{
+    dao::Recordset rs = db().openTable(tabela);
+    rs.addNew();
+    for (const auto &[campo, valor] : valores) rs[campo] = valor;
+    rs.update();
+}
+
 void AmbienteTeste::reinicia()
 {
     reiniciaGlobais();

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 inline QString u(const char *s) { return QString::fromUtf8(s); }
@@ -30,11 +31,16 @@ protected:
     void criaBancoVazio();
     // Runs AbreBanco as the program does; true when it ended the program.
     bool abreBanco();
+    // An empty school, opened, with the operator ANA holding the "Cadastro" group's rights to
+    // include, alter and exclude.
+    void abreEscolaComOperador();
 
     dao::Database &db() { return dao::Database::instance(); }
     QString pastaPrograma() const { return pasta.path(); }
     QString arquivoBanco() const { return pasta.filePath(QStringLiteral("escola.mdb")); }
     QString senhaBanco() const;
+    // Adds one row to the table with these fields set, through a table recordset.
+    void insere(const QString &tabela, const std::map<QString, dao::Variant> &valores);
 
     QTemporaryDir pasta;
     std::unique_ptr<ui::CaixasRoteiro> caixas;

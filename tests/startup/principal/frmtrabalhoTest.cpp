@@ -1,5 +1,7 @@
 // The main window: its menu tree and toolbar, the three rules that enable or hide entries (row
 // counts, the operator's rights and post, the school type), its caption, status bar and exits.
+#include "courses/frmcadastracursos.h"
+#include "courses/frmmaterias.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
@@ -514,6 +516,43 @@ TEST_F(PrincipalTest, StatusBarPanels)
     EXPECT_TRUE(s->Panels(5)->isEnabled());
     QTest::keyClick(&f, Qt::Key_Insert);
     EXPECT_FALSE(s->insercao());
+}
+
+// The course entries open the course windows modally; without a course, "&Alterar", "&Excluir" and
+// "&Matérias" say so and open nothing.
+TEST_F(PrincipalTest, CourseEntriesOpenCourseWindows)
+{
+    ASSERT_FALSE(abreBanco());
+    caixas->espera(u("Não há cursos cadastrados.")).espera(u("Não há cursos cadastrados.")).espera(u("Não existe curso cadastrado."));
+    COM_CAIXAS(janela().mnualterarcurso_Click());
+    COM_CAIXAS(janela().mnuexcluircurso_Click());
+    COM_CAIXAS(janela().mnumatérias_Click());
+    ASSERT_CAIXAS_OK(*caixas);
+
+    QString legenda;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto &f = Form<frmcadastracursos>();
+        legenda = f.cmdconfirma->text();
+        modal = f.isVisible() && f.isModal();
+        f.cmdsair_Click();
+    });
+    COM_CAIXAS(entrada(u("mnuincluircurso"))->trigger());
+    EXPECT_EQ(legenda, u("&Incluir"));
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(g.modocurso.toString(), u(" "));
+
+    insere("cursos");
+    ASSERT_FALSE(abreBanco());
+    modal = false;
+    QTimer::singleShot(0, [&] {
+        auto &f = Form<frmmatérias>();
+        modal = f.isVisible() && f.isModal();
+        f.CmdVoltar_Click();
+    });
+    COM_CAIXAS(entrada(u("mnumatérias"))->trigger());
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(IsLoaded<frmmatérias>());
 }
 
 } // namespace

@@ -1,0 +1,203 @@
+#include "courses/Cursos.h"
+
+#include "platform/dao/Database.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QRegularExpression>
+
+namespace cursos {
+
+using dao::Variant;
+
+namespace {
+
+QString n(const char *s) { return QString::fromUtf8(s); }
+
+dao::Database &db() { return dao::Database::instance(); }
+
+// Rounds the four decimals of an amount to whole cents, halves away from zero.
+std::int64_t centavos(const dao::Currency &v)
+{
+    const std::int64_t s = v.scaled;
+    return s >= 0 ? (s + 50) / 100 : -((-s + 50) / 100);
+}
+
+} // namespace
+
+// ---- Fee text ----
+
+double numeroInicial(const QString &texto)
+{
+    QString s;
+    for (QChar c : texto)
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') s += c;
+    static const QRegularExpression inicio(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][+-]?\\d+)?"));
+    const auto m = inicio.match(s);
+    if (!m.hasMatch()) return 0;
+    QString numero = m.captured(0);
+    numero.replace(u'd', u'e').replace(u'D', u'e');
+    return numero.toDouble();
+}
+
+bool valorBR(const QString &texto, dao::Currency &valor)
+{
+    // Groups of three after the first, or none at all; "," is the only decimal separator.
+    static const QRegularExpression br(
+        QStringLiteral("^(?:R\\$\\s*)?[+-]?(?:(?:\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,\\d{0,4})?|,\\d{1,4})$"));
+    const QString s = texto.trimmed();
+    if (!br.match(s).hasMatch()) return false;
+    return dao::Currency::parse(s, valor);
+}
+
+QString formataValor(const dao::Currency &valor)
+{
+    const std::int64_t c = centavos(valor);
+    const std::uint64_t a = c < 0 ? std::uint64_t(0) - std::uint64_t(c) : std::uint64_t(c);
+    QString inteiro = QString::number(a / 100);
+    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, u'.');
+    return (c < 0 ? QStringLiteral("-") : QString()) + inteiro + u','
+        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+// ---- Confirm checks ----
+
+std::optional<FalhaCurso> confereCurso(const EntradaCurso &e, const std::function<bool()> &aceitaValorZero)
+{
+    const QString valor = e.valor.trimmed();
+    if (!e.escolaPublica && !valor.isEmpty()) {
+        if (numeroInicial(valor) < 0) return FalhaCurso{n("Valor zero"), vbOKOnly, {}, {}};
+        // A text that is no amount would otherwise be stored as some other value.
+        dao::Currency v;
+        if (!valorBR(valor, v)) return FalhaCurso{n("Valor do curso inválido."), vbOKOnly, {}, n("txtvalor")};
+        if (v.scaled == 0 && !aceitaValorZero()) return FalhaCurso{{}, 0, {}, n("txtvalor"), false};
+    }
+    if (e.codigo.trimmed().isEmpty())
+        return FalhaCurso{n("Faltou preencher o código do curso."), vbCritical, n("Atenção"), n("TxtCód_Curso")};
+    if (e.nome.trimmed().isEmpty())
+        return FalhaCurso{n("Faltou o nome do curso."), vbCritical, n("Atenção"), n("TxtNome_Curso")};
+    if (!e.escolaPublica && valor.isEmpty())
+        return FalhaCurso{n("Faltou o valor do curso."), vbCritical, n("Atenção"), n("txtvalor")};
+    return std::nullopt;
+}
+
+dao::Currency valorAGravar(const EntradaCurso &e)
+{
+    dao::Currency v;
+    if (!e.escolaPublica) valorBR(e.valor, v);
+    return v;
+}
+
+// ---- Lookups ----
+
+bool existeCodigo(const QString &codigo)
+{
+    return db().scalar(n("SELECT COUNT(*) FROM \"cursos\" WHERE \"Cód_Curso\" = ?"), {codigo.trimmed()}).toLong() > 0;
+}
+
+bool existeNome(const QString &nome, const QString &excetoCodigo)
+{
+    // The name column's own collation ignores letter case, as the course lookups always did.
+    QString sql = n("SELECT COUNT(*) FROM \"cursos\" WHERE TRIM(\"Nome_Curso\") = ? COLLATE PTBR");
+    QList<Variant> valores{nome.trimmed()};
+    if (!excetoCodigo.isEmpty()) {
+        sql += n(" AND \"Cód_Curso\" <> ?");
+        valores << excetoCodigo;
+    }
+    return db().scalar(sql, valores).toLong() > 0;
+}
+
+dao::Recordset cursoPorCodigo(const QString &codigo)
+{
+    return db().openQuery(n("cursos"), n("\"Cód_Curso\" = ?"), {codigo});
+}
+
+QString primeiraTurmaDoCurso(const QString &nomeCurso)
+{
+    dao::Recordset turmas = db().openTable(n("turmas"));
+    turmas.setIndex(n("Secundarykey"));
+    turmas.seek(n("="), nomeCurso);
+    return turmas.noMatch() ? QString() : turmas.value(n("Turma")).toString();
+}
+
+// ---- Writes ----
+
+namespace {
+
+// Runs a write on `rs`; a failed one leaves no edit pending, so the window can try again.
+template<class F>
+void naLinha(dao::Recordset &rs, F escreve)
+{
+    try {
+        escreve();
+    } catch (...) {
+        if (rs.editMode() != dao::Recordset::dbEditNone) rs.cancelUpdate();
+        throw;
+    }
+}
+
+} // namespace
+
+void incluiCurso(const QString &codigo, const QString &nome, const dao::Currency &valor)
+{
+    dao::Recordset rs = db().openTable(n("cursos"));
+    dao::Transacao t;
+    naLinha(rs, [&] {
+        rs.addNew();
+        rs[n("Cód_Curso")] = codigo.trimmed();
+        rs[n("Nome_Curso")] = nome.trimmed();
+        rs[n("Valor_Curso")] = valor;
+        rs.update();
+    });
+    t.commit();
+}
+
+void alteraCurso(dao::Recordset &rs, const QString &nome, const dao::Currency &valor)
+{
+    const Variant antigo = rs.value(n("Nome_Curso"));
+    const QString novo = nome.trimmed();
+    dao::Transacao t;
+    naLinha(rs, [&] {
+        rs.edit();
+        rs[n("Nome_Curso")] = novo;
+        rs[n("Valor_Curso")] = valor;
+        rs.update();
+    });
+    // People and classes name their course; only an exact match of the old name is theirs.
+    const QString velho = antigo.toString();
+    if (!antigo.isNull() && !velho.isEmpty() && velho != novo) {
+        db().execute(n("UPDATE \"pessoal\" SET \"curso\" = ? WHERE \"curso\" = ? COLLATE BINARY"), {novo, velho});
+        db().execute(n("UPDATE \"turmas\" SET \"curso\" = ? WHERE \"curso\" = ? AND \"curso\" = ? COLLATE BINARY"),
+                     {novo, velho, velho});
+    }
+    t.commit();
+}
+
+QString excluiCurso(dao::Recordset &rs)
+{
+    dao::Transacao t;
+    const QString turma = primeiraTurmaDoCurso(rs.value(n("Nome_Curso")).toString());
+    if (!turma.isEmpty()) return turma;
+    rs.del();
+    t.commit();
+    return {};
+}
+
+// ---- Picker ----
+
+QString codigoEscolhido(const QString &texto)
+{
+    const QString s = texto.trimmed();
+    const qsizetype traco = s.indexOf(u'-');
+    return traco < 0 ? s : s.left(traco).trimmed();
+}
+
+QStringList itensCursos(dao::Recordset &rs)
+{
+    QStringList itens;
+    if (rs.recordCount() == 0) return itens;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        itens << rs.value(n("Cód_Curso")).toString() + u'-' + rs.value(n("Nome_Curso")).toString();
+    return itens;
+}
+
+} // namespace cursos
