@@ -48,7 +48,11 @@ frmescolhaturma::frmescolhaturma()
     setWindowTitle(n("Escolha de turma"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(ui::twips(5220), ui::twips(4605));
-    setFont(ui::fonteVB(n("MS Sans Serif"), 8.25));
+    // The labels are sized for the narrow system font; where it is missing, a face of the same
+    // width keeps "Código do curso:" whole.
+    QFont fonte = ui::fonteVB(n("MS Sans Serif"), 8.25);
+    fonte.setFamilies({n("MS Sans Serif"), n("Liberation Sans")});
+    setFont(fonte);
 
     Lblturma = rotulo(this, "Lblturma", "Escolha a Turma:", 480, 120, 4215, 255);
     Lblturma->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -4,6 +4,8 @@
 
 #include "courses/AbreCursos.h"
 #include "courses/frmAjustar_diário_turma.h"
+#include "courses/frmcadastraturma.h"
+#include "courses/frmescolhaturma.h"
 #include "courses/frmexcluir_turma.h"
 #include "platform/ui/MsgBox.h"
 
@@ -150,6 +152,39 @@ TEST_F(ExcluiTurma, DiarioRenumerado)
     EXPECT_EQ(campo(u("pessoal"), u("numero_no_diário"), u("A2024-00001")).toString(), u("02"));
     EXPECT_EQ(campo(u("pessoal"), u("numero_no_diário"), u("A2024-00003")).toString(), u("99"));
     EXPECT_TRUE(IsLoaded<frmAjustar_diário_turma>());
+}
+
+} // namespace
+
+namespace {
+
+class EntradasTurma : public FixtureTurmas {};
+
+TEST_F(EntradasTurma, RecusamSemCursoOuTurma)
+{
+    caixas->espera(u("Não há turma cadastrada"));
+    COM_CAIXAS(AlteraTurma());
+    EXPECT_EQ(g.modoescolha, Variant());
+    caixas->espera(u("Não há Turmas cadastradas."));
+    COM_CAIXAS(AjustaDiarioTurma());
+    db().execute(u("DELETE FROM \"cursos\""));
+    caixas->espera(u("Não há cursos cadastrados."));
+    COM_CAIXAS(IncluiTurma());
+    EXPECT_FALSE(IsLoaded<frmcadastraturma>());
+}
+
+TEST_F(EntradasTurma, AlterarPassaPeloEscolhaEmModo100)
+{
+    turma(u("T1"), u("1° ANO"), 30, 3);
+    ASSERT_FALSE(abreBanco());
+    Variant modo;
+    QTimer::singleShot(0, [&] {
+        modo = g.modoescolha;
+        Form<frmescolhaturma>().cmdcancela_Click();
+    });
+    AlteraTurma();
+    EXPECT_EQ(modo, Variant(100));
+    EXPECT_EQ(g.modoescolha, Variant(0));
 }
 
 } // namespace
