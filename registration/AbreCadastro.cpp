@@ -7,6 +7,7 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,4 +52,30 @@ void AbreCadastroPesquisa(bool barraDeFerramentas)
     g.avisotroca = QStringLiteral("S");
     f.ShowModal();
     Form<frmcadastraaluno>().SemPessoaMostrada();
+}
+
+TurmaNoCadastro LeTurmaDoCadastro()
+{
+    auto &f = Form<frmcadastraaluno>();
+    return {f.txtturmacargo->text().trimmed(), f.txtcomplemento2->text().trimmed(), f.txtnome->text().trimmed(),
+            f.txtmatrícula->text().trimmed()};
+}
+
+void MatriculaNaTurma(const QString &turma, const QString &curso, const QString &turno)
+{
+    auto &f = Form<frmcadastraaluno>();
+    f.txtturmacargo->setText(turma);
+    f.txtcursoaluno->setText(curso);
+    f.txtturno->setText(turno);
+    f.Frame1->setEnabled(true);
+}
+
+void MostraTrocaDeTurma(const QString &turma, const QString &curso, const QString &turno, const QString &serie)
+{
+    auto &f = Form<frmcadastraaluno>();
+    f.txtturmacargo->setText(turma);
+    f.txtcursoaluno->setText(curso);
+    f.txtturno->setText(turno);
+    f.txtcomplemento1->setText(curso);
+    f.txtcomplemento2->setText(serie);
 }

@@ -27,3 +27,18 @@ struct GanchosCadastro {
 // on the first person in name order for browsing. The toolbar shows it modally and afterwards
 // tidies the buttons of the reloaded window.
 void AbreCadastroPesquisa(bool barraDeFerramentas);
+
+// The class boxes of the registration window, as the class chooser reads and fills them (touching
+// the window loads it).
+struct TurmaNoCadastro {
+    QString turma;       // the class (of a student) shown, trimmed
+    QString serie;       // the grade shown beside it, trimmed
+    QString nome;        // the person's name, trimmed
+    QString matricula;   // the registration number, trimmed
+};
+TurmaNoCadastro LeTurmaDoCadastro();
+// Enrolment: the chosen class, its course and shift go into the new person's boxes and the
+// documents frame opens.
+void MatriculaNaTurma(const QString &turma, const QString &curso, const QString &turno);
+// Class change: the class, course, shift and grade the person's row now holds.
+void MostraTrocaDeTurma(const QString &turma, const QString &curso, const QString &turno, const QString &serie);

@@ -1,5 +1,6 @@
 #include "registration/Cadastro.h"
 
+#include "core/Lotacao.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Arquivos.h"
@@ -247,16 +248,7 @@ bool gravaPessoa(const Pessoa &p, bool alteracao)
     escrevePessoal(pessoal, p, alteracao);
     pessoal.update();
 
-    if (!alteracao && p.matricula.startsWith(u'A')) {
-        dao::Recordset turmas = banco().openTable(n("turmas"));
-        turmas.setIndex(QStringLiteral("Primarykey"));
-        turmas.seek(QStringLiteral("="), p.turmaContagem.trimmed());
-        if (!turmas.noMatch()) {
-            turmas.edit();
-            turmas[n("totaldealuno")] = turmas[n("totaldealuno")].toLong() + 1;
-            turmas.update();
-        }
-    }
+    if (!alteracao && p.matricula.startsWith(u'A')) moveLotacao(p.turmaContagem, +1);
 
     dao::Recordset docs = achaPorMatricula(n("documentos"), chave);
     if (docs.noMatch()) docs.addNew();
@@ -299,9 +291,7 @@ bool excluiPessoa(const QString &matricula)
         banco().execute(n("DELETE FROM \"") + mes + n("\" WHERE \"matrícula\" = ?"), {chave});
 
     if (chave.startsWith(u'A')) {
-        banco().execute(n("UPDATE \"turmas\" SET \"totaldealuno\" = COALESCE(\"totaldealuno\", 0) - 1 "
-                          "WHERE \"Turma\" = ?"),
-                        {turma.trimmed()});
+        moveLotacao(turma, -1);
         banco().execute(n("DELETE FROM \"notas\" WHERE \"matrícula\" = ?"), {chave});
         banco().execute(n("DELETE FROM \"pagamentos\" WHERE \"Matrícula\" = ?"), {chave});
     }
@@ -328,16 +318,7 @@ bool arquivaPessoa(const QString &matricula)
     for (const char *c : copiadas) morto[n(c)] = pessoal[n(c)].value();
     morto.update();
 
-    if (chave.startsWith(u'A')) {
-        dao::Recordset turmas = banco().openTable(n("turmas"));
-        turmas.setIndex(QStringLiteral("Primarykey"));
-        turmas.seek(QStringLiteral("="), pessoal[n("turma")].toString().trimmed());
-        if (!turmas.noMatch()) {
-            turmas.edit();
-            turmas[n("totaldealuno")] = turmas[n("totaldealuno")].toLong() - 1;
-            turmas.update();
-        }
-    }
+    if (chave.startsWith(u'A')) moveLotacao(pessoal[n("turma")].toString(), -1);
     pessoal.del();
     t.commit();
     return true;

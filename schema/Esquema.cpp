@@ -9,6 +9,17 @@ namespace schema {
 
 namespace {
 bool atual = false;
+
+// The class windows find the people of a class by their class name as compared trimmed; without
+// this index each such look-up would read every person. It lives outside the table layouts (an
+// expression, not a field), so the program's own index lists never show it, and making it needs
+// no restart: nothing of the program sees it but the engine's planner.
+void garanteIndiceTurmaAparada(dao::Database &db)
+{
+    if (!db.tableExists(QStringLiteral("pessoal"))) return;
+    db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_turma_aparada\" "
+                                 "ON \"pessoal\" (TRIM(\"turma\"))"));
+}
 }
 
 bool esquemaAtual() { return atual; }
@@ -51,6 +62,7 @@ void atualizaEsquema()
     AtualizaPessoalNascimento();
     AtualizaPessoalDiario();
     AtualizaColunasJanelas();
+    garanteIndiceTurmaAparada(dao::Database::instance());
     atual = true;
 }
 
@@ -61,6 +73,7 @@ void criaBancoVazio(const QString &caminho, const QString &senha)
     {
         dao::Transacao t(db);
         for (const auto &l : layoutsAtuais()) db.createTable(l.nome, l.campos, l.indices);
+        garanteIndiceTurmaAparada(db);
         t.commit();
     }
     db.close();

@@ -9,6 +9,7 @@
 #include "registration/AbreCadastro.h"
 #include "reports/frmCompactador.h"
 #include "core/Globais.h"
+#include "courses/AbreCursos.h"
 #include "startup/frmrosto.h"
 #include "startup/frmtrabalho.h"
 
@@ -34,6 +35,8 @@ void LigaModulos()
     LigaMenusPrincipais();
     // The registration window hands the office back to the main window when it closes.
     GanchosCadastro::principal() = [] { Form<frmtrabalho>().Show(); };
+    // "Trocar de &Turma" of the registration window: the class chooser, in the mode it set.
+    GanchosCadastro::trocaTurma() = AbreEscolhaTurma;
 }
 
 bool TravaPastaPrograma()

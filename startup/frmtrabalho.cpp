@@ -8,6 +8,7 @@
 #include "registration/AbreCadastro.h"
 #include "reports/frmCompactador.h"
 #include "core/AbreBanco.h"
+#include "courses/AbreCursos.h"
 #include "core/Globais.h"
 #include "startup/Inicio.h"
 #include "startup/MenusIcones.h"
@@ -351,6 +352,7 @@ void frmtrabalho::Toolbar1_ButtonClick(const QString &chave)
     } else if (chave == n("Pesquisar")) {
         AbreCadastroPesquisa(true);
     } else if (chave == n("Turma")) {
+        IncluiTurma();
     } else if (chave == n("Pagamentos")) {
     } else if (chave == n("Backup")) {
         AbreBanco();
@@ -407,9 +409,18 @@ void frmtrabalho::mnusupaluno_Click() {}
 void frmtrabalho::mnuincluircurso_Click() { AbreInclusaoCurso(); }
 void frmtrabalho::mnualterarcurso_Click() { AbreAlteracaoCurso(); }
 void frmtrabalho::mnuexcluircurso_Click() { AbreExclusaoCurso(); }
-void frmtrabalho::mnualterarturma_Click() {}
-void frmtrabalho::mnuincluirturma_Click() {}
-void frmtrabalho::mnuexcluirturma_Click() {}
+void frmtrabalho::mnualterarturma_Click()
+{
+    if (g.rsempresa.recordCount() <= 0) {
+        MsgBox(n("Favor fazer a Configuraração do estabelecimento."));
+        AbreBanco();
+        Form<frmempresa>().ShowModal();
+        return;
+    }
+    AlteraTurma();
+}
+void frmtrabalho::mnuincluirturma_Click() { IncluiTurma(); }
+void frmtrabalho::mnuexcluirturma_Click() { ExcluiTurma(); }
 void frmtrabalho::mnumatérias_Click() { AbreMaterias(); }
 void frmtrabalho::mnunotas_Click() {}
 void frmtrabalho::mnufinanceira_Click() {}
@@ -444,8 +455,8 @@ void frmtrabalho::mnuficha_Click() {}
 void frmtrabalho::mnufoto_Click() {}
 void frmtrabalho::mnuhistorico_Click() {}
 void frmtrabalho::mnurecuperamorto_Click() {}
-void frmtrabalho::mnuenviaturmaarqmorto_Click() {}
+void frmtrabalho::mnuenviaturmaarqmorto_Click() { EnviaTurmaArquivoMorto(); }
 void frmtrabalho::mnuregistrafrequência_Click() {}
 void frmtrabalho::mnufotoporturma_Click() {}
-void frmtrabalho::mnu_ajustar_diário_Click() {}
+void frmtrabalho::mnu_ajustar_diário_Click() { AjustaDiarioTurma(); }
 void frmtrabalho::mnu_declara_técnico_Click() {}

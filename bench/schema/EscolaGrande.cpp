@@ -1,12 +1,14 @@
 #include "bench/schema/EscolaGrande.h"
 
 #include "platform/dao/Database.h"
+#include "platform/ui/Configuracao.h"
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace bench {
 
@@ -123,6 +125,23 @@ QString escolaGrandeEmCache(const QString &pasta, const QString &senha, const Ta
         QFile::rename(novo, arquivo);
     }
     return arquivo;
+}
+
+bool instalaEscolaGrande(const QString &pastaCache, const TamanhoEscola &t)
+{
+    static QTemporaryDir *pasta = nullptr;
+    if (pasta) return false;
+    pasta = new QTemporaryDir;   // kept to the end of the process, removed then
+    static struct Remove {
+        ~Remove() { delete pasta; }
+    } remove;
+    qputenv("KORVANDILE_HOME", pasta->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (pasta->path() + QStringLiteral("/config")).toUtf8());
+    const QString origem = escolaGrandeEmCache(pastaCache, ui::Configuracao::senhaBanco(), t);
+    const QString destino = QDir(pasta->path()).filePath(QStringLiteral("escola.mdb"));
+    QFile::copy(origem, destino);
+    QFile(destino).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return true;
 }
 
 } // namespace bench

@@ -22,4 +22,9 @@ void geraEscolaGrande(const QString &arquivo, const QString &senha, const Tamanh
 // for later runs. Returns its path.
 QString escolaGrandeEmCache(const QString &pasta, const QString &senha, const TamanhoEscola &t = {});
 
+// Points the program at a temporary program folder (KORVANDILE_HOME, XDG_CONFIG_HOME) holding a
+// copy of the cached large school under `pastaCache`; the folder lasts until the process ends.
+// Later calls do nothing. Returns false when it was already in place.
+bool instalaEscolaGrande(const QString &pastaCache, const TamanhoEscola &t = {});
+
 } // namespace bench

@@ -232,7 +232,7 @@ TEST_F(Gravacao, ArquivarCopiaDaLinhaGuardada)
     insere(u("notas"), {{u("matrícula"), u("A2024-00001")}, {u("ano"), u("2024")}});
     ASSERT_TRUE(arquivaPessoa(u("A2024-00001")));
     EXPECT_EQ(linhas(u("pessoal"), u("A2024-00001")), 0);
-    EXPECT_EQ(totalTurma(u("T1")), -1);   // no lower bound
+    EXPECT_EQ(totalTurma(u("T1")), 0);   // a headcount never goes below 0
     const auto m = db().select(u("SELECT \"Nome\", \"turma\", \"Nascimento\", \"cep\", \"cpfpgt\", \"Ativo\", \"cargo\" "
                                  "FROM \"morto\" WHERE \"Matrícula\" = ?"), {u("A2024-00001")});
     ASSERT_EQ(m.rows.size(), 1u);
