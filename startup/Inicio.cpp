@@ -6,8 +6,10 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "registration/AbreCadastro.h"
+#include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
 #include "core/Globais.h"
+#include "startup/frmempresa.h"
 #include "startup/frmrosto.h"
 #include "startup/frmtrabalho.h"
 
@@ -30,6 +32,8 @@ void LigaModulos()
     LigaMenusPrincipais();
     // The registration window hands the office back to the main window when it closes.
     GanchosCadastro::principal() = [] { Form<frmtrabalho>().Show(); };
+    // The reports' school-record guard sends the user to the school settings.
+    GanchosRelatorio::empresa() = [] { Form<frmempresa>().ShowModal(); };
 }
 
 int IniciaPrograma()
