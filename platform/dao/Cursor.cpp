@@ -26,8 +26,15 @@ Cursor::Cursor(Database &db, const QString &sql, const QList<Variant> &params)
     for (int i = 0; i < params.size(); ++i)
         SqlValue::bind(st_, i + 1, params[i]);
     const int n = sqlite3_column_count(st_);
-    for (int i = 0; i < n; ++i)
+    // A table column's declared type is read once, not at every row.
+    tipos_.assign(size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
         columns_ << QString::fromUtf8(sqlite3_column_name(st_, i));
+        int tipo, tamanho;
+        if (const char *decl = sqlite3_column_decltype(st_, i))
+            if (SqlValue::parseDeclaration(QString::fromUtf8(decl), tipo, tamanho))
+                tipos_[size_t(i)] = tipo;
+    }
     row_.resize(size_t(n));
 }
 
@@ -44,8 +51,15 @@ bool Cursor::next()
     }
     if (rc != SQLITE_ROW)
         SqlValue::raise(db_, rc);
-    for (int i = 0; i < int(row_.size()); ++i)
-        row_[size_t(i)] = SqlValue::columnUntyped(st_, i);
+    for (int i = 0; i < int(row_.size()); ++i) {
+        const int tipo = tipos_[size_t(i)];
+        if (tipo < 0)
+            row_[size_t(i)] = SqlValue::columnUntyped(st_, i);
+        else if (sqlite3_column_type(st_, i) == SQLITE_NULL)
+            row_[size_t(i)] = Variant::null();
+        else
+            row_[size_t(i)] = SqlValue::column(st_, i, tipo);
+    }
     return true;
 }
 

@@ -33,6 +33,7 @@ private:
     sqlite3_stmt *st_ = nullptr;
     QStringList columns_;
     std::vector<Variant> row_;
+    std::vector<int> tipos_;   // per column: its field type, or -1 for a computed column
     bool fim_ = false;
 };
 

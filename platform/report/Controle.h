@@ -20,7 +20,7 @@
 #include <QStringList>
 #include <functional>
 
-class QWidget;
+#include <QWidget>
 
 namespace report {
 

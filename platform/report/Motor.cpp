@@ -228,27 +228,43 @@ void Motor::prepara()
                                                 + QStringLiteral(" não faz parte do relatório"));
         return QStringLiteral("t%1.").arg(t) + QString::fromUtf8(dao::SqlValue::quote(c.campo));
     };
-    QStringList select;
-    for (const NomeCampo &c : colunas_)
-        select << coluna(c);
-    if (select.isEmpty())
-        select << QStringLiteral("t0.rowid");
-    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                  + QString::fromUtf8(dao::SqlValue::quote(modelo_.tabela)) + QStringLiteral(" AS t0");
-    for (qsizetype i = 0; i < modelo_.ligacoes.size(); ++i) {
-        const Ligacao &l = modelo_.ligacoes[i];
-        sql += QStringLiteral(" LEFT JOIN %1 AS t%2 ON t%2.%3 = %4")
-                   .arg(QString::fromUtf8(dao::SqlValue::quote(l.tabela)))
-                   .arg(i + 1)
-                   .arg(QString::fromUtf8(dao::SqlValue::quote(l.campo)), coluna(l.com));
-    }
+    // SELECT of `campos` over the main and linked tables.
+    auto consulta = [&](const QList<NomeCampo> &campos) {
+        QStringList select;
+        for (const NomeCampo &c : campos)
+            if (!ehEmpresa(c))
+                select << coluna(c);
+        if (select.isEmpty())
+            select << QStringLiteral("t0.rowid");
+        QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                      + QString::fromUtf8(dao::SqlValue::quote(modelo_.tabela)) + QStringLiteral(" AS t0");
+        for (qsizetype i = 0; i < modelo_.ligacoes.size(); ++i) {
+            const Ligacao &l = modelo_.ligacoes[i];
+            sql += QStringLiteral(" LEFT JOIN %1 AS t%2 ON t%2.%3 = %4")
+                       .arg(QString::fromUtf8(dao::SqlValue::quote(l.tabela)))
+                       .arg(i + 1)
+                       .arg(QString::fromUtf8(dao::SqlValue::quote(l.campo)), coluna(l.com));
+        }
+        return sql;
+    };
     QStringList ordem;
     for (const Grupo &g : modelo_.grupos)
         ordem << coluna(g.campo);
     for (const NomeCampo &c : modelo_.ordem)
         ordem << coluna(c);
     ordem << QStringLiteral("t0.rowid");
-    sql_ = sql + QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
+    sql_ = consulta(colunas_) + QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
+    sqlConta_ = consulta(selecao_.campos());
+    // The count's rows: the selection's own fields, then empresa's as in the report's rows.
+    QList<NomeCampo> camposConta;
+    for (const NomeCampo &c : selecao_.campos())
+        if (!ehEmpresa(c))
+            camposConta << c;
+    selecaoConta_ = selecao_;
+    selecaoConta_.liga([&](const NomeCampo &c) {
+        const qsizetype i = ehEmpresa(c) ? colunasEmpresa_.indexOf(c) : camposConta.indexOf(c);
+        return i < 0 ? -1 : int(ehEmpresa(c) ? camposConta.size() + i : i);
+    });
 
     auto indice = [this](const NomeCampo &c) {
         const QList<NomeCampo> &lista = ehEmpresa(c) ? colunasEmpresa_ : colunas_;
@@ -278,14 +294,14 @@ std::vector<Variant> Motor::empresa(dao::Database &db) const
 qint64 Motor::contaLinhas(dao::Database &db)
 {
     try {
-        dao::Cursor c(db, sql_);
+        dao::Cursor c(db, sqlConta_);
         qint64 n = 0;
         std::vector<Variant> linha = empresa(db);
-        const size_t base = size_t(colunas_.size());
+        const size_t base = c.row().size();
         linha.insert(linha.begin(), base, Variant());
         while (c.next()) {
-            std::copy(c.row().begin(), c.row().begin() + qsizetype(base), linha.begin());
-            if (selecao_.aceita(linha))
+            std::copy(c.row().begin(), c.row().end(), linha.begin());
+            if (selecaoConta_.aceita(linha))
                 ++n;
         }
         return n;

@@ -48,6 +48,9 @@ private:
     AchaFigura achaFigura_;
     QList<NomeCampo> colunas_, colunasEmpresa_;
     QString sql_;
+    // Counting reads only the selection's fields, in no order.
+    QString sqlConta_;
+    Formula selecaoConta_;
 };
 
 } // namespace report

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QFile>
+#include <QImage>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 
@@ -140,6 +141,52 @@ TEST_F(RelatorioTest, CoverShowsTheSchoolAndWritesAPdf)
         EXPECT_TRUE(dados.startsWith("%PDF-")) << modelo;
         EXPECT_TRUE(dados.contains("/Type /Page") || dados.contains("/Type/Page")) << modelo;
     }
+}
+
+TEST_F(RelatorioTest, DetailsAcrossLinkedTablesSumsAndTheLogo)
+{
+    db().execute(u("INSERT INTO cursos (\"Cód_Curso\", \"Nome_Curso\", \"Valor_Curso\") VALUES (?, ?, ?)"),
+                 {u("001"), u("INFANTIL"), dao::Currency::fromDouble(1234.5)});
+    for (const char *turma : {"T1", "T2", "T3"})
+        db().execute(u("INSERT INTO turmas (\"Turma\", \"curso\") VALUES (?, ?)"), {u(turma), u("INFANTIL")});
+    db().execute(u("INSERT INTO turmas (\"Turma\", \"curso\") VALUES (?, ?)"), {u("T4"), u("SEM CURSO")});
+    QFile modelo(pasta.filePath(u("teste.rpt")));
+    ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
+    modelo.write(R"({"tabela": "turmas", "ordem": ["turmas.turma"], "colunas": 2, "larguraColuna": 90,
+        "ligacoes": [{"tabela": "cursos", "campo": "Nome_Curso", "com": "turmas.curso"}],
+        "bandas": {"detalhe": {"altura": 10, "elementos": [
+            {"tipo": "campo", "campo": "turmas.turma", "x": 0, "y": 0},
+            {"tipo": "campo", "campo": "cursos.Valor_Curso", "formato": "moeda", "x": 20, "y": 0}]},
+          "rodapeRelatorio": {"altura": 10, "elementos": [
+            {"tipo": "soma", "campo": "cursos.Valor_Curso", "formato": "moeda", "texto": "Soma: ", "x": 0, "y": 0},
+            {"tipo": "contagem", "texto": "Turmas: ", "x": 60, "y": 0}]}}})");
+    modelo.close();
+    imprime(u("teste.rpt"));
+    EXPECT_EQ(impressora->textos(), (QStringList{u("T1"), u("R$ 1.234,50"), u("T2"), u("R$ 1.234,50"), u("T3"),
+                                                 u("R$ 1.234,50"), u("T4"), u("Soma: R$ 3.703,50"), u("Turmas: 4")}));
+    QList<QPointF> lugares;
+    for (const ui::PrinterOp &op : impressora->operacoes())
+        if (op.tipo == ui::PrinterOp::Texto && op.texto.startsWith(u("T")) && op.texto.size() == 2)
+            lugares << QPointF(op.x1, op.y1);
+    EXPECT_EQ(lugares, (QList<QPointF>{{0, 0}, {90, 0}, {0, 10}, {90, 10}}));
+
+    // The school's logo, from the path the school record keeps.
+    empresa();
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(pasta.filePath(u("logo.png"))));
+    db().execute(u("UPDATE empresa SET logomarca = ?"), {pasta.filePath(u("logo.png"))});
+    impressora->limpa();
+    imprime(u("capaboleto.rpt"));
+    int figuras = 0;
+    for (const ui::PrinterOp &op : impressora->operacoes())
+        if (op.tipo == ui::PrinterOp::Imagem) {
+            ++figuras;
+            EXPECT_EQ(op.tamanhoImagem, QSize(40, 20));
+            EXPECT_NEAR(op.x2 - op.x1, 35.0, 1e-6);   // fitted in its 35 mm box, proportions kept
+            EXPECT_NEAR(op.y2 - op.y1, 17.5, 1e-6);
+        }
+    EXPECT_EQ(figuras, 1);
 }
 
 TEST_F(RelatorioTest, RunsFailWithTheirNumbers)
