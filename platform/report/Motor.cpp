@@ -162,12 +162,13 @@ struct Motor::Estado {
             fimPagina(linha);
     }
 
-    void coloca(const Banda &b, const std::vector<Variant> &linha, const Totais &t)
+    // `junto`: room kept below the band, so that a group header does not end a page alone.
+    void coloca(const Banda &b, const std::vector<Variant> &linha, const Totais &t, double junto = 0)
     {
         if (b.vazia())
             return;
         fechaLinhaDeColunas();
-        espaco(b.altura, linha);
+        espaco(b.altura + junto, linha);
         banda(b, 0, y, linha, t);
         y += b.altura;
     }
@@ -366,7 +367,7 @@ void Motor::desenha(dao::Database &db, ui::Printer &p, const QDate &hoje)
                     s.coloca(modelo_.grupos[g].rodape, anterior, s.grupos[size_t(g)]);
             for (qsizetype g = quebra; g < indicesGrupo.size(); ++g) {
                 s.grupos[size_t(g)] = {};
-                s.coloca(modelo_.grupos[g].cabecalho, linha, s.grupos[size_t(g)]);
+                s.coloca(modelo_.grupos[g].cabecalho, linha, s.grupos[size_t(g)], modelo_.detalhe.altura);
             }
             primeira = false;
             s.detalhe(linha);

@@ -8,13 +8,13 @@
 #include "platform/ui/PrinterBackend.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace report {
@@ -74,6 +74,7 @@ Visualizacao::Visualizacao(std::shared_ptr<Motor> motor, const Modelo &modelo, c
 
     auto acao = [this](const char *nome, const QString &texto, QStyle::StandardPixmap icone, auto fn) {
         QAction *a = barra_->addAction(style()->standardIcon(icone), texto);
+        a->setToolTip(texto);
         a->setObjectName(QLatin1String(nome));
         connect(a, &QAction::triggered, this, fn);
         return a;
@@ -96,13 +97,16 @@ Visualizacao::Visualizacao(std::shared_ptr<Motor> motor, const Modelo &modelo, c
     acao("ampliar", QStringLiteral("Ampliar"), QStyle::SP_ArrowUp, [this] { previa_->zoomIn(); });
     acao("reduzir", QStringLiteral("Reduzir"), QStyle::SP_ArrowDown, [this] { previa_->zoomOut(); });
     barra_->addSeparator();
-    acao("imprimir", QStringLiteral("Imprimir"), QStyle::SP_DialogYesButton, [this] { imprime(); });
+    acao("imprimir", QStringLiteral("Imprimir"), QStyle::SP_FileDialogDetailedView, [this] { imprime(); });
     acao("salvarPdf", QStringLiteral("Salvar como PDF"), QStyle::SP_DialogSaveButton, [this] {
-        const QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), QString(),
-                                                             QStringLiteral("PDF (*.pdf)"));
+        const QString arquivo = EscolheArquivoSalvar(QStringLiteral("Salvar como PDF"), {}, QStringLiteral("PDF (*.pdf)"));
         if (!arquivo.isEmpty())
             salvaPdf(arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? arquivo : arquivo + QStringLiteral(".pdf"));
     });
+    // The two buttons that leave the preview say what they do.
+    for (const char *nome : {"imprimir", "salvarPdf"})
+        if (auto *b = qobject_cast<QToolButton *>(barra_->widgetForAction(barra_->findChild<QAction *>(QLatin1String(nome)))))
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     barra_->addSeparator();
     titulo_ = new QLabel(titulo, this);
     titulo_->setObjectName(QStringLiteral("titulo"));

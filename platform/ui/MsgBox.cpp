@@ -50,6 +50,18 @@ QString EscolheArquivo(const QString &titulo, const QString &pastaInicial, const
     return c.respostaTexto;
 }
 
+QString EscolheArquivoSalvar(const QString &titulo, const QString &pastaInicial, const QString &filtro)
+{
+    CaixaVista c;
+    c.tipo = CaixaVista::Salvar;
+    c.texto = titulo;
+    c.titulo = tituloOuPrograma(titulo);
+    c.padrao = pastaInicial;
+    c.filtro = filtro;
+    ui::RespondeCaixas::atual().responde(c);
+    return c.respostaTexto;
+}
+
 QString EscolhePasta(const QString &titulo, const QString &pastaInicial)
 {
     CaixaVista c;

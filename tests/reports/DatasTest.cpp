@@ -138,3 +138,14 @@ TEST_F(DatasTest, CancelAfterARefusalKeepsTheRefusedDates)
     EXPECT_EQ(g.resultadoescolha.toLong(), 999);
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
+
+// Pictures to look at: KVD_CAPTURAS=1 under a real display writes them into /tmp.
+TEST_F(DatasTest, Captura)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
+        GTEST_SKIP();
+    Form<frmumadata>().Show();
+    Form<frmumadata>().grab().save(u("/tmp/frmumadata.png"));
+    Form<frmduasdatas>().Show();
+    Form<frmduasdatas>().grab().save(u("/tmp/frmduasdatas.png"));
+}

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -329,5 +330,46 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     caixas->espera(u("Não há uma impressora instalada."));
     c.visualizacao()->findChild<QAction *>(u("imprimir"))->trigger();
     EXPECT_TRUE(IsLoaded<frmrelatório>());
+    // Saved as PDF under the name the user gives, ".pdf" added.
+    caixas->esperaSalvar(u("Salvar como PDF"), pasta.filePath(u("capa")));
+    c.visualizacao()->findChild<QAction *>(u("salvarPdf"))->trigger();
+    QFile salvo(pasta.filePath(u("capa.pdf")));
+    ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(salvo.readAll().startsWith("%PDF-"));
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
+// Pictures to look at: KVD_CAPTURAS=1 under a real display writes them into /tmp.
+TEST_F(RelatorioTest, Captura)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
+        GTEST_SKIP();
+    empresa();
+    QImage logo(300, 200, QImage::Format_RGB32);
+    logo.fill(QColor(30, 90, 160));
+    logo.save(pasta.filePath(u("logo.png")));
+    db().execute(u("UPDATE empresa SET logomarca = ?"), {pasta.filePath(u("logo.png"))});
+    const char *nomes[] = {"ANA BEATRIZ", "BRUNO CÉSAR", "CARLA DIAS", "DANIEL ÉVORA", "ÉRICA FONSECA", "FÁBIO GOMES"};
+    for (int i = 0; i < 90; ++i)
+        pessoa(QStringLiteral("A%1").arg(i + 1, 10, 10, QLatin1Char('0')).toUtf8().constData(),
+               (QString::fromUtf8(nomes[i % 6]) + QStringLiteral(" %1").arg(i)).toUtf8().constData(),
+               i % 3 == 0 ? "1º ANO A" : i % 3 == 1 ? "2º ANO B" : "3º ANO C");
+    for (const char *modelo : {"capaboleto", "relação2"}) {
+        report::Controle c;
+        c.setModelo(u(modelo) + u(".rpt"));
+        c.setDestino(report::Controle::ArquivoPdf);
+        c.setArquivoPdf(u("/tmp/") + u(modelo) + u(".pdf"));
+        c.executa();
+    }
+    quandoAbrir<frmrelatório>([](frmrelatório &j) {
+        QTimer::singleShot(500, [&j] {
+            j.grab().save(u("/tmp/frmrelatorio.png"));
+            j.mnusair->trigger();
+        });
+    });
+    Lancamento capa;
+    capa.guardaEmpresa = false;
+    capa.legenda = u("Korvandile - Capa de Boleto");
+    capa.modelo = u("capaboleto.rpt");
+    LancaRelatorio(capa);
 }
