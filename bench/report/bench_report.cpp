@@ -79,7 +79,7 @@ void BM_Selecao20000(benchmark::State &state)
     preparaEscola();
     auto &db = dao::Database::instance();
     const report::Modelo modelo = report::Modelo::carrega(report::Controle::arquivoModelo(QStringLiteral("relação2.rpt")),
-                                                          report::Controle::verificaNome());
+                                                          [](const QString &, const QString &) { return true; });
     const report::Formula selecao = report::Formula::analisa(
         QStringLiteral("left({pessoal.matrícula},1)=\"A\" and {pessoal.turma}>= ?1and {pessoal.turma}<=?1"), {QStringLiteral("TURMA 007")});
     report::Motor motor(modelo, selecao, {});

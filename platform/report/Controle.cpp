@@ -10,6 +10,7 @@
 #include "platform/ui/QPrinterBackend.h"
 #include "platform/ui/Relogio.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -22,7 +23,12 @@ using dao::Variant;
 
 Controle::Controle() = default;
 
-Controle::~Controle() { fechaVisualizacao(); }
+Controle::~Controle()
+{
+    // The main window's control outlives the application object; by then its windows are gone.
+    if (QCoreApplication::instance())
+        fechaVisualizacao();
+}
 
 void Controle::limpa()
 {
@@ -72,14 +78,21 @@ QString Controle::arquivoModelo(const QString &nome)
 
 Modelo::VerificaNome &Controle::verificaNome()
 {
-    static Modelo::VerificaNome v = [](const QString &tabela, const QString &campo) {
-        auto &db = dao::Database::instance();
-        if (!db.isOpen() || !db.tableExists(tabela))
-            return false;
-        return campo.isEmpty() || db.fieldExists(tabela, campo);
-    };
+    static Modelo::VerificaNome v;
     return v;
 }
+
+namespace {
+
+bool nomeNoBanco(const QString &tabela, const QString &campo)
+{
+    auto &db = dao::Database::instance();
+    if (!db.isOpen() || !db.tableExists(tabela))
+        return false;
+    return campo.isEmpty() || db.fieldExists(tabela, campo);
+}
+
+} // namespace
 
 Motor::AchaFigura &Controle::achaFigura()
 {
@@ -123,7 +136,8 @@ void Controle::executa()
     const QString arquivo = arquivoModelo(modelo_);
     if (modelo_.isEmpty() || arquivo.isEmpty())
         throw ErroRelatorio(errModeloAusente, QStringLiteral("Modelo de relatório não encontrado: ") + modelo_);
-    const Modelo modelo = Modelo::carrega(arquivo, verificaNome());
+    const Modelo::VerificaNome verifica = verificaNome() ? verificaNome() : Modelo::VerificaNome(nomeNoBanco);
+    const Modelo modelo = Modelo::carrega(arquivo, verifica);
 
     const Formula selecao = Formula::analisa(selecao_, valoresSelecao_);
     QList<ItemFormula> itens;
@@ -138,7 +152,7 @@ void Controle::executa()
              return l;
          }())
         for (const NomeCampo &c : campos)
-            if (!verificaNome()(c.tabela, c.campo))
+            if (!verifica(c.tabela, c.campo))
                 throw ErroRelatorio(errFormula, QStringLiteral("Erro na fórmula: campo desconhecido {") + c.tabela
                                                     + QLatin1Char('.') + c.campo + QLatin1Char('}'));
     auto motor = std::make_shared<Motor>(modelo, selecao, itens, achaFigura());

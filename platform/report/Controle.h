@@ -76,7 +76,7 @@ public:
     // one; "" when neither exists.
     static QString arquivoModelo(const QString &nome);
 
-    // Whether the names a template or formula uses exist; by default, in the open database.
+    // Whether the names a template or formula uses exist; unset, in the open database.
     static Modelo::VerificaNome &verificaNome();
     // The file of a picture; by default "foto" looks in the program folder's FOTOS and "arquivo"
     // takes the value as a path.

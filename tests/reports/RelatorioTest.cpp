@@ -37,6 +37,7 @@ protected:
     {
         UnloadAll();
         report::Controle::haImpressora() = [] { return false; };
+        report::Controle::verificaNome() = nullptr;
         GanchosRelatorio::empresa() = nullptr;
         ui::Configuracao::definePastaRecursos({});
         AmbienteTeste::TearDown();
@@ -209,6 +210,12 @@ TEST_F(RelatorioTest, RunsFailWithTheirNumbers)
     EXPECT_EQ(numero([](report::Controle &c) { c.setSelecao(u("{pessoal.idade}=1")); }), 20515);
     EXPECT_EQ(numero([](report::Controle &) { report::Controle::haImpressora() = [] { return false; }; }), 20526);
     report::Controle::haImpressora() = [] { return true; };
+
+    // The layouts know the table, the file has lost it: the run's database failure.
+    report::Controle::verificaNome() = [](const QString &, const QString &) { return true; };
+    db().dropTable(u("pessoal"));
+    EXPECT_EQ(numero([](report::Controle &) {}), 20510);
+    report::Controle::verificaNome() = nullptr;
 
     // A template of the program folder wins over the installed one, and is checked like it.
     QFile proprio(pasta.filePath(u("RELAÇÃO2.RPT")));
