@@ -32,6 +32,7 @@ struct Elemento {
     QString formula;     // Formula: the name of a formula-list item
     QString figura;      // Figura: how the field's value finds its file ("foto", "arquivo")
     QString formato;     // "", "numero", "moeda", "data"
+    // Contagem, Soma: the rows of the group whose band it is in, or of the whole report so far
     int casas = 0;       // decimals of "numero"
     Escopo escopo = Relatorio;
     Alinhamento alinhamento = Esquerda;

@@ -119,8 +119,10 @@ struct Motor::Estado {
             break;
         case Elemento::Pagina: texto = e.texto + QString::number(pagina); break;
         case Elemento::Hoje: texto = e.texto + hoje.toString(QStringLiteral("dd/MM/yyyy")); break;
-        case Elemento::Contagem: texto = e.texto + QString::number(t.contagem); break;
-        case Elemento::Soma: texto = e.texto + formata(t.somas.value(e.campo.chave()), e); break;
+        case Elemento::Contagem: texto = e.texto + QString::number((e.escopo == Elemento::Grupo ? t : relatorio).contagem); break;
+        case Elemento::Soma:
+            texto = e.texto + formata((e.escopo == Elemento::Grupo ? t : relatorio).somas.value(e.campo.chave()), e);
+            break;
         }
         if (texto.isEmpty())
             return;

@@ -105,9 +105,11 @@ TEST_F(RelatorioTest, PeopleListGroupsByClassInNameOrder)
 
 TEST_F(RelatorioTest, LongListsBreakPagesWithTheirHeaders)
 {
+    dao::Transacao t;
     for (int i = 1; i <= 120; ++i)
         pessoa(QStringLiteral("A%1").arg(i, 10, 10, QLatin1Char('0')).toUtf8().constData(),
                QStringLiteral("ALUNO %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(), i <= 60 ? "1A" : "1B");
+    t.commit();
     imprime(u("relação2.rpt"), u("{pessoal.turma}=?1"), {u("1b")});
     EXPECT_GE(impressora->paginas(), 2);
     EXPECT_TRUE(textosDaPagina(2).contains(u("Página 2")));
@@ -155,6 +157,9 @@ TEST_F(RelatorioTest, DetailsAcrossLinkedTablesSumsAndTheLogo)
     QFile modelo(pasta.filePath(u("teste.rpt")));
     ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
     modelo.write(R"({"tabela": "turmas", "ordem": ["turmas.turma"], "colunas": 2, "larguraColuna": 90,
+        "grupos": [{"campo": "turmas.curso", "rodape": {"altura": 10, "elementos": [
+            {"tipo": "contagem", "escopo": "grupo", "texto": "G", "x": 0, "y": 0},
+            {"tipo": "contagem", "texto": "R", "x": 20, "y": 0}]}}],
         "ligacoes": [{"tabela": "cursos", "campo": "Nome_Curso", "com": "turmas.curso"}],
         "bandas": {"detalhe": {"altura": 10, "elementos": [
             {"tipo": "campo", "campo": "turmas.turma", "x": 0, "y": 0},
@@ -165,12 +170,14 @@ TEST_F(RelatorioTest, DetailsAcrossLinkedTablesSumsAndTheLogo)
     modelo.close();
     imprime(u("teste.rpt"));
     EXPECT_EQ(impressora->textos(), (QStringList{u("T1"), u("R$ 1.234,50"), u("T2"), u("R$ 1.234,50"), u("T3"),
-                                                 u("R$ 1.234,50"), u("T4"), u("Soma: R$ 3.703,50"), u("Turmas: 4")}));
+                                                 u("R$ 1.234,50"), u("G3"), u("R3"), u("T4"), u("G1"), u("R4"),
+                                                 u("Soma: R$ 3.703,50"), u("Turmas: 4")}));
     QList<QPointF> lugares;
     for (const ui::PrinterOp &op : impressora->operacoes())
         if (op.tipo == ui::PrinterOp::Texto && op.texto.startsWith(u("T")) && op.texto.size() == 2)
             lugares << QPointF(op.x1, op.y1);
-    EXPECT_EQ(lugares, (QList<QPointF>{{0, 0}, {90, 0}, {0, 10}, {90, 10}}));
+    // Two across; the group's footer closes the half-filled line.
+    EXPECT_EQ(lugares, (QList<QPointF>{{0, 0}, {90, 0}, {0, 10}, {0, 30}}));
 
     // The school's logo, from the path the school record keeps.
     empresa();
@@ -357,10 +364,12 @@ TEST_F(RelatorioTest, Captura)
     logo.save(pasta.filePath(u("logo.png")));
     db().execute(u("UPDATE empresa SET logomarca = ?"), {pasta.filePath(u("logo.png"))});
     const char *nomes[] = {"ANA BEATRIZ", "BRUNO CÉSAR", "CARLA DIAS", "DANIEL ÉVORA", "ÉRICA FONSECA", "FÁBIO GOMES"};
+    dao::Transacao t;
     for (int i = 0; i < 90; ++i)
         pessoa(QStringLiteral("A%1").arg(i + 1, 10, 10, QLatin1Char('0')).toUtf8().constData(),
                (QString::fromUtf8(nomes[i % 6]) + QStringLiteral(" %1").arg(i)).toUtf8().constData(),
                i % 3 == 0 ? "1º ANO A" : i % 3 == 1 ? "2º ANO B" : "3º ANO C");
+    t.commit();
     for (const char *modelo : {"capaboleto", "relação2"}) {
         report::Controle c;
         c.setModelo(u(modelo) + u(".rpt"));
