@@ -105,11 +105,11 @@ TEST_F(RelatorioTest, PeopleListGroupsByClassInNameOrder)
 
 TEST_F(RelatorioTest, LongListsBreakPagesWithTheirHeaders)
 {
-    dao::Transacao t;
+    dao::Transacao lote;
     for (int i = 1; i <= 120; ++i)
         pessoa(QStringLiteral("A%1").arg(i, 10, 10, QLatin1Char('0')).toUtf8().constData(),
                QStringLiteral("ALUNO %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(), i <= 60 ? "1A" : "1B");
-    t.commit();
+    lote.commit();
     imprime(u("relação2.rpt"), u("{pessoal.turma}=?1"), {u("1b")});
     EXPECT_GE(impressora->paginas(), 2);
     EXPECT_TRUE(textosDaPagina(2).contains(u("Página 2")));
@@ -364,12 +364,12 @@ TEST_F(RelatorioTest, Captura)
     logo.save(pasta.filePath(u("logo.png")));
     db().execute(u("UPDATE empresa SET logomarca = ?"), {pasta.filePath(u("logo.png"))});
     const char *nomes[] = {"ANA BEATRIZ", "BRUNO CÉSAR", "CARLA DIAS", "DANIEL ÉVORA", "ÉRICA FONSECA", "FÁBIO GOMES"};
-    dao::Transacao t;
+    dao::Transacao lote;
     for (int i = 0; i < 90; ++i)
         pessoa(QStringLiteral("A%1").arg(i + 1, 10, 10, QLatin1Char('0')).toUtf8().constData(),
                (QString::fromUtf8(nomes[i % 6]) + QStringLiteral(" %1").arg(i)).toUtf8().constData(),
                i % 3 == 0 ? "1º ANO A" : i % 3 == 1 ? "2º ANO B" : "3º ANO C");
-    t.commit();
+    lote.commit();
     for (const char *modelo : {"capaboleto", "relação2"}) {
         report::Controle c;
         c.setModelo(u(modelo) + u(".rpt"));
