@@ -89,11 +89,28 @@ bool nomeDoEsquema(const QString &tabela, const QString &campo)
     }
 }
 
+// The school's identity as AbreBanco loaded it (the installation's settings win over the record).
+QHash<QString, Variant> identidadeEscola()
+{
+    QHash<QString, Variant> r;
+    auto poe = [&](const char *campo, const Variant &v) {
+        if (!v.toString().trimmed().isEmpty())
+            r.insert(QString::fromUtf8(campo), v);
+    };
+    poe("firma", g.razaosocial);
+    poe("razão_social", g.razaosocial);
+    poe("fantasia", g.nomefantasia);
+    poe("cnpj", g.cnpjescola);
+    poe("insc_estadual", g.inscestadual);
+    return r;
+}
+
 } // namespace
 
 void LancaRelatorio(const Lancamento &l, report::Controle &controle)
 {
     report::Controle::verificaNome() = nomeDoEsquema;
+    report::Controle::empresaFixa() = identidadeEscola;
     bool mostra = false;
     ComArmadilha(l.armadilha, [&] {
         if (l.guardaEmpresa && GuardaEmpresa())

@@ -107,6 +107,12 @@ Motor::AchaFigura &Controle::achaFigura()
     return a;
 }
 
+std::function<QHash<QString, Variant>()> &Controle::empresaFixa()
+{
+    static std::function<QHash<QString, Variant>()> f;
+    return f;
+}
+
 std::function<bool()> &Controle::haImpressora()
 {
     static std::function<bool()> h = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
@@ -155,7 +161,8 @@ void Controle::executa()
             if (!verifica(c.tabela, c.campo))
                 throw ErroRelatorio(errFormula, QStringLiteral("Erro na fórmula: campo desconhecido {") + c.tabela
                                                     + QLatin1Char('.') + c.campo + QLatin1Char('}'));
-    auto motor = std::make_shared<Motor>(modelo, selecao, itens, achaFigura());
+    auto motor = std::make_shared<Motor>(modelo, selecao, itens, achaFigura(),
+                                         empresaFixa() ? empresaFixa()() : QHash<QString, Variant>());
     const QDate hoje = ui::Relogio::hoje();
 
     switch (destino_) {

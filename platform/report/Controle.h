@@ -81,6 +81,9 @@ public:
     // The file of a picture; by default "foto" looks in the program folder's FOTOS and "arquivo"
     // takes the value as a path.
     static Motor::AchaFigura &achaFigura();
+    // Values of `empresa` fields, by lower-case name, that win over the school record's (the
+    // school's identity kept in the installation's settings); unset, the record's own.
+    static std::function<QHash<QString, dao::Variant>()> &empresaFixa();
     // Whether a printer is installed (tests put their own answer).
     static std::function<bool()> &haImpressora();
 

@@ -197,8 +197,10 @@ struct Motor::Estado {
     }
 };
 
-Motor::Motor(const Modelo &modelo, const Formula &selecao, const QList<ItemFormula> &formulas, AchaFigura achaFigura)
-    : modelo_(modelo), selecao_(selecao), formulas_(formulas), achaFigura_(std::move(achaFigura))
+Motor::Motor(const Modelo &modelo, const Formula &selecao, const QList<ItemFormula> &formulas, AchaFigura achaFigura,
+             QHash<QString, Variant> empresaFixa)
+    : modelo_(modelo), selecao_(selecao), formulas_(formulas), achaFigura_(std::move(achaFigura)),
+      empresaFixa_(std::move(empresaFixa))
 {
     prepara();
 }
@@ -291,6 +293,11 @@ std::vector<Variant> Motor::empresa(dao::Database &db) const
                                          + QStringLiteral(" FROM \"empresa\" ORDER BY rowid LIMIT 1"));
     if (!q.rows.empty())
         r = q.rows.front();
+    for (qsizetype i = 0; i < colunasEmpresa_.size(); ++i) {
+        const auto fixo = empresaFixa_.constFind(colunasEmpresa_[i].campo.toLower());
+        if (fixo != empresaFixa_.constEnd())
+            r[size_t(i)] = *fixo;
+    }
     return r;
 }
 

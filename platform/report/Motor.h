@@ -23,7 +23,9 @@ public:
 
     // Ties the selection, the formula items and the template to the query's columns; refuses
     // (errFormula) a selection or item that reads a field the report does not hold.
-    Motor(const Modelo &modelo, const Formula &selecao, const QList<ItemFormula> &formulas, AchaFigura achaFigura = {});
+    // `empresaFixa`: values of `empresa` fields (by lower-case name) that win over the school record's.
+    Motor(const Modelo &modelo, const Formula &selecao, const QList<ItemFormula> &formulas, AchaFigura achaFigura = {},
+          QHash<QString, dao::Variant> empresaFixa = {});
     ~Motor();
 
     // The SQL that reads the rows (program text; every name in it was checked when the template loaded).
@@ -46,6 +48,7 @@ private:
     Formula selecao_;
     QList<ItemFormula> formulas_;
     AchaFigura achaFigura_;
+    QHash<QString, dao::Variant> empresaFixa_;
     QList<NomeCampo> colunas_, colunasEmpresa_;
     QString sql_;
     // Counting reads only the selection's fields, in no order.

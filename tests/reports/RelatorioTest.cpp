@@ -38,6 +38,7 @@ protected:
         UnloadAll();
         report::Controle::haImpressora() = [] { return false; };
         report::Controle::verificaNome() = nullptr;
+        report::Controle::empresaFixa() = nullptr;
         GanchosRelatorio::empresa() = nullptr;
         ui::Configuracao::definePastaRecursos({});
         AmbienteTeste::TearDown();
@@ -196,6 +197,24 @@ TEST_F(RelatorioTest, DetailsAcrossLinkedTablesSumsAndTheLogo)
             EXPECT_NEAR(op.y2 - op.y1, 17.5, 1e-6);
         }
     EXPECT_EQ(figuras, 1);
+}
+
+TEST_F(RelatorioTest, TheSchoolIdentityOfTheSettingsWinsOverTheRecord)
+{
+    empresa();
+    ui::Configuracao::defineNomeFantasia(u("COLÉGIO BETA"));
+    ui::Configuracao::defineCnpj(u("98.765.432/0001-10"));
+    abreBanco();
+    quandoAbrir<frmrelatório>([](frmrelatório &j) { j.mnusair->trigger(); });
+    Lancamento capa;
+    capa.guardaEmpresa = false;
+    capa.legenda = u("Korvandile - Capa de Boleto");
+    capa.modelo = u("capaboleto.rpt");
+    LancaRelatorio(capa);
+    imprime(u("capaboleto.rpt"));
+    const QStringList t = impressora->textos();
+    ASSERT_GE(t.size(), 3);
+    EXPECT_EQ(t.mid(0, 3), (QStringList{u("COLÉGIO BETA"), u("ESCOLA ALFA LTDA"), u("CNPJ: 98.765.432/0001-10")}));
 }
 
 TEST_F(RelatorioTest, RunsFailWithTheirNumbers)
