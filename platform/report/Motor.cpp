@@ -58,6 +58,8 @@ struct Motor::Estado {
         }
     };
 
+    Estado(ui::Printer &p, const Motor &m, const QDate &hoje) : p(p), m(m), hoje(hoje) {}
+
     ui::Printer &p;
     const Motor &m;
     QDate hoje;
@@ -322,7 +324,7 @@ qint64 Motor::contaLinhas(dao::Database &db)
 
 void Motor::desenha(dao::Database &db, ui::Printer &p, const QDate &hoje)
 {
-    Estado s{p, *this, hoje};
+    Estado s(p, *this, hoje);
     p.setScaleMode(ui::Printer::vbMillimeters);
     s.altura = p.ScaleHeight();
     s.largura = p.ScaleWidth();
