@@ -7,9 +7,11 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "registration/AbreCadastro.h"
+#include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
 #include "core/Globais.h"
 #include "courses/AbreCursos.h"
+#include "startup/frmempresa.h"
 #include "startup/frmrosto.h"
 #include "startup/frmtrabalho.h"
 
@@ -37,6 +39,8 @@ void LigaModulos()
     GanchosCadastro::principal() = [] { Form<frmtrabalho>().Show(); };
     // "Trocar de &Turma" of the registration window: the class chooser, in the mode it set.
     GanchosCadastro::trocaTurma() = AbreEscolhaTurma;
+    // The reports' school-record guard sends the user to the school settings.
+    GanchosRelatorio::empresa() = [] { Form<frmempresa>().ShowModal(); };
 }
 
 bool TravaPastaPrograma()

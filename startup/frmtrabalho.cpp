@@ -6,6 +6,7 @@
 #include "platform/ui/MsgBox.h"
 #include "courses/AbreCadastroCursos.h"
 #include "registration/AbreCadastro.h"
+#include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
 #include "core/AbreBanco.h"
 #include "courses/AbreCursos.h"
@@ -427,7 +428,15 @@ void frmtrabalho::mnufinanceira_Click() {}
 void frmtrabalho::mnusituação_Click() {}
 void frmtrabalho::mnuaniversariantesdomes_Click() {}
 void frmtrabalho::mnuaniversariantesdoDia_Click() {}
-void frmtrabalho::mnucapaboleto_Click() {}
+void frmtrabalho::mnucapaboleto_Click()
+{
+    // Every row, no guard and no chooser: the cover prints whatever school record there is.
+    Lancamento l;
+    l.guardaEmpresa = false;
+    l.legenda = n("Korvandile - Capa de Boleto");
+    l.modelo = n("capaboleto.rpt");
+    LancaRelatorio(l);
+}
 void frmtrabalho::mnutodascarteiras_Click() {}
 void frmtrabalho::mnucarteiraumaluno_Click() {}
 void frmtrabalho::mnucarteriaturma_Click() {}

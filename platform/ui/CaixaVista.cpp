@@ -14,6 +14,8 @@ QString descreve(const CaixaVista &c)
         return QStringLiteral("EscolheArquivo \"%1\"").arg(c.texto);
     case CaixaVista::Pasta:
         return QStringLiteral("EscolhePasta \"%1\"").arg(c.texto);
+    case CaixaVista::Salvar:
+        return QStringLiteral("EscolheArquivoSalvar \"%1\"").arg(c.texto);
     }
     return c.texto;
 }

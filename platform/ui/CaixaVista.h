@@ -6,7 +6,7 @@
 namespace ui {
 
 struct CaixaVista {
-    enum Tipo { Mensagem, Entrada, Arquivo, Pasta };
+    enum Tipo { Mensagem, Entrada, Arquivo, Pasta, Salvar };
 
     Tipo tipo = Mensagem;
     QString texto;          // the prompt; for the choosers, their title

@@ -98,6 +98,9 @@ void CaixasReais::responde(CaixaVista &c)
     case CaixaVista::Pasta:
         c.respostaTexto = QFileDialog::getExistingDirectory(QApplication::activeWindow(), c.titulo, c.padrao);
         break;
+    case CaixaVista::Salvar:
+        c.respostaTexto = QFileDialog::getSaveFileName(QApplication::activeWindow(), c.titulo, c.padrao, c.filtro);
+        break;
     }
 }
 

@@ -32,6 +32,12 @@ CaixasRoteiro &CaixasRoteiro::esperaPasta(const QString &titulo, const QString &
     return *this;
 }
 
+CaixasRoteiro &CaixasRoteiro::esperaSalvar(const QString &titulo, const QString &caminho)
+{
+    roteiro_.append({CaixaVista::Salvar, titulo, 0, caminho});
+    return *this;
+}
+
 QStringList CaixasRoteiro::textos() const
 {
     QStringList t;

@@ -34,6 +34,8 @@ public:
     // The next box is the file (folder) chooser with this title, answered `caminho` ("" = cancel).
     CaixasRoteiro &esperaArquivo(const QString &titulo, const QString &caminho);
     CaixasRoteiro &esperaPasta(const QString &titulo, const QString &caminho);
+    // The next box is the chooser of a file to write, with this title, answered `caminho` ("" = cancel).
+    CaixasRoteiro &esperaSalvar(const QString &titulo, const QString &caminho);
 
     // Every box shown so far, in order, with the answer it got.
     const QList<CaixaVista> &vistas() const { return vistas_; }

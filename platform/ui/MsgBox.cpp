@@ -38,10 +38,12 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
     return c.respostaTexto;
 }
 
-QString EscolheArquivo(const QString &titulo, const QString &pastaInicial, const QString &filtro)
+namespace {
+// The choosers: a title that is also the prompt, a starting folder and a name filter.
+QString escolhe(CaixaVista::Tipo tipo, const QString &titulo, const QString &pastaInicial, const QString &filtro)
 {
     CaixaVista c;
-    c.tipo = CaixaVista::Arquivo;
+    c.tipo = tipo;
     c.texto = titulo;
     c.titulo = tituloOuPrograma(titulo);
     c.padrao = pastaInicial;
@@ -49,14 +51,19 @@ QString EscolheArquivo(const QString &titulo, const QString &pastaInicial, const
     ui::RespondeCaixas::atual().responde(c);
     return c.respostaTexto;
 }
+} // namespace
+
+QString EscolheArquivo(const QString &titulo, const QString &pastaInicial, const QString &filtro)
+{
+    return escolhe(CaixaVista::Arquivo, titulo, pastaInicial, filtro);
+}
+
+QString EscolheArquivoSalvar(const QString &titulo, const QString &pastaInicial, const QString &filtro)
+{
+    return escolhe(CaixaVista::Salvar, titulo, pastaInicial, filtro);
+}
 
 QString EscolhePasta(const QString &titulo, const QString &pastaInicial)
 {
-    CaixaVista c;
-    c.tipo = CaixaVista::Pasta;
-    c.texto = titulo;
-    c.titulo = tituloOuPrograma(titulo);
-    c.padrao = pastaInicial;
-    ui::RespondeCaixas::atual().responde(c);
-    return c.respostaTexto;
+    return escolhe(CaixaVista::Pasta, titulo, pastaInicial, {});
 }

@@ -44,5 +44,9 @@ QString InputBox(const QString &prompt, const QString &title = {}, const QString
 // `filtro` is a Qt name filter such as "Planilhas (*.xls)".
 QString EscolheArquivo(const QString &titulo, const QString &pastaInicial = {}, const QString &filtro = {});
 
+// Asks for the name of a file to write (the file may exist); returns its full path, or "" when
+// the user cancels.
+QString EscolheArquivoSalvar(const QString &titulo, const QString &pastaInicial = {}, const QString &filtro = {});
+
 // Asks for a folder; returns its full path, or "" when the user cancels.
 QString EscolhePasta(const QString &titulo, const QString &pastaInicial = {});

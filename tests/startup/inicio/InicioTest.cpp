@@ -22,6 +22,7 @@
 #include "startup/frmsobre2.h"
 #include "startup/frmtrabalho.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/Modal.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -105,32 +106,6 @@ protected:
         g.rsempresa[u("razão_social")] = u("ESCOLA MODELO LTDA");
         g.rsempresa.update();
         ASSERT_FALSE(abreBanco());
-    }
-
-    // Runs `acao` on the window of class F as soon as it is shown (modally, by the code under test).
-    template<class F>
-    void quandoAbrir(std::function<void(F &)> acao)
-    {
-        auto *t = new QTimer;
-        t->setInterval(0);
-        QObject::connect(t, &QTimer::timeout, [t, acao] {
-            if (!IsLoaded<F>() || !Form<F>().isVisible())
-                return;
-            t->stop();
-            t->deleteLater();
-            acao(Form<F>());
-        });
-        t->start();
-    }
-
-    template<class F>
-    void fechaAoAbrir(int *vezes = nullptr)
-    {
-        quandoAbrir<F>([vezes](F &) {
-            if (vezes)
-                ++*vezes;
-            Unload<F>();
-        });
     }
 
     // Logs in through the dialog as the user would: choose, type, O&K.

@@ -1,0 +1,29 @@
+// The numbered errors of a report run, as the report launchers' error traps key on them.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace report {
+
+enum ErroNumero : int {
+    errModeloAusente = 20507,    // the template file is in neither the program folder nor the installed ones
+    errBanco = 20510,            // the database failed while the run read it
+    errFormula = 20515,          // a selection formula or a formula-list item that the run refuses
+    errModeloInvalido = 20525,   // the template file does not load (bad format, unknown table or field)
+    errSemImpressora = 20526,    // no printer installed
+};
+
+class ErroRelatorio : public std::runtime_error {
+public:
+    ErroRelatorio(int numero, const QString &descricao)
+        : std::runtime_error(descricao.toStdString()), numero_(numero), descricao_(descricao) {}
+    int number() const { return numero_; }
+    QString description() const { return descricao_; }
+
+private:
+    int numero_;
+    QString descricao_;
+};
+
+} // namespace report

@@ -1,0 +1,408 @@
+#include "Motor.h"
+
+#include "ErroRelatorio.h"
+
+#include "platform/dao/Collation.h"
+#include "platform/dao/Cursor.h"
+#include "platform/dao/SqlValue.h"
+#include "platform/ui/ErroImpressora.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QPaintDevice>
+
+namespace report {
+
+using dao::Variant;
+
+namespace {
+
+bool ehEmpresa(const NomeCampo &c) { return c.tabela.compare(QLatin1String("empresa"), Qt::CaseInsensitive) == 0; }
+
+// Two values of a group field belong to one group: texts by the database's order (case does not count).
+bool mesmoValor(const Variant &a, const Variant &b)
+{
+    const bool na = a.isNull() || a.isEmpty(), nb = b.isNull() || b.isEmpty();
+    if (na || nb)
+        return na == nb;
+    if (a.isText() && b.isText())
+        return dao::PtBrCollation::instance().compare(a.toString(), b.toString()) == 0;
+    return a == b;
+}
+
+QString formata(const Variant &v, const Elemento &e)
+{
+    if (v.isNull() || v.isEmpty())
+        return {};
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    if (e.formato == QLatin1String("data"))
+        return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (e.formato == QLatin1String("moeda"))
+        return QStringLiteral("R$ ") + br.toString(v.toDouble(), 'f', 2);
+    if (e.formato == QLatin1String("numero"))
+        return br.toString(v.toDouble(), 'f', e.casas);
+    return v.toString();
+}
+
+} // namespace
+
+struct Motor::Estado {
+    struct Totais {
+        qint64 contagem = 0;
+        QHash<QString, double> somas;   // by field key
+        void soma(const QList<NomeCampo> &campos, const QList<int> &indices, const std::vector<Variant> &linha)
+        {
+            ++contagem;
+            for (qsizetype i = 0; i < campos.size(); ++i)
+                somas[campos[i].chave()] += linha[size_t(indices[i])].toDouble();
+        }
+    };
+
+    Estado(ui::Printer &p, const Motor &m, const QDate &hoje) : p(p), m(m), hoje(hoje) {}
+
+    ui::Printer &p;
+    const Motor &m;
+    QDate hoje;
+    double altura = 0, largura = 0, limite = 0, y = 0;
+    int pagina = 1;
+    int coluna = 0;
+    std::vector<Totais> grupos;
+    Totais relatorio;
+    QString ultimaFigura;
+    QImage figura;
+
+    int indice(const NomeCampo &c) const
+    {
+        const QList<NomeCampo> &lista = ehEmpresa(c) ? m.colunasEmpresa_ : m.colunas_;
+        const qsizetype i = lista.indexOf(c);
+        if (i < 0)
+            return -1;
+        return int(ehEmpresa(c) ? m.colunas_.size() + i : i);
+    }
+
+    void elemento(const Elemento &e, double x0, double y0, const std::vector<Variant> &linha, const Totais &t)
+    {
+        const double x = x0 + e.x, yy = y0 + e.y;
+        auto caneta = [&] {
+            const double dpi = p.destino().dispositivo()->logicalDpiX();
+            p.setDrawWidth(qMax(1, qRound(e.espessura * dpi / 25.4)));
+        };
+        QString texto;
+        switch (e.tipo) {
+        case Elemento::Linha:
+            caneta();
+            p.Line(x, yy, x + e.largura, yy + e.altura);
+            return;
+        case Elemento::Caixa:
+            caneta();
+            p.Line(x, yy, x + e.largura, yy + e.altura, {}, ui::Printer::Caixa);
+            return;
+        case Elemento::Figura: {
+            const QString arquivo = m.achaFigura_ ? m.achaFigura_(e.figura, linha[size_t(indice(e.campo))]) : QString();
+            if (arquivo.isEmpty())
+                return;
+            if (arquivo != ultimaFigura) {
+                ultimaFigura = arquivo;
+                figura = QImage(arquivo);
+            }
+            if (figura.isNull())
+                return;
+            // Fitted inside its box, keeping its proportions.
+            QSizeF s = QSizeF(figura.size()).scaled(QSizeF(e.largura, e.altura), Qt::KeepAspectRatio);
+            p.PaintPicture(figura, x + (e.largura - s.width()) / 2, yy + (e.altura - s.height()) / 2, s.width(), s.height());
+            return;
+        }
+        case Elemento::Texto: texto = e.texto; break;
+        case Elemento::Campo: texto = e.texto + formata(linha[size_t(indice(e.campo))], e); break;
+        case Elemento::Formula:
+            for (const ItemFormula &f : m.formulas_)
+                if (f.nome.compare(e.formula, Qt::CaseInsensitive) == 0)
+                    texto = e.texto + formata(f.valor.avalia(linha), e);
+            break;
+        case Elemento::Pagina: texto = e.texto + QString::number(pagina); break;
+        case Elemento::Hoje: texto = e.texto + hoje.toString(QStringLiteral("dd/MM/yyyy")); break;
+        case Elemento::Contagem: texto = e.texto + QString::number((e.escopo == Elemento::Grupo ? t : relatorio).contagem); break;
+        case Elemento::Soma:
+            texto = e.texto + formata((e.escopo == Elemento::Grupo ? t : relatorio).somas.value(e.campo.chave()), e);
+            break;
+        }
+        if (texto.isEmpty())
+            return;
+        p.setFontName(e.fonte.nome);
+        p.setFontSize(e.fonte.tamanho);
+        p.setFontBold(e.fonte.negrito);
+        p.setFontItalic(e.fonte.italico);
+        p.setFontUnderline(e.fonte.sublinhado);
+        double xt = x;
+        if (e.largura > 0 && e.alinhamento != Elemento::Esquerda) {
+            const double tw = p.TextWidth(texto);
+            xt += e.alinhamento == Elemento::Centro ? (e.largura - tw) / 2 : e.largura - tw;
+        }
+        p.setCurrentX(xt);
+        p.setCurrentY(yy);
+        p.PrintContinua(texto);
+    }
+
+    void banda(const Banda &b, double x0, double y0, const std::vector<Variant> &linha, const Totais &t)
+    {
+        for (const Elemento &e : b.elementos)
+            elemento(e, x0, y0, linha, t);
+    }
+
+    void fimPagina(const std::vector<Variant> &linha)
+    {
+        banda(m.modelo_.rodapePagina, 0, altura - m.modelo_.rodapePagina.altura, linha, relatorio);
+        p.NewPage();
+        ++pagina;
+        y = 0;
+        banda(m.modelo_.cabecalhoPagina, 0, y, linha, relatorio);
+        y += m.modelo_.cabecalhoPagina.altura;
+    }
+
+    // Room for `h` more on this page, else a new page; a band taller than a page goes on as it is.
+    void espaco(double h, const std::vector<Variant> &linha)
+    {
+        if (y + h > limite && y > m.modelo_.cabecalhoPagina.altura + 1e-6)
+            fimPagina(linha);
+    }
+
+    // `junto`: room kept below the band, so that a group header does not end a page alone.
+    void coloca(const Banda &b, const std::vector<Variant> &linha, const Totais &t, double junto = 0)
+    {
+        if (b.vazia())
+            return;
+        fechaLinhaDeColunas();
+        espaco(b.altura + junto, linha);
+        banda(b, 0, y, linha, t);
+        y += b.altura;
+    }
+
+    void fechaLinhaDeColunas()
+    {
+        if (coluna > 0) {
+            y += m.modelo_.detalhe.altura;
+            coluna = 0;
+        }
+    }
+
+    void detalhe(const std::vector<Variant> &linha)
+    {
+        const Modelo &mo = m.modelo_;
+        if (coluna == 0)
+            espaco(mo.detalhe.altura, linha);
+        const double lc = mo.larguraColuna > 0 ? mo.larguraColuna : largura / mo.colunas;
+        banda(mo.detalhe, coluna * lc, y, linha, relatorio);
+        if (++coluna >= mo.colunas) {
+            coluna = 0;
+            y += mo.detalhe.altura;
+        }
+    }
+};
+
+Motor::Motor(const Modelo &modelo, const Formula &selecao, const QList<ItemFormula> &formulas, AchaFigura achaFigura,
+             QHash<QString, Variant> empresaFixa)
+    : modelo_(modelo), selecao_(selecao), formulas_(formulas), achaFigura_(std::move(achaFigura)),
+      empresaFixa_(std::move(empresaFixa))
+{
+    prepara();
+}
+
+Motor::~Motor() = default;
+
+void Motor::prepara()
+{
+    auto junta = [&](const QList<NomeCampo> &campos) {
+        for (const NomeCampo &c : campos) {
+            QList<NomeCampo> &lista = ehEmpresa(c) ? colunasEmpresa_ : colunas_;
+            if (!lista.contains(c))
+                lista << c;
+        }
+    };
+    junta(modelo_.campos());
+    junta(modelo_.camposEmpresa());
+    junta(selecao_.campos());
+    for (const ItemFormula &f : formulas_)
+        junta(f.valor.campos());
+
+    // Table aliases: t0 the main table, t1... the linked ones in their order.
+    QStringList tabelas{modelo_.tabela.toLower()};
+    for (const Ligacao &l : modelo_.ligacoes)
+        tabelas << l.tabela.toLower();
+    auto coluna = [&](const NomeCampo &c) -> QString {
+        const qsizetype t = tabelas.indexOf(c.tabela.toLower());
+        if (t < 0)
+            throw ErroRelatorio(errFormula, QStringLiteral("Erro na fórmula: a tabela ") + c.tabela
+                                                + QStringLiteral(" não faz parte do relatório"));
+        return QStringLiteral("t%1.").arg(t) + QString::fromUtf8(dao::SqlValue::quote(c.campo));
+    };
+    // SELECT of `campos` over the main and linked tables.
+    auto consulta = [&](const QList<NomeCampo> &campos) {
+        QStringList select;
+        for (const NomeCampo &c : campos)
+            if (!ehEmpresa(c))
+                select << coluna(c);
+        if (select.isEmpty())
+            select << QStringLiteral("t0.rowid");
+        QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                      + QString::fromUtf8(dao::SqlValue::quote(modelo_.tabela)) + QStringLiteral(" AS t0");
+        for (qsizetype i = 0; i < modelo_.ligacoes.size(); ++i) {
+            const Ligacao &l = modelo_.ligacoes[i];
+            sql += QStringLiteral(" LEFT JOIN %1 AS t%2 ON t%2.%3 = %4")
+                       .arg(QString::fromUtf8(dao::SqlValue::quote(l.tabela)))
+                       .arg(i + 1)
+                       .arg(QString::fromUtf8(dao::SqlValue::quote(l.campo)), coluna(l.com));
+        }
+        return sql;
+    };
+    QStringList ordem;
+    for (const Grupo &g : modelo_.grupos)
+        ordem << coluna(g.campo);
+    for (const NomeCampo &c : modelo_.ordem)
+        ordem << coluna(c);
+    ordem << QStringLiteral("t0.rowid");
+    sql_ = consulta(colunas_) + QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
+    sqlConta_ = consulta(selecao_.campos());
+    // The count's rows: the selection's own fields, then empresa's as in the report's rows.
+    QList<NomeCampo> camposConta;
+    for (const NomeCampo &c : selecao_.campos())
+        if (!ehEmpresa(c))
+            camposConta << c;
+    selecaoConta_ = selecao_;
+    selecaoConta_.liga([&](const NomeCampo &c) {
+        const qsizetype i = ehEmpresa(c) ? colunasEmpresa_.indexOf(c) : camposConta.indexOf(c);
+        return i < 0 ? -1 : int(ehEmpresa(c) ? camposConta.size() + i : i);
+    });
+
+    auto indice = [this](const NomeCampo &c) {
+        const QList<NomeCampo> &lista = ehEmpresa(c) ? colunasEmpresa_ : colunas_;
+        const qsizetype i = lista.indexOf(c);
+        return i < 0 ? -1 : int(ehEmpresa(c) ? colunas_.size() + i : i);
+    };
+    selecao_.liga(indice);
+    for (ItemFormula &f : formulas_)
+        f.valor.liga(indice);
+}
+
+std::vector<Variant> Motor::empresa(dao::Database &db) const
+{
+    std::vector<Variant> r(size_t(colunasEmpresa_.size()), Variant::null());
+    if (colunasEmpresa_.isEmpty())
+        return r;
+    QStringList campos;
+    for (const NomeCampo &c : colunasEmpresa_)
+        campos << QString::fromUtf8(dao::SqlValue::quote(c.campo));
+    const dao::QueryResult q = db.select(QStringLiteral("SELECT ") + campos.join(QStringLiteral(", "))
+                                         + QStringLiteral(" FROM \"empresa\" ORDER BY rowid LIMIT 1"));
+    if (!q.rows.empty())
+        r = q.rows.front();
+    for (qsizetype i = 0; i < colunasEmpresa_.size(); ++i) {
+        const auto fixo = empresaFixa_.constFind(colunasEmpresa_[i].campo.toLower());
+        if (fixo != empresaFixa_.constEnd())
+            r[size_t(i)] = *fixo;
+    }
+    return r;
+}
+
+qint64 Motor::contaLinhas(dao::Database &db)
+{
+    try {
+        dao::Cursor c(db, sqlConta_);
+        qint64 n = 0;
+        std::vector<Variant> linha = empresa(db);
+        const size_t base = c.row().size();
+        linha.insert(linha.begin(), base, Variant());
+        while (c.next()) {
+            std::copy(c.row().begin(), c.row().end(), linha.begin());
+            if (selecaoConta_.aceita(linha))
+                ++n;
+        }
+        return n;
+    } catch (const dao::DaoError &e) {
+        throw ErroRelatorio(errBanco, e.description());
+    }
+}
+
+void Motor::desenha(dao::Database &db, ui::Printer &p, const QDate &hoje)
+{
+    Estado s(p, *this, hoje);
+    p.setScaleMode(ui::Printer::vbMillimeters);
+    s.altura = p.ScaleHeight();
+    s.largura = p.ScaleWidth();
+    s.limite = s.altura - modelo_.rodapePagina.altura;
+    s.grupos.resize(size_t(modelo_.grupos.size()));
+    QList<int> indicesSoma;
+    QList<NomeCampo> camposSoma;
+    auto somas = [&](const Banda &b) {
+        for (const Elemento &e : b.elementos)
+            if (e.tipo == Elemento::Soma && !camposSoma.contains(e.campo)) {
+                camposSoma << e.campo;
+                indicesSoma << s.indice(e.campo);
+            }
+    };
+    for (const Banda *b : {&modelo_.rodapeRelatorio, &modelo_.rodapePagina, &modelo_.cabecalhoPagina})
+        somas(*b);
+    for (const Grupo &g : modelo_.grupos) {
+        somas(g.cabecalho);
+        somas(g.rodape);
+    }
+    QList<int> indicesGrupo;
+    for (const Grupo &g : modelo_.grupos)
+        indicesGrupo << s.indice(g.campo);
+
+    try {
+        dao::Cursor c(db, sql_);
+        const size_t base = size_t(colunas_.size());
+        std::vector<Variant> linha = empresa(db);
+        linha.insert(linha.begin(), base, Variant::null());
+        std::vector<Variant> anterior = linha;
+        bool primeira = true;
+
+        s.banda(modelo_.cabecalhoRelatorio, 0, 0, linha, s.relatorio);
+        s.y = modelo_.cabecalhoRelatorio.altura;
+        s.banda(modelo_.cabecalhoPagina, 0, s.y, linha, s.relatorio);
+        s.y += modelo_.cabecalhoPagina.altura;
+
+        while (c.next()) {
+            std::copy(c.row().begin(), c.row().begin() + qsizetype(base), linha.begin());
+            if (!selecao_.aceita(linha))
+                continue;
+            // The outermost group whose value changed closes itself and every group inside it.
+            qsizetype quebra = primeira ? 0 : indicesGrupo.size();
+            for (qsizetype g = 0; !primeira && g < indicesGrupo.size(); ++g)
+                if (!mesmoValor(linha[size_t(indicesGrupo[g])], anterior[size_t(indicesGrupo[g])])) {
+                    quebra = g;
+                    break;
+                }
+            if (!primeira)
+                for (qsizetype g = indicesGrupo.size() - 1; g >= quebra; --g)
+                    s.coloca(modelo_.grupos[g].rodape, anterior, s.grupos[size_t(g)]);
+            for (qsizetype g = quebra; g < indicesGrupo.size(); ++g) {
+                s.grupos[size_t(g)] = {};
+                s.coloca(modelo_.grupos[g].cabecalho, linha, s.grupos[size_t(g)], modelo_.detalhe.altura);
+            }
+            primeira = false;
+            s.detalhe(linha);
+            for (auto &t : s.grupos)
+                t.soma(camposSoma, indicesSoma, linha);
+            s.relatorio.soma(camposSoma, indicesSoma, linha);
+            anterior = linha;
+        }
+        if (!primeira)
+            for (qsizetype g = indicesGrupo.size() - 1; g >= 0; --g)
+                s.coloca(modelo_.grupos[g].rodape, anterior, s.grupos[size_t(g)]);
+        s.coloca(modelo_.rodapeRelatorio, anterior, s.relatorio);
+        s.banda(modelo_.rodapePagina, 0, s.altura - modelo_.rodapePagina.altura, anterior, s.relatorio);
+        p.EndDoc();
+    } catch (const dao::DaoError &e) {
+        p.EndDoc();
+        throw ErroRelatorio(errBanco, e.description());
+    } catch (const ui::ErroImpressora &e) {
+        p.EndDoc();
+        throw ErroRelatorio(errSemImpressora, e.description());
+    } catch (...) {
+        p.EndDoc();
+        throw;
+    }
+}
+
+} // namespace report

@@ -1,0 +1,60 @@
+// The preview of a report run: its pages in a QPrintPreviewWidget under a toolbar (pages, zoom,
+// print, save as PDF). It fills the window it is put in.
+#pragma once
+
+#include "Modelo.h"
+#include "Motor.h"
+
+#include <QDate>
+#include <QPrinter>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPrintPreviewWidget;
+class QToolBar;
+
+namespace report {
+
+class ErroRelatorio;
+
+class Visualizacao : public QWidget {
+    Q_OBJECT
+public:
+    Visualizacao(std::shared_ptr<Motor> motor, const Modelo &modelo, const QString &titulo, const QDate &hoje,
+                 QWidget *pai);
+    ~Visualizacao() override;
+
+    // Draws the pages now; raises the run's ErroRelatorio if drawing failed.
+    void gera();
+
+    QPrintPreviewWidget *previa() const { return previa_; }
+    int paginas() const;
+    QString titulo() const;
+
+    // The toolbar's print and save buttons.
+    void imprime();
+    void salvaPdf(const QString &arquivo);
+
+    // Sets the page, paper and margins of the template on a printer.
+    static void aplicaPagina(QPrinter &printer, const Modelo &modelo);
+
+private slots:
+    void desenhaEm(QPrinter *printer);
+    void atualizaPagina();
+
+private:
+    void desenhaNaImpressora(QPrinter &printer);
+
+    std::shared_ptr<Motor> motor_;
+    Modelo modelo_;
+    QDate hoje_;
+    QPrinter printer_;
+    QToolBar *barra_ = nullptr;
+    QPrintPreviewWidget *previa_ = nullptr;
+    QLabel *pagina_ = nullptr, *titulo_ = nullptr;
+    std::unique_ptr<ErroRelatorio> erro_;
+};
+
+} // namespace report

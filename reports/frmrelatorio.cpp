@@ -1,0 +1,46 @@
+#include "reports/frmrelatorio.h"
+
+#include "core/ExecutaTratador.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Geometria.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+frmrelatório::frmrelatório()
+{
+    setObjectName(QStringLiteral("frmrelatório"));
+    setWindowTitle(QStringLiteral("Form1"));
+    // No control box, no minimise or maximise button: "Sai&r" is the way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(ui::twips(15240), ui::twips(10710));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    barraMenus = new QMenuBar(this);
+    barraMenus->setObjectName(QStringLiteral("barraMenus"));
+    layout->setMenuBar(barraMenus);
+    mnusair = barraMenus->addAction(QStringLiteral("Sai&r"));
+    mnusair->setObjectName(QStringLiteral("mnusair"));
+    mnuimprimir = barraMenus->addAction(QStringLiteral("Im&primir"));
+    mnuimprimir->setObjectName(QStringLiteral("mnuimprimir"));
+    connect(mnusair, &QAction::triggered, this, [this] { ExecutaTratador([this] { mnusair_Click(); }); });
+    connect(mnuimprimir, &QAction::triggered, this, [this] { ExecutaTratador([this] { mnuimprimir_Click(); }); });
+}
+
+void frmrelatório::Form_Load()
+{
+    // Centred by the form registry when it loads; it then opens maximised, and the centred place
+    // is the one it takes when restored.
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmrelatório::mnusair_Click() { Unload(this); }
+
+void frmrelatório::mnuimprimir_Click()
+{
+    MsgBox(QStringLiteral("Utilize a opção de impressão na barra de ferramenta abaixo."), vbOKOnly);
+}

@@ -1,0 +1,115 @@
+// Selection formulas on typed rows: what is kept, dropped or refused.
+#include "platform/report/ErroRelatorio.h"
+#include "platform/report/Formula.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using dao::Variant;
+using report::Formula;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+enum Esperado { Fica, Sai, Recusa };
+
+struct Caso {
+    const char *formula;
+    QList<Variant> valores;
+    const char *matricula;   // pessoal.matrícula
+    Variant turma;           // pessoal.turma
+    Variant nascimento;      // pessoal.nascimento
+    Esperado esperado;
+};
+
+// The row's columns, in the order the formulas are tied to.
+const QStringList colunas{u("pessoal.matrícula"), u("pessoal.turma"), u("pessoal.nascimento"), u("caixa.data")};
+
+Esperado roda(const Caso &c)
+{
+    try {
+        Formula f = Formula::analisa(u(c.formula), c.valores);
+        f.liga([](const report::NomeCampo &n) { return int(colunas.indexOf(n.chave())); });
+        const std::vector<Variant> linha{u(c.matricula), c.turma, c.nascimento, c.nascimento};
+        return f.aceita(linha) ? Fica : Sai;
+    } catch (const report::ErroRelatorio &e) {
+        EXPECT_EQ(e.number(), report::errFormula);
+        return Recusa;
+    }
+}
+
+} // namespace
+
+TEST(Formula, KeepsDropsOrRefusesEachRow)
+{
+    const Variant nulo = Variant::null();
+    const QDate bissexto(2012, 2, 29);
+    const Caso casos[] = {
+        // Students by their registration number's first letter, in the launchers' own spelling.
+        {"{pessoal.matrícula}>= \"A\"and {pessoal.matrícula}<=\"B\"", {}, "A0000000001", nulo, nulo, Fica},
+        {"{pessoal.matrícula}>= \"A\"and {pessoal.matrícula}<=\"B\"", {}, "F0000000001", nulo, nulo, Sai},
+        {"{pessoal.matrícula}>= ?1 AND {pessoal.matrícula}<= ?2", {u("A"), u("B")}, "a0000000002", nulo, nulo, Fica},
+        {"LEFT({pessoal.matrícula},1)=\"F\"", {}, "F0000000001", nulo, nulo, Fica},
+        {"left({pessoal.matrícula},1)=\"F\"", {}, "A0000000001", nulo, nulo, Sai},
+        // A class by range, with the class as a bound value.
+        {"{pessoal.turma}>= ?1and {pessoal.turma}<=?1", {u("1º ANO A")}, "A1", u("1º ANO A"), nulo, Fica},
+        {"{pessoal.turma}>= ?1and {pessoal.turma}<=?1", {u("1º ANO A")}, "A1", u("1º ANO B"), nulo, Sai},
+        {"{pessoal.turma}>= ?1and {pessoal.turma}<=?1", {u("1º ANO A")}, "A1", nulo, nulo, Sai},
+        // A quote in a bound value is part of the value, nothing else.
+        {"{pessoal.turma}=?1", {u("SALA \"X\" or 1=1")}, "A1", u("SALA \"X\" or 1=1"), nulo, Fica},
+        {"{pessoal.turma}=?1", {u("\" or \"\"=\"")}, "A1", u("3A"), nulo, Sai},
+        // Birthdays by day and month, 29 February included.
+        {"day({pessoal.nascimento})=?1 and month({pessoal.nascimento})=?2", {29, 2}, "A1", nulo, bissexto, Fica},
+        {"Day({pessoal.nascimento})=28 and Month({pessoal.nascimento})=2", {}, "A1", nulo, bissexto, Sai},
+        {"month({pessoal.nascimento})=2", {}, "A1", nulo, nulo, Sai},
+        // Date bounds are inclusive.
+        {"{caixa.data}>=Date(2012,2,29) and {caixa.data}<=Date(2012,3,31)", {}, "A1", nulo, bissexto, Fica},
+        {"{caixa.data}>=Date(2012,1,1) and {caixa.data}<=Date(2012,2,29)", {}, "A1", nulo, bissexto, Fica},
+        {"{caixa.data}>=?1 and {caixa.data}<=?2", {QDate(2012, 3, 1), QDate(2012, 3, 31)}, "A1", nulo, bissexto, Sai},
+        {"{caixa.data}>=Date(2012,1,1)", {}, "A1", nulo, nulo, Sai},
+        {"{caixa.data}=Date(2012,2,30)", {}, "A1", nulo, bissexto, Recusa},
+        // Every row.
+        {"", {}, "F1", nulo, nulo, Fica},
+        {" ", {}, "F1", nulo, nulo, Fica},
+        // Refused: unclosed quote, unknown field or function, a value nobody bound, text against number.
+        {"{pessoal.matrícula}>=\"A", {}, "A1", nulo, nulo, Recusa},
+        {"{pessoal.idade}>=3", {}, "A1", nulo, nulo, Recusa},
+        {"right({pessoal.matrícula},1)=\"1\"", {}, "A1", nulo, nulo, Recusa},
+        {"{pessoal.turma}=?2", {u("3A")}, "A1", u("3A"), nulo, Recusa},
+        {"{pessoal.matrícula}=1", {}, "A1", nulo, nulo, Recusa},
+        {"{pessoal.matrícula}", {}, "A1", nulo, nulo, Recusa},
+        {"{pessoal.matrícula}=\"A1\" garbage", {}, "A1", nulo, nulo, Recusa},
+        {"{pessoal.matrícula}=\"A1\"; DROP TABLE pessoal", {}, "A1", nulo, nulo, Recusa},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(roda(c), c.esperado) << c.formula << " / " << c.matricula;
+}
+
+TEST(Formula, TextsCompareInTheDatabaseOrder)
+{
+    Formula f = Formula::analisa(u("{pessoal.turma}>=\"angela\" and {pessoal.turma}<\"Antonio\""));
+    f.liga([](const report::NomeCampo &) { return 0; });
+    EXPECT_TRUE(f.aceita({u("Ângela")}));
+    EXPECT_TRUE(f.aceita({u("ANGELA")}));
+    EXPECT_FALSE(f.aceita({u("Antonio")}));
+}
+
+TEST(Formula, RecordedTextShowsTheBoundValues)
+{
+    EXPECT_EQ(Formula::preenche(u("{pessoal.turma}>= ?1and {pessoal.turma}<=?1"), {u("3º \"B\"")}),
+              u("{pessoal.turma}>= \"3º \"\"B\"\"\"and {pessoal.turma}<=\"3º \"\"B\"\"\""));
+    EXPECT_EQ(Formula::preenche(u("{caixa.data}>=?1 and x=?2 and \"?1\""), {QDate(2024, 3, 1), 7}),
+              u("{caixa.data}>=Date(2024,3,1) and x=7 and \"?1\""));
+}
+
+TEST(Formula, ListItemsCarryANameAndAValue)
+{
+    const auto item = report::ItemFormula::analisa(u("certificado=?1"), {u("Certificamos que \"JOSÉ\"")});
+    EXPECT_EQ(item.nome, u("certificado"));
+    EXPECT_EQ(item.valor.avalia().toString(), u("Certificamos que \"JOSÉ\""));
+    EXPECT_EQ(report::ItemFormula::analisa(u("DIAS=\"01/03/2024 a 31/03/2024\"")).valor.avalia().toString(),
+              u("01/03/2024 a 31/03/2024"));
+    EXPECT_THROW(report::ItemFormula::analisa(u("=\"x\"")), report::ErroRelatorio);
+    EXPECT_THROW(report::ItemFormula::analisa(u("DIAS=")), report::ErroRelatorio);
+}

@@ -1,0 +1,151 @@
+// The completion-date and period prompts: what each date gets, in the order the checks run.
+#include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Relogio.h"
+#include "core/Globais.h"
+#include "reports/AbreRelatorio.h"
+#include "reports/frmduasdatas.h"
+#include "reports/frmumadata.h"
+#include "tests/support/Ambiente.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class DatasTest : public AmbienteTeste {
+protected:
+    void SetUp() override
+    {
+        AmbienteTeste::SetUp();
+        ui::Relogio::fixa(hoje);
+    }
+    void TearDown() override
+    {
+        UnloadAll();
+        GanchosRelatorio::dataMatricula() = nullptr;
+        GanchosRelatorio::dataConclusao() = nullptr;
+        AmbienteTeste::TearDown();
+    }
+    const QDate hoje{2024, 3, 15};
+};
+
+QDate dia(const QDateTime &d) { return d.date(); }
+
+} // namespace
+
+TEST_F(DatasTest, CompletionDate)
+{
+    struct Caso {
+        int dias;               // from today
+        const char *matricula;  // the grade window's enrolment box
+        const char *mensagem;   // "" = accepted
+    };
+    const Caso casos[] = {
+        {0, "01/02/2020", ""},
+        {1, "01/02/2020", "A data de conclusão não pode ser maior do que a data atual. 15/03/2024"},
+        {-10, "05/03/2024", ""},
+        {-11, "05/03/2024", "A data de conclusão não pode ser menor do que a data de matrícula"},
+        {-11, "Text1", ""},    // no enrolment date to compare with
+        {-11, " ", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.dias);
+        QString conclusao = u("antes");
+        GanchosRelatorio::dataMatricula() = [&] { return u(c.matricula); };
+        GanchosRelatorio::dataConclusao() = [&](const QString &t) { conclusao = t; };
+        g.cancelado = u("sim");
+        auto &f = Form<frmumadata>();
+        EXPECT_EQ(f.Data1->date(), hoje);
+        f.Data1->setDate(hoje.addDays(c.dias));
+        if (*c.mensagem)
+            caixas->espera(u(c.mensagem));
+        f.cmdok_Click();
+        EXPECT_EQ(dia(g.datainicial), hoje.addDays(c.dias));
+        if (*c.mensagem) {
+            EXPECT_EQ(caixas->vistas().last().icone, vbCritical);
+            EXPECT_EQ(g.cancelado.toString(), u("sim"));
+            EXPECT_EQ(conclusao, u("antes"));
+            EXPECT_TRUE(IsLoaded<frmumadata>());
+            Unload<frmumadata>();
+        } else {
+            EXPECT_EQ(g.cancelado.toString(), u("não"));
+            EXPECT_EQ(conclusao, hoje.addDays(c.dias).toString(u("dd/MM/yyyy")));
+            EXPECT_FALSE(IsLoaded<frmumadata>());
+        }
+    }
+    EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
+TEST_F(DatasTest, Period)
+{
+    struct Caso {
+        int inicio, fim;        // days from today
+        const char *mensagem;   // "" = accepted
+    };
+    const Caso casos[] = {
+        {0, 0, ""},
+        {-180, 0, ""},
+        {-181, 0, "Período não pode ser superior a 180 dias. O escolhido está com 181 dias."},
+        {-5, -6, "A data inicial não pode ser maior do que a data final."},
+        {3, 1, "A data final não pode ser maior do que a data atual. 15/03/2024"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.inicio);
+        g.cancelado = u("não");
+        auto &f = Form<frmduasdatas>();
+        EXPECT_EQ(f.Data1->date(), hoje);
+        EXPECT_EQ(f.data2->date(), hoje);
+        f.Data1->setDate(hoje.addDays(c.inicio));
+        f.data2->setDate(hoje.addDays(c.fim));
+        if (*c.mensagem)
+            caixas->espera(u(c.mensagem));
+        g.cancelado = u("x");
+        f.cmdok_Click();
+        EXPECT_EQ(dia(g.datainicial), hoje.addDays(c.inicio));
+        EXPECT_EQ(dia(g.datafinal), hoje.addDays(c.fim));
+        EXPECT_EQ(g.cancelado.toString(), *c.mensagem ? u("x") : u("não"));
+        EXPECT_EQ(IsLoaded<frmduasdatas>(), bool(*c.mensagem));
+        Unload<frmduasdatas>();
+    }
+    EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
+TEST_F(DatasTest, CancelAfterARefusalKeepsTheRefusedDates)
+{
+    auto &f = Form<frmduasdatas>();
+    EXPECT_EQ(f.windowTitle(), u("Data"));
+    EXPECT_EQ(f.Label1->text(), u("Escolha o Período"));
+    EXPECT_EQ(f.Label2->text(), u("A"));
+    f.Data1->setDate(hoje.addDays(-200));
+    caixas->espera(u("Período não pode ser superior a 180 dias. O escolhido está com 200 dias."));
+    f.cmdok_Click();
+    f.cmdcancela->click();
+    EXPECT_EQ(g.cancelado.toString(), u("sim"));
+    EXPECT_EQ(g.resultadoescolha.toLong(), 999);
+    EXPECT_EQ(dia(g.datainicial), hoje.addDays(-200));
+    EXPECT_FALSE(IsLoaded<frmduasdatas>());
+
+    auto &u1 = Form<frmumadata>();
+    EXPECT_EQ(u1.windowTitle(), u("Data de Conclusão"));
+    EXPECT_EQ(u1.Label1->text(), u("Informe a data de conclusão do curso."));
+    EXPECT_EQ(u1.cmdok->text(), u("O&k"));
+    EXPECT_EQ(u1.cmdcancela->text(), u("Cancela&r"));
+    g.resultadoescolha = 0;
+    u1.cmdcancela->click();
+    EXPECT_EQ(g.cancelado.toString(), u("sim"));
+    EXPECT_EQ(g.resultadoescolha.toLong(), 999);
+    EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
+// Pictures to look at: KVD_CAPTURAS=1 under a real display writes them into /tmp.
+TEST_F(DatasTest, Captura)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
+        GTEST_SKIP();
+    Form<frmumadata>().Show();
+    Form<frmumadata>().grab().save(u("/tmp/frmumadata.png"));
+    Form<frmduasdatas>().Show();
+    Form<frmduasdatas>().grab().save(u("/tmp/frmduasdatas.png"));
+}
