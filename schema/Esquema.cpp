@@ -51,6 +51,7 @@ void atualizaEsquema()
     AtualizaPessoalNascimento();
     AtualizaPessoalDiario();
     AtualizaColunasJanelas();
+    AtualizaMesesAno();
     atual = true;
 }
 
