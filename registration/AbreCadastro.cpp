@@ -52,3 +52,5 @@ void AbreCadastroPesquisa(bool barraDeFerramentas)
     f.ShowModal();
     Form<frmcadastraaluno>().SemPessoaMostrada();
 }
+
+void MostraPessoaAtualNoCadastro() { Form<frmcadastraaluno>().CarregaCadastro(); }

@@ -27,3 +27,7 @@ struct GanchosCadastro {
 // on the first person in name order for browsing. The toolbar shows it modally and afterwards
 // tidies the buttons of the reloaded window.
 void AbreCadastroPesquisa(bool barraDeFerramentas);
+
+// Shows the person of the current row of the people recordset in the registration window (loading
+// it when it is not loaded), as the registration-number lookup hands a found person over.
+void MostraPessoaAtualNoCadastro();
