@@ -7,6 +7,9 @@
 // `data` in its date label, and puts " " there when it closes (the time clock's openers).
 void AbreRelogioPonto(const QString &data);
 
+// The main window's "Re&gistrar Frequência": today's date in a box, then the time clock, modally.
+void RegistraFrequencia();
+
 // The registration window's "Localizar &Matricula": the same window, modally, in lookup mode.
 void AbreLocalizaMatricula();
 

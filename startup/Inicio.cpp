@@ -5,9 +5,11 @@
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "attendance/AbreFrequencia.h"
 #include "registration/AbreCadastro.h"
 #include "reports/frmCompactador.h"
 #include "core/Globais.h"
+#include "startup/frmentradatormelan.h"
 #include "startup/frmrosto.h"
 #include "startup/frmtrabalho.h"
 
@@ -30,6 +32,9 @@ void LigaModulos()
     LigaMenusPrincipais();
     // The registration window hands the office back to the main window when it closes.
     GanchosCadastro::principal() = [] { Form<frmtrabalho>().Show(); };
+    // The time clock from the entry window, the number lookup from the registration window.
+    GanchosEntrada::relogioPonto() = AbreRelogioPonto;
+    GanchosCadastro::localizaMatricula() = AbreLocalizaMatricula;
 }
 
 int IniciaPrograma()
