@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace frequencia {
@@ -42,6 +43,9 @@ QString campoDia(int dia, bool saida);
 // The person pick-list item: the name padded with blanks to 51 characters (one blank after a
 // longer name), then the registration number, always the last 11 characters.
 QString itemPessoa(const QString &nome, const QString &matricula);
+
+// The item of every person, in the order of the people's name index.
+QStringList itensPessoas();
 
 // ---- Time clock ----
 

@@ -159,13 +159,7 @@ void frmfrequencia::Form_Load()
 {
     setWindowTitle(n("Korvandile - Frequência") + n("  Data do Sistema: ") + frequencia::dataCurta(ui::Relogio::hoje()));
     AbreBanco();
-    dao::Recordset &rs = g.rspessoal;
-    rs.setIndex(n("indnome"));
-    QStringList itens;
-    itens.reserve(int(rs.recordCount()));
-    for (; !rs.eof(); rs.moveNext())
-        itens << frequencia::itemPessoa(rs.value(n("nome")).toString(), rs.value(n("matrícula")).toString());
-    cbonome->addItems(itens);
+    cbonome->addItems(frequencia::itensPessoas());
     cbonome->setCurrentIndex(-1);
     cbonome->setEditText(QString());
     cbomes->setCurrentIndex(ui::Relogio::hoje().month() - 1);

@@ -47,12 +47,14 @@ TEST_F(Visor, AberturaListaPorNomeEEscolheOMesDeHoje)
     pessoaComMeses(u("A2024-00002"), u("BEATRIZ"));
     pessoaComMeses(u("A2024-00001"), u("ÁLVARO"));
     pessoa(u("F2024-00001"), QString(50, u'Z'));
+    pessoa(u("A2024-00000"), u("Beatriz"));   // the same name to the index: after the first one stored
     abre();
     EXPECT_EQ(f().windowTitle(), u("Korvandile - Frequência  Data do Sistema: 15/03/2024"));
-    ASSERT_EQ(f().cbonome->count(), 3);
+    ASSERT_EQ(f().cbonome->count(), 4);
     EXPECT_EQ(f().cbonome->itemText(0), u("ÁLVARO") + QString(45, u' ') + u("A2024-00001"));
     EXPECT_EQ(f().cbonome->itemText(1), u("BEATRIZ") + QString(44, u' ') + u("A2024-00002"));
-    EXPECT_EQ(f().cbonome->itemText(2), QString(50, u'Z') + u(" F2024-00001"));
+    EXPECT_EQ(f().cbonome->itemText(2), u("Beatriz") + QString(44, u' ') + u("A2024-00000"));
+    EXPECT_EQ(f().cbonome->itemText(3), QString(50, u'Z') + u(" F2024-00001"));
     EXPECT_EQ(f().cbonome->currentText(), QString());
     EXPECT_EQ(f().txtmatrícula->text(), QString());
     EXPECT_EQ(f().cbomes->currentText(), u("Março"));
