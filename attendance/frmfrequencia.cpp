@@ -110,6 +110,10 @@ frmfrequencia::frmfrequencia()
     Command1 = botao(this, "Command1", "Volta&r", 8280, 6120, 1335, 615);
 
     Frame1 = cria<QGroupBox>(this, n("Frame1"), 120, 840, 7935, 6495);
+    // Disabled only so that the grid takes no input: headings and day numbers keep their ink.
+    QPalette pg = Frame1->palette();
+    pg.setColor(QPalette::Disabled, QPalette::WindowText, pg.color(QPalette::Active, QPalette::WindowText));
+    Frame1->setPalette(pg);
     struct Titulo {
         const char *texto;
         int left, width;

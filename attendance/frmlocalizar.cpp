@@ -12,6 +12,7 @@
 #include "core/Globais.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,12 @@ frmlocalizar::frmlocalizar()
     sscmdok = cria<QPushButton>(this, n("sscmdok"), 240, 3000, 1215, 615);
     sscmdok->setText(n("O&k"));
     lbldata = rotulo(this, "lbldata", 1560, 3120, 1455, 495, ui::fonteVB(n("MS Sans Serif"), 13.5, true), 0x000080);
+    // The date must fit its narrow label whatever face stands in for the system font.
+    QFont fd = lbldata->font();
+    fd.setStretch(QFontMetrics(fd).horizontalAdvance(n("00/00/0000")) > lbldata->width()
+                      ? 100 * lbldata->width() / QFontMetrics(fd).horizontalAdvance(n("00/00/0000"))
+                      : 100);
+    lbldata->setFont(fd);
     sscmdcancelar = cria<QPushButton>(this, n("sscmdcancelar"), 3120, 3000, 1215, 615);
     sscmdcancelar->setText(n("Cancela&r"));
     // Neither button answers Enter by itself: Enter in the box moves on to "O&k", a second presses it.

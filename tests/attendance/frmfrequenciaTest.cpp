@@ -198,3 +198,30 @@ TEST_F(Visor, TeclaOuFocoNaPessoaEscondeAGradeEVoltarFecha)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of the viewer for a 31-, a 30- and a 29-row month (KVD_CAPTURAS set, under X).
+TEST_F(Visor, Capturas)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS")) GTEST_SKIP();
+    pessoaComMeses(u("A2024-00001"), u("ANA MARIA DA CONCEIÇÃO"));
+    pessoaComMeses(u("A2024-00002"), u("BRUNO"));
+    std::map<QString, Variant> horas{{u("ano"), 2024}};
+    for (int d = 1; d <= 31; d += 2) horas[QString::number(d) + u("entrada")] = hora(7, d, 0);
+    for (int d = 1; d <= 31; d += 3) horas[QString::number(d) + u("saida")] = hora(17, d, 30);
+    for (const char *t : {"janeiro", "fevereiro", "marco"}) muda(u(t), u("A2024-00001"), horas);
+    abre();
+    const QString pasta = qEnvironmentVariable("KVD_CAPTURAS");
+    f().grab().save(pasta + u("/frmfrequencia_aberta.png"));
+    f().cbonome->setCurrentIndex(0);
+    f().cmdlocalizar->setFocus();
+    f().cmdlocalizar_Click();
+    f().grab().save(pasta + u("/frmfrequencia_31.png"));
+    escolheMes(u("Abril"));
+    f().grab().save(pasta + u("/frmfrequencia_30.png"));
+    escolheMes(u("Fevereiro"));
+    f().grab().save(pasta + u("/frmfrequencia_29.png"));
+}
+
+} // namespace

@@ -185,3 +185,21 @@ TEST_F(Localizar, EnterLevaAoOkEOSegundoConfirma)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of the time clock for a look by eye (KVD_CAPTURAS set, under a real X server).
+TEST_F(Localizar, Capturas)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS")) GTEST_SKIP();
+    pessoaComMeses(u("A2024-00001"), u("ANA MARIA DA CONCEIÇÃO"));
+    abre("SIM");
+    const QString pasta = qEnvironmentVariable("KVD_CAPTURAS");
+    f().grab().save(pasta + u("/frmlocalizar_aberta.png"));
+    for (const char *nome : {"entrada", "saida", "ja_registrado"}) {
+        confirma(u("A2024-00001"));
+        f().grab().save(pasta + u("/frmlocalizar_") + u(nome) + u(".png"));
+    }
+}
+
+} // namespace
