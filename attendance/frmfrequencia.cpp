@@ -9,6 +9,7 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/Teclado.h"
 #include "core/AbreBanco.h"
+#include "core/ExecutaTratador.h"
 #include "core/Globais.h"
 
 #include <QComboBox>
@@ -59,7 +60,6 @@ QPushButton *botao(QWidget *pai, const char *nome, const char *texto, int left, 
 {
     auto *b = cria<QPushButton>(pai, n(nome), left, top, width, height);
     b->setText(n(texto));
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -153,10 +153,10 @@ frmfrequencia::frmfrequencia()
     setTabOrder(cbomes, cmdlocalizar);
     setTabOrder(cmdlocalizar, Command1);
 
-    connect(cmdlocalizar, &QPushButton::clicked, this, [this] { cmdlocalizar_Click(); });
+    connect(cmdlocalizar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdlocalizar_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     // Only the user's choice runs a search, not the month preselected at opening.
-    connect(cbomes, &QComboBox::activated, this, [this] { cbomes_Click(); });
+    connect(cbomes, &QComboBox::activated, this, [this] { ExecutaTratador([this] { cbomes_Click(); }); });
 }
 
 void frmfrequencia::Form_Load()

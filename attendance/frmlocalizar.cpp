@@ -9,6 +9,7 @@
 #include "platform/ui/Teclado.h"
 #include "registration/AbreCadastro.h"
 #include "core/AbreBanco.h"
+#include "core/ExecutaTratador.h"
 #include "core/Globais.h"
 
 #include <QApplication>
@@ -72,9 +73,10 @@ frmlocalizar::frmlocalizar()
     lbldata->setFont(fd);
     sscmdcancelar = cria<QPushButton>(this, n("sscmdcancelar"), 3120, 3000, 1215, 615);
     sscmdcancelar->setText(n("Cancela&r"));
-    // Neither button answers Enter by itself: Enter in the box moves on to "O&k", a second presses it.
+    // Neither button is the window's default: Enter in the box moves on to "O&k", and Enter on a
+    // button presses that button.
     for (QPushButton *b : {sscmdok, sscmdcancelar}) {
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
         b->setDefault(false);
     }
 
@@ -85,7 +87,7 @@ frmlocalizar::frmlocalizar()
     setTabOrder(txtmatrícula, sscmdok);
     setTabOrder(sscmdok, sscmdcancelar);
 
-    connect(sscmdok, &QPushButton::clicked, this, [this] { sscmdok_Click(); });
+    connect(sscmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { sscmdok_Click(); }); });
     connect(sscmdcancelar, &QPushButton::clicked, this, [this] { sscmdcancelar_Click(); });
 }
 

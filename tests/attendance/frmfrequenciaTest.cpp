@@ -193,6 +193,8 @@ TEST_F(Visor, TeclaOuFocoNaPessoaEscondeAGradeEVoltarFecha)
     QTest::keyClick(f().txtmatrícula, Qt::Key_Return);   // Enter moves on without pressing
     EXPECT_FALSE(f().Frame1->isVisibleTo(&f()));
     EXPECT_EQ(QApplication::focusWidget(), f().cmdlocalizar);
+    QTest::keyClick(f().cmdlocalizar, Qt::Key_Return);   // the second Enter searches
+    EXPECT_TRUE(f().Frame1->isVisibleTo(&f()));
     f().Command1->click();
     EXPECT_FALSE(IsLoaded<frmfrequencia>());
 }

@@ -180,7 +180,7 @@ TEST_F(Localizar, EnterLevaAoOkEOSegundoConfirma)
     QTest::keyClicks(f().txtmatrícula, u("A2024-00001"));
     QTest::keyClick(f().txtmatrícula, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), f().sscmdok);
-    QTest::keyClick(f().sscmdok, Qt::Key_Space);
+    QTest::keyClick(f().sscmdok, Qt::Key_Return);
     EXPECT_EQ(f().lblmensagem->text(), u("Entrada as 12:00:00"));
 }
 
