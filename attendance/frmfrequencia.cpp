@@ -175,8 +175,11 @@ bool frmfrequencia::eventFilter(QObject *obj, QEvent *e)
     const bool tecla = e->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->text().isEmpty();
     if (obj == cbonome) {
         if (e->type() == QEvent::FocusIn) Frame1->setVisible(false);
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
-            cbonome_LostFocus();
+        // Its own list opening or another window coming to the front is no leaving of the box.
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason) cbonome_LostFocus();
+        }
         if (tecla) {
             // The two boxes exclude each other.
             Frame1->setVisible(false);

@@ -113,6 +113,16 @@ TEST_F(Localizar, RelogioRegistraEntradaSaidaEJaRegistrado)
     EXPECT_EQ(f().lblmensagem->text(), u(" "));
 }
 
+TEST_F(Localizar, ContagemDePessoasNaoVemDoQueOutraJanelaDeixou)
+{
+    pessoaComMeses(u("A2024-00001"), u("ANA"));
+    abre("SIM");
+    // A window left the people recordset on a query without rows.
+    g.rspessoal = db().openQuery(u("pessoal"), u("0 = 1"));
+    confirma(u("A2024-00001"));
+    EXPECT_EQ(f().lblmensagem->text(), u("Entrada as 12:00:00"));
+}
+
 TEST_F(Localizar, AdmissaoFuturaMostraDuasMensagensENadaGrava)
 {
     pessoaComMeses(u("A2024-00001"), u("ANA"), QDate(2024, 4, 1));
