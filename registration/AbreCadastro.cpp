@@ -79,3 +79,4 @@ void MostraTrocaDeTurma(const QString &turma, const QString &curso, const QStrin
     f.txtcomplemento1->setText(curso);
     f.txtcomplemento2->setText(serie);
 }
+void MostraPessoaAtualNoCadastro() { Form<frmcadastraaluno>().CarregaCadastro(); }

@@ -42,3 +42,6 @@ TurmaNoCadastro LeTurmaDoCadastro();
 void MatriculaNaTurma(const QString &turma, const QString &curso, const QString &turno);
 // Class change: the class, course, shift and grade the person's row now holds.
 void MostraTrocaDeTurma(const QString &turma, const QString &curso, const QString &turno, const QString &serie);
+// Shows the person of the current row of the people recordset in the registration window (loading
+// it when it is not loaded), as the registration-number lookup hands a found person over.
+void MostraPessoaAtualNoCadastro();

@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Relogio.h"
 #include "schema/Layouts.h"
 #include "schema/Passos.h"
 #include "schema/Senhas.h"
@@ -288,5 +289,35 @@ void AtualizaColunasJanelas()
             if (db.tableExists(c.tabela)) adicionaFaltantes(c.tabela, c.colunas);
         for (const auto &i : indices)
             if (db.tableExists(i.tabela) && !temIndice(i)) db.createIndex(i.tabela, i.indice);
+    });
+}
+
+void AtualizaMesesAno()
+{
+    auto &db = banco();
+    const QString ano = colunaMesAno().name;
+    QList<int> faltam;   // month numbers whose table lacks the year
+    for (int m = 1; m <= 12; ++m) {
+        const QString &t = tabelasMeses().at(m - 1);
+        if (db.tableExists(t) && !db.fieldExists(t, ano)) faltam << m;
+    }
+    if (faltam.isEmpty()) return;
+    // An older file's times were read as this year's for the months begun so far and as last
+    // year's for the others; the rows that hold one keep that reading, the others stay Null.
+    const QDate hoje = ui::Relogio::hoje();
+    altera([&] {
+        for (int m : faltam) {
+            const QString &t = tabelasMeses().at(m - 1);
+            QStringList comHora;
+            for (const auto &f : db.fields(t)) {
+                const QString nome = f.name.toLower();
+                if (nome.endsWith(n("entrada")) || nome.endsWith(n("saida")))
+                    comHora << u'"' + f.name + n("\" IS NOT NULL");
+            }
+            db.addField(t, colunaMesAno());
+            if (!comHora.isEmpty())
+                db.execute(n("UPDATE \"") + t + n("\" SET \"") + ano + n("\" = ? WHERE ") + comHora.join(n(" OR ")),
+                           {anoDoMes(m, hoje)});
+        }
     });
 }

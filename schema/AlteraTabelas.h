@@ -19,3 +19,4 @@ void AtualizaOpusuaSenha();        // widens `senha` and hashes the clear passwo
 void AtualizaPessoalNascimento();
 void AtualizaPessoalDiario();
 void AtualizaColunasJanelas();     // payer, recovery-grade, rate and payment-key columns, silently
+void AtualizaMesesAno();           // the year of the month tables' times, silently

@@ -63,6 +63,7 @@ void atualizaEsquema()
     AtualizaPessoalDiario();
     AtualizaColunasJanelas();
     garanteIndiceTurmaAparada(dao::Database::instance());
+    AtualizaMesesAno();
     atual = true;
 }
 

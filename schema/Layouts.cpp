@@ -143,6 +143,7 @@ TabelaLayout montaMes(const QString &tabela)
     QList<FieldDef> c{txt(n("matrícula"), 11), txt(n("nome"), 50), tipo(n("data_adm"), dao::dbDate)};
     for (int d = 1; d <= 31; ++d)
         c << tipo(QString::number(d) + n("entrada"), dao::dbDate) << tipo(QString::number(d) + n("saida"), dao::dbDate);
+    c << colunaMesAno();
     return {tabela, c, {{n("Primarykey"), n("matrícula")}}};
 }
 
@@ -343,6 +344,10 @@ QList<FieldDef> colunasFinanceiraTaxas()
 FieldDef colunaPagamentosChave() { return txt(n("Ano_Matrícula"), 15); }
 IndexDef indicePagamentosChave() { return {n("IndGeral"), n("Ano_Matrícula")}; }
 IndexDef indiceNotasMatricula() { return {n("indmatrícula"), n("matrícula")}; }
+
+FieldDef colunaMesAno() { return tipo(n("ano"), dao::dbInteger); }
+
+int anoDoMes(int mes, const QDate &dia) { return mes <= dia.month() ? dia.year() : dia.year() - 1; }
 
 const QStringList &tabelasMeses()
 {

@@ -4,6 +4,7 @@
 
 #include "platform/dao/Database.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -52,5 +53,12 @@ const TabelaLayout &layoutAtual(const QString &tabela);   // case-insensitive; t
 
 // The month tables in calendar order: janeiro … dezembro.
 const QStringList &tabelasMeses();
+
+// The year a month table's row holds its times for: without it, last year's times of a day would
+// stand for this year's. The start-up step adds it to older files.
+dao::FieldDef colunaMesAno();
+// The year in which month `mes` (1 to 12) last began on or before `dia`: this year for the months
+// up to `dia`'s, last year for the later ones.
+int anoDoMes(int mes, const QDate &dia);
 
 } // namespace schema

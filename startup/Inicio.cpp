@@ -6,12 +6,14 @@
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "attendance/AbreFrequencia.h"
 #include "registration/AbreCadastro.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
 #include "core/Globais.h"
 #include "courses/AbreCursos.h"
 #include "startup/frmempresa.h"
+#include "startup/frmentradatormelan.h"
 #include "startup/frmrosto.h"
 #include "startup/frmtrabalho.h"
 
@@ -41,6 +43,9 @@ void LigaModulos()
     GanchosCadastro::trocaTurma() = AbreEscolhaTurma;
     // The reports' school-record guard sends the user to the school settings.
     GanchosRelatorio::empresa() = [] { Form<frmempresa>().ShowModal(); };
+    // The time clock from the entry window, the number lookup from the registration window.
+    GanchosEntrada::relogioPonto() = AbreRelogioPonto;
+    GanchosCadastro::localizaMatricula() = AbreLocalizaMatricula;
 }
 
 bool TravaPastaPrograma()

@@ -5,6 +5,7 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "courses/AbreCadastroCursos.h"
+#include "attendance/AbreFrequencia.h"
 #include "registration/AbreCadastro.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
@@ -444,7 +445,7 @@ void frmtrabalho::mnutodasetiquetas_Click() {}
 void frmtrabalho::mnuumaetiqueta_Click() {}
 void frmtrabalho::mnuturmaetiqueta_Click() {}
 void frmtrabalho::mnufrequência_Click() {}
-void frmtrabalho::mnu_Ver_freq_Click() {}
+void frmtrabalho::mnu_Ver_freq_Click() { AbreVerificaFrequencia(); }
 void frmtrabalho::mnurelaçãogeral_Click() {}
 void frmtrabalho::mnurelaçãoturmas_Click() {}
 void frmtrabalho::mnutabela_Click() {}
@@ -465,7 +466,7 @@ void frmtrabalho::mnufoto_Click() {}
 void frmtrabalho::mnuhistorico_Click() {}
 void frmtrabalho::mnurecuperamorto_Click() {}
 void frmtrabalho::mnuenviaturmaarqmorto_Click() { EnviaTurmaArquivoMorto(); }
-void frmtrabalho::mnuregistrafrequência_Click() {}
+void frmtrabalho::mnuregistrafrequência_Click() { RegistraFrequencia(); }
 void frmtrabalho::mnufotoporturma_Click() {}
 void frmtrabalho::mnu_ajustar_diário_Click() { AjustaDiarioTurma(); }
 void frmtrabalho::mnu_declara_técnico_Click() {}

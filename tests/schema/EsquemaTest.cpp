@@ -398,3 +398,45 @@ TEST_F(FixtureEsquema, ProbesVoltamDepoisDeEsquecerOEsquema)
     EXPECT_TRUE(abre());
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
+
+TEST_F(FixtureEsquema, MesesDeUmArquivoAntigoGanhamOAnoDeCadaHoraGuardada)
+{
+    // Today is 15 March 2024: January to March last began this year, April to December last year.
+    const QDateTime oito(QDate(1899, 12, 30), QTime(8, 0), Qt::UTC);
+    criaBanco(
+        [](QList<TabelaLayout> &l) {
+            for (const auto &m : schema::tabelasMeses()) tiraCampos(l, m, {u("ano")});
+        },
+        [&] {
+            insere(u("janeiro"), {{u("matrícula"), u("A2020-00001")}, {u("31saida"), oito}});
+            insere(u("janeiro"), {{u("matrícula"), u("A2020-00002")}});
+            insere(u("marco"), {{u("matrícula"), u("A2020-00001")}, {u("1entrada"), oito}});
+            insere(u("abril"), {{u("matrícula"), u("A2020-00001")}, {u("30entrada"), oito}});
+            insere(u("dezembro"), {{u("matrícula"), u("A2020-00001")}, {u("5entrada"), oito}, {u("5saida"), oito}});
+        });
+    EXPECT_FALSE(abre());
+    EXPECT_TRUE(caixas->vistas().isEmpty()) << caixas->textos().join("|").toStdString();
+    for (const auto &m : schema::tabelasMeses()) confereLayoutAtual(db(), schema::layoutAtual(m));
+
+    struct Caso {
+        const char *tabela, *matricula, *campo;
+        Variant ano;
+    } casos[] = {
+        {"janeiro", "A2020-00001", "31saida", 2024},
+        {"janeiro", "A2020-00002", nullptr, Variant::null()},
+        {"marco", "A2020-00001", "1entrada", 2024},
+        {"abril", "A2020-00001", "30entrada", 2023},
+        {"dezembro", "A2020-00001", "5saida", 2023},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tabela);
+        dao::Recordset rs = db().openTable(u(c.tabela));
+        rs.setIndex(u("Primarykey"));
+        rs.seek(u("="), u(c.matricula));
+        ASSERT_FALSE(rs.noMatch());
+        EXPECT_TRUE(rs.value(u("ano")) == c.ano) << rs.value(u("ano")).toString().toStdString();
+        if (c.campo) {
+            EXPECT_EQ(rs.value(u(c.campo)).toDateTime(), oito);
+        }
+    }
+}
