@@ -1,6 +1,7 @@
 #include "registration/frmcadastraaluno.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/ui/CaixaMascara.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Teclado.h"
 #include "registration/AbreCadastro.h"
 #include "registration/Cadastro.h"
-#include "registration/CaixaMascara.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"
