@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/ui/BotaoComando.h"
+#include "platform/ui/CaixaMascara.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Teclado.h"
 #include "registration/AbreCadastro.h"
 #include "registration/Cadastro.h"
-#include "registration/CaixaMascara.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"

@@ -1,9 +1,9 @@
 // The registration window: new registration, show, change, delete, archive, rights and keys.
 #include "FixtureCadastro.h"
 
+#include "platform/ui/CaixaMascara.h"
 #include "platform/ui/MsgBox.h"
 #include "registration/AbreCadastro.h"
-#include "registration/CaixaMascara.h"
 #include "registration/frmcadastraaluno.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "registration/CaixaMascara.h"
+#include "platform/ui/CaixaMascara.h"
 
 #include <QApplication>
 #include <QClipboard>

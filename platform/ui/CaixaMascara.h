@@ -1,6 +1,6 @@
 // A masked input box: "9" in the mask is one digit, every other character is shown as it stands,
 // and a digit not typed yet shows as "_". Its text always has the mask's length, literals and "_"
-// included, which is the form the registration tables store.
+// included, which is the form the tables store.
 #pragma once
 
 #include <QLineEdit>
