@@ -5,7 +5,7 @@
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
-#include "registration/CaixaMascara.h"
+#include "platform/ui/CaixaMascara.h"
 #include "registration/frmcadastraaluno.h"
 #include "reports/frmCompactador.h"
 #include "core/Globais.h"
