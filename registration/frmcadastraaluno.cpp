@@ -537,7 +537,10 @@ void frmcadastraaluno::ligaTeclado()
     Teclado::somenteDigitos(txtanopgt);
     Teclado::enterComoTab(txtanopgt);
 
-    for (QObject *o : std::initializer_list<QObject *>{txtnome, txt_diário, txtanopgt, txtobs, txtobs2, cbosangue})
+    // The blood types show as soon as the box is reached.
+    Teclado::abreListaAoFocar(cbosangue);
+
+    for (QObject *o : std::initializer_list<QObject *>{txtnome, txt_diário, txtanopgt, txtobs, txtobs2})
         o->installEventFilter(this);
 }
 
@@ -557,9 +560,6 @@ bool frmcadastraaluno::eventFilter(QObject *obj, QEvent *e)
         } else if (obj == txtanopgt) {
             txtanopgt_LostFocus();
         }
-    } else if (tipo == QEvent::FocusIn && obj == cbosangue) {
-        // The blood-type list opens as soon as the box gets the focus.
-        QMetaObject::invokeMethod(cbosangue, [c = cbosangue] { if (c->hasFocus()) c->showPopup(); }, Qt::QueuedConnection);
     } else if (tipo == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (obj == txt_diário) {
