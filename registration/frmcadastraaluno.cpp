@@ -217,6 +217,8 @@ frmcadastraaluno::frmcadastraaluno()
     menususpenso_morto = mnusobdemo->addAction(n("Enviar para arquivo morto"));
     menususpenso_morto->setObjectName(QStringLiteral("menususpenso_morto"));
     connect(menususpenso_morto, &QAction::triggered, this, [this] { menususpenso_morto_Click(); });
+    mnusobdemo->installEventFilter(this);
+    connect(mnusobdemo, &QMenu::aboutToHide, this, [this] { botaoDoMenuPreso_ = false; });
 
     constroiDadosPessoais(aba0);
     constroiDocumentos(aba1);
@@ -547,6 +549,17 @@ void frmcadastraaluno::ligaTeclado()
 bool frmcadastraaluno::eventFilter(QObject *obj, QEvent *e)
 {
     const auto tipo = e->type();
+    if (obj == mnusobdemo) {
+        // The menu opens under the pointer while the right button is held: letting go of that
+        // button, wherever the hand has drifted, chooses nothing. A new press is a real choice.
+        if (tipo == QEvent::MouseButtonPress) {
+            botaoDoMenuPreso_ = false;
+        } else if (tipo == QEvent::MouseButtonRelease && botaoDoMenuPreso_) {
+            botaoDoMenuPreso_ = false;
+            return true;
+        }
+        return ui::Formulario::eventFilter(obj, e);
+    }
     const bool saiDoCampo = tipo == QEvent::FocusOut
         && static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason
         && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason;
@@ -581,6 +594,7 @@ bool frmcadastraaluno::eventFilter(QObject *obj, QEvent *e)
         auto *m = static_cast<QMouseEvent *>(e);
         if (m->buttons() == Qt::RightButton && (obj == sstabcadastraaluno || obj == sstabcadastraaluno->tabBar()
                                                  || qobject_cast<QWidget *>(obj)->parentWidget() == sstabcadastraaluno->findChild<QWidget *>(QStringLiteral("qt_tabwidget_stackedwidget")))) {
+            botaoDoMenuPreso_ = true;
             mnusobdemo->popup(m->globalPosition().toPoint());
             return true;
         }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -388,6 +389,38 @@ TEST_F(JanelaCadastro, CaixaMascaradaRecusadaSelecionaTudoNaVolta)
     mouse(QTest::MouseClick, f().mskcpfpgt);
     deixaCorrer();
     EXPECT_EQ(f().mskcpfpgt->selectedText(), u("529 982 247-25"));
+}
+
+// The right-button menu of the tab area opens under the pointer while the button is held; the
+// release of that same press chooses nothing. A real choice still asks first.
+TEST_F(JanelaCadastro, MenuDoBotaoDireitoNaoEscolheAoSoltar)
+{
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ANA"));
+    AbreCadastroPesquisa(false);
+    ativaJanela(f());
+    QWidget *aba = f().sstabcadastraaluno->currentWidget();
+    QMenu *menu = f().mnusobdemo;
+    // A bare spot of the tab page, below the frames.
+    const QPoint ponto(aba->width() - 10, aba->height() - 10);
+    ASSERT_EQ(aba->childAt(ponto), nullptr);
+
+    mouse(QTest::MousePress, aba, Qt::RightButton, ponto);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    // The hand drifts onto the item before letting go: nothing is chosen, the menu stays.
+    const QPoint item = menu->actionGeometry(f().menususpenso_morto).center();
+    QTest::mouseMove(menu->windowHandle(), item);
+    COM_CAIXAS(QTest::mouseRelease(menu->windowHandle(), Qt::RightButton, {}, item));
+    deixaCorrer();
+    EXPECT_TRUE(caixas->vistas().isEmpty());
+    EXPECT_TRUE(menu->isVisible());
+
+    // A click on the item is a choice: the confirmation comes, and No changes nothing.
+    caixas->espera(u("Tem certeza em enviar ANA, para o arquivo morto."), vbNo);
+    COM_CAIXAS(QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item));
+    deixaCorrer();
+    EXPECT_EQ(caixas->vistas().size(), 1);
+    EXPECT_EQ(linhas(u("pessoal"), u("A2024-00001")), 1);
 }
 
 TEST_F(JanelaCadastro, AlunoDepoisDeFuncionarioMostraCursoESerie)
