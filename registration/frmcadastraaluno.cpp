@@ -187,6 +187,8 @@ frmcadastraaluno::frmcadastraaluno()
     menususpenso_morto = mnusobdemo->addAction(n("Enviar para arquivo morto"));
     menususpenso_morto->setObjectName(QStringLiteral("menususpenso_morto"));
     connect(menususpenso_morto, &QAction::triggered, this, [this] { menususpenso_morto_Click(); });
+    mnusobdemo->installEventFilter(this);
+    connect(mnusobdemo, &QMenu::aboutToHide, this, [this] { botaoDoMenuPreso_ = false; });
 
     constroiDadosPessoais(aba0);
     constroiDocumentos(aba1);
@@ -507,13 +509,27 @@ void frmcadastraaluno::ligaTeclado()
     Teclado::somenteDigitos(txtanopgt);
     Teclado::enterComoTab(txtanopgt);
 
-    for (QObject *o : std::initializer_list<QObject *>{txtnome, txt_diário, txtanopgt, txtobs, txtobs2, cbosangue})
+    // The blood types show as soon as the box is reached.
+    Teclado::abreListaAoFocar(cbosangue);
+
+    for (QObject *o : std::initializer_list<QObject *>{txtnome, txt_diário, txtanopgt, txtobs, txtobs2})
         o->installEventFilter(this);
 }
 
 bool frmcadastraaluno::eventFilter(QObject *obj, QEvent *e)
 {
     const auto tipo = e->type();
+    if (obj == mnusobdemo) {
+        // The menu opens under the pointer while the right button is held: letting go of that
+        // button, wherever the hand has drifted, chooses nothing. A new press is a real choice.
+        if (tipo == QEvent::MouseButtonPress) {
+            botaoDoMenuPreso_ = false;
+        } else if (tipo == QEvent::MouseButtonRelease && botaoDoMenuPreso_) {
+            botaoDoMenuPreso_ = false;
+            return true;
+        }
+        return ui::Formulario::eventFilter(obj, e);
+    }
     const bool saiDoCampo = tipo == QEvent::FocusOut
         && static_cast<QFocusEvent *>(e)->reason() != Qt::ActiveWindowFocusReason
         && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason;
@@ -527,9 +543,6 @@ bool frmcadastraaluno::eventFilter(QObject *obj, QEvent *e)
         } else if (obj == txtanopgt) {
             txtanopgt_LostFocus();
         }
-    } else if (tipo == QEvent::FocusIn && obj == cbosangue) {
-        // The blood-type list opens as soon as the box gets the focus.
-        QMetaObject::invokeMethod(cbosangue, [c = cbosangue] { if (c->hasFocus()) c->showPopup(); }, Qt::QueuedConnection);
     } else if (tipo == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (obj == txt_diário) {
@@ -551,6 +564,7 @@ bool frmcadastraaluno::eventFilter(QObject *obj, QEvent *e)
         auto *m = static_cast<QMouseEvent *>(e);
         if (m->buttons() == Qt::RightButton && (obj == sstabcadastraaluno || obj == sstabcadastraaluno->tabBar()
                                                  || qobject_cast<QWidget *>(obj)->parentWidget() == sstabcadastraaluno->findChild<QWidget *>(QStringLiteral("qt_tabwidget_stackedwidget")))) {
+            botaoDoMenuPreso_ = true;
             mnusobdemo->popup(m->globalPosition().toPoint());
             return true;
         }

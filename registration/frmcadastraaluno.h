@@ -143,4 +143,6 @@ private:
     void focaControle(const QString &nome);
     bool dataValida(const QString &texto, QDate *data = nullptr) const;
     QString pastaFoto_;
+    // The right-button press that opened mnusobdemo is still held.
+    bool botaoDoMenuPreso_ = false;
 };

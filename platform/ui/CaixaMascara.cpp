@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 CaixaMascara::CaixaMascara(QWidget *pai) : QLineEdit(pai)
 {
@@ -131,4 +133,42 @@ void CaixaMascara::keyPressEvent(QKeyEvent *e)
         return;   // anything but a digit is refused
     }
     QLineEdit::keyPressEvent(e);   // moves, Home/End, Tab, Enter
+}
+
+void CaixaMascara::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    selectAll();
+    cliqueDeFoco_ = e->reason() == Qt::MouseFocusReason;
+}
+
+void CaixaMascara::focusOutEvent(QFocusEvent *e)
+{
+    cliqueDeFoco_ = false;
+    QLineEdit::focusOutEvent(e);
+}
+
+void CaixaMascara::mousePressEvent(QMouseEvent *e)
+{
+    if (cliqueDeFoco_) {
+        selectAll();
+        return;
+    }
+    QLineEdit::mousePressEvent(e);
+}
+
+void CaixaMascara::mouseMoveEvent(QMouseEvent *e)
+{
+    if (cliqueDeFoco_) return;
+    QLineEdit::mouseMoveEvent(e);
+}
+
+void CaixaMascara::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (cliqueDeFoco_) {
+        cliqueDeFoco_ = false;
+        selectAll();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
 }

@@ -1,6 +1,10 @@
 // A masked input box: "9" in the mask is one digit, every other character is shown as it stands,
 // and a digit not typed yet shows as "_". Its text always has the mask's length, literals and "_"
 // included, which is the form the tables store.
+//
+// Whenever the box gets the focus (Tab, Enter moving on, a click, setFocus after a refusal, the
+// window coming back) its whole text is selected, literals and "_" included, so that typing the
+// value again replaces it instead of overwriting from wherever the caret stood.
 #pragma once
 
 #include <QLineEdit>
@@ -28,9 +32,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
     bool ehDigito(int pos) const { return pos >= 0 && pos < mascara_.size() && mascara_.at(pos) == u'9'; }
     void digita(QChar c);
     QString mascara_;
+    // The click that brought the focus is still going on: it places no caret and drags no selection.
+    bool cliqueDeFoco_ = false;
 };

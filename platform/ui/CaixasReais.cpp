@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <utility>
 #include <vector>
@@ -81,9 +82,7 @@ QString mostraEntrada(const CaixaVista &c)
     return d.textValue();
 }
 
-} // namespace
-
-void CaixasReais::responde(CaixaVista &c)
+void mostra(CaixaVista &c)
 {
     switch (c.tipo) {
     case CaixaVista::Mensagem:
@@ -102,6 +101,19 @@ void CaixasReais::responde(CaixaVista &c)
         c.respostaTexto = QFileDialog::getSaveFileName(QApplication::activeWindow(), c.titulo, c.padrao, c.filtro);
         break;
     }
+}
+
+} // namespace
+
+void CaixasReais::responde(CaixaVista &c)
+{
+    // The window the box stood over gets the keyboard back when the box closes. Without a window
+    // manager nobody else gives it back: the window would stay inactive, and the control that
+    // the program then puts the focus on would never hear of it (no focus-in, no selection).
+    const QPointer<QWidget> janela = QApplication::activeWindow();
+    mostra(c);
+    if (janela && janela->isVisible() && QApplication::activeWindow() != janela)
+        janela->activateWindow();
 }
 
 } // namespace ui

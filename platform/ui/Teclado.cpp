@@ -1,11 +1,13 @@
 #include "Teclado.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -75,6 +77,22 @@ bool temMinuscula(const QString &s)
     return false;
 }
 
+// The focus came from the keyboard: Tab, Shift+Tab, or Enter moving on (which moves as Tab does).
+bool focoPeloTeclado(Qt::FocusReason r)
+{
+    return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason;
+}
+
+void abreListaDepois(QComboBox *cb)
+{
+    // After the focus change has run its course: a popup opened inside it would take the focus
+    // while the box is still being given it.
+    QMetaObject::invokeMethod(cb, [c = QPointer<QComboBox>(cb)] {
+        if (c && c->hasFocus() && !c->view()->isVisible())
+            c->showPopup();
+    }, Qt::QueuedConnection);
+}
+
 bool ehEnter(const QKeyEvent *k)
 {
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
@@ -112,6 +130,22 @@ void Teclado::somenteDigitos(QWidget *w, bool decimal)
     t->decimal_ = t->decimal_ || decimal;
 }
 
+void Teclado::abreListaAoFocar(QComboBox *cb)
+{
+    Teclado *t = de(cb);
+    if (t->abreLista_)
+        return;
+    t->abreLista_ = true;
+    // Ahead of the list's own handling of Enter, which chooses the item and closes the list.
+    cb->view()->installEventFilter(t);
+    connect(cb, &QComboBox::activated, t, [t, cb] {
+        if (!t->segueAposEscolha_)
+            return;
+        t->segueAposEscolha_ = false;
+        proximoCampo(cb);
+    });
+}
+
 void Teclado::padrao(QWidget *w)
 {
     selecionaAoFocar(w);
@@ -138,18 +172,61 @@ bool Teclado::eventFilter(QObject *obj, QEvent *e)
     if (!controle)
         return false;
 
+    auto *combo = qobject_cast<QComboBox *>(controle);
+    if (abreLista_ && combo && obj == combo->view()) {
+        // Enter in the open list chooses there (the list acts on the key's shortcut check, before
+        // the key itself reaches it), and then moves on like Enter in the box.
+        if (e->type() == QEvent::ShortcutOverride && enter_ && ehEnter(static_cast<QKeyEvent *>(e))) {
+            const QModelIndex i = combo->view()->currentIndex();
+            segueAposEscolha_ = i.isValid() && (i.flags() & Qt::ItemIsEnabled);
+        }
+        return false;
+    }
+
     switch (e->type()) {
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        if (obj != controle)
+            return false;
+        const auto razao = static_cast<QFocusEvent *>(e)->reason();
+        cliqueDeFoco_ = razao == Qt::MouseFocusReason;
         if (seleciona_) {
             selecionaTudo(controle);
-            // A mouse click places the cursor after the focus arrives; select again after it.
+            // A box that places its caret on focus (a masked QLineEdit on Tab) does so after this
+            // filter: select again once the focus change is over.
             QPointer<QWidget> c(controle);
             QTimer::singleShot(0, this, [c] {
                 if (c && c->hasFocus())
                     selecionaTudo(c);
             });
         }
+        // Back from its own list (PopupFocusReason) or from another window, the list stays shut.
+        if (abreLista_ && combo && focoPeloTeclado(razao))
+            abreListaDepois(combo);
         return false;
+    }
+
+    case QEvent::FocusOut:
+        if (obj == controle)
+            cliqueDeFoco_ = false;
+        return false;
+
+    // The click that gave the focus to the text: no caret placed, no selection dragged; its
+    // release selects everything (and opens the list of a box that opens on focus).
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        if (!cliqueDeFoco_ || obj != alvoDoTexto(controle))
+            return false;
+        if (e->type() == QEvent::MouseButtonRelease) {
+            cliqueDeFoco_ = false;
+            if (seleciona_)
+                selecionaTudo(controle);
+            if (abreLista_ && combo)
+                abreListaDepois(combo);
+        }
+        return seleciona_;
+    }
 
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(e);

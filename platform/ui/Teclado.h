@@ -6,12 +6,14 @@
 //     ui::Teclado::maiusculas(txtnome);
 //     ui::Teclado::enterComoTab(txtnome);
 //     ui::Teclado::somenteDigitos(txtvalor, true);   // digits and one "," ("." typed becomes ",")
+//     ui::Teclado::abreListaAoFocar(cbosangue);
 //
 // Works on QLineEdit, QPlainTextEdit/QTextEdit, editable QComboBox and QAbstractSpinBox.
 #pragma once
 
 #include <QObject>
 
+class QComboBox;
 class QWidget;
 
 namespace ui {
@@ -19,7 +21,8 @@ namespace ui {
 class Teclado : public QObject {
     Q_OBJECT
 public:
-    // The whole text is selected when the control gets the focus.
+    // The whole text is selected whenever the control gets the focus, however it gets it; the
+    // click that brings the focus selects too, instead of placing the caret.
     static void selecionaAoFocar(QWidget *w);
     // Typed letters become upper case, accented ones too; anything else passes unchanged.
     static void maiusculas(QWidget *w);
@@ -30,6 +33,10 @@ public:
     static void enterComoTab(QWidget *w);
     // Only digits and the editing keys; with `decimal`, also one "," (a typed "." becomes ",").
     static void somenteDigitos(QWidget *w, bool decimal = false);
+    // The drop-down list opens when the box is reached by Tab, Enter moving on or a click, so that
+    // the items show at once. Coming back from the list (a choice, Escape, a click elsewhere) does
+    // not open it again. With enterComoTab, Enter in the open list chooses and moves on as well.
+    static void abreListaAoFocar(QComboBox *cb);
     // select all on focus + upper case + Enter to next: what most text boxes have.
     static void padrao(QWidget *w);
 
@@ -48,6 +55,11 @@ private:
     bool enter_ = false;
     bool digitos_ = false;
     bool decimal_ = false;
+    bool abreLista_ = false;
+    // The click that brought the focus is still going on (its release selects / opens the list).
+    bool cliqueDeFoco_ = false;
+    // Enter chose in the open list: the choice moves on once the box has it.
+    bool segueAposEscolha_ = false;
 };
 
 } // namespace ui

@@ -1,17 +1,21 @@
 // The registration window: new registration, show, change, delete, archive, rights and keys.
 #include "FixtureCadastro.h"
 
-#include "platform/ui/CaixaMascara.h"
 #include "platform/ui/MsgBox.h"
 #include "registration/AbreCadastro.h"
+#include "platform/ui/CaixaMascara.h"
 #include "registration/frmcadastraaluno.h"
+#include "tests/support/CaixasReaisComTecla.h"
+#include "tests/support/EventosReais.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -304,6 +308,119 @@ TEST_F(JanelaCadastro, EnterSegueAOrdemDaJanelaEOAnoSoEConferidoAoSairDoCampo)
     QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
     COM_CAIXAS(QCoreApplication::sendEvent(f().txtanopgt, &tab));
     EXPECT_EQ(f().txtanopgt->text(), u("2024"));
+}
+
+// The blood-type list opens when the box is reached from the keyboard and can always be left:
+// Escape, a choice, Enter moving on; and the refusal of an empty blood type does not lock the window.
+TEST_F(JanelaCadastro, ListaDeTipoSanguineoAbreAoChegarESempreFecha)
+{
+    turma(u("T1"), 0);
+    novoAluno(u("A2024-00001"));
+    preencheAluno();
+    ativaJanela(f());
+    QComboBox *cb = f().cbosangue;
+    auto aberta = [cb] { return cb->view()->isVisible(); };
+
+    f().lstestado[3]->setFocus();
+    QTest::keyClick(f().lstestado[3], Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(aberta));
+    QTest::keyClick(cb->view(), Qt::Key_Escape);
+    deixaCorrer();
+    EXPECT_FALSE(aberta());
+    ASSERT_TRUE(cb->hasFocus());
+    QTest::keyClick(cb, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f().cboresppgt);
+
+    // Back with Shift+Tab, a type chosen with Enter: the list closes and Enter moves on.
+    QTest::keyClick(f().cboresppgt, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor(aberta));
+    cb->view()->setCurrentIndex(cb->model()->index(cb->findText(u(" O   + ")), 0));
+    QTest::keyClick(cb->view(), Qt::Key_Return);
+    deixaCorrer();
+    EXPECT_FALSE(aberta());
+    EXPECT_EQ(cb->currentText(), u(" O   + "));
+    EXPECT_EQ(QApplication::focusWidget(), f().cboresppgt);
+
+    // "Faltou o tipo sanguíneo", shown as a real box: the focus comes back to the shut list.
+    cb->setEditText(u(" "));
+    {
+        CaixasReaisComTecla caixasReais;
+        mouse(QTest::MouseClick, f().sscmdmatricular);
+        deixaCorrer();
+        EXPECT_EQ(caixasReais.textos, QStringList{u("Faltou o tipo sanguíneo")});
+    }
+    EXPECT_EQ(QApplication::activeWindow(), &f());
+    EXPECT_TRUE(cb->hasFocus());
+    EXPECT_FALSE(aberta());
+    // The window goes on: the type typed in, Enter moves on, and the registration is confirmed.
+    cb->lineEdit()->selectAll();
+    digita(cb, u("A+"));
+    QTest::keyClick(cb, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f().cboresppgt);
+    caixas->espera(u("Confirma o cadastro ?"), vbYes).espera(u("Continuar Matriculando ?"), vbNo);
+    COM_CAIXAS(mouse(QTest::MouseClick, f().sscmdmatricular));
+    EXPECT_EQ(linhas(u("pessoal"), u("A2024-00001")), 1);
+}
+
+// A masked box refused by a message gets its whole text selected when the focus comes back to
+// it, so that the value typed again replaces the wrong one.
+TEST_F(JanelaCadastro, CaixaMascaradaRecusadaSelecionaTudoNaVolta)
+{
+    turma(u("T1"), 0);
+    novoAluno(u("A2024-00001"));
+    preencheAluno();
+    ativaJanela(f());
+    ASSERT_TRUE(f().mskcpfpgt->defineTexto(u("529 982 247-24")));
+    f().mskcpfpgt->setFocus();
+    f().mskcpfpgt->end(false);
+    {
+        CaixasReaisComTecla caixasReais;
+        mouse(QTest::MouseClick, f().sscmdmatricular);
+        deixaCorrer();
+        EXPECT_EQ(caixasReais.textos, QStringList{u("CPF do responsável com erro.")});
+    }
+    ASSERT_EQ(QApplication::focusWidget(), f().mskcpfpgt);
+    EXPECT_EQ(f().mskcpfpgt->selectedText(), u("529 982 247-24"));
+    digita(QApplication::focusWidget(), u("52998224725"));
+    EXPECT_EQ(f().mskcpfpgt->texto(), u("529 982 247-25"));
+
+    // A click elsewhere and a click back: the whole text again.
+    mouse(QTest::MouseClick, f().txtnomepai);
+    mouse(QTest::MouseClick, f().mskcpfpgt);
+    deixaCorrer();
+    EXPECT_EQ(f().mskcpfpgt->selectedText(), u("529 982 247-25"));
+}
+
+// The right-button menu of the tab area opens under the pointer while the button is held; the
+// release of that same press chooses nothing. A real choice still asks first.
+TEST_F(JanelaCadastro, MenuDoBotaoDireitoNaoEscolheAoSoltar)
+{
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ANA"));
+    AbreCadastroPesquisa(false);
+    ativaJanela(f());
+    QWidget *aba = f().sstabcadastraaluno->currentWidget();
+    QMenu *menu = f().mnusobdemo;
+    // A bare spot of the tab page, below the frames.
+    const QPoint ponto(aba->width() - 10, aba->height() - 10);
+    ASSERT_EQ(aba->childAt(ponto), nullptr);
+
+    mouse(QTest::MousePress, aba, Qt::RightButton, ponto);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    // The hand drifts onto the item before letting go: nothing is chosen, the menu stays.
+    const QPoint item = menu->actionGeometry(f().menususpenso_morto).center();
+    QTest::mouseMove(menu->windowHandle(), item);
+    COM_CAIXAS(QTest::mouseRelease(menu->windowHandle(), Qt::RightButton, {}, item));
+    deixaCorrer();
+    EXPECT_TRUE(caixas->vistas().isEmpty());
+    EXPECT_TRUE(menu->isVisible());
+
+    // A click on the item is a choice: the confirmation comes, and No changes nothing.
+    caixas->espera(u("Tem certeza em enviar ANA, para o arquivo morto."), vbNo);
+    COM_CAIXAS(QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item));
+    deixaCorrer();
+    EXPECT_EQ(caixas->vistas().size(), 1);
+    EXPECT_EQ(linhas(u("pessoal"), u("A2024-00001")), 1);
 }
 
 TEST_F(JanelaCadastro, AlunoDepoisDeFuncionarioMostraCursoESerie)

@@ -1,7 +1,13 @@
 // The keyboard idiom of the text boxes, driven by real key events.
+#include "platform/ui/CaixaMascara.h"
 #include "platform/ui/EnviaTecla.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
+#include "tests/support/CaixasReaisComTecla.h"
+#include "tests/support/EventosReais.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFocusEvent>
@@ -10,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using ui::Teclado;
@@ -130,4 +137,173 @@ TEST(Teclado, EnviaTeclaReachesOnlyTheGivenControlOnceTheLoopRuns)
     QCoreApplication::processEvents();
     EXPECT_EQ(alvo.text(), "AÇ");
     EXPECT_EQ(outro.text(), "");
+}
+
+namespace {
+
+// A click as a hand gives it: press, a small tremor with the button down, release.
+void cliqueComTremor(QWidget *w)
+{
+    const QPoint p = w->rect().center();
+    mouse(QTest::MousePress, w, Qt::LeftButton, p);
+    mouse(QTest::MouseMove, w, Qt::LeftButton, p + QPoint(4, 0));
+    mouse(QTest::MouseRelease, w, Qt::LeftButton, p + QPoint(4, 0));
+}
+
+} // namespace
+
+// However the focus comes back to a box (Tab, Enter moving on, a click, setFocus after a refusal
+// box, the window coming back), its whole text is selected, so that a value typed again replaces
+// the old one instead of overwriting from the caret: "24020" refused, then "24020040" typed.
+TEST(Teclado, EveryWayTheFocusComesBackSelectsTheWholeText)
+{
+    struct Tipo {
+        const char *nome;
+        std::function<QLineEdit *(QWidget *)> cria;
+        QString esperado;
+    };
+    const Tipo tipos[] = {
+        {"masked box", [](QWidget *pai) {
+             auto *m = new CaixaMascara(pai);
+             m->defineMascara("99.999-999");
+             Teclado::enterComoTab(m);
+             return static_cast<QLineEdit *>(m);
+         }, "24.020-040"},
+        {"line edit with an input mask", [](QWidget *pai) {
+             auto *e = new QLineEdit(pai);
+             e->setInputMask("99.999-999;_");
+             Teclado::padrao(e);
+             return e;
+         }, "24.020-040"},
+        {"text box", [](QWidget *pai) {
+             auto *e = new QLineEdit(pai);
+             Teclado::padrao(e);
+             return e;
+         }, "24020040"},
+    };
+    struct Caminho {
+        const char *nome;
+        std::function<void(QWidget &janela, QLineEdit *antes, QLineEdit *caixa)> foca;
+    };
+    const Caminho caminhos[] = {
+        {"Tab", [](QWidget &, QLineEdit *antes, QLineEdit *) { QTest::keyClick(antes, Qt::Key_Tab); }},
+        {"Enter moving on", [](QWidget &, QLineEdit *antes, QLineEdit *) { QTest::keyClick(antes, Qt::Key_Return); }},
+        {"click", [](QWidget &, QLineEdit *, QLineEdit *caixa) { cliqueComTremor(caixa); }},
+        {"setFocus after a refusal box", [](QWidget &, QLineEdit *, QLineEdit *caixa) {
+             CaixasReaisComTecla caixas;
+             MsgBox("O CEP está errado.");
+             caixa->setFocus();
+             EXPECT_EQ(caixas.textos, QStringList{"O CEP está errado."});
+         }},
+        {"window coming back", [](QWidget &janela, QLineEdit *, QLineEdit *caixa) {
+             caixa->setFocus();
+             caixa->setCursorPosition(7);
+             QWidget outra;
+             ativaJanela(outra);
+             ativaJanela(janela);
+         }},
+    };
+
+    for (const Tipo &tipo : tipos) {
+        for (const Caminho &caminho : caminhos) {
+            SCOPED_TRACE(std::string(tipo.nome) + ", " + caminho.nome);
+            QDialog d;
+            auto *l = new QVBoxLayout(&d);
+            auto *antes = new QLineEdit(&d);
+            Teclado::enterComoTab(antes);
+            QLineEdit *caixa = tipo.cria(&d);
+            l->addWidget(antes);
+            l->addWidget(caixa);
+            ativaJanela(d);
+            caixa->setFocus();
+            QTest::keyClicks(caixa, "24020");
+            antes->setFocus();
+            caixa->setCursorPosition(7);
+            QCoreApplication::processEvents();
+
+            caminho.foca(d, antes, caixa);
+            if (!QTest::qWaitFor([caixa] { return QApplication::focusWidget() == caixa; })) {
+                ADD_FAILURE() << "the box never heard of the focus";
+                continue;
+            }
+            QCoreApplication::processEvents();
+            EXPECT_EQ(caixa->selectedText().toStdString(), caixa->displayText().toStdString());
+            QTest::keyClicks(QApplication::focusWidget(), "24020040");
+            EXPECT_EQ(caixa->displayText().toStdString(), tipo.esperado.toStdString());
+        }
+    }
+}
+
+// A drop-down box that opens its list on focus: it opens when reached from the keyboard or by a
+// click, and coming back from the list (a choice, Escape, a click elsewhere) leaves it shut, so
+// that the focus can always leave the box.
+TEST(Teclado, ListOpensWhenReachedAndClosesForGood)
+{
+    QDialog d;
+    auto *l = new QVBoxLayout(&d);
+    auto *antes = new QLineEdit(&d);
+    auto *cb = new QComboBox(&d);
+    auto *depois = new QLineEdit(&d);
+    cb->setEditable(true);
+    cb->addItems({"A+", "A-", "B+", "B-"});
+    for (QWidget *w : {static_cast<QWidget *>(antes), static_cast<QWidget *>(cb), static_cast<QWidget *>(depois)}) {
+        l->addWidget(w);
+        Teclado::enterComoTab(w);
+    }
+    Teclado::abreListaAoFocar(cb);
+    ativaJanela(d);
+    auto aberta = [cb] { return cb->view()->isVisible(); };
+    // A list that closed must stay closed while the events run their course.
+    auto continuaFechada = [&] {
+        deixaCorrer();
+        return !aberta() && cb->hasFocus();
+    };
+
+    const std::pair<const char *, std::function<void()>> chegadas[] = {
+        {"Enter moving on", [&] { antes->setFocus(); QTest::keyClick(antes, Qt::Key_Return); }},
+        {"Tab", [&] { antes->setFocus(); QTest::keyClick(antes, Qt::Key_Tab); }},
+        {"Shift+Tab", [&] { depois->setFocus(); QTest::keyClick(depois, Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"click in the text", [&] { antes->setFocus(); mouse(QTest::MouseClick, cb->lineEdit()); }},
+    };
+    for (const auto &[nome, chega] : chegadas) {
+        SCOPED_TRACE(nome);
+        chega();
+        ASSERT_TRUE(QTest::qWaitFor(aberta));
+        QTest::keyClick(cb->view(), Qt::Key_Escape);
+        EXPECT_TRUE(continuaFechada());
+    }
+
+    // The program putting the focus there (after a refusal, say) leaves the list shut.
+    antes->setFocus();
+    cb->setFocus();
+    EXPECT_TRUE(continuaFechada());
+    // Enter in the shut box moves on.
+    QTest::keyClick(cb, Qt::Key_Return);
+    EXPECT_TRUE(depois->hasFocus());
+
+    // A choice with the mouse closes the list and stays.
+    antes->setFocus();
+    QTest::keyClick(antes, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(aberta));
+    const QRect b = cb->view()->visualRect(cb->model()->index(2, 0));
+    mouse(QTest::MouseClick, cb->view()->viewport(), Qt::LeftButton, b.center());
+    EXPECT_EQ(cb->currentText(), "B+");
+    EXPECT_TRUE(continuaFechada());
+
+    // A click elsewhere closes it.
+    QTest::keyClick(cb, Qt::Key_Tab);
+    QTest::keyClick(depois, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor(aberta));
+    mouse(QTest::MouseClick, depois);
+    EXPECT_FALSE(aberta());
+
+    // Enter in the open list chooses the highlighted item and moves on.
+    antes->setFocus();
+    QTest::keyClick(antes, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(aberta));
+    cb->view()->setCurrentIndex(cb->model()->index(3, 0));
+    QTest::keyClick(cb->view(), Qt::Key_Return);
+    EXPECT_EQ(cb->currentText(), "B-");
+    EXPECT_FALSE(aberta());
+    EXPECT_TRUE(depois->hasFocus());
 }

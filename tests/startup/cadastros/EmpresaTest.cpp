@@ -11,6 +11,8 @@
 #include "core/Globais.h"
 #include "startup/frmempresa.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/CaixasReaisComTecla.h"
+#include "tests/support/EventosReais.h"
 
 #include <QColor>
 #include <QGroupBox>
@@ -104,6 +106,30 @@ TEST_F(EmpresaTest, ChecksInOrderWithTheirMessages)
         EXPECT_TRUE(j.Cmdconfirma->isEnabled());   // still editing
     }
     EXPECT_EQ(linhas(), 0);
+}
+
+// After "O CEP está errado." the postal code comes back wholly selected, so that the code typed
+// again replaces the wrong one instead of running into its end.
+TEST_F(EmpresaTest, RefusedPostalCodeIsRetypedWhole)
+{
+    auto &j = janela();
+    ativaJanela(j);
+    preencheValido();
+    j.mskcep->clear();
+    j.mskcep->setFocus();
+    QTest::keyClicks(j.mskcep, u("24020"));
+    {
+        CaixasReaisComTecla caixasReais;
+        mouse(QTest::MouseClick, j.Cmdconfirma);
+        deixaCorrer();
+        EXPECT_EQ(caixasReais.textos, QStringList{u("O CEP está errado.")});
+    }
+    ASSERT_EQ(QApplication::focusWidget(), j.mskcep);
+    EXPECT_EQ(j.mskcep->selectedText(), u("24.020-___"));
+    QTest::keyClicks(QApplication::focusWidget(), u("24020040"));
+    EXPECT_EQ(j.mskcep->displayText(), u("24.020-040"));
+    salva();
+    EXPECT_EQ(campo(u("cep")).toString(), u("24.020-040"));
 }
 
 TEST_F(EmpresaTest, OneRowKeptOnRepeatedSavesWithIdentityFromTheSettings)
