@@ -55,9 +55,16 @@ void IniciaZip(QWidget *, QLineEdit *caixaProgresso)
     caixaDeProgresso = caixaProgresso;
 }
 
-void CompactaArquivo(const QString &arquivoZip, const QString &origem)
+void CompactaArquivo(const QString &arquivoZip, const QString &origem, const QString &nomeMostrado)
 {
-    archive::compacta(arquivoZip, {origem}, 3, avisa);
+    if (nomeMostrado.isEmpty()) {
+        archive::compacta(arquivoZip, {origem}, 3, avisa);
+        return;
+    }
+    archive::compacta(arquivoZip, {origem}, 3, [&nomeMostrado](archive::Progresso p) {
+        p.arquivo = nomeMostrado;
+        avisa(p);
+    });
 }
 
 QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino)

@@ -14,8 +14,9 @@ class QWidget;
 // with a progress record ("|"-separated: field 2 the action, 4 the file, 7 the percentage).
 void IniciaZip(QWidget *janela, QLineEdit *caixaProgresso);
 
-// Writes `origem` into the archive at `arquivoZip`, compression level 3. Raises archive::ArchiveError.
-void CompactaArquivo(const QString &arquivoZip, const QString &origem);
+// Writes `origem` into the archive at `arquivoZip`, compression level 3. The progress names
+// `nomeMostrado` when given (the database, where `origem` is a copy of it). Raises archive::ArchiveError.
+void CompactaArquivo(const QString &arquivoZip, const QString &origem, const QString &nomeMostrado = {});
 
 // Extracts from `arquivoZip` into `destino` only the files named in `permitidos` (without regard to
 // case), never a folder structure; returns the files written. Raises archive::ArchiveError.
