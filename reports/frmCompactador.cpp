@@ -1,7 +1,6 @@
 #include "reports/frmCompactador.h"
 
 #include "platform/archive/ArquivoZip.h"
-#include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
@@ -59,8 +58,7 @@ const char *const msgNaoAlterado = " O banco de dados atual não foi alterado.";
 const char *const msgCopiaDanificada =
     "A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito.";
 
-// Temporary names in the program folder: the copy a backup zips, the file a restore checks.
-const char *const prefixoCopia = ".copia-";
+// The temporary folder in the program folder where a restore checks the file it brings back.
 const char *const prefixoRestaura = ".restaura-";
 
 // Raised inside the restore for a refusal that has its own message.
@@ -225,16 +223,10 @@ void frmCompactador::cmdCompactar_Click()
                 throw archive::ArchiveError(archive::ArchiveError::NaoEncontrado, txtArqOrigem->text());
             db.open(origem, ui::Configuracao::senhaBanco());
         }
-        archive::removeSobras(pasta, n(prefixoCopia));
-        QTemporaryDir copia(QDir(pasta).filePath(n(prefixoCopia) + n("XXXXXX")));
-        if (!copia.isValid())
-            throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, pasta);
-        const QString instantaneo = QDir(copia.path()).filePath(txtArqOrigem->text());
-        if (!dao::copiaOnline(db, instantaneo, ui::Configuracao::senhaBanco()).isEmpty()) {
+        if (!CompactaBanco(arquivo, db, txtArqOrigem->text())) {
             MsgBox(n(msgCopiaDanificada), vbOKOnly + vbCritical);
             return;
         }
-        CompactaArquivo(arquivo, instantaneo, db.path());
         lblProgresso->setText(QString());
         AbreBanco();
     } catch (const archive::ArchiveError &e) {

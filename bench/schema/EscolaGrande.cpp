@@ -4,15 +4,23 @@
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
 
+#include "platform/ui/Configuracao.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
 
 namespace bench {
 
 namespace {
 
 QString n(const char *s) { return QString::fromUtf8(s); }
+
+std::unique_ptr<QTemporaryDir> pastaPrograma;
 
 QString aspas(const QString &nome) { return QLatin1Char('"') + nome + QLatin1Char('"'); }
 
@@ -123,6 +131,27 @@ QString escolaGrandeEmCache(const QString &pasta, const QString &senha, const Ta
         QFile::rename(novo, arquivo);
     }
     return arquivo;
+}
+
+QString programaComEscolaGrande(const QString &pastaDados)
+{
+    if (pastaPrograma) return pastaPrograma->path();
+    pastaPrograma = std::make_unique<QTemporaryDir>();
+    qputenv("KORVANDILE_HOME", pastaPrograma->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (pastaPrograma->path() + QStringLiteral("/config")).toUtf8());
+    const QString origem = escolaGrandeEmCache(pastaDados, ui::Configuracao::senhaBanco());
+    QFile::copy(origem, QDir(pastaPrograma->path()).filePath(QStringLiteral("escola.mdb")));
+    return pastaPrograma->path();
+}
+
+int rodaBenchmarks(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    pastaPrograma.reset();
+    return 0;
 }
 
 } // namespace bench

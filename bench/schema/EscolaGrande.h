@@ -22,4 +22,13 @@ void geraEscolaGrande(const QString &arquivo, const QString &senha, const Tamanh
 // for later runs. Returns its path.
 QString escolaGrandeEmCache(const QString &pasta, const QString &senha, const TamanhoEscola &t = {});
 
+// A temporary program folder, with KORVANDILE_HOME and the settings pointed at it, holding a copy
+// of the cached large school (kept under `pastaDados`) as escola.mdb. Made on the first call and
+// removed when the benchmarks end; returns its path.
+QString programaComEscolaGrande(const QString &pastaDados);
+
+// The body of every benchmark program's main(): runs the registered benchmarks under a
+// QCoreApplication and then removes the program folder.
+int rodaBenchmarks(int argc, char **argv);
+
 } // namespace bench

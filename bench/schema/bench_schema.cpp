@@ -2,31 +2,21 @@
 // connection.
 #include "bench/schema/EscolaGrande.h"
 #include "platform/dao/Database.h"
-#include "platform/ui/Configuracao.h"
 #include "schema/Esquema.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
 
-QTemporaryDir *pastaPrograma = nullptr;
-
 void preparaEscola()
 {
-    if (pastaPrograma) return;
-    pastaPrograma = new QTemporaryDir;
-    qputenv("KORVANDILE_HOME", pastaPrograma->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (pastaPrograma->path() + QStringLiteral("/config")).toUtf8());
-    const QString senha = ui::Configuracao::senhaBanco();
-    const QString origem = bench::escolaGrandeEmCache(QStringLiteral(KVD_BENCH_DADOS), senha);
-    QFile::copy(origem, QDir(pastaPrograma->path()).filePath(QStringLiteral("escola.mdb")));
+    static bool pronta = false;
+    if (pronta) return;
+    pronta = true;
+    bench::programaComEscolaGrande(QStringLiteral(KVD_BENCH_DADOS));
     // The main window counts people, classes and courses on every call: keep that work in the figure.
     GanchosAbreBanco::menus() = [](qint64 p, qint64 t, qint64 c) { benchmark::DoNotOptimize(p + t + c); };
     AbreBanco();   // the first call of a run probes the schema
@@ -53,12 +43,4 @@ BENCHMARK(BM_Select1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete pastaPrograma;
-    return 0;
-}
+int main(int argc, char **argv) { return bench::rodaBenchmarks(argc, argv); }

@@ -136,7 +136,8 @@ void progressoCompacta(zip_t *, double fracao, void *ud)
 
 } // namespace
 
-void compacta(const QString &arquivoZip, const QStringList &origens, int nivel, const AvisoProgresso &aviso)
+bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, const AvisoProgresso &aviso,
+              const std::function<bool()> &confirma)
 {
     const QFileInfo alvo(arquivoZip);
     const QDir pasta = alvo.absoluteDir();
@@ -190,6 +191,8 @@ void compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
 
     if (!sincroniza(caminhoTemp))
         throw ArchiveError(tipoDoSistema(errno), QStringLiteral("Falha ao gravar ") + caminhoTemp, arquivoZip);
+    if (confirma && !confirma())
+        return false;   // `temp` takes the new archive away with it
     if (std::rename(nativo(caminhoTemp).constData(), nativo(alvo.absoluteFilePath()).constData()) != 0) {
         const int sys = errno;
         throw ArchiveError(ArchiveError::AcessoNegado,
@@ -200,6 +203,7 @@ void compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
     sincroniza(pasta.absolutePath(), true);
     if (aviso)
         aviso(Progresso{acaoZipado, origens.isEmpty() ? QString() : origens.last(), 100});
+    return true;
 }
 
 QList<Entrada> lista(const QString &arquivoZip)

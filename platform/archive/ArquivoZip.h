@@ -58,8 +58,10 @@ struct Entrada {
 // deflate at `nivel` (1..9). The archive is written under a temporary name in the target folder,
 // synced, and only then renamed over `arquivoZip`; on any failure an older archive stays as it was.
 // Temporary files that an interrupted earlier run left beside `arquivoZip` are removed first.
-void compacta(const QString &arquivoZip, const QStringList &origens, int nivel = 3,
-              const AvisoProgresso &aviso = {});
+// `confirma`, when given, is asked once the new archive is complete: false discards it, keeps the
+// old one, and compacta returns false.
+bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel = 3,
+              const AvisoProgresso &aviso = {}, const std::function<bool()> &confirma = {});
 
 // The entries of an archive. Raises Danificado/NaoEZip for a truncated, damaged or foreign file.
 QList<Entrada> lista(const QString &arquivoZip);

@@ -39,6 +39,18 @@ struct Fecha {
     ~Fecha() { sqlite3_close_v2(db); }
 };
 
+// Opens `arquivo` with `senha` and the program's text order; false when the engine refuses.
+bool abre(Fecha &c, const QString &arquivo, const QString &senha, int modo)
+{
+    if (sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &c.db, modo, nullptr) != SQLITE_OK)
+        return false;
+    const QByteArray chave = senha.toUtf8();
+    if (!chave.isEmpty() && sqlite3_key(c.db, chave.constData(), int(chave.size())) != SQLITE_OK)
+        return false;
+    PtBrCollation::registerOn(c.db);   // the indexes of text columns are checked in this order
+    return true;
+}
+
 } // namespace
 
 QStringList verificaIntegridade(Database &db)
@@ -48,7 +60,15 @@ QStringList verificaIntegridade(Database &db)
     return problemas(db.handle());
 }
 
-QStringList copiaOnline(Database &db, const QString &destino, const QString &senha)
+QStringList verificaIntegridade(const QString &arquivo, const QString &senha)
+{
+    Fecha c;
+    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY))
+        return {QStringLiteral("não foi possível abrir ") + arquivo};
+    return problemas(c.db);
+}
+
+void copiaOnline(Database &db, const QString &destino, const QString &senha)
 {
     if (!db.isOpen())
         throw DaoError::make(errObjectNotSet);
@@ -60,13 +80,10 @@ QStringList copiaOnline(Database &db, const QString &destino, const QString &sen
         throw DaoError::make(errCannotOpenFile, alvo);
 
     Fecha copia;
-    if (sqlite3_open_v2(QFile::encodeName(alvo).constData(), &copia.db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (!abre(copia, alvo, senha, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
         throw DaoError::make(errCannotOpenFile, alvo);
-    const QByteArray chave = senha.toUtf8();
-    if (!chave.isEmpty() && sqlite3_key(copia.db, chave.constData(), int(chave.size())) != SQLITE_OK)
-        throw DaoError::make(errGeneric, alvo);
-    PtBrCollation::registerOn(copia.db);   // the indexes of text columns are checked in this order
+    // A scratch file until it is zipped: no journal and no syncs, which would only slow the copy.
+    sqlite3_exec(copia.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 
     sqlite3_backup *b = sqlite3_backup_init(copia.db, "main", db.handle(), "main");
     if (!b)
@@ -90,11 +107,9 @@ QStringList copiaOnline(Database &db, const QString &destino, const QString &sen
             throw DaoError::make(errCannotOpenFile, alvo);
         SqlValue::raise(copia.db, rc, alvo);
     }
-    const QStringList achados = problemas(copia.db);
     if (sqlite3_close(copia.db) != SQLITE_OK)
         throw DaoError::make(errCannotOpenFile, alvo);
     copia.db = nullptr;
-    return achados;
 }
 
 } // namespace dao
