@@ -36,7 +36,13 @@ QStringList problemas(sqlite3 *db)
 
 struct Fecha {
     sqlite3 *db = nullptr;
-    ~Fecha() { sqlite3_close_v2(db); }
+    QString apagar;   // a copy that did not finish goes with its connection
+    ~Fecha()
+    {
+        sqlite3_close_v2(db);
+        if (!apagar.isEmpty())
+            QFile::remove(apagar);
+    }
 };
 
 // Opens `arquivo` with `senha` and the program's text order; false when the engine refuses.
@@ -80,6 +86,7 @@ void copiaOnline(Database &db, const QString &destino, const QString &senha)
         throw DaoError::make(errCannotOpenFile, alvo);
 
     Fecha copia;
+    copia.apagar = alvo;
     if (!abre(copia, alvo, senha, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
         throw DaoError::make(errCannotOpenFile, alvo);
     // A scratch file until it is zipped: no journal and no syncs, which would only slow the copy.
@@ -110,6 +117,7 @@ void copiaOnline(Database &db, const QString &destino, const QString &senha)
     if (sqlite3_close(copia.db) != SQLITE_OK)
         throw DaoError::make(errCannotOpenFile, alvo);
     copia.db = nullptr;
+    copia.apagar.clear();
 }
 
 } // namespace dao

@@ -568,6 +568,7 @@ TEST_F(CompactadorTest, AposBackupRecusadoOBancoSegueAbertoEOBackupAnteriorFica)
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_TRUE(IsLoaded<frmCompactador>());
     EXPECT_EQ(bytes(arquivoBackup()), anterior);
+    EXPECT_EQ(arquivosSob(drive.path()), QStringList{"kvd_bck.qbk"});
     ASSERT_TRUE(db().isOpen());
     EXPECT_EQ(g.rspessoal.recordCount(), 1);
     EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
