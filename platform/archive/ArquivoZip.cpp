@@ -292,7 +292,7 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
             throw ArchiveError(ArchiveError::Danificado, nome + QStringLiteral(": tamanho desconhecido"), arquivoZip);
         }
         const qint64 total = qint64(st.size);
-        // What is already written stays until the end, so it counts against the free space too.
+        // Against the space left now, which files already taken out of this archive have used.
         if (total > livre(destino.absolutePath())) {
             desfaz();
             throw ArchiveError(ArchiveError::SemEspaco,
