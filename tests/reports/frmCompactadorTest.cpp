@@ -436,8 +436,9 @@ TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
     EXPECT_EQ(pessoas(), antes);
 }
 
-// A second connection that saves people two at a time, each pair in its own transaction, as
-// another instance of the program would, until it is told to stop.
+// A second connection in the middle of a long save, as another instance of the program: its cache
+// is small, so the save's pages reach the file before it commits. The save marks every person's
+// `bairro` and adds two people, in one transaction, so that a copy holding part of it shows it.
 class Escritor {
 public:
     Escritor(const QString &arquivo, const QString &senha)
@@ -448,49 +449,34 @@ public:
             sqlite3_key(c, chave.constData(), int(chave.size()));
             dao::PtBrCollation::registerOn(c);
             sqlite3_busy_timeout(c, 10000);
-            sqlite3_stmt *insere = nullptr;
-            if (sqlite3_prepare_v2(c, "INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, 'ESCRITOR')", -1, &insere,
-                                   nullptr) != SQLITE_OK) {
-                erro_ = sqlite3_errmsg(c);
-                parar_ = true;
-            }
-            for (int par = 0; !parar_; ++par) {
-                bool ok = sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-                for (int i = 0; ok && i < 2; ++i) {
-                    const QByteArray m = "W" + QByteArray::number(par * 2 + i).rightJustified(7, '0');
-                    sqlite3_bind_text(insere, 1, m.constData(), int(m.size()), SQLITE_TRANSIENT);
-                    ok = sqlite3_step(insere) == SQLITE_DONE;
-                    sqlite3_reset(insere);
-                }
-                if (ok && sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-                    ++pares_;
-                else
-                    sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
-                // Saves come one after another, but leave the file to readers in between.
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            sqlite3_finalize(insere);
+            const char *salva = "PRAGMA cache_size = 10; BEGIN IMMEDIATE; UPDATE pessoal SET bairro = 'SALVAMENTO'; "
+                                "INSERT INTO pessoal (\"matrícula\", nome, bairro) VALUES ('W0000001', 'ESCRITOR', 'SALVAMENTO'); "
+                                "INSERT INTO pessoal (\"matrícula\", nome, bairro) VALUES ('W0000002', 'ESCRITOR', 'SALVAMENTO');";
+            if (sqlite3_exec(c, salva, nullptr, nullptr, nullptr) != SQLITE_OK) erro_ = sqlite3_errmsg(c);
+            noMeio_ = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            salvou_ = erro_.empty() && sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
             sqlite3_close_v2(c);
         });
     }
-    ~Escritor() { para(); }
-    void para()
+    ~Escritor() { termina(); }
+    // Waits until the save is under way, its pages in the file (gives up after a few seconds).
+    bool esperaOMeio()
     {
-        parar_ = true;
+        for (int i = 0; i < 500 && !noMeio_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return noMeio_ && erro_.empty();
+    }
+    // Waits for the save to end; true when it was committed.
+    bool termina()
+    {
         if (fio_.joinable()) fio_.join();
+        return salvou_;
     }
-    // Waits until `n` more pairs are saved (gives up after a few seconds).
-    void esperaPares(int n)
-    {
-        const int alvo = pares_ + n;
-        for (int i = 0; i < 500 && pares_ < alvo && !parar_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    int pares() const { return pares_; }
     const std::string &erro() const { return erro_; }
 
 private:
-    std::atomic<bool> parar_{false};
-    std::atomic<int> pares_{0};
+    std::atomic<bool> noMeio_{false};
+    std::atomic<bool> salvou_{false};
     std::string erro_;
     std::thread fio_;
 };
@@ -498,45 +484,37 @@ private:
 TEST_F(CompactadorTest, BackupDuranteAsGravacoesDeOutroProgramaEhUmBancoInteiro)
 {
     criaBanco({u("ANA")});
-    {   // enough rows that the copy takes a while
+    {   // enough people that the save spans many pages
         dao::Transacao t;
         for (int i = 0; i < 3000; ++i)
             db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
                          {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
+        db().execute(u("UPDATE pessoal SET bairro = 'ANTES'"));
         t.commit();
     }
     // The program's recordsets stand on a row and so keep a read open on the file, which a writer
-    // elsewhere must wait for; let them go, as a rollback does, so that the writer really writes
-    // while the copy is made.
-    auto soltaLeituras = [&] {
-        db().beginTrans();
-        db().rollback();
-    };
-    soltaLeituras();
+    // elsewhere must wait for before its pages reach the file; let them go, as a rollback does.
+    db().beginTrans();
+    db().rollback();
     Escritor escritor(banco(), ui::Configuracao::senhaBanco());
-    escritor.esperaPares(5);
-    ASSERT_GE(escritor.pares(), 5) << escritor.erro();
+    ASSERT_TRUE(escritor.esperaOMeio()) << escritor.erro();
     auto &f = janela();
     COM_CAIXAS(f.cmdCompactar_Click());
-    soltaLeituras();
-    const int aoFim = escritor.pares();
-    escritor.esperaPares(5);
-    escritor.para();
-    EXPECT_GE(escritor.pares(), aoFim + 5);
+    EXPECT_TRUE(escritor.termina());
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_FALSE(IsLoaded<frmCompactador>());
 
-    // The archive's database is whole, the school's, and holds only whole saves: pairs, never half of one.
+    // The archive's database is whole, the school's, and holds the save whole or not at all.
     QTemporaryDir fora;
     ASSERT_EQ(archive::extrai(arquivoBackup(), {u("escola.mdb")}, fora.path()).size(), 1);
     reinicia();
     db().open(fora.filePath("escola.mdb"), ui::Configuracao::senhaBanco());
     EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
     EXPECT_EQ(schema::examinaBanco(db(), true), schema::EstadoBanco::DaEscola);
-    const qint64 doEscritor = db().scalar(u("SELECT count(*) FROM pessoal WHERE nome = 'ESCRITOR'")).toLong();
-    EXPECT_EQ(doEscritor % 2, 0);
-    EXPECT_GT(doEscritor, 0);
-    EXPECT_EQ(db().scalar(u("SELECT count(*) FROM pessoal WHERE nome <> 'ESCRITOR'")).toLong(), 3001);
+    const auto marcas = db().select(u("SELECT bairro, count(*) FROM pessoal GROUP BY bairro")).rows;
+    ASSERT_EQ(marcas.size(), 1u);
+    const bool comOSalvamento = marcas[0][0].toString() == u("SALVAMENTO");
+    EXPECT_EQ(marcas[0][1].toLong(), comOSalvamento ? 3003 : 3001) << marcas[0][0].toString().toStdString();
     db().close();
 }
 
