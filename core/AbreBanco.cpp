@@ -6,6 +6,7 @@
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
+#include "schema/BancoDaEscola.h"
 #include "schema/Esquema.h"
 #include "core/Globais.h"
 
@@ -17,10 +18,23 @@ namespace {
 
 QString n(const char *s) { return QString::fromUtf8(s); }
 
-// The database file of the program folder, found without regard to letter case; "" when missing.
+// The database file of the program folder, found without regard to letter case; "" when missing
+// or empty: an empty file holds no database, and opening it would start writing one into it.
 QString arquivoBanco()
 {
-    return ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), QStringLiteral("escola.mdb"));
+    const QString arquivo = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), QStringLiteral("escola.mdb"));
+    return !arquivo.isEmpty() && QFileInfo(arquivo).size() > 0 ? arquivo : QString();
+}
+
+// Opens `arquivo` when it holds the school's tables; otherwise leaves the connection closed, the
+// file untouched, and the caller treats it as a missing database.
+bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
+{
+    if (arquivo.isEmpty()) return false;
+    db.open(arquivo, senha);
+    if (schema::examinaBanco(db, false) == schema::EstadoBanco::DaEscola) return true;
+    db.close();
+    return false;
 }
 
 struct RecordsetDaTabela {
@@ -66,10 +80,12 @@ void faltaBanco()
            vbCritical + vbOKOnly);
     if (MsgBox(n("Recuperar backup"), vbYesNo) != vbYes) EncerraPrograma();
     if (GanchosAbreBanco::compactador()) GanchosAbreBanco::compactador()();
-    if (arquivoBanco().isEmpty()) {
-        MsgBox(n("Não Recuperado o backup."), vbOKOnly);
-        EncerraPrograma();
-    }
+}
+
+void naoRecuperado()
+{
+    MsgBox(n("Não Recuperado o backup."), vbOKOnly);
+    EncerraPrograma();
 }
 
 Variant ouPadrao(const dao::Recordset &rs, const char *campo, const char *padrao)
@@ -165,7 +181,7 @@ void AbreBanco()
 
     const QString senha = ui::Configuracao::senhaBanco();
     // Once the connection is open on the file, the file carries the password: no need to look.
-    QString arquivo = arquivoBanco();
+    const QString arquivo = arquivoBanco();
     const bool aberto = db.isOpen() && !arquivo.isEmpty() && QFileInfo(db.path()) == QFileInfo(arquivo);
     if (!aberto) {
         // Files that a copy or an older version left readable by everyone are closed first.
@@ -178,16 +194,14 @@ void AbreBanco()
     g.arquivoajuda = QDir(ui::Configuracao::pastaPrograma()).filePath(QStringLiteral("korvand.hlp"));
     g.cancelado = n("NÃO");
 
-    if (arquivo.isEmpty()) {
-        faltaBanco();
-        arquivo = arquivoBanco();
-    }
-
     // One connection for the whole run: later calls keep it, so a caller's open transaction and
     // its pending writes stay exactly as they were.
     if (!aberto) {
         if (db.isOpen()) db.close();
-        db.open(arquivo, senha);
+        if (!abreBancoDaEscola(db, arquivo, senha)) {
+            faltaBanco();
+            if (!abreBancoDaEscola(db, arquivoBanco(), senha)) naoRecuperado();
+        }
         schema::esqueceEsquemaAtual();
     }
     g.wspadrao = &db;

@@ -10,8 +10,9 @@ void ProtegeBanco(const QString &senha);
 
 // Opens the school's database (once per run: later calls keep the connection), makes sure the
 // schema is current, reopens every table recordset of `g` with its default index, and reloads the
-// fixed values, the flags, the school identity and type, and the grading settings. A missing
-// database file leads to the backup window, or ends the program. Storage errors go to the caller.
+// fixed values, the flags, the school identity and type, and the grading settings. A database file
+// that is missing, empty or without the school's tables leads to the backup window, or ends the
+// program; nothing is written into such a file. Storage errors go to the caller.
 void AbreBanco();
 
 // The school's identity (legal name, trade name, CNPJ, state registration) is installation data

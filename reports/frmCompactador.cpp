@@ -9,6 +9,7 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/modAddZip.h"
+#include "schema/BancoDaEscola.h"
 #include "core/AbreBanco.h"
 
 #include <QComboBox>
@@ -51,6 +52,14 @@ const char *const msgBackupEstranho =
     "O arquivo de backup não contém o banco de dados do programa. O banco de dados atual não foi alterado.";
 const char *const msgSenhaBackup =
     "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
+const char *const msgNaoAlterado = " O banco de dados atual não foi alterado.";
+// The copy is one consistent moment of the file, so a copy that fails the check means the
+// database itself is damaged: an archive of it would only look like a backup.
+const char *const msgCopiaDanificada =
+    "A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito.";
+
+// The temporary folder in the program folder where a restore checks the file it brings back.
+const char *const prefixoRestaura = ".restaura-";
 
 // Raised inside the restore for a refusal that has its own message.
 struct Recusa {
@@ -70,14 +79,22 @@ QString mensagemErroBackup(int numero)
     }
 }
 
-QString mensagemErroRestauracao(int numero)
+QString mensagemErroRestauracao(int numero, const QString &arquivo)
 {
     const QString num = QString::number(numero);
     switch (numero) {
     case 52:
     case 68: return n("Erro ") + num + n(" Erro no drive ou não há backup no disco.");
+    case 75:
+        return n("Erro ") + num + n(" - Disco cheio ou protegido") +
+               (arquivo.isEmpty() ? n(".") : n(": ") + QDir::toNativeSeparators(arquivo) + n(".")) + n(msgNaoAlterado);
     default: return num;
     }
+}
+
+QString mensagemDiscoCheio(const QString &arquivo)
+{
+    return n("Disco cheio: não há espaço para gravar ") + QDir::toNativeSeparators(arquivo) + n(".") + n(msgNaoAlterado);
 }
 
 bool eMidiaRemovivel(const QString &raiz)
@@ -194,21 +211,22 @@ void frmCompactador::cmdCompactar_Click()
         return;
     const QScopedValueRollback<bool> ocupado(ocupado_, true);   // free again however this ends
     const QString arquivo = caminhoArquivo();
+    const QString pasta = ui::Configuracao::pastaPrograma();
     try {
         // The archive replaces an older one only once it is complete, so nothing is deleted first.
+        // The connection stays open throughout: another instance may be saving while we copy, and
+        // the engine's online copy is what keeps its half-written pages out of the archive.
         auto &db = dao::Database::instance();
-        QString origem = db.isOpen() ? db.path() : QString();
-        if (origem.isEmpty())
-            origem = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), txtArqOrigem->text());
-        if (origem.isEmpty())
-            throw archive::ArchiveError(archive::ArchiveError::NaoEncontrado, txtArqOrigem->text());
-        // Closing would roll back writes that someone has not committed yet: those stay, no backup.
-        if (db.isOpen() && db.transactionLevel() > 0)
-            throw dao::DaoError(dao::errFileInUse, db.path());
-        // Closing writes everything out: the file is then whole and nobody writes to it meanwhile.
-        if (db.isOpen())
-            db.close();
-        CompactaArquivo(arquivo, origem);
+        if (!db.isOpen()) {
+            const QString origem = ui::achaSemCaixa(pasta, txtArqOrigem->text());
+            if (origem.isEmpty())
+                throw archive::ArchiveError(archive::ArchiveError::NaoEncontrado, txtArqOrigem->text());
+            db.open(origem, ui::Configuracao::senhaBanco());
+        }
+        if (!CompactaBanco(arquivo, db, txtArqOrigem->text())) {
+            MsgBox(n(msgCopiaDanificada), vbOKOnly + vbCritical);
+            return;
+        }
         lblProgresso->setText(QString());
         AbreBanco();
     } catch (const archive::ArchiveError &e) {
@@ -231,21 +249,40 @@ void frmCompactador::cmdDescompacta_Click()
         return;
     }
     const QScopedValueRollback<bool> ocupado(ocupado_, true);   // free again however this ends
+    auto &db = dao::Database::instance();
+    const bool estavaAberto = db.isOpen();
+    QString falha;
+    int botoes = vbOKOnly;
     try {
         restaura(arquivo);
     } catch (const Recusa &r) {
-        MsgBox(n(r.mensagem), vbOKOnly + vbCritical);
-        return;
+        falha = n(r.mensagem);
+        botoes = vbOKOnly + vbCritical;
     } catch (const archive::ArchiveError &e) {
+        botoes = vbOKOnly + vbCritical;
         if (e.tipo() == archive::ArchiveError::Danificado)
-            MsgBox(n(msgBackupDanificado), vbOKOnly + vbCritical);
+            falha = n(msgBackupDanificado);
         else if (e.tipo() == archive::ArchiveError::NaoEZip)
-            MsgBox(n(msgBackupEstranho), vbOKOnly + vbCritical);
-        else
-            MsgBox(mensagemErroRestauracao(numeroDoErro(e)), vbOKOnly);
-        return;
+            falha = n(msgBackupEstranho);
+        else if (e.tipo() == archive::ArchiveError::SemEspaco)
+            falha = mensagemDiscoCheio(e.arquivo());
+        else {
+            falha = mensagemErroRestauracao(numeroDoErro(e), e.arquivo());
+            botoes = vbOKOnly;
+        }
     } catch (const dao::DaoError &e) {
-        MsgBox(mensagemErroRestauracao(e.number()), vbOKOnly);
+        falha = mensagemErroRestauracao(e.number());
+    }
+    if (!falha.isEmpty()) {
+        // The school's database is as it was: open it again for the windows that go on using it.
+        if (estavaAberto && !db.isOpen()) {
+            try {
+                AbreBanco();
+            } catch (const dao::DaoError &) {
+                // The next operation's own AbreBanco meets and reports the same error.
+            }
+        }
+        MsgBox(falha, botoes);
         return;
     }
     lblProgresso->setText(QString());
@@ -259,33 +296,51 @@ void frmCompactador::restaura(const QString &arquivo)
 {
     const QString pasta = ui::Configuracao::pastaPrograma();
     const QString nome = txtArqOrigem->text();
+    const QString alvo = QDir(pasta).filePath(nome);
     // Beside the database, so that the final rename stays on one file system.
-    QTemporaryDir temporaria(QDir(pasta).filePath(n(".restaura-XXXXXX")));
+    archive::removeSobras(pasta, n(prefixoRestaura));
+    QTemporaryDir temporaria(QDir(pasta).filePath(n(prefixoRestaura) + n("XXXXXX")));
     if (!temporaria.isValid())
-        throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta);
-    const QStringList escritos = DescompactaArquivo(arquivo, {nome}, temporaria.path());
+        throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, alvo);
+    QStringList escritos;
+    try {
+        escritos = DescompactaArquivo(arquivo, {nome}, temporaria.path());
+    } catch (const archive::ArchiveError &e) {
+        // What could not be written is, as the user sees it, the database of the program folder.
+        if (e.arquivo().startsWith(temporaria.path()))
+            throw archive::ArchiveError(e.tipo(), e.descricao(), alvo);
+        throw;
+    }
     if (escritos.isEmpty())
         throw Recusa{msgBackupEstranho};
     const QString novo = escritos.first();
 
+    // A file that opens with the password may still be damaged or hold another program's tables:
+    // either would stop the program from ever starting again, so it never takes escola.mdb's place.
     auto &db = dao::Database::instance();
     if (db.isOpen())
         db.close();
+    schema::EstadoBanco estado = schema::EstadoBanco::Estranho;
     try {
         db.open(novo, ui::Configuracao::senhaBanco());
-        db.tableNames();   // the key is checked on the first read
+        estado = schema::examinaBanco(db, true);
         db.close();
     } catch (const dao::DaoError &) {
         if (db.isOpen())
             db.close();
         throw Recusa{msgSenhaBackup};
     }
+    if (estado == schema::EstadoBanco::Danificado)
+        throw Recusa{msgBackupDanificado};
+    if (estado == schema::EstadoBanco::Estranho)
+        throw Recusa{msgBackupEstranho};
 
-    const QString alvo = QDir(pasta).filePath(nome);
+    // The school's data: for this user only.
+    QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(alvo).constData()) != 0)
         throw archive::ArchiveError(errno == ENOENT ? archive::ArchiveError::PastaIndisponivel
                                                     : archive::ArchiveError::AcessoNegado,
-                                    alvo);
+                                    alvo, alvo);
     // The file keeps one spelling: an old copy spelt otherwise would linger as a stale second database.
     for (const QString &outro : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
         if (outro != nome && outro.compare(nome, Qt::CaseInsensitive) == 0)

@@ -52,9 +52,12 @@ bool eMidiaRemovivel(const QString &raiz);
 // folder, then the other writable volumes.
 QStringList unidadesDeBackup();
 
-// The messages of a failed backup and a failed restore, by error number.
+// The messages of a failed backup and a failed restore, by error number. A restore that cannot
+// write or read (75) says the disk is full or protected and names `arquivo`, the file it could not use.
 QString mensagemErroBackup(int numero);
-QString mensagemErroRestauracao(int numero);
+QString mensagemErroRestauracao(int numero, const QString &arquivo = {});
+// A restore whose database does not fit on the disk, naming the file it was to write.
+QString mensagemDiscoCheio(const QString &arquivo);
 
 // Lets AbreBanco offer the restore when the database file is missing: the backup window, modal,
 // with "&Fazer Backup" disabled.

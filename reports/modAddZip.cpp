@@ -1,10 +1,19 @@
 #include "reports/modAddZip.h"
 
+#include "platform/dao/CopiaOnline.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/Configuracao.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
 
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace {
@@ -58,6 +67,35 @@ void IniciaZip(QWidget *, QLineEdit *caixaProgresso)
 void CompactaArquivo(const QString &arquivoZip, const QString &origem)
 {
     archive::compacta(arquivoZip, {origem}, 3, avisa);
+}
+
+bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &nome)
+{
+    // A drive that is not there is told before the copy, not after it.
+    const QDir destino = QFileInfo(arquivoZip).absoluteDir();
+    if (!destino.exists())
+        throw archive::ArchiveError(archive::ArchiveError::PastaIndisponivel,
+                                    QStringLiteral("Pasta indisponível: ") + destino.path(), arquivoZip);
+    const QString pasta = ui::Configuracao::pastaPrograma();
+    const QString senha = ui::Configuracao::senhaBanco();
+    const QString prefixo = QStringLiteral(".copia-");
+    archive::removeSobras(pasta, prefixo);   // what an interrupted backup left
+    QTemporaryDir temporaria(QDir(pasta).filePath(prefixo + QStringLiteral("XXXXXX")));
+    if (!temporaria.isValid())
+        throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, pasta);
+    const QString copia = QDir(temporaria.path()).filePath(nome);
+    dao::copiaOnline(db, copia, senha);
+
+    // Both read the whole copy: the check runs beside the zip rather than before it.
+    auto verificacao = std::async(std::launch::async, [copia, senha] { return dao::verificaIntegridade(copia, senha); });
+    const QString banco = db.path();
+    return archive::compacta(
+        arquivoZip, {copia}, 3,
+        [&banco](archive::Progresso p) {
+            p.arquivo = banco;
+            avisa(p);
+        },
+        [&verificacao] { return verificacao.get().isEmpty(); });
 }
 
 QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino)

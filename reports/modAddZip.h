@@ -10,12 +10,23 @@
 class QLineEdit;
 class QWidget;
 
+namespace dao {
+class Database;
+}
+
 // Hands the progress box to the archive routines: while they work, each step replaces its text
 // with a progress record ("|"-separated: field 2 the action, 4 the file, 7 the percentage).
 void IniciaZip(QWidget *janela, QLineEdit *caixaProgresso);
 
 // Writes `origem` into the archive at `arquivoZip`, compression level 3. Raises archive::ArchiveError.
 void CompactaArquivo(const QString &arquivoZip, const QString &origem);
+
+// The backup of the database open on `db`, as CompactaArquivo with the database as source: the
+// engine's online copy goes into a temporary folder of the program folder, under the entry name
+// `nome`; the integrity check reads the copy while it is zipped, and the new archive replaces the
+// old one only when the check passes. False when it does not (the old archive stays). The progress
+// names the database. Raises archive::ArchiveError and dao::DaoError.
+bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &nome);
 
 // Extracts from `arquivoZip` into `destino` only the files named in `permitidos` (without regard to
 // case), never a folder structure; returns the files written. Raises archive::ArchiveError.

@@ -5,10 +5,14 @@
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
 
+#include "platform/ui/Configuracao.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 namespace bench {
 
@@ -142,6 +146,21 @@ bool instalaEscolaGrande(const QString &pastaCache, const TamanhoEscola &t)
     QFile::copy(origem, destino);
     QFile(destino).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return true;
+}
+
+QString programaComEscolaGrande(const QString &pastaDados)
+{
+    instalaEscolaGrande(pastaDados);
+    return qEnvironmentVariable("KORVANDILE_HOME");
+}
+
+int rodaBenchmarks(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench

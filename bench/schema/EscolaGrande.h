@@ -27,4 +27,11 @@ QString escolaGrandeEmCache(const QString &pasta, const QString &senha, const Ta
 // Later calls do nothing. Returns false when it was already in place.
 bool instalaEscolaGrande(const QString &pastaCache, const TamanhoEscola &t = {});
 
+// The same, for benchmarks that only need the folder's path.
+QString programaComEscolaGrande(const QString &pastaDados);
+
+// The body of every benchmark program's main(): runs the registered benchmarks under a
+// QCoreApplication.
+int rodaBenchmarks(int argc, char **argv);
+
 } // namespace bench

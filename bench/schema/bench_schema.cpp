@@ -6,7 +6,6 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -41,11 +40,4 @@ BENCHMARK(BM_Select1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::rodaBenchmarks(argc, argv); }

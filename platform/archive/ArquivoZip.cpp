@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -31,11 +34,15 @@ ArchiveError::Tipo tipoDoSistema(int sys)
     case ENODEV:
     case ENXIO:
         return ArchiveError::PastaIndisponivel;
+    case ENOSPC:
+    case EDQUOT:
+        return ArchiveError::SemEspaco;
     default:
         return ArchiveError::AcessoNegado;
     }
 }
 
+// `contexto` is the file the error is about.
 ArchiveError erroZip(zip_error_t *erro, const QString &contexto, ArchiveError::Tipo padrao)
 {
     const QString texto = contexto + QStringLiteral(": ") + QString::fromLocal8Bit(zip_error_strerror(erro));
@@ -49,15 +56,15 @@ ArchiveError erroZip(zip_error_t *erro, const QString &contexto, ArchiveError::T
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_MULTIDISK:
-        return ArchiveError(ArchiveError::Danificado, texto);
+        return ArchiveError(ArchiveError::Danificado, texto, contexto);
     case ZIP_ER_NOZIP:
-        return ArchiveError(ArchiveError::NaoEZip, texto);
+        return ArchiveError(ArchiveError::NaoEZip, texto, contexto);
     default:
         break;
     }
     if (zip_error_system_type(erro) == ZIP_ET_SYS)
-        return ArchiveError(tipoDoSistema(zip_error_code_system(erro)), texto);
-    return ArchiveError(padrao, texto);
+        return ArchiveError(tipoDoSistema(zip_error_code_system(erro)), texto, contexto);
+    return ArchiveError(padrao, texto, contexto);
 }
 
 // Makes what was written survive a power cut before anyone relies on it.
@@ -101,6 +108,14 @@ ZipPtr abreLeitura(const QString &arquivoZip)
     throw e;
 }
 
+qint64 livre(const QString &pasta)
+{
+    if (espacoLivre())
+        return espacoLivre()(pasta);
+    const QStorageInfo volume(pasta);
+    return volume.isValid() ? volume.bytesAvailable() : std::numeric_limits<qint64>::max();
+}
+
 struct EstadoCompacta {
     const QStringList *origens;
     const AvisoProgresso *aviso;
@@ -121,7 +136,8 @@ void progressoCompacta(zip_t *, double fracao, void *ud)
 
 } // namespace
 
-void compacta(const QString &arquivoZip, const QStringList &origens, int nivel, const AvisoProgresso &aviso)
+bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, const AvisoProgresso &aviso,
+              const std::function<bool()> &confirma)
 {
     const QFileInfo alvo(arquivoZip);
     const QDir pasta = alvo.absoluteDir();
@@ -132,10 +148,13 @@ void compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
             throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + origem);
 
     // The name is reserved in the target folder itself, so that the final rename stays on one file system.
-    QTemporaryFile temp(pasta.filePath(QStringLiteral(".") + alvo.fileName() + QStringLiteral(".XXXXXX")));
+    const QString prefixo = QStringLiteral(".") + alvo.fileName() + QStringLiteral(".");
+    removeSobras(pasta.path(), prefixo);
+    QTemporaryFile temp(pasta.filePath(prefixo + QStringLiteral("XXXXXX")));
     if (!temp.open())
         throw ArchiveError(ArchiveError::AcessoNegado,
-                           QStringLiteral("Não foi possível gravar em ") + pasta.path() + QStringLiteral(": ") + temp.errorString());
+                           QStringLiteral("Não foi possível gravar em ") + pasta.path() + QStringLiteral(": ") + temp.errorString(),
+                           arquivoZip);
     const QString caminhoTemp = temp.fileName();
     temp.close();
 
@@ -171,16 +190,20 @@ void compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
     (void)dono.release();
 
     if (!sincroniza(caminhoTemp))
-        throw ArchiveError(ArchiveError::AcessoNegado, QStringLiteral("Falha ao gravar ") + caminhoTemp);
+        throw ArchiveError(tipoDoSistema(errno), QStringLiteral("Falha ao gravar ") + caminhoTemp, arquivoZip);
+    if (confirma && !confirma())
+        return false;   // `temp` takes the new archive away with it
     if (std::rename(nativo(caminhoTemp).constData(), nativo(alvo.absoluteFilePath()).constData()) != 0) {
         const int sys = errno;
         throw ArchiveError(ArchiveError::AcessoNegado,
                            QStringLiteral("Não foi possível substituir ") + arquivoZip + QStringLiteral(": ") +
-                               QString::fromLocal8Bit(std::strerror(sys)));
+                               QString::fromLocal8Bit(std::strerror(sys)),
+                           arquivoZip);
     }
     sincroniza(pasta.absolutePath(), true);
     if (aviso)
         aviso(Progresso{acaoZipado, origens.isEmpty() ? QString() : origens.last(), 100});
+    return true;
 }
 
 QList<Entrada> lista(const QString &arquivoZip)
@@ -195,6 +218,27 @@ QList<Entrada> lista(const QString &arquivoZip)
         entradas.append(Entrada{QString::fromUtf8(st.name), qint64(st.size)});
     }
     return entradas;
+}
+
+std::function<qint64(const QString &)> &espacoLivre()
+{
+    static std::function<qint64(const QString &)> f;
+    return f;
+}
+
+void removeSobras(const QString &pasta, const QString &prefixo)
+{
+    const QRegularExpression temporario(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(prefixo) + QStringLiteral("[A-Za-z0-9]{6}")));
+    const QDir d(pasta);
+    for (const QFileInfo &f : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!temporario.match(f.fileName()).hasMatch())
+            continue;
+        if (f.isDir() && !f.isSymLink())   // a link goes as a link: what it points at is not ours
+            QDir(f.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(f.absoluteFilePath());
+    }
 }
 
 bool nomeSeguro(const QString &nomeEntrada)
@@ -239,10 +283,22 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
             continue;
         feitos.insert(canonico.toLower());
 
+        const QString caminho = destino.filePath(canonico);
         zip_stat_t st;
         zip_stat_init(&st);
-        zip_stat_index(za.get(), zip_uint64_t(i), 0, &st);
-        const qint64 total = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) < 0 || !(st.valid & ZIP_STAT_SIZE)
+            || st.size > zip_uint64_t(std::numeric_limits<qint64>::max())) {
+            desfaz();
+            throw ArchiveError(ArchiveError::Danificado, nome + QStringLiteral(": tamanho desconhecido"), arquivoZip);
+        }
+        const qint64 total = qint64(st.size);
+        // Against the space left now, which files already taken out of this archive have used.
+        if (total > livre(destino.absolutePath())) {
+            desfaz();
+            throw ArchiveError(ArchiveError::SemEspaco,
+                               caminho + QStringLiteral(": ") + QString::number(total) + QStringLiteral(" bytes não cabem no disco"),
+                               caminho);
+        }
 
         zip_file_t *zf = zip_fopen_index(za.get(), zip_uint64_t(i), 0);
         if (!zf) {
@@ -250,12 +306,13 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
             desfaz();
             throw e;
         }
-        const QString caminho = destino.filePath(canonico);
         QFile saida(caminho);
-        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Unbuffered: a full disk is told at the write that meets it, with its own reason.
+        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            const int sys = errno;
             zip_fclose(zf);
             desfaz();
-            throw ArchiveError(ArchiveError::AcessoNegado, caminho + QStringLiteral(": ") + saida.errorString());
+            throw ArchiveError(tipoDoSistema(sys), caminho + QStringLiteral(": ") + saida.errorString(), caminho);
         }
         escritos.append(caminho);
 
@@ -274,12 +331,22 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
             }
             if (lidos == 0)
                 break;
+            if (feito + lidos > total) {
+                // More data than the entry declares: a crafted archive, stopped before it fills the disk.
+                zip_fclose(zf);
+                saida.close();
+                desfaz();
+                throw ArchiveError(ArchiveError::Danificado, nome + QStringLiteral(": maior que o tamanho declarado"),
+                                   arquivoZip);
+            }
+            errno = 0;
             if (saida.write(bloco.constData(), lidos) != lidos) {
+                const int sys = errno;
                 const QString msg = caminho + QStringLiteral(": ") + saida.errorString();
                 zip_fclose(zf);
                 saida.close();
                 desfaz();
-                throw ArchiveError(ArchiveError::AcessoNegado, msg);
+                throw ArchiveError(sys ? tipoDoSistema(sys) : ArchiveError::AcessoNegado, msg, caminho);
             }
             feito += lidos;
             const int percentual = total > 0 ? int(qMin<qint64>(100, feito * 100 / total)) : 100;
@@ -288,10 +355,17 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
                 aviso(Progresso{acaoDescompactando, canonico, percentual});
             }
         }
-        if (zip_fclose(zf) != 0 || !saida.flush() || ::fsync(saida.handle()) != 0) {
+        if (zip_fclose(zf) != 0) {
             saida.close();
             desfaz();
-            throw ArchiveError(ArchiveError::Danificado, nome + QStringLiteral(": dados inválidos"));
+            throw ArchiveError(ArchiveError::Danificado, nome + QStringLiteral(": dados inválidos"), arquivoZip);
+        }
+        if (::fsync(saida.handle()) != 0) {
+            const int sys = errno;
+            const QString msg = caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys));
+            saida.close();
+            desfaz();
+            throw ArchiveError(tipoDoSistema(sys), msg, caminho);
         }
         saida.close();
         if (aviso && ultimo < 0)

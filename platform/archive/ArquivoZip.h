@@ -34,15 +34,19 @@ public:
         NaoEncontrado,       // no archive (or no source file) at that path
         Danificado,          // a ZIP archive that is truncated or whose data does not check out
         NaoEZip,             // the file is not a ZIP archive at all
+        SemEspaco,           // the disk is full, or an entry is larger than the free space left
     };
-    ArchiveError(Tipo tipo, const QString &descricao)
-        : std::runtime_error(descricao.toStdString()), tipo_(tipo), descricao_(descricao) {}
+    ArchiveError(Tipo tipo, const QString &descricao, const QString &arquivo = {})
+        : std::runtime_error(descricao.toStdString()), tipo_(tipo), descricao_(descricao), arquivo_(arquivo) {}
     Tipo tipo() const { return tipo_; }
     QString descricao() const { return descricao_; }
+    // The file that could not be written or read, where one is to blame; may be empty.
+    QString arquivo() const { return arquivo_; }
 
 private:
     Tipo tipo_;
     QString descricao_;
+    QString arquivo_;
 };
 
 struct Entrada {
@@ -53,8 +57,11 @@ struct Entrada {
 // Writes a new archive holding each source file under its bare file name, compressed with
 // deflate at `nivel` (1..9). The archive is written under a temporary name in the target folder,
 // synced, and only then renamed over `arquivoZip`; on any failure an older archive stays as it was.
-void compacta(const QString &arquivoZip, const QStringList &origens, int nivel = 3,
-              const AvisoProgresso &aviso = {});
+// Temporary files that an interrupted earlier run left beside `arquivoZip` are removed first.
+// `confirma`, when given, is asked once the new archive is complete: false discards it, keeps the
+// old one, and compacta returns false.
+bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel = 3,
+              const AvisoProgresso &aviso = {}, const std::function<bool()> &confirma = {});
 
 // The entries of an archive. Raises Danificado/NaoEZip for a truncated, damaged or foreign file.
 QList<Entrada> lista(const QString &arquivoZip);
@@ -66,8 +73,19 @@ bool nomeSeguro(const QString &nomeEntrada);
 // each written under the spelling that `permitidos` gives and at most once. Entries with a folder
 // part, an absolute path or ".." are never written. Every written file is checked against its CRC
 // and synced. Returns the full paths written; a damaged archive raises Danificado and leaves no
-// partly written file behind.
+// partly written file behind. An entry whose declared size is more than the free space of the
+// folder's volume raises SemEspaco before anything is written, and one that inflates past its
+// declared size (a crafted archive) raises Danificado as soon as it does, so a small archive can
+// never fill the disk.
 QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
                    const AvisoProgresso &aviso = {});
+
+// Removes what an interrupted run left in `pasta`: the files and folders named `prefixo` followed by
+// the six letters or digits of a temporary name (".kvd_bck.qbk." for an archive being written).
+void removeSobras(const QString &pasta, const QString &prefixo);
+
+// The free bytes of the volume that holds `pasta`, as extrai() sees them. Tests put a function of
+// their own here; empty means the volume's real free space.
+std::function<qint64(const QString &pasta)> &espacoLivre();
 
 } // namespace archive

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -191,6 +192,106 @@ TEST_F(ArquivoZipTest, ArquivoDanificadoOuEstranhoEhRecusadoSemDeixarNada)
         }
         EXPECT_TRUE(QDir(caminho("rest")).isEmpty()) << c.arquivo;
     }
+}
+
+// Sets the uncompressed size that the local header and the central directory declare for the
+// archive's only entry, as a crafted archive would.
+void declaraTamanho(QByteArray &zip, quint32 tamanho)
+{
+    auto poe = [&](qsizetype pos) {
+        for (int i = 0; i < 4; ++i)
+            zip[pos + i] = char((tamanho >> (8 * i)) & 0xff);
+    };
+    const qsizetype local = zip.indexOf(QByteArray("PK\x03\x04", 4));
+    const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GE(local, 0);
+    ASSERT_GT(central, local);
+    poe(local + 22);
+    poe(central + 24);
+}
+
+TEST_F(ArquivoZipTest, EntradaQueNaoCabeOuPassaDoTamanhoDeclaradoParaAntesDeEncherODisco)
+{
+    // 4 MB of zeros deflate to a few kilobytes: a small bomb.
+    const QByteArray zeros(4 * 1024 * 1024, '\0');
+    zipComNomes(caminho("bomba.qbk"), {"escola.mdb"}, zeros);
+    QByteArray bomba = le(caminho("bomba.qbk"));
+    ASSERT_LT(bomba.size(), 64 * 1024);
+    const QByteArray honesta = bomba;
+    declaraTamanho(bomba, 100 * 1024);
+    {
+        QFile f(caminho("mentirosa.qbk"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bomba);
+    }
+    QDir(tmp.path()).mkdir("rest");
+    const QString saida = caminho("rest/escola.mdb");
+
+    // More data than declared: stopped once the declared size is passed, nothing left behind.
+    qint64 maior = 0;
+    try {
+        extrai(caminho("mentirosa.qbk"), {"escola.mdb"}, caminho("rest"),
+               [&](const Progresso &) { maior = qMax(maior, QFileInfo(saida).size()); });
+        ADD_FAILURE() << "sem erro";
+    } catch (const ArchiveError &e) {
+        EXPECT_EQ(e.tipo(), ArchiveError::Danificado) << e.what();
+    }
+    EXPECT_LE(maior, 100 * 1024);
+    EXPECT_TRUE(QDir(caminho("rest")).isEmpty());
+
+    // A declared size larger than the free space: refused before a byte is written, naming the file.
+    struct Caso { qint64 livre; bool cabe; };
+    for (const Caso &c : {Caso{zeros.size() - 1, false}, Caso{zeros.size(), true}}) {
+        QStringList pastasVistas;
+        espacoLivre() = [&](const QString &pasta) {
+            pastasVistas << pasta;
+            return c.livre;
+        };
+        bool escreveu = false;
+        try {
+            extrai(caminho("bomba.qbk"), {"escola.mdb"}, caminho("rest"), [&](const Progresso &) { escreveu = true; });
+            EXPECT_TRUE(c.cabe);
+            EXPECT_EQ(le(saida), zeros);
+        } catch (const ArchiveError &e) {
+            EXPECT_FALSE(c.cabe);
+            EXPECT_EQ(e.tipo(), ArchiveError::SemEspaco);
+            EXPECT_EQ(e.arquivo(), saida);
+            EXPECT_FALSE(escreveu);
+            EXPECT_TRUE(QDir(caminho("rest")).isEmpty());
+        }
+        EXPECT_EQ(pastasVistas, QStringList{QDir(caminho("rest")).absolutePath()});
+        QFile::remove(saida);
+    }
+    espacoLivre() = nullptr;
+    EXPECT_EQ(le(caminho("bomba.qbk")), honesta);
+}
+
+TEST_F(ArquivoZipTest, SobrasDeUmaExecucaoInterrompidaSaem)
+{
+    struct Caso { const char *nome; bool pasta; bool sai; };
+    const Caso casos[] = {
+        {".kvd_bck.qbk.a1B2c3", false, true}, {".kvd_bck.qbk.ZZZZZZ", true, true},
+        {".kvd_bck.qbk.abc", false, false},   {".kvd_bck.qbk.a1B2c3.x", false, false},
+        {"kvd_bck.qbk", false, false},        {".kvd_bck.qbk.a1-2c3", false, false},
+        {"x.kvd_bck.qbk.a1B2c3", false, false},
+    };
+    for (const Caso &c : casos) {
+        if (c.pasta) {
+            QDir(tmp.path()).mkpath(QString::fromUtf8(c.nome) + "/dentro");
+        } else {
+            QFile f(caminho(QString::fromUtf8(c.nome)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    }
+    QTemporaryDir fora;   // a link that matches is removed as a link, never followed
+    QFile(fora.filePath("guardado")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(fora.path(), caminho(".kvd_bck.qbk.link00")));
+
+    removeSobras(tmp.path(), ".kvd_bck.qbk.");
+    for (const Caso &c : casos)
+        EXPECT_EQ(QFileInfo::exists(caminho(QString::fromUtf8(c.nome))), !c.sai) << c.nome;
+    EXPECT_FALSE(QFileInfo(caminho(".kvd_bck.qbk.link00")).isSymLink());
+    EXPECT_TRUE(QFile::exists(fora.filePath("guardado")));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The backup window: backup and restore of escola.mdb, refusals that keep the database, its messages.
 #include "platform/archive/ArquivoZip.h"
+#include "platform/dao/Collation.h"
+#include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/CaixasRoteiro.h"
 #include "platform/ui/Configuracao.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/Relogio.h"
 #include "reports/frmCompactador.h"
 #include "reports/modAddZip.h"
+#include "schema/BancoDaEscola.h"
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
 #include "core/AbreBanco.h"
@@ -26,13 +29,23 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
 #include <zip.h>
 
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
+
+int modo(const QString &arquivo)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 const char *const msgFechar = "O programa será fechado para atualização. Favor Reiniciá-lo.";
 const char *const msgDanificado =
@@ -74,6 +87,7 @@ protected:
         reinicia();
         ui::Relogio::solta();
         GanchosAbreBanco::compactador() = nullptr;
+        archive::espacoLivre() = nullptr;
     }
 
     dao::Database &db() { return dao::Database::instance(); }
@@ -118,6 +132,14 @@ protected:
     {
         QFile a(f);
         return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+    }
+
+    // What the program folder holds, settings aside.
+    QStringList noPrograma() const
+    {
+        QStringList r = QDir(pasta.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        r.removeAll("config");
+        return r;
     }
 
     static QStringList arquivosSob(const QString &raiz)
@@ -165,19 +187,27 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
         velho.close();
         archive::compacta(arquivoBackup(), {velho.fileName()});
     }
+    // What an interrupted backup left behind goes; a name that only looks like it stays.
+    for (const QString &sobra : {drive.filePath(".kvd_bck.qbk.a1B2c3"), pasta.filePath(".copia-Zz9Yy8/escola.mdb"),
+                                 drive.filePath(".kvd_bck.qbk.nota")}) {
+        QDir().mkpath(QFileInfo(sobra).path());
+        QFile f(sobra);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("meio backup");
+    }
 
-    // Every progress record arrives while the database is closed, and names the file being backed up.
+    // The database stays open while it is copied, and the progress names it, not its copy.
     auto &fb = janela();
     QStringList registros;
-    bool fechadoAoCompactar = true;
+    bool abertoAoCompactar = true;
     QObject::connect(fb.txtZip, &QLineEdit::textChanged, [&](const QString &t) {
         registros << t;
-        fechadoAoCompactar = fechadoAoCompactar && !db().isOpen();
+        abertoAoCompactar = abertoAoCompactar && db().isOpen();
     });
     COM_CAIXAS(fb.cmdCompactar_Click());
     EXPECT_CAIXAS_OK(*caixas);   // no message on success
     ASSERT_FALSE(registros.isEmpty());
-    EXPECT_TRUE(fechadoAoCompactar);
+    EXPECT_TRUE(abertoAoCompactar);
     EXPECT_EQ(ObtemArquivo(registros.first()), QFileInfo(banco()).absoluteFilePath());
     EXPECT_EQ(ObtemPercentual(registros.last()), 100);
     EXPECT_FALSE(IsLoaded<frmCompactador>());
@@ -186,12 +216,14 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
     const auto entradas = archive::lista(arquivoBackup());
     ASSERT_EQ(entradas.size(), 1);
     EXPECT_EQ(entradas[0].nome, u("escola.mdb"));
-    EXPECT_EQ(arquivosSob(drive.path()), (QStringList{"kvd_bck.qbk", "velho.txt"}));
+    EXPECT_EQ(arquivosSob(drive.path()), (QStringList{".kvd_bck.qbk.nota", "kvd_bck.qbk", "velho.txt"}));
+    EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
 
     // Changes after the backup are undone by the restore, which then ends the program.
     insere(u("MARIA"));
     reinicia();
     ASSERT_TRUE(QFile::rename(banco(), pasta.filePath("Escola.mdb")));   // an old copy spelt otherwise
+    ASSERT_TRUE(QDir().mkpath(pasta.filePath(".restaura-Ab12Cd")));       // an interrupted restore
     AbreBanco();
     ASSERT_EQ(g.rspessoal.recordCount(), 3);
     caixas->espera(u(msgFechar));
@@ -209,7 +241,8 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
     EXPECT_EQ(linhaNaMensagem, QString());   // emptied before the message
 
     reinicia();
-    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"escola.mdb"});
+    EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+    EXPECT_EQ(modo(banco()), 0600);
     AbreBanco();
     EXPECT_EQ(pessoas(), antes);
 }
@@ -227,17 +260,19 @@ TEST_F(CompactadorTest, SemBackupNoDiscoAJanelaFicaEOBancoAberto)
     EXPECT_TRUE(db().isOpen());
     EXPECT_EQ(ui::Encerramento::vezes(), 0);
 
-    // A drive that went away: the backup says so and the window stays.
+    // A drive that went away: the backup says so, the window stays, and the next window finds the
+    // database and its recordsets as they were.
     f.d1->addItem(drive.filePath("sumiu"), drive.filePath("sumiu"));
     f.d1->setCurrentIndex(f.d1->count() - 1);
     caixas->espera(u("Erro 68 - Erro no drive ou não há backup no disco."));
     COM_CAIXAS(f.cmdCompactar_Click());
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_TRUE(IsLoaded<frmCompactador>());
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(g.rspessoal.recordCount(), 1);
 
-    // Writes not yet committed are neither rolled back by closing nor left out of a backup.
+    // Writes not yet committed are neither rolled back nor left out of a backup.
     f.d1->setCurrentIndex(f.d1->count() - 2);
-    AbreBanco();   // the failed backup left the database closed, as the next operation finds it
     db().beginTrans();
     insere(u("JOÃO"));
     caixas->espera(u("3045"));
@@ -280,6 +315,26 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
     { QFile f(lixo); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write(QByteArray(8192, 'x')); }
     const QString notas = outra.filePath("notas.txt");
     { QFile f(notas); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("nada"); }
+    // Files that open with the program's password but must never become escola.mdb: the school's
+    // database with a page garbled, another program's database, an empty file.
+    QDir(outra.path()).mkpath("danificado");
+    const QString danificado = outra.filePath("danificado/escola.mdb");
+    ASSERT_TRUE(QFile::copy(banco(), danificado));
+    {
+        QFile f(danificado);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 8 * 1024);
+        f.seek(f.size() - 600);
+        f.write(QByteArray(100, '\x5a'));
+    }
+    QDir(outra.path()).mkpath("estranho");
+    const QString estranho = outra.filePath("estranho/escola.mdb");
+    db().open(estranho, ui::Configuracao::senhaBanco(), true);
+    db().createTable(u("clientes"), {{u("nome"), dao::dbText, 50}});
+    db().close();
+    QDir(outra.path()).mkpath("vazio");
+    const QString vazio = outra.filePath("vazio/escola.mdb");
+    { QFile f(vazio); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
     archive::compacta(outra.filePath("bom.qbk"), {banco()});
     const QByteArray bom = bytes(outra.filePath("bom.qbk"));
 
@@ -301,6 +356,9 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         {"banco só fora da pasta", [&] { zipa(arquivoBackup(), {{u("../escola.mdb"), banco()}, {u("x/escola.mdb"), banco()}}); }, msgEstranho},
         {"banco de outra senha", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), outraSenha}}); }, msgSenha},
         {"arquivo que não é banco", [&] { zipa(arquivoBackup(), {{u("ESCOLA.MDB"), lixo}}); }, msgSenha},
+        {"banco danificado", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), danificado}}); }, msgDanificado},
+        {"banco de outro programa", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), estranho}}); }, msgEstranho},
+        {"arquivo vazio", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), vazio}}); }, msgEstranho},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -313,11 +371,13 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_TRUE(IsLoaded<frmCompactador>());
         EXPECT_EQ(ui::Encerramento::vezes(), 0);
-        if (db().isOpen()) db().close();
+        // The school's database is open again for the next window, its recordsets in place.
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(QFileInfo(db().path()), QFileInfo(banco()));
+        EXPECT_EQ(g.rspessoal.recordCount(), 2);
+        db().close();
         EXPECT_EQ(bytes(banco()), original);
-        QStringList noPrograma = QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
-        noPrograma.removeAll("config");
-        EXPECT_EQ(noPrograma, QStringList{"escola.mdb"});   // no temporary folder left behind
+        EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});   // no temporary folder left behind
         EXPECT_TRUE(QDir(drive.path()).entryList(QDir::Files).size() == 1);
         UnloadAll();
     }
@@ -374,6 +434,189 @@ TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_TRUE(encerrou);
     EXPECT_EQ(pessoas(), antes);
+}
+
+// A second connection in the middle of a long save, as another instance of the program: its cache
+// is small, so the save's pages reach the file before it commits. The save marks every person's
+// `bairro` and adds two people, in one transaction, so that a copy holding part of it shows it.
+class Escritor {
+public:
+    Escritor(const QString &arquivo, const QString &senha)
+    {
+        fio_ = std::thread([this, caminho = QFile::encodeName(arquivo), chave = senha.toUtf8()] {
+            sqlite3 *c = nullptr;
+            sqlite3_open_v2(caminho.constData(), &c, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_key(c, chave.constData(), int(chave.size()));
+            dao::PtBrCollation::registerOn(c);
+            sqlite3_busy_timeout(c, 10000);
+            const char *salva = "PRAGMA cache_size = 10; BEGIN IMMEDIATE; UPDATE pessoal SET bairro = 'SALVAMENTO'; "
+                                "INSERT INTO pessoal (\"matrícula\", nome, bairro) VALUES ('W0000001', 'ESCRITOR', 'SALVAMENTO'); "
+                                "INSERT INTO pessoal (\"matrícula\", nome, bairro) VALUES ('W0000002', 'ESCRITOR', 'SALVAMENTO');";
+            if (sqlite3_exec(c, salva, nullptr, nullptr, nullptr) != SQLITE_OK) erro_ = sqlite3_errmsg(c);
+            noMeio_ = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            salvou_ = erro_.empty() && sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close_v2(c);
+        });
+    }
+    ~Escritor() { termina(); }
+    // Waits until the save is under way, its pages in the file (gives up after a few seconds).
+    bool esperaOMeio()
+    {
+        for (int i = 0; i < 500 && !noMeio_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return noMeio_ && erro_.empty();
+    }
+    // Waits for the save to end; true when it was committed.
+    bool termina()
+    {
+        if (fio_.joinable()) fio_.join();
+        return salvou_;
+    }
+    const std::string &erro() const { return erro_; }
+
+private:
+    std::atomic<bool> noMeio_{false};
+    std::atomic<bool> salvou_{false};
+    std::string erro_;
+    std::thread fio_;
+};
+
+TEST_F(CompactadorTest, BackupDuranteAsGravacoesDeOutroProgramaEhUmBancoInteiro)
+{
+    criaBanco({u("ANA")});
+    {   // enough people that the save spans many pages
+        dao::Transacao t;
+        for (int i = 0; i < 3000; ++i)
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
+                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
+        db().execute(u("UPDATE pessoal SET bairro = 'ANTES'"));
+        t.commit();
+    }
+    // The program's recordsets stand on a row and so keep a read open on the file, which a writer
+    // elsewhere must wait for before its pages reach the file; let them go, as a rollback does.
+    db().beginTrans();
+    db().rollback();
+    Escritor escritor(banco(), ui::Configuracao::senhaBanco());
+    ASSERT_TRUE(escritor.esperaOMeio()) << escritor.erro();
+    auto &f = janela();
+    COM_CAIXAS(f.cmdCompactar_Click());
+    EXPECT_TRUE(escritor.termina());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_FALSE(IsLoaded<frmCompactador>());
+
+    // The archive's database is whole, the school's, and holds the save whole or not at all.
+    QTemporaryDir fora;
+    ASSERT_EQ(archive::extrai(arquivoBackup(), {u("escola.mdb")}, fora.path()).size(), 1);
+    reinicia();
+    db().open(fora.filePath("escola.mdb"), ui::Configuracao::senhaBanco());
+    EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+    EXPECT_EQ(schema::examinaBanco(db(), true), schema::EstadoBanco::DaEscola);
+    const auto marcas = db().select(u("SELECT bairro, count(*) FROM pessoal GROUP BY bairro")).rows;
+    ASSERT_EQ(marcas.size(), 1u);
+    const bool comOSalvamento = marcas[0][0].toString() == u("SALVAMENTO");
+    EXPECT_EQ(marcas[0][1].toLong(), comOSalvamento ? 3003 : 3001) << marcas[0][0].toString().toStdString();
+    db().close();
+}
+
+TEST_F(CompactadorTest, AposBackupRecusadoOBancoSegueAbertoEOBackupAnteriorFica)
+{
+    // A backup whose copy does not pass the integrity check is a failure that says so, keeps the
+    // archive before it, and leaves the database open as it was.
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    const QByteArray anterior = bytes(arquivoBackup());
+    ASSERT_FALSE(anterior.isEmpty());
+    // A table the schema no longer lists: its pages are still in the file, but no longer used.
+    db().execute(u("CREATE TABLE lixo (x)"));
+    for (int i = 0; i < 50; ++i) db().execute(u("INSERT INTO lixo VALUES (?)"), {QString(500, u'x')});
+    db().close();
+    {
+        sqlite3 *d = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(banco()).constData(), &d, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const QByteArray chave = ui::Configuracao::senhaBanco().toUtf8();
+        sqlite3_key(d, chave.constData(), int(chave.size()));
+        EXPECT_EQ(sqlite3_exec(d, "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE name = 'lixo'",
+                               nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(d);
+        sqlite3_close(d);
+    }
+    AbreBanco();
+    caixas->espera(u("A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito."));
+    auto &f = janela();
+    COM_CAIXAS(f.cmdCompactar_Click());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_TRUE(IsLoaded<frmCompactador>());
+    EXPECT_EQ(bytes(arquivoBackup()), anterior);
+    EXPECT_EQ(arquivosSob(drive.path()), QStringList{"kvd_bck.qbk"});
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(g.rspessoal.recordCount(), 1);
+    EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+}
+
+TEST_F(CompactadorTest, RestauracaoQueNaoCabeNoDiscoDizDiscoCheioENomeiaOArquivo)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    db().close();
+    const QByteArray original = bytes(banco());
+    AbreBanco();
+    archive::espacoLivre() = [](const QString &) { return qint64(1000); };
+    caixas->espera(mensagemDiscoCheio(banco()));
+    auto &f = janela();
+    EXPECT_FALSE(restaura(f));
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(caixas->vistas()[0].icone, vbCritical);
+    EXPECT_EQ(ui::Encerramento::vezes(), 0);
+    ASSERT_TRUE(db().isOpen());
+    db().close();
+    EXPECT_EQ(bytes(banco()), original);
+    EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+}
+
+TEST_F(CompactadorTest, BancoVazioOuSemAsTabelasDaEscolaEhComoBancoFaltando)
+{
+    RegistraJanelaBackup();
+    struct Caso {
+        const char *descricao;
+        std::function<void()> prepara;
+    };
+    const QList<Caso> casos = {
+        {"zero bytes", [&] { QFile f(banco()); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }},
+        {"sem as tabelas da escola", [&] {
+             db().open(banco(), ui::Configuracao::senhaBanco(), true);
+             db().createTable(u("clientes"), {{u("nome"), dao::dbText, 50}});
+             db().close();
+         }},
+    };
+    const QString faltando = u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa.");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        QFile::remove(banco());
+        c.prepara();
+        const QByteArray antes = bytes(banco());
+
+        // Start after start, the same offer; nothing is ever created in the file.
+        for (int partida = 0; partida < 2; ++partida) {
+            caixas->limpa();
+            caixas->espera(faltando).espera(u("Recuperar backup"), vbNo);
+            EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
+            EXPECT_CAIXAS_OK(*caixas);
+            EXPECT_FALSE(db().isOpen());
+        }
+        caixas->limpa();
+        bool desabilitado = false;
+        QTimer::singleShot(0, [&] {
+            auto &f = Form<frmCompactador>();
+            desabilitado = !f.cmdCompactar->isEnabled();
+            f.cmdcancelar->click();
+        });
+        caixas->espera(faltando).espera(u("Recuperar backup"), vbYes).espera(u("Não Recuperado o backup."));
+        EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_TRUE(desabilitado);
+        EXPECT_FALSE(db().isOpen());
+        EXPECT_EQ(bytes(banco()), antes);
+    }
 }
 
 TEST(JanelaBackup, ControlesAoCarregar)
@@ -476,7 +719,10 @@ TEST(MensagensBackup, TextosPorNumeroDeErro)
     EXPECT_EQ(mensagemErroBackup(3045), u("3045"));
     EXPECT_EQ(mensagemErroRestauracao(52), u("Erro 52 Erro no drive ou não há backup no disco."));
     EXPECT_EQ(mensagemErroRestauracao(68), u("Erro 68 Erro no drive ou não há backup no disco."));
-    EXPECT_EQ(mensagemErroRestauracao(75), u("75"));
+    EXPECT_EQ(mensagemErroRestauracao(75, u("/escola/escola.mdb")),
+              u("Erro 75 - Disco cheio ou protegido: /escola/escola.mdb. O banco de dados atual não foi alterado."));
+    EXPECT_EQ(mensagemDiscoCheio(u("/escola/escola.mdb")),
+              u("Disco cheio: não há espaço para gravar /escola/escola.mdb. O banco de dados atual não foi alterado."));
 }
 
 } // namespace

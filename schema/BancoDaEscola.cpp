@@ -1,0 +1,31 @@
+#include "schema/BancoDaEscola.h"
+
+#include "platform/dao/CopiaOnline.h"
+#include "platform/dao/Database.h"
+#include "schema/Layouts.h"
+
+namespace schema {
+
+const QStringList &tabelasDaEscola()
+{
+    static const QStringList tabelas = [] {
+        QStringList t{QStringLiteral("pessoal"), QStringLiteral("empresa"), QStringLiteral("turmas")};
+        t << tabelasMeses();
+        t << QStringLiteral("cursos") << QStringLiteral("documentos") << QStringLiteral("financeira")
+          << QStringLiteral("notas") << QStringLiteral("pagamentos") << QString::fromUtf8("situação");
+        return t;
+    }();
+    return tabelas;
+}
+
+EstadoBanco examinaBanco(dao::Database &db, bool integridade)
+{
+    if (integridade && !dao::verificaIntegridade(db).isEmpty())
+        return EstadoBanco::Danificado;
+    for (const QString &t : tabelasDaEscola())
+        if (!db.tableExists(t))
+            return EstadoBanco::Estranho;
+    return EstadoBanco::DaEscola;
+}
+
+} // namespace schema
