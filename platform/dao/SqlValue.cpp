@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
@@ -277,11 +278,37 @@ Variant SqlValue::column(sqlite3_stmt *st, int col, int fieldType)
     return Variant::null();
 }
 
+namespace {
+
+struct DeclaredType {
+    int type = 0;
+    int size = 0;
+    bool known = false;
+};
+
+// Queries read the same few declarations over and over (every column of every row): parse each
+// one once per process instead of once per value.
+const DeclaredType &declaredType(const char *decl)
+{
+    thread_local QHash<QByteArray, DeclaredType> cache;
+    const QByteArray key = QByteArray::fromRawData(decl, qstrlen(decl));
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        DeclaredType d;
+        d.known = SqlValue::parseDeclaration(QString::fromUtf8(decl), d.type, d.size);
+        it = cache.insert(QByteArray(decl), d);
+    }
+    return *it;
+}
+
+} // namespace
+
 Variant SqlValue::columnUntyped(sqlite3_stmt *st, int col)
 {
     if (const char *decl = sqlite3_column_decltype(st, col)) {
-        int type, size;
-        if (parseDeclaration(QString::fromUtf8(decl), type, size)) {
+        const DeclaredType &d = declaredType(decl);
+        const int type = d.type;
+        if (d.known) {
             if (sqlite3_column_type(st, col) == SQLITE_NULL)
                 return Variant::null();
             return column(st, col, type);
