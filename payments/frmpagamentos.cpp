@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 
 using namespace pagamentos;
 using ui::cria;
@@ -166,13 +167,13 @@ frmpagamentos::frmpagamentos()
     lblmensagem->setAlignment(Qt::AlignCenter);
     lblmensagem->setStyleSheet(n("color: rgb(128,0,0);"));
 
-    const int yb = 6060, hb = 435, wb = 855;
-    cmdvoltar = botao(this, "cmdvoltar", "Volta&r", 4920, yb, wb, hb);
-    cmdoutro = botao(this, "cmdoutro", "Ou&tro Aluno", 5820, yb, wb + 45, hb);
-    cmdpagar = botao(this, "cmdpagar", "&Receber", 6765, yb, wb, hb);
-    cmdimpboleto = botao(this, "cmdimpboleto", "&Boleto", 7665, yb, wb, hb);
-    cmddesconto = botao(this, "cmddesconto", "&Desc.", 8565, yb, wb, hb);
-    cmddivida = botao(this, "cmddivida", "&Outros", 9465, yb, wb, hb);
+    const int yb = 6060, hb = 435;
+    cmdvoltar = botao(this, "cmdvoltar", "Volta&r", 4920, yb, 795, hb);
+    cmdoutro = botao(this, "cmdoutro", "Ou&tro Aluno", 5760, yb, 1155, hb);
+    cmdpagar = botao(this, "cmdpagar", "&Receber", 6960, yb, 855, hb);
+    cmdimpboleto = botao(this, "cmdimpboleto", "&Boleto", 7860, yb, 780, hb);
+    cmddesconto = botao(this, "cmddesconto", "&Desc.", 8685, yb, 780, hb);
+    cmddivida = botao(this, "cmddivida", "&Outros", 9510, yb, 810, hb);
     for (QPushButton *b : {cmdoutro, cmdpagar, cmdimpboleto, cmddesconto, cmddivida}) b->setEnabled(false);
     // "Ou&tro Aluno" answers Enter whenever it is enabled.
     cmdoutro->setDefault(true);
@@ -210,17 +211,19 @@ void frmpagamentos::Form_Load()
     try {
         guardaConfigGlobal(leConfigFinanceira(configGlobal()));
 
+        // The students in name order, as the name index walks them (equal names in the order
+        // they were added); employees are not charged.
+        const dao::QueryResult r = dao::Database::instance().select(
+            n("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" WHERE substr(\"matrícula\", 1, 1) = 'A' "
+              "ORDER BY \"nome\""));
         QStringList itens;
-        dao::Recordset rs = dao::Database::instance().openTable(n("pessoal"));
-        rs.setIndex(n("indnome"));
-        if (rs.recordCount() > 0)
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                const QString matricula = rs.value(n("matrícula")).toString();
-                if (!matricula.startsWith(u'A')) continue;
-                const QString nome = rs.value(n("nome")).toString();
-                itens << nome + QString(nome.size() <= 50 ? 51 - nome.size() : 1, u' ') + matricula;
-            }
-        cbonome->addItems(itens);
+        itens.reserve(qsizetype(r.rows.size()));
+        for (const auto &linha : r.rows) {
+            const QString nome = linha[0].toString();
+            itens << nome + QString(nome.size() <= 50 ? 51 - nome.size() : 1, u' ') + linha[1].toString();
+        }
+        // One model for the whole list: items added one by one would each notify the box.
+        cbonome->setModel(new QStringListModel(itens, cbonome));
         cbonome->setCurrentIndex(-1);
         cbonome->setEditText(QString());
         setWindowTitle(tituloPagamentos(hoje, configGlobal()));

@@ -4,6 +4,7 @@
 #include "payments/AbrePagamentos.h"
 #include "payments/frm_data_pgt.h"
 #include "payments/frmajuste.h"
+#include "payments/frmdividas.h"
 #include "payments/frmfinanceiro.h"
 #include "payments/frmlocalrecebimento.h"
 #include "payments/frmpagamentos.h"
@@ -14,6 +15,7 @@
 #include "tests/support/Ambiente.h"
 #include "tests/support/Modal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -268,6 +270,42 @@ TEST_F(JanelaFinanceiro, TabelaVaziaEGravacao)
 
     // The payment window charges with the fraction.
     EXPECT_EQ(f().windowTitle(), u("Korvandile/ 2024 - Pagamentos     -     Data: 15/03/2024     -   1,25 % de Juros ao mês "));
+}
+
+// Pictures of the payment windows for checking them by eye (set KVD_CAPTURAS to a folder).
+TEST_F(JanelaFinanceiro, Capturas)
+{
+    const QByteArray pasta = qgetenv("KVD_CAPTURAS");
+    if (pasta.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
+    auto foto = [&](QWidget &w, const char *nome) {
+        QApplication::processEvents();
+        w.grab().save(QString::fromUtf8(pasta) + u("/") + u(nome) + u(".png"));
+    };
+    insere(u("pagamentos"), {{u("Matrícula"), u("A2023-00001")}, {u("Ano"), 2024}, {u("Ano_Matrícula"), u("2024A2023-00001")},
+                             {u("vlpg_jan"), dao::Currency::fromDouble(300)}, {u("dtpg_jan"), QDate(2024, 1, 5)},
+                             {u("localjan"), u("ESCOLA")}});
+    f().Show();
+    foto(f(), "pagamentos_escolha");
+    localiza("A2023-00001");
+    foto(f(), "pagamentos_aluno");
+    quandoAbrir<frm_data_pgt>([&](frm_data_pgt &d) {
+        foto(d, "data_pgt");
+        d.cmdcancelar->click();
+    });
+    f().cmdpagar_Click();
+    Form<frmlocalrecebimento>().Show();
+    foto(Form<frmlocalrecebimento>(), "local_recebimento");
+    Unload<frmlocalrecebimento>();
+    for (bool desconto : {false, true}) {
+        JanelaAjuste &d = desconto ? static_cast<JanelaAjuste &>(Form<frmdesconto>()) : Form<frmacrescimo>();
+        d.Show();
+        foto(d, desconto ? "desconto" : "acrescimo");
+        Unload(&d);
+    }
+    Form<frmdividas>().Show();
+    foto(Form<frmdividas>(), "dividas");
+    fin().Show();
+    foto(fin(), "financeiro");
 }
 
 } // namespace
