@@ -27,6 +27,9 @@ frmlocalrecebimento::frmlocalrecebimento()
     QFont italico = Frame1->font();
     italico.setItalic(true);
     Frame1->setFont(italico);
+    // Only the frame's caption is italic.
+    QFont reto = italico;
+    reto.setItalic(false);
     optescola = ui::cria<QRadioButton>(Frame1, n("optescola"), 240, 360, 1215, 315);
     optescola->setText(n("Escola"));
     optbanco = ui::cria<QRadioButton>(Frame1, n("optbanco"), 1560, 360, 1215, 315);
@@ -44,6 +47,9 @@ frmlocalrecebimento::frmlocalrecebimento()
     txtoutro->setStyleSheet(amarelo);
     lbloutro = ui::rotulo(Frame1, "lbloutro", "Outro Local ...", 240, 1020, 1335);
     lbloutro->setEnabled(false);
+    for (QWidget *w : {static_cast<QWidget *>(optescola), static_cast<QWidget *>(optbanco),
+                       static_cast<QWidget *>(optoutro), static_cast<QWidget *>(lbloutro)})
+        w->setFont(reto);
     cmdok = ui::botao(this, "cmdok", n("O&k"), 840, 2040, 1215, 495);
     cmdcancelar = ui::botao(this, "cmdcancelar", n("&Cancelar"), 2280, 2040, 1215, 495);
     ui::Teclado::maiusculas(txtoutro);

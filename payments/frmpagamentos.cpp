@@ -85,6 +85,8 @@ frmpagamentos::frmpagamentos()
     cbonome = cria<QComboBox>(frmescolha, n("cbonome"), 120, 480, 4455, 315);
     cbonome->setEditable(true);
     cbonome->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed stays as typed: only a name chosen from the list gives a registration number.
+    cbonome->setCompleter(nullptr);
     cbonome->setMaxVisibleItems(15);
     rotulo(frmescolha, "Label2", "ou a matrícula:", 120, 900, 1455);
     txtmatrícula = caixa(frmescolha, n("txtmatrícula"), 1560, 870, 1455);

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -224,6 +225,36 @@ TEST_F(JanelaPagamentos, SemDireitoNaoAbre)
     caixas->espera(u("O Usuário  -  não tem Acesso  ao Módulo FINANCEIRO  do Sistema ") + g.titulosistema.toString() + u("."));
     AbrePagamentos();
     EXPECT_FALSE(IsLoaded<frmpagamentos>());
+}
+
+TEST_F(JanelaPagamentos, EscolhasQueSeExcluem)
+{
+    f().Show();
+    QApplication::setActiveWindow(&f());
+    f().txtmatrícula->setFocus();
+    QTest::keyClicks(f().txtmatrícula, u("a2023-00001"));
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00001"));
+    f().cbonome->setFocus();
+    QTest::keyClicks(f().cbonome, u("an"));
+    EXPECT_EQ(f().txtmatrícula->text(), u(" "));
+    EXPECT_EQ(f().cbonome->currentText(), u("AN"));
+    // A chosen item gives its number when the box is left, and the name alone stays.
+    f().cbonome->setEditText(f().cbonome->itemText(0));
+    f().txtmatrícula->setFocus();
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00001"));
+    EXPECT_EQ(f().cbonome->currentText(), u("ANA"));
+}
+
+TEST_F(JanelaPagamentos, LocalEmBrancoRecusado)
+{
+    localiza("A2023-00001");
+    auto &d = Form<frmlocalrecebimento>();
+    d.Show();
+    d.optoutro->click();
+    caixas->espera(u("Local do pagamento não pode ser em branco"));
+    d.cmdok_Click();
+    EXPECT_TRUE(IsLoaded<frmlocalrecebimento>());
+    EXPECT_EQ(f().mesMarcado(), 1);
 }
 
 // ---- Financial settings ----
