@@ -195,6 +195,24 @@ TEST_F(JanelaPagamentos, CadaDesistenciaNaoGravaNada)
     EXPECT_EQ(f().txtvalor[0]->text(), u(" "));
 }
 
+TEST_F(JanelaPagamentos, GravacaoQueFalhaNaoDeixaNada)
+{
+    localiza("A2023-00001");
+    // A name the cash book cannot hold: the payment row goes back with it.
+    f().cbonome->setEditText(QString(60, u'X'));
+    quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) { d.cmdok->click(); });
+    quandoAbrir<frmlocalrecebimento>([](frmlocalrecebimento &d) { d.cmdok->click(); });
+    caixas->espera(u("Confirma este pagamento no valor de R$  300,00 ?"), vbYes);
+    caixas->espera(u("O campo 'nome' é pequeno demais para aceitar a quantidade de dados que você tentou adicionar."));
+    f().cmdpagar_Click();
+    EXPECT_EQ(db().count(u("pagamentos")), 0);
+    EXPECT_EQ(db().count(u("caixa")), 0);
+    // The grid shows again what the database holds.
+    EXPECT_EQ(f().mesMarcado(), 1);
+    EXPECT_EQ(f().txtvalor[0]->text(), u(" "));
+    EXPECT_TRUE(f().cmdpagar->isEnabled());
+}
+
 TEST_F(JanelaPagamentos, DescontoEOutrosMudamOTotal)
 {
     localiza("A2023-00001");
