@@ -9,6 +9,7 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/Teclado.h"
 #include "core/AbreBanco.h"
+#include "core/EscolhaPessoa.h"
 #include "core/ExecutaTratador.h"
 #include "core/Globais.h"
 
@@ -212,16 +213,7 @@ void frmfrequencia::cbonome_LostFocus()
 void frmfrequencia::cmdlocalizar_Click()
 {
     const QString pessoa = cbonome->currentText();
-    if (pessoa.trimmed().isEmpty() && txtmatrícula->text().trimmed().isEmpty()) {
-        MsgBox(n("Você deve escolher um nome ou digitar uma matrícula."));
-        cbonome->setFocus();
-        return;
-    }
-    if (txtmatrícula->text().trimmed().size() < 11) {
-        MsgBox(n("Faltando caracter."), vbCritical);
-        txtmatrícula->setFocus();
-        return;
-    }
+    if (!ConfereNomeOuMatricula(cbonome, txtmatrícula)) return;
     const frequencia::Mes *mes = frequencia::mesDaEntrada(cbomes->currentText());
     if (!mes) return;
     try {

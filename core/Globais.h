@@ -51,7 +51,7 @@ struct Globais {
     // Financial settings and payment work.
     Variant valormulta, taxamulta, valordesconto, taxadesconto, valorjuros, taxajuros;
     Variant localpagamento, diavencto;
-    Variant usavalormulta, usavalordesconto, usataxamulta, usataxajuros, usataxadesconto;
+    Variant usavalormulta, usavalordesconto, usataxamulta, usataxajuros, usataxadesconto, usavalorjuros;
     Variant periodojuros, vencimentoexibido, simbolomoeda;
     QDateTime datapagamento;
     Variant localrecebimento;

@@ -27,6 +27,7 @@ bool VerificaAcesso(int tipo, int botoes, const QString &titulo)
     case 14: permitido = permite(g.diraltera_C); frase = " aos Módulos de ALTERAÇÃO "; break;
     case 15: permitido = permite(g.direxclui_C); frase = " aos Módulos de EXCLUSÃO "; break;
     case 16: permitido = g.dirvisualiza_C; frase = " ao Módulo de VISUALIZAÇÃO "; break;
+    case 17: permitido = permite(g.dirinclui_C); frase = " ao Módulo FINANCEIRO "; break;
     default: break;
     }
     if (permitido)

@@ -7,9 +7,11 @@
 constexpr int acessoInclui = 0;
 constexpr int acessoAltera = 1;
 constexpr int acessoExclui = 13;
+// The financial group's "Acesso" right, which opens the payment desk and the financial settings.
+constexpr int acessoFinanceiro = 17;
 
 // Whether the logged-in operator may do the kind of work `tipo` names (0 include, 1 alter and
-// 13 exclude people, 12 closing, 14 alter, 15 exclude and 16 view financial work; any other kind is
+// 13 exclude people, 12 closing, 14 alter, 15 exclude and 16 view financial work, 17 the financial group's access; any other kind is
 // allowed). When not, shows the denial message with the caller's buttons and title first.
 // Only a right that holds True allows: no login yet, or the first access, denies.
 bool VerificaAcesso(int tipo, int botoes = 0, const QString &titulo = {});

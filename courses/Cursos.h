@@ -3,6 +3,7 @@
 // carried into people and classes, delete).
 #pragma once
 
+#include "core/Dinheiro.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/Variant.h"
 
@@ -15,14 +16,10 @@ namespace cursos {
 
 // ---- Fee text ----
 
-// The number the text begins with, read with "." as the only decimal point: blanks are skipped,
-// reading stops at the first other character, a text without a leading number gives 0.
-double numeroInicial(const QString &texto);
-// A Brazilian amount: "1.234,56", "1234,5", "12", ",50", with "R$" and a sign allowed in front and at
-// most four decimals. False for anything else ("1,2,3", "1.5", "12a").
-bool valorBR(const QString &texto, dao::Currency &valor);
-// "###,###,##0.00": 1234,5 gives "1.234,50", 0 gives "0,00" (halves away from zero).
-QString formataValor(const dao::Currency &valor);
+// The amount texts of the fee box are the program's shared money texts.
+using dinheiro::formataValor;
+using dinheiro::numeroInicial;
+using dinheiro::valorBR;
 
 // ---- Confirm checks ----
 

@@ -1,5 +1,6 @@
 #include "registration/Cadastro.h"
 
+#include "core/Dinheiro.h"
 #include "core/Lotacao.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
@@ -326,16 +327,6 @@ bool arquivaPessoa(const QString &matricula)
 
 // ---- Payment summary ----
 
-QString formataValor(double valor)
-{
-    const bool negativo = valor < 0;
-    const qint64 centavos = qRound64(std::abs(valor) * 100.0);
-    QString inteiro = centavos >= 100 ? QString::number(centavos / 100) : QString();
-    for (int i = inteiro.size() - 3; i > 0; i -= 3) inteiro.insert(i, u'.');
-    return (negativo ? QStringLiteral("-") : QString()) + inteiro + u','
-        + QStringLiteral("%1").arg(centavos % 100, 2, 10, QChar(u'0'));
-}
-
 ResumoAno resumoPagamentos(const QString &matricula, int ano, const QDate &admissao, const QDate &hoje,
                            const QString &formatoData)
 {
@@ -350,13 +341,13 @@ ResumoAno resumoPagamentos(const QString &matricula, int ano, const QDate &admis
     if (rs.eof()) return r;
 
     int naoPagos = 0;
-    double valores[12] = {};
+    bool pago[12] = {};
     for (int m = 0; m < 12; ++m) {
         const QString s = n(sufixos[m]);
-        const double v = rs[n("vlpg_") + s].toDouble();
-        valores[m] = v;
-        if (v > 0) {
-            r.meses[m].valor = formataValor(v);
+        const Variant v = rs[n("vlpg_") + s].value();
+        pago[m] = dinheiro::mesPago(v);
+        if (pago[m]) {
+            r.meses[m].valor = dinheiro::formataValorCurto(v.toCurrency());
             r.meses[m].data = rs[n("dtpg_") + s].toDateTime().date().toString(formatoData);
             const Variant local = rs[n("local") + s].value();
             if (!local.isNull()) r.meses[m].local = local.toString();
@@ -374,9 +365,9 @@ ResumoAno resumoPagamentos(const QString &matricula, int ano, const QDate &admis
     int conta = 0;
     for (int m = 0; m < 11; ++m) {
         if (m + 1 < admissao.month()) r.meses[m] = branco;
-        else if (valores[m] > 0) ++conta;
+        else if (pago[m]) ++conta;
     }
-    if (valores[11] > 0) ++conta;
+    if (pago[11]) ++conta;
     else r.meses[11] = branco;
     r.mensagem = n(" ") + QString::number(conta)
         + (conta == 1 ? n(" Pagamento neste ano.") : conta == 0 ? n(" Não houve pagamento neste ano.") : n(" Pagamentos neste ano."));

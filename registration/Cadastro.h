@@ -117,8 +117,6 @@ struct ResumoAno {
     QString mensagem;
 };
 
-// Money as "###,###.00" under Brazilian settings: 1.234,50 and ,50.
-QString formataValor(double valor);
 // The months and the count message for one student and year; `hoje` decides the admission rule,
 // `formatoData` is the short-date form the payment dates are shown in.
 ResumoAno resumoPagamentos(const QString &matricula, int ano, const QDate &admissao, const QDate &hoje,

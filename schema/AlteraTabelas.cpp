@@ -292,6 +292,36 @@ void AtualizaColunasJanelas()
     });
 }
 
+void AtualizaFinanceiraTaxas()
+{
+    auto &db = banco();
+    const QString T = n("financeira");
+    if (!db.tableExists(T)) return;
+    QList<dao::FieldDef> mudar;
+    for (const auto &nova : colunasFinanceiraTaxas())
+        for (const auto &f : db.fields(T))
+            if (f.name.compare(nova.name, Qt::CaseInsensitive) == 0 && f.type != nova.type) mudar << nova;
+    if (mudar.isEmpty()) return;
+    altera([&] {
+        for (const auto &nova : mudar) recriaColuna(T, nova);
+    });
+}
+
+void AtualizaPagamentosChaves()
+{
+    // Older rows carry no key and the payment window finds them only by it. Rows of year 0 are
+    // left alone: they may hold paid months, and no year gives them a key.
+    auto &db = banco();
+    const QString T = n("pagamentos"), K = colunaPagamentosChave().name;
+    if (!db.tableExists(T) || !db.fieldExists(T, K)) return;
+    const QString onde = n("\"") + K + n("\" IS NULL AND \"Ano\" IS NOT NULL AND \"Ano\" <> 0 AND \"Matrícula\" IS NOT NULL");
+    if (db.scalar(n("SELECT COUNT(*) FROM \"") + T + n("\" WHERE ") + onde).toLong() == 0) return;
+    altera([&] {
+        db.execute(n("UPDATE \"") + T + n("\" SET \"") + K
+                       + n("\" = TRIM(CAST(\"Ano\" AS TEXT)) || TRIM(\"Matrícula\") WHERE ") + onde);
+    });
+}
+
 void AtualizaMesesAno()
 {
     auto &db = banco();

@@ -19,4 +19,6 @@ void AtualizaOpusuaSenha();        // widens `senha` and hashes the clear passwo
 void AtualizaPessoalNascimento();
 void AtualizaPessoalDiario();
 void AtualizaColunasJanelas();     // payer, recovery-grade, rate and payment-key columns, silently
+void AtualizaFinanceiraTaxas();   // the three rates as currency, keeping their values, silently
+void AtualizaPagamentosChaves();  // fills a missing payment key of the rows of a real year, silently
 void AtualizaMesesAno();           // the year of the month tables' times, silently

@@ -62,6 +62,8 @@ void atualizaEsquema()
     AtualizaPessoalNascimento();
     AtualizaPessoalDiario();
     AtualizaColunasJanelas();
+    AtualizaFinanceiraTaxas();
+    AtualizaPagamentosChaves();
     garanteIndiceTurmaAparada(dao::Database::instance());
     AtualizaMesesAno();
     atual = true;

@@ -337,8 +337,9 @@ FieldDef colunaSituacaoNotarec() { return txt(n("notarec"), 5); }
 
 QList<FieldDef> colunasFinanceiraTaxas()
 {
-    return {tipo(n("tx_juros2"), dao::dbInteger), tipo(n("tx_multa2"), dao::dbInteger),
-            tipo(n("tx_desconto2"), dao::dbInteger)};
+    // Currency, so that a rate such as 2,5 % keeps its decimals.
+    return {tipo(n("tx_juros2"), dao::dbCurrency), tipo(n("tx_multa2"), dao::dbCurrency),
+            tipo(n("tx_desconto2"), dao::dbCurrency)};
 }
 
 FieldDef colunaPagamentosChave() { return txt(n("Ano_Matrícula"), 15); }

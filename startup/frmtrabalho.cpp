@@ -6,6 +6,7 @@
 #include "platform/ui/MsgBox.h"
 #include "courses/AbreCadastroCursos.h"
 #include "attendance/AbreFrequencia.h"
+#include "payments/AbrePagamentos.h"
 #include "registration/AbreCadastro.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
@@ -356,6 +357,7 @@ void frmtrabalho::Toolbar1_ButtonClick(const QString &chave)
     } else if (chave == n("Turma")) {
         IncluiTurma();
     } else if (chave == n("Pagamentos")) {
+        AbrePagamentos();
     } else if (chave == n("Backup")) {
         AbreBanco();
         Form<frmCompactador>().ShowModal();
@@ -425,7 +427,7 @@ void frmtrabalho::mnuincluirturma_Click() { IncluiTurma(); }
 void frmtrabalho::mnuexcluirturma_Click() { ExcluiTurma(); }
 void frmtrabalho::mnumatérias_Click() { AbreMaterias(); }
 void frmtrabalho::mnunotas_Click() {}
-void frmtrabalho::mnufinanceira_Click() {}
+void frmtrabalho::mnufinanceira_Click() { AbreFinanceiro(); }
 void frmtrabalho::mnusituação_Click() {}
 void frmtrabalho::mnuaniversariantesdomes_Click() {}
 void frmtrabalho::mnuaniversariantesdoDia_Click() {}

@@ -1,6 +1,7 @@
 // The registration routines that need no window: CPF, validation, save, delete, archive, payment
 // summary, photo lookup and browsing order.
 #include "FixtureCadastro.h"
+#include "core/Dinheiro.h"
 
 #include "platform/dao/DaoError.h"
 
@@ -251,9 +252,9 @@ TEST_F(Gravacao, ArquivarCopiaDaLinhaGuardada)
 
 TEST_F(Gravacao, ResumoDePagamentos)
 {
-    EXPECT_EQ(formataValor(1234.5), u("1.234,50"));
-    EXPECT_EQ(formataValor(0.5), u(",50"));
-    EXPECT_EQ(formataValor(1234567), u("1.234.567,00"));
+    EXPECT_EQ(dinheiro::formataValorCurto(dao::Currency::fromDouble(1234.5)), u("1.234,50"));
+    EXPECT_EQ(dinheiro::formataValorCurto(dao::Currency::fromDouble(0.5)), u(",50"));
+    EXPECT_EQ(dinheiro::formataValorCurto(dao::Currency::fromDouble(1234567)), u("1.234.567,00"));
 
     const QDate hoje = hojePadrao();   // 2024-03-15
     EXPECT_EQ(resumoPagamentos(u("A2022-00001"), 2023, QDate(2022, 4, 10), hoje).mensagem, u("Nenhum pagamento encontrado"));

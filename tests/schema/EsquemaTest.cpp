@@ -440,3 +440,36 @@ TEST_F(FixtureEsquema, MesesDeUmArquivoAntigoGanhamOAnoDeCadaHoraGuardada)
         }
     }
 }
+
+TEST_F(FixtureEsquema, TaxasViramMoedaEChavesDePagamentoSaoPreenchidas)
+{
+    criaBanco(
+        [](QList<TabelaLayout> &l) {
+            for (auto &t : l)
+                if (t.nome == u("financeira"))
+                    for (auto &c : t.campos)
+                        if (c.name.endsWith(u("2"))) c.type = dao::dbInteger;
+        },
+        [this] {
+            insere(u("financeira"), {{u("tx_juros2"), 3}, {u("tx_multa2"), 2}, {u("tx_desconto2"), dao::Variant::null()}});
+            insere(u("pagamentos"), {{u("Matrícula"), u("A2023-00001")}, {u("Ano"), 2024},
+                                     {u("vlpg_jan"), dao::Currency::fromDouble(300)}});
+            insere(u("pagamentos"), {{u("Matrícula"), u("A2023-00002")}, {u("Ano"), 0},
+                                     {u("vlpg_fev"), dao::Currency::fromDouble(300)}});
+            insere(u("pagamentos"), {{u("Matrícula"), u("A2023-00003")}, {u("Ano"), 2023},
+                                     {u("Ano_Matrícula"), u("2023A2023-00003")}});
+        });
+    EXPECT_FALSE(abre());
+    EXPECT_TRUE(caixas->vistas().isEmpty()) << caixas->textos().join("|").toStdString();
+    confereLayoutAtual(db(), schema::layoutAtual(u("financeira")));
+    EXPECT_EQ(primeiro(u("financeira"), u("tx_juros2")).toDouble(), 3.0);
+    EXPECT_EQ(primeiro(u("financeira"), u("tx_multa2")).toDouble(), 2.0);
+    EXPECT_TRUE(primeiro(u("financeira"), u("tx_desconto2")).isNull());
+
+    dao::Recordset rs = db().openTable(u("pagamentos"));
+    rs.setIndex(u("Primarykey"));
+    QStringList chaves;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) chaves << (rs.value(u("Ano_Matrícula")).isNull() ? u("nula") : rs.value(u("Ano_Matrícula")).toString());
+    // A row of year 0 keeps its paid month and stays without a key.
+    EXPECT_EQ(chaves, (QStringList{u("2024A2023-00001"), u("nula"), u("2023A2023-00003")}));
+}

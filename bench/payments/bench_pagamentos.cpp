@@ -1,0 +1,105 @@
+// The payment desk on the large school (20,000 people, ten years of payments for every student):
+// opening the window lists every student; a search and a receipt are one student's work and must
+// not grow with the payment table.
+#include "bench/schema/EscolaGrande.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
+#include "payments/Pagamentos.h"
+#include "payments/frmpagamentos.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Relogio.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+void preparaEscola()
+{
+    // Inside the generated years, so that the grid finds a row with paid months.
+    ui::Relogio::fixa(QDate(2024, 6, 15));
+    if (!bench::instalaEscolaGrande(QStringLiteral(KVD_BENCH_DADOS))) return;
+    AbreBanco();
+    if (g.rspessoal.recordCount() == 0) std::fprintf(stderr, "escola vazia?\n");
+}
+
+// The generator's registration number of person i (0-based); every tenth is an employee.
+QString matricula(int i)
+{
+    const bool aluno = i % 10 != 0;
+    return QString(aluno ? QLatin1Char('A') : QLatin1Char('F')) + QString::number(2015 + i % 10) + QLatin1Char('-')
+           + QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+}
+
+void BM_AbrePagamentos(benchmark::State &state)
+{
+    preparaEscola();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&Form<frmpagamentos>());
+        state.PauseTiming();
+        Unload<frmpagamentos>();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AbrePagamentos)->Unit(benchmark::kMillisecond);
+
+void BM_Localizar(benchmark::State &state)
+{
+    preparaEscola();
+    frmpagamentos &f = Form<frmpagamentos>();
+    int i = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.cmdoutro_Click();
+        if (i % 10 == 0) ++i;
+        f.txtmatrícula->setText(matricula(i));
+        i = (i + 997) % 20000;
+        f.txtanopgt->setText(QStringLiteral("2024"));
+        state.ResumeTiming();
+        f.cmdlocalizar_Click();
+    }
+    Unload<frmpagamentos>();
+}
+BENCHMARK(BM_Localizar)->Unit(benchmark::kMillisecond);
+
+void BM_GravaRecebimento(benchmark::State &state)
+{
+    preparaEscola();
+    // Kept across the runs the library makes, so that every receipt is of a month still open.
+    static int i = 1, mes = 1;
+    for (auto _ : state) {
+        if (i % 10 == 0) ++i;
+        pagamentos::Recebimento r;
+        r.matricula = matricula(i);
+        r.ano = QStringLiteral("2025");
+        r.nome = QStringLiteral("ALUNO");
+        r.mes = mes;
+        r.local = QStringLiteral("ESCOLA");
+        r.datapagamento = QDate(2024, 6, 14);
+        r.mensalidade = r.total = QStringLiteral("350,00");
+        r.desconto = r.multas = r.dividas = QStringLiteral("0,00");
+        r.dias = QStringLiteral("0");
+        r.vencimento = QStringLiteral("05/06/2024");
+        r.agora = QDateTime(QDate(2024, 6, 15), QTime(10, 0));
+        pagamentos::gravaRecebimento(r);
+        if (++i >= 20000) {
+            i = 1;
+            ++mes;
+        }
+    }
+}
+BENCHMARK(BM_GravaRecebimento)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,360 @@
+// The payment window, its dialogs and the financial settings window, driven as the office uses
+// them on a small school.
+#include "core/Globais.h"
+#include "payments/AbrePagamentos.h"
+#include "payments/frm_data_pgt.h"
+#include "payments/frmajuste.h"
+#include "payments/frmdividas.h"
+#include "payments/frmfinanceiro.h"
+#include "payments/frmlocalrecebimento.h"
+#include "payments/frmpagamentos.h"
+#include "platform/dao/Recordset.h"
+#include "platform/ui/CaixaMascara.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/support/Ambiente.h"
+#include "tests/support/Modal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class JanelaPagamentos : public AmbienteTeste {
+protected:
+    void SetUp() override
+    {
+        AmbienteTeste::SetUp();
+        criaBancoVazio();
+        ASSERT_FALSE(abreBanco());
+        g.dirinclui_C = true;
+        insere(u("cursos"), {{u("Cód_Curso"), u("01")}, {u("Nome_Curso"), u("INFANTIL")},
+                             {u("Valor_Curso"), dao::Currency::fromDouble(300)}});
+        insere(u("pessoal"), {{u("matrícula"), u("A2023-00001")}, {u("nome"), u("ANA")}, {u("curso"), u("INFANTIL")},
+                              {u("turma"), u("T1")}, {u("data_adm"), QDate(2023, 3, 10)}});
+        insere(u("pessoal"), {{u("matrícula"), u("F2023-00001")}, {u("nome"), u("BETO")}});
+        insere(u("pessoal"), {{u("matrícula"), u("A2023-00002")}, {u("nome"), QString(50, u'Z')}, {u("curso"), u("NENHUM")},
+                              {u("data_adm"), QDate(2023, 3, 10)}});
+    }
+    void TearDown() override
+    {
+        UnloadAll();
+        EXPECT_CAIXAS_OK(*caixas);
+        AmbienteTeste::TearDown();
+    }
+    frmpagamentos &f() { return Form<frmpagamentos>(); }
+    void localiza(const char *matricula)
+    {
+        f().Show();
+        f().txtmatrícula->setText(u(matricula));
+        f().cmdlocalizar_Click();
+    }
+    // Receives the marked month: today's date, the school, and the answer to the confirmation.
+    void recebe(int resposta = vbYes)
+    {
+        quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) { d.cmdok->click(); });
+        quandoAbrir<frmlocalrecebimento>([](frmlocalrecebimento &d) { d.cmdok->click(); });
+        caixas->espera(u("Confirma este pagamento no valor de R$  ") + f().txttotal->text() + u(" ?"), resposta);
+        f().cmdpagar_Click();
+    }
+};
+
+TEST_F(JanelaPagamentos, CargaListaETitulo)
+{
+    f();
+    EXPECT_EQ(f().windowTitle(), u("Korvandile/ 2024 - Pagamentos     -     Data: 15/03/2024     "));
+    EXPECT_EQ(f().txtanopgt->text(), u("2024"));
+    ASSERT_EQ(f().cbonome->count(), 2);   // employees are not listed
+    EXPECT_EQ(f().cbonome->itemText(0), u("ANA") + QString(48, u' ') + u("A2023-00001"));
+    EXPECT_EQ(f().cbonome->itemText(1), QString(50, u'Z') + u(" A2023-00002"));
+    EXPECT_FALSE(f().frmfinanceira->isVisibleTo(&f()));
+    EXPECT_FALSE(f().cmdoutro->isEnabled());
+}
+
+TEST_F(JanelaPagamentos, RecusasDoLocalizar)
+{
+    struct Caso { const char *nome, *matricula, *mensagem; };
+    const Caso casos[] = {
+        {" ", " ", "Você deve escolher um nome ou digitar uma matrícula."},
+        {"", "A2023-0001", "Faltando caracter."},
+        {"", "A2023-99999", "Matrícula  A2023-99999 não encontrada"},
+        {"FULANO", "A2023-99999", "O nome FULANO não está cadastrado. Favor conferir."},
+        {"", "F2023-00001", "Matrícula inválida."},
+    };
+    f().Show();
+    for (const Caso &k : casos) {
+        caixas->espera(u(k.mensagem));
+        f().cbonome->setEditText(u(k.nome));
+        f().txtmatrícula->setText(u(k.matricula));
+        f().cmdlocalizar_Click();
+        EXPECT_TRUE(f().cmdlocalizar->isEnabled()) << k.mensagem;
+        EXPECT_FALSE(f().frmfinanceira->isVisibleTo(&f()));
+    }
+}
+
+TEST_F(JanelaPagamentos, LocalizarMostraOAnoEOsEncargos)
+{
+    // Chosen from the list: the number comes from the item.
+    f().Show();
+    f().cbonome->setEditText(f().cbonome->itemText(0));
+    f().cmdlocalizar_Click();
+    EXPECT_EQ(f().cbonome->currentText(), u("ANA"));
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00001"));
+    EXPECT_EQ(f().txtadmissão->text(), u("10/03/2023"));
+    EXPECT_EQ(f().txtmensalidade->text(), u("300,00"));
+    EXPECT_TRUE(f().frmfinanceira->isVisibleTo(&f()));
+    EXPECT_FALSE(f().cmdlocalizar->isEnabled());
+    EXPECT_EQ(f().mesMarcado(), 1);
+    EXPECT_EQ(f().txtvencimento->text(), u("05/01/2024"));
+    EXPECT_EQ(f().txtdias->text(), u("70"));
+    EXPECT_EQ(f().txttotal->text(), u("300,00"));
+    EXPECT_EQ(f().lblmensagem->text(), u(" Não houve pagamento neste ano."));
+    for (QPushButton *b : {f().cmdpagar, f().cmdimpboleto, f().cmddesconto, f().cmddivida, f().cmdoutro})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    // "+" stops at this year before November; "-" stops at the admission year.
+    caixas->espera(u("O ano não pode ser superior ao atual."));
+    f().cmdanomaior_Click();
+    EXPECT_EQ(f().txtanopgt->text(), u("2024"));
+    EXPECT_FALSE(f().cmdanomaior->isEnabled());
+    f().cmdanomenor_Click();
+    EXPECT_EQ(f().txtanopgt->text(), u("2023"));
+    EXPECT_EQ(f().mesMarcado(), 3);
+    EXPECT_EQ(f().txtvalor[0]->text(), u(" "));   // before the admission
+    EXPECT_TRUE(f().cmdanomaior->isEnabled());
+    caixas->espera(u("Aluno matriculado em 2023"));
+    f().cmdanomenor_Click();
+    EXPECT_EQ(f().txtanopgt->text(), u("2023"));
+
+    f().cmdoutro_Click();
+    EXPECT_TRUE(f().cmdlocalizar->isEnabled());
+    EXPECT_FALSE(f().frmfinanceira->isVisibleTo(&f()));
+    EXPECT_EQ(f().txtmensalidade->text(), u(" "));
+    EXPECT_EQ(f().txtanopgt->text(), u("2023"));
+}
+
+TEST_F(JanelaPagamentos, CursoNaoEncontradoNaoCobra)
+{
+    caixas->espera(u("Curso não encontrado."));
+    localiza("A2023-00002");
+    EXPECT_TRUE(f().frmfinanceira->isVisibleTo(&f()));
+    for (QPushButton *b : {f().cmdpagar, f().cmdimpboleto, f().cmddesconto, f().cmddivida})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(f().txttotal->text(), u(" "));
+}
+
+TEST_F(JanelaPagamentos, ReceberGravaUmMesEUmaLinhaDeCaixa)
+{
+    localiza("A2023-00001");
+    recebe();
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(db().count(u("pagamentos")), 1);
+    EXPECT_EQ(db().count(u("caixa")), 1);
+    EXPECT_EQ(f().txtvalor[0]->text(), u("300,00"));
+    EXPECT_EQ(f().txtdatapgt[0]->text(), u("15/03/2024"));
+    EXPECT_EQ(f().txtlocal[0]->text(), u("ESCOLA"));
+    EXPECT_EQ(f().mesMarcado(), 2);
+    EXPECT_EQ(f().lblmensagem->text(), u(" 1 Pagamento neste ano."));
+
+    dao::Recordset cx = db().openTable(u("caixa"));
+    cx.moveFirst();
+    EXPECT_EQ(cx[u("histórico")].toString(), u("PAGTO. MENSALIDADE A2023-00001 VENC. EM 05/01/2024"));
+    EXPECT_EQ(cx[u("dias_de_atraso")].toLong(), 70);
+    EXPECT_EQ(cx[u("local")].toString(), u("ESCOLA"));
+}
+
+TEST_F(JanelaPagamentos, CadaDesistenciaNaoGravaNada)
+{
+    localiza("A2023-00001");
+    // "Cancela&r" of the date.
+    quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) { d.cmdcancelar->click(); });
+    f().cmdpagar_Click();
+    // "&Cancelar" of the place.
+    quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) { d.cmdok->click(); });
+    quandoAbrir<frmlocalrecebimento>([](frmlocalrecebimento &d) { d.cmdcancelar->click(); });
+    f().cmdpagar_Click();
+    // No to the confirmation.
+    recebe(vbNo);
+    // A date ahead of today is refused, and the dialog asked again.
+    quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) {
+        d.mskdata->defineTexto(u("16/03/2024"));
+        quandoAbrir<frm_data_pgt>([](frm_data_pgt &d2) { d2.cmdcancelar->click(); });
+        d.cmdok->click();
+    });
+    caixas->espera(u("Data não pode ser superior a atual"));
+    f().cmdpagar_Click();
+    EXPECT_EQ(db().count(u("pagamentos")), 0);
+    EXPECT_EQ(db().count(u("caixa")), 0);
+    EXPECT_EQ(f().mesMarcado(), 1);
+    EXPECT_EQ(f().txtvalor[0]->text(), u(" "));
+}
+
+TEST_F(JanelaPagamentos, GravacaoQueFalhaNaoDeixaNada)
+{
+    localiza("A2023-00001");
+    // A name the cash book cannot hold: the payment row goes back with it.
+    f().cbonome->setEditText(QString(60, u'X'));
+    quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) { d.cmdok->click(); });
+    quandoAbrir<frmlocalrecebimento>([](frmlocalrecebimento &d) { d.cmdok->click(); });
+    caixas->espera(u("Confirma este pagamento no valor de R$  300,00 ?"), vbYes);
+    caixas->espera(u("O campo 'nome' é pequeno demais para aceitar a quantidade de dados que você tentou adicionar."));
+    f().cmdpagar_Click();
+    EXPECT_EQ(db().count(u("pagamentos")), 0);
+    EXPECT_EQ(db().count(u("caixa")), 0);
+    // The grid shows again what the database holds.
+    EXPECT_EQ(f().mesMarcado(), 1);
+    EXPECT_EQ(f().txtvalor[0]->text(), u(" "));
+    EXPECT_TRUE(f().cmdpagar->isEnabled());
+}
+
+TEST_F(JanelaPagamentos, DescontoEOutrosMudamOTotal)
+{
+    localiza("A2023-00001");
+    quandoAbrir<frmacrescimo>([](frmacrescimo &d) {
+        d.txtvalor->setText(u(" "));
+        d.txtpercentual->setText(u("10"));
+        d.Command1->click();
+    });
+    f().cmddivida_Click();
+    EXPECT_EQ(f().txtdívidas->text(), u("30,00"));
+    EXPECT_EQ(f().txttotal->text(), u("330,00"));
+    quandoAbrir<frmdesconto>([](frmdesconto &d) {
+        EXPECT_EQ(d.txtvalor->text(), u("0,00"));
+        d.txtvalor->setText(u("330,01"));
+        d.Command1->click();
+        d.txtvalor->setText(u("30,00"));
+        d.Command1->click();
+    });
+    caixas->espera(u("Não pode resultar em Valor negativo."));
+    f().cmddesconto_Click();
+    EXPECT_EQ(f().txtdesconto->text(), u("30,00"));
+    EXPECT_EQ(f().txttotal->text(), u("300,00"));
+}
+
+TEST_F(JanelaPagamentos, SemDireitoNaoAbre)
+{
+    g.dirinclui_C = false;
+    caixas->espera(u("O Usuário  -  não tem Acesso  ao Módulo FINANCEIRO  do Sistema ") + g.titulosistema.toString() + u("."));
+    AbrePagamentos();
+    EXPECT_FALSE(IsLoaded<frmpagamentos>());
+}
+
+TEST_F(JanelaPagamentos, EscolhasQueSeExcluem)
+{
+    f().Show();
+    QApplication::setActiveWindow(&f());
+    f().txtmatrícula->setFocus();
+    QTest::keyClicks(f().txtmatrícula, u("a2023-00001"));
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00001"));
+    f().cbonome->setFocus();
+    QTest::keyClicks(f().cbonome, u("an"));
+    EXPECT_EQ(f().txtmatrícula->text(), u(" "));
+    EXPECT_EQ(f().cbonome->currentText(), u("AN"));
+    // A chosen item gives its number when the box is left, and the name alone stays.
+    f().cbonome->setEditText(f().cbonome->itemText(0));
+    f().txtmatrícula->setFocus();
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00001"));
+    EXPECT_EQ(f().cbonome->currentText(), u("ANA"));
+}
+
+TEST_F(JanelaPagamentos, LocalEmBrancoRecusado)
+{
+    localiza("A2023-00001");
+    auto &d = Form<frmlocalrecebimento>();
+    d.Show();
+    d.optoutro->click();
+    caixas->espera(u("Local do pagamento não pode ser em branco"));
+    d.cmdok_Click();
+    EXPECT_TRUE(IsLoaded<frmlocalrecebimento>());
+    EXPECT_EQ(f().mesMarcado(), 1);
+}
+
+// ---- Financial settings ----
+
+class JanelaFinanceiro : public JanelaPagamentos {
+protected:
+    frmfinanceiro &fin() { return Form<frmfinanceiro>(); }
+};
+
+TEST_F(JanelaFinanceiro, TabelaVaziaEGravacao)
+{
+    fin().Show();
+    for (QLineEdit *t : {fin().txtvalormulta, fin().txttx_multa, fin().txttx_juros, fin().txtvalordesconto, fin().txttx_desconto})
+        EXPECT_EQ(t->text(), u("0,00"));
+    EXPECT_EQ(fin().txtlocalpgt->text(), u("SECRETARIA DA ESCOLA"));
+    EXPECT_EQ(fin().cbodia->currentText(), u("05"));
+    EXPECT_EQ(fin().cbodia->count(), 30);
+    EXPECT_TRUE(fin().optmultavalor->isChecked());
+    EXPECT_TRUE(fin().optdescontovalor->isChecked());
+    EXPECT_FALSE(fin().Optjurospercentual->isChecked());
+    EXPECT_TRUE(fin().lblvl_negativo->isVisibleTo(&fin()));
+    EXPECT_FALSE(fin().Frame2->isVisibleTo(&fin()));
+
+    fin().txttx_multa->setText(u("100,50"));
+    caixas->espera(u("A taxa não pode ser superior a 100%"));
+    fin().cmdconfirma_Click();
+    EXPECT_EQ(db().count(u("financeira")), 0);
+
+    fin().txttx_multa->setText(u("2,5"));
+    fin().Optjurospercentual->click();
+    EXPECT_TRUE(fin().Frame2->isVisibleTo(&fin()));
+    fin().optaomês->click();
+    fin().txttx_juros->setText(u("1,25"));
+    fin().cmdconfirma_Click();
+    EXPECT_FALSE(IsLoaded<frmfinanceiro>());
+    EXPECT_EQ(db().count(u("financeira")), 1);
+
+    fin().Show();
+    EXPECT_EQ(fin().txttx_multa->text(), u("2,50"));
+    EXPECT_EQ(fin().txttx_juros->text(), u("1,25"));
+    EXPECT_TRUE(fin().Optjurospercentual->isChecked());
+    EXPECT_TRUE(fin().optaomês->isChecked());
+    Unload<frmfinanceiro>();
+
+    // The payment window charges with the fraction.
+    EXPECT_EQ(f().windowTitle(), u("Korvandile/ 2024 - Pagamentos     -     Data: 15/03/2024     -   1,25 % de Juros ao mês "));
+}
+
+// Pictures of the payment windows for checking them by eye (set KVD_CAPTURAS to a folder).
+TEST_F(JanelaFinanceiro, Capturas)
+{
+    const QByteArray pasta = qgetenv("KVD_CAPTURAS");
+    if (pasta.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
+    auto foto = [&](QWidget &w, const char *nome) {
+        QApplication::processEvents();
+        w.grab().save(QString::fromUtf8(pasta) + u("/") + u(nome) + u(".png"));
+    };
+    insere(u("pagamentos"), {{u("Matrícula"), u("A2023-00001")}, {u("Ano"), 2024}, {u("Ano_Matrícula"), u("2024A2023-00001")},
+                             {u("vlpg_jan"), dao::Currency::fromDouble(300)}, {u("dtpg_jan"), QDate(2024, 1, 5)},
+                             {u("localjan"), u("ESCOLA")}});
+    f().Show();
+    foto(f(), "pagamentos_escolha");
+    localiza("A2023-00001");
+    foto(f(), "pagamentos_aluno");
+    quandoAbrir<frm_data_pgt>([&](frm_data_pgt &d) {
+        foto(d, "data_pgt");
+        d.cmdcancelar->click();
+    });
+    f().cmdpagar_Click();
+    Form<frmlocalrecebimento>().Show();
+    foto(Form<frmlocalrecebimento>(), "local_recebimento");
+    Unload<frmlocalrecebimento>();
+    for (bool desconto : {false, true}) {
+        JanelaAjuste &d = desconto ? static_cast<JanelaAjuste &>(Form<frmdesconto>()) : Form<frmacrescimo>();
+        d.Show();
+        foto(d, desconto ? "desconto" : "acrescimo");
+        Unload(&d);
+    }
+    Form<frmdividas>().Show();
+    foto(Form<frmdividas>(), "dividas");
+    fin().Show();
+    foto(fin(), "financeiro");
+}
+
+} // namespace
