@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -343,6 +344,9 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
 {
     auto &j = Form<frmrelatório>();
     EXPECT_EQ(j.windowTitle(), u("Form1"));
+    // Maximised onto the screen, menus and all, whether or not a window manager maximises it.
+    EXPECT_TRUE(j.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(j.geometry(), j.screen()->availableGeometry());
     EXPECT_EQ(j.barraMenus->actions(), (QList<QAction *>{j.mnusair, j.mnuimprimir}));
     EXPECT_EQ(j.mnusair->text(), u("Sai&r"));
     EXPECT_EQ(j.mnuimprimir->text(), u("Im&primir"));
