@@ -5,6 +5,7 @@
 #include "platform/report/Visualizacao.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "reports/AbreRelatorio.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrintPreviewWidget>
@@ -373,6 +375,13 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     QFile salvo(pasta.filePath(u("capa.pdf")));
     ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
     EXPECT_TRUE(salvo.readAll().startsWith("%PDF-"));
+    // A file that cannot be written is named, not told as a missing printer.
+    const QString semPasta = pasta.filePath(u("sumiu/capa.pdf"));
+    caixas->esperaSalvar(u("Salvar como PDF"), semPasta);
+    caixas->espera(u("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(semPasta) + u("."));
+    c.visualizacao()->findChild<QAction *>(u("salvarPdf"))->trigger();
+    EXPECT_EQ(caixas->vistas().last().icone, vbCritical);
+    EXPECT_TRUE(IsLoaded<frmrelatório>());
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
 
