@@ -385,7 +385,8 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
 
-// Pictures to look at: KVD_CAPTURAS=1 under a real display writes them into /tmp.
+// Pictures to look at: KVD_CAPTURAS=<folder> under a real display writes them there, the report
+// window as it stands on the screen.
 TEST_F(RelatorioTest, Captura)
 {
     if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
@@ -406,12 +407,12 @@ TEST_F(RelatorioTest, Captura)
         report::Controle c;
         c.setModelo(u(modelo) + u(".rpt"));
         c.setDestino(report::Controle::ArquivoPdf);
-        c.setArquivoPdf(u("/tmp/") + u(modelo) + u(".pdf"));
+        c.setArquivoPdf(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u(modelo) + u(".pdf")));
         c.executa();
     }
     quandoAbrir<frmrelatório>([](frmrelatório &j) {
         QTimer::singleShot(500, [&j] {
-            j.grab().save(u("/tmp/frmrelatorio.png"));
+            j.screen()->grabWindow(0).save(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u("frmrelatorio.png")));
             j.mnusair->trigger();
         });
     });
