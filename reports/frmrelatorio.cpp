@@ -33,9 +33,10 @@ frmrelatório::frmrelatório()
 
 void frmrelatório::Form_Load()
 {
-    // Centred by the form registry when it loads; it then opens maximised, and the centred place
-    // is the one it takes when restored.
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Centred by the form registry when it loads; it then opens maximised, taking the screen's
+    // available area even where no window manager maximises it (its design size is wider than an
+    // 800 x 600 screen, and centred its menus would stand off the screen).
+    ui::maximiza(this);
 }
 
 void frmrelatório::mnusair_Click() { Unload(this); }

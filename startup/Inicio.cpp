@@ -2,12 +2,14 @@
 
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
+#include "platform/report/Controle.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "attendance/AbreFrequencia.h"
 #include "registration/AbreCadastro.h"
+#include "registration/Cadastro.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
 #include "core/Globais.h"
@@ -43,6 +45,17 @@ void LigaModulos()
     GanchosCadastro::trocaTurma() = AbreEscolhaTurma;
     // The reports' school-record guard sends the user to the school settings.
     GanchosRelatorio::empresa() = [] { Form<frmempresa>().ShowModal(); };
+    // A template's photo is the person's photo, found by registration number as the registration
+    // window finds it; other pictures as the report layer finds them.
+    report::Controle::achaFigura() = [padrao = report::Controle::achaFigura()](const QString &figura,
+                                                                              const dao::Variant &valor) {
+        if (figura == QLatin1String("foto")) {
+            const cadastro::Foto f = cadastro::achaFoto(ui::Configuracao::pastaPrograma(), valor.toString().trimmed());
+            if (!f.caminho.isEmpty())
+                return f.caminho;
+        }
+        return padrao(figura, valor);
+    };
     // The time clock from the entry window, the number lookup from the registration window.
     GanchosEntrada::relogioPonto() = AbreRelogioPonto;
     GanchosCadastro::localizaMatricula() = AbreLocalizaMatricula;

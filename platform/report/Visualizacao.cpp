@@ -8,6 +8,7 @@
 #include "platform/ui/PrinterBackend.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -187,7 +188,14 @@ void Visualizacao::salvaPdf(const QString &arquivo)
     try {
         desenhaNaImpressora(pdf);
     } catch (const ErroRelatorio &e) {
-        MsgBox(QStringLiteral("Número  %1 - Informe este número ao suporte. ").arg(e.number()), vbOKOnly);
+        // A PDF that cannot start is a file that cannot be written (a missing or protected folder,
+        // a full disk), not a missing printer.
+        if (e.number() == errSemImpressora)
+            MsgBox(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo)
+                       + QStringLiteral("."),
+                   vbOKOnly + vbCritical);
+        else
+            MsgBox(QStringLiteral("Número  %1 - Informe este número ao suporte. ").arg(e.number()), vbOKOnly);
     }
 }
 

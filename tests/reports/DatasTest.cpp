@@ -9,6 +9,7 @@
 #include "tests/support/Ambiente.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -139,13 +140,13 @@ TEST_F(DatasTest, CancelAfterARefusalKeepsTheRefusedDates)
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
 
-// Pictures to look at: KVD_CAPTURAS=1 under a real display writes them into /tmp.
+// Pictures to look at: KVD_CAPTURAS=<folder> under a real display writes them there.
 TEST_F(DatasTest, Captura)
 {
     if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
         GTEST_SKIP();
     Form<frmumadata>().Show();
-    Form<frmumadata>().grab().save(u("/tmp/frmumadata.png"));
+    Form<frmumadata>().grab().save(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u("frmumadata.png")));
     Form<frmduasdatas>().Show();
-    Form<frmduasdatas>().grab().save(u("/tmp/frmduasdatas.png"));
+    Form<frmduasdatas>().grab().save(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u("frmduasdatas.png")));
 }

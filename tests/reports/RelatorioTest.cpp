@@ -5,6 +5,7 @@
 #include "platform/report/Visualizacao.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "reports/AbreRelatorio.h"
@@ -14,10 +15,12 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -343,6 +346,9 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
 {
     auto &j = Form<frmrelatório>();
     EXPECT_EQ(j.windowTitle(), u("Form1"));
+    // Maximised onto the screen, menus and all, whether or not a window manager maximises it.
+    EXPECT_TRUE(j.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(j.geometry(), j.screen()->availableGeometry());
     EXPECT_EQ(j.barraMenus->actions(), (QList<QAction *>{j.mnusair, j.mnuimprimir}));
     EXPECT_EQ(j.mnusair->text(), u("Sai&r"));
     EXPECT_EQ(j.mnuimprimir->text(), u("Im&primir"));
@@ -369,10 +375,18 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     QFile salvo(pasta.filePath(u("capa.pdf")));
     ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
     EXPECT_TRUE(salvo.readAll().startsWith("%PDF-"));
+    // A file that cannot be written is named, not told as a missing printer.
+    const QString semPasta = pasta.filePath(u("sumiu/capa.pdf"));
+    caixas->esperaSalvar(u("Salvar como PDF"), semPasta);
+    caixas->espera(u("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(semPasta) + u("."));
+    c.visualizacao()->findChild<QAction *>(u("salvarPdf"))->trigger();
+    EXPECT_EQ(caixas->vistas().last().icone, vbCritical);
+    EXPECT_TRUE(IsLoaded<frmrelatório>());
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
 
-// Pictures to look at: KVD_CAPTURAS=1 under a real display writes them into /tmp.
+// Pictures to look at: KVD_CAPTURAS=<folder> under a real display writes them there, the report
+// window as it stands on the screen.
 TEST_F(RelatorioTest, Captura)
 {
     if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
@@ -393,12 +407,12 @@ TEST_F(RelatorioTest, Captura)
         report::Controle c;
         c.setModelo(u(modelo) + u(".rpt"));
         c.setDestino(report::Controle::ArquivoPdf);
-        c.setArquivoPdf(u("/tmp/") + u(modelo) + u(".pdf"));
+        c.setArquivoPdf(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u(modelo) + u(".pdf")));
         c.executa();
     }
     quandoAbrir<frmrelatório>([](frmrelatório &j) {
         QTimer::singleShot(500, [&j] {
-            j.grab().save(u("/tmp/frmrelatorio.png"));
+            j.screen()->grabWindow(0).save(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u("frmrelatorio.png")));
             j.mnusair->trigger();
         });
     });

@@ -8,6 +8,9 @@
 #include "platform/ui/CaixaMascara.h"
 #include "registration/frmcadastraaluno.h"
 #include "reports/frmCompactador.h"
+#include "reports/frmduasdatas.h"
+#include "reports/frmrelatorio.h"
+#include "reports/frmumadata.h"
 #include "core/Globais.h"
 #include "startup/frmajuda.h"
 #include "startup/frmempresa.h"
@@ -64,6 +67,9 @@ const std::vector<Janela> &janelas()
         janela<frmajuda>("frmajuda"),
         janela<frmcadastraaluno>("frmcadastraaluno"),
         janela<frmCompactador>("frmCompactador"),
+        janela<frmrelatório>("frmrelatório"),
+        janela<frmumadata>("frmumadata"),
+        janela<frmduasdatas>("frmduasdatas"),
     };
     return todas;
 }
