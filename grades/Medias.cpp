@@ -1,46 +1,11 @@
 #include "grades/Medias.h"
 
 #include "core/Globais.h"
+#include "core/LeNota.h"
 
 #include <cmath>
 
 namespace notas {
-
-namespace {
-
-// The leading number of a text with '.' as its only decimal point; blanks are skipped, anything else
-// that cannot continue the number ends it.
-double leNumero(const QString &texto)
-{
-    QString numero;
-    bool temDigito = false, temPonto = false;
-    for (const QChar c : texto) {
-        if (c == QLatin1Char(' ')) continue;
-        if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && numero.isEmpty()) {
-            numero += c;
-        } else if (c.isDigit() && c.unicode() < 128) {
-            numero += c;
-            temDigito = true;
-        } else if (c == QLatin1Char('.') && !temPonto) {
-            numero += c;
-            temPonto = true;
-        } else {
-            break;
-        }
-    }
-    if (!temDigito) return 0;
-    return numero.toDouble();
-}
-
-} // namespace
-
-double leNota(const QString &texto)
-{
-    QString t = texto;
-    const int virgula = t.indexOf(QLatin1Char(','));
-    if (virgula >= 0) t[virgula] = QLatin1Char('.');
-    return leNumero(t);
-}
 
 QString formataNota(double valor)
 {
@@ -113,7 +78,7 @@ QString normalizaNota(const QString &texto)
     if (texto.length() < 3 || texto.at(2) != QLatin1Char(',')) {
         const QString t = texto.left(3);
         // Here a comma ends the number: only the point is a decimal point.
-        return leNumero(t) > 100 ? t.left(2) : t;
+        return leNumeroPonto(t) > 100 ? t.left(2) : t;
     }
     return formataNota(leNota(texto));
 }

@@ -3,6 +3,8 @@
 // to what is typed into it.
 #pragma once
 
+#include "core/LeNota.h"
+
 #include <QString>
 #include <array>
 
@@ -39,9 +41,8 @@ RegrasNotas regrasAtuais();
 
 ResultadoLinha calculaLinha(const LinhaNotas &linha, const RegrasNotas &regras);
 
-// A grade text as a number: its first comma is the decimal point, blanks are ignored, reading stops
-// at the first character that cannot continue the number, and no leading number reads 0.
-double leNota(const QString &texto);
+// A grade text as a number (the program's one reading rule).
+using ::leNota;
 
 // What a grade box makes of its text when the focus leaves it.
 QString normalizaNota(const QString &texto);
