@@ -6,6 +6,7 @@
 #include "platform/ui/MsgBox.h"
 #include "courses/AbreCadastroCursos.h"
 #include "attendance/AbreFrequencia.h"
+#include "grades/AbreNotas.h"
 #include "registration/AbreCadastro.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
@@ -424,9 +425,9 @@ void frmtrabalho::mnualterarturma_Click()
 void frmtrabalho::mnuincluirturma_Click() { IncluiTurma(); }
 void frmtrabalho::mnuexcluirturma_Click() { ExcluiTurma(); }
 void frmtrabalho::mnumatérias_Click() { AbreMaterias(); }
-void frmtrabalho::mnunotas_Click() {}
+void frmtrabalho::mnunotas_Click() { AbreNotas(); }
 void frmtrabalho::mnufinanceira_Click() {}
-void frmtrabalho::mnusituação_Click() {}
+void frmtrabalho::mnusituação_Click() { AbreSituacao(); }
 void frmtrabalho::mnuaniversariantesdomes_Click() {}
 void frmtrabalho::mnuaniversariantesdoDia_Click() {}
 void frmtrabalho::mnucapaboleto_Click()
