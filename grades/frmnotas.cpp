@@ -7,6 +7,7 @@
 #include "grades/CaixaNota.h"
 #include "grades/FichaNotas.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/BotaoComando.h"
 #include "platform/ui/CaixaMascara.h"
 #include "platform/ui/CursorEspera.h"
 #include "platform/ui/Form.h"
@@ -80,7 +81,7 @@ QLineEdit *caixa(QWidget *pai, const QString &nome, int l, int t, int w, int h, 
 
 QPushButton *botao(QWidget *pai, const char *nome, const char *texto, int l, int t, int w, int h)
 {
-    auto *b = cria<QPushButton>(pai, n(nome), l, t, w, h);
+    auto *b = cria<ui::BotaoComando>(pai, n(nome), l, t, w, h);
     b->setText(n(texto));
     b->setFont(negrito());
     b->setAutoDefault(false);
