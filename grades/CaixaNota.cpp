@@ -23,7 +23,8 @@ bool trataEventoCaixaNota(QLineEdit *caixa, QEvent *e)
             proximoCampoDepois(caixa);
             return true;
         }
-        if (k->text().isEmpty()) return false;   // moving keys, not typed characters
+        // Moving keys and Tab are no typed characters: they never reach the filter.
+        if (k->text().isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
         const int codigo = k->key() == Qt::Key_Backspace ? 8 : k->text().at(0).unicode();
         const int fica = filtraTeclaNota(codigo);
         if (fica == 0) return true;

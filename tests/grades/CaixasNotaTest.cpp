@@ -24,7 +24,7 @@ TEST_F(FixtureNotas, DigitarFiltraRecalculaEEnterDesceNaColuna)
     // Down the column: row 3 is the next shown row.
     EXPECT_TRUE(f.linhas[2].nota[0]->hasFocus());
     QTest::keyClicks(f.linhas[2].nota[0], u("10,5"));
-    f.linhas[2].nota[1]->setFocus();
+    QTest::keyClick(f.linhas[2].nota[0], Qt::Key_Tab);
     EXPECT_EQ(f.linhas[2].nota[0]->text(), u("10,50"));
     // Emptied with Backspace, a grade box is filled again.
     QLineEdit *d = f.linhas[4].nota[0];
@@ -54,4 +54,19 @@ TEST_F(FixtureNotas, NomeEscolhidoDaMatriculaAoSairDaLista)
     caixas->espera(QString::number(3021) + u(" - ") + dao::DaoError::make(3021).description());
     f.txtmatrícula->setFocus();
     EXPECT_EQ(f.txtmatrícula->text(), u(" "));
+}
+
+TEST_F(FixtureNotas, EnterNaMatriculaLocalizaComoBotaoPadrao)
+{
+    auto &f = janela();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.cbonome->setEditText(u("ALGUÉM"));
+    f.txtmatrícula->setFocus();
+    QTest::keyClicks(f.txtmatrícula, u("a2024-00001"));
+    EXPECT_EQ(f.txtmatrícula->text(), u("A2024-00001"));
+    EXPECT_EQ(f.cbonome->currentText(), u(" "));
+    QTest::keyClick(f.txtmatrícula, Qt::Key_Return);
+    EXPECT_TRUE(f.linhaMostrada(1));
+    EXPECT_FALSE(f.cmdlocalizar->isEnabled());
 }
