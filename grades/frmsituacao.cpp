@@ -171,8 +171,7 @@ void frmsituação::cmdalterar_Click()
     if (cmdalterar->text() == n("Al&terar")) {
         for (QGroupBox *f : {Frame1, Frame2, Frame3, Frame4}) f->setEnabled(true);
         // The stored minimum recovery grade, decimals and all, as the settings loaded it.
-        txtnotarec->setText(g.notaminimarec != 0 ? notas::formataNota(g.notaminimarec).remove(QRegularExpression(n(",?0+$")))
-                                                 : g.notarecuperacao.toString());
+        txtnotarec->setText(notas::formataNota(g.notaminimarec).remove(QRegularExpression(n(",?0+$"))));
         cmdalterar->setText(n("Con&firmar"));
         AbreBanco();
         return;
