@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QTimer>
 
 using ui::cria;
@@ -303,18 +304,19 @@ void frmnotas::Form_Load()
         MsgBox(n("Não há registro no banco de dados"));
         return;
     }
-    // The students in name order, each item the name padded to 51 characters and the number.
+    // The students in name order, each item the name padded to 51 characters and the number. The
+    // two fields are read straight from the name order rather than through a walk of the wide rows.
     QStringList itens;
-    rs.moveFirst();
-    while (!rs.eof()) {
-        const QString matricula = rs.value(n("matrícula")).toString();
-        if (matricula.startsWith(QLatin1Char('A'))) {
-            const QString nome = rs.value(n("nome")).toString();
-            itens << (nome.length() <= 50 ? nome.leftJustified(51) : nome + branco) + matricula;
-        }
-        rs.moveNext();
+    const dao::QueryResult pessoas = g.dbescola->select(
+        n("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" ORDER BY \"nome\", rowid"));
+    for (const auto &linha : pessoas.rows) {
+        const QString matricula = linha[1].toString();
+        if (!matricula.startsWith(QLatin1Char('A'))) continue;
+        const QString nome = linha[0].toString();
+        itens << (nome.length() <= 50 ? nome.leftJustified(51) : nome + branco) + matricula;
     }
-    cbonome->addItems(itens);
+    // A plain list model: thousands of items go in at once instead of one by one.
+    cbonome->setModel(new QStringListModel(itens, cbonome));
     cbonome->setCurrentIndex(-1);
     cbonome->setEditText(QString());
     cmdlocalizar->setFocus();
