@@ -674,10 +674,9 @@ void frmnotas::CmdVoltar_Click() { Unload(this); }
 
 bool frmnotas::eventFilter(QObject *obj, QEvent *e)
 {
+    // The boxes of the grid that watch their events are the grade and recovery boxes.
     auto *caixaNotaAtual = qobject_cast<QLineEdit *>(obj);
-    const bool ehNota = caixaNotaAtual && caixaNotaAtual->parent() == Frame2 && caixaNotaAtual != nullptr
-                        && (caixaNotaAtual->objectName().startsWith(n("txtmat")) || caixaNotaAtual->objectName().startsWith(n("txtrec")));
-    if (ehNota) {
+    if (caixaNotaAtual && caixaNotaAtual->parent() == Frame2) {
         // While "&Localizar" is enabled Enter is the default button's.
         if (e->type() == QEvent::KeyPress && cmdlocalizar->isEnabled()) {
             const int tecla = static_cast<QKeyEvent *>(e)->key();
