@@ -9,6 +9,7 @@
 #include "schema/BancoDaEscola.h"
 #include "schema/Esquema.h"
 #include "core/Globais.h"
+#include "core/LeNota.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,7 +101,7 @@ void carregaSituacao()
     if (rs.recordCount() == 0) {
         g.notaaprovacao = n("5");
         g.notarecuperacao = n("3");
-        g.notaminimarec = qint32(g.notaaprovacao.toLong());
+        g.notaminimarec = 5;
         g.textoaprovado = n("Aprovado");
         g.textorecuperacao = n("Recuperação");
         g.textoreprovado = n("Reprovado");
@@ -115,6 +116,10 @@ void carregaSituacao()
     g.textoreprovado = ouPadrao(rs, "texto3", "Reprovado");
     const Variant texto4 = rs.value(n("texto4"));
     g.arredondamedia = texto4.isNull() ? n("S") : texto4.toString().toUpper();
+    // The minimum recovery grade is loaded with the others, decimals and all, so that what the grade
+    // window computes with is what the grade rules window shows; an unset one is the usual 5.
+    const QString notarec = rs.hasField(n("notarec")) ? rs.value(n("notarec")).toString() : QString();
+    g.notaminimarec = notarec.trimmed().isEmpty() ? 5.0 : leNota(notarec);
     const QString a = g.arredondamedia.toUpper();
     if (a != n("S") && a != n("N")) g.arredondamedia = n("S");
 }

@@ -42,7 +42,7 @@ struct Globais {
 
     // Grading settings and grade work.
     Variant notaaprovacao, notarecuperacao;
-    qint32 notaminimarec = 0;
+    double notaminimarec = 0;              // the minimum recovery grade, decimals kept
     Variant textoaprovado, textorecuperacao, textoreprovado;
     QString arredondamedia;
     qint16 mediapor = 0;

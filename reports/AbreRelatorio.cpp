@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/frmrelatorio.h"
+#include "reports/frmumadata.h"
 #include "schema/Layouts.h"
 
 report::Controle &CrystalReport1()
@@ -138,4 +139,11 @@ void LancaRelatorio(const Lancamento &l, report::Controle &controle)
     // No empty report window after a trapped error.
     if (IsLoaded<frmrelatório>())
         Unload<frmrelatório>();
+}
+
+bool PedeDataConclusao()
+{
+    g.cancelado = QStringLiteral("sim");
+    Form<frmumadata>().ShowModal();
+    return g.cancelado.toString() != QStringLiteral("sim");
 }

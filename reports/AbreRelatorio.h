@@ -62,6 +62,10 @@ void LancaRelatorio(const Lancamento &l, report::Controle &controle = CrystalRep
 // Runs `passos` under the trap: an error shows its message; false when one was trapped.
 bool ComArmadilha(const ArmadilhaErro &a, const std::function<void()> &passos);
 
+// The completion-date prompt frmumadata, modally; true when a date was given (the grade window's
+// completion-date box then holds it), false when the operator cancelled.
+bool PedeDataConclusao();
+
 // What the reports reach of other modules, set by them at start.
 struct GanchosRelatorio {
     // Shows the school-settings window modally.

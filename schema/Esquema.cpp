@@ -20,6 +20,25 @@ void garanteIndiceTurmaAparada(dao::Database &db)
     db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_turma_aparada\" "
                                  "ON \"pessoal\" (TRIM(\"turma\"))"));
 }
+
+// One grade row per student and year: the grade window edits the row of the year, and an older file
+// may hold two or more of them, of which the window has always shown the last. That one is kept, the
+// others go, and the pair becomes a unique index so that no save can add a second one again.
+void garanteNotasUnicas(dao::Database &db)
+{
+    if (!db.tableExists(QStringLiteral("notas"))) return;
+    const QString nome = QStringLiteral("notas_matricula_ano");
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {nome})
+            .toLong() > 0)
+        return;
+    dao::Transacao t(db);
+    db.execute(QString::fromUtf8(
+        "DELETE FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL AND rowid NOT IN "
+        "(SELECT MAX(rowid) FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL "
+        "GROUP BY \"matrícula\", \"ano\")"));
+    db.execute(QString::fromUtf8("CREATE UNIQUE INDEX \"notas_matricula_ano\" ON \"notas\" (\"matrícula\", \"ano\")"));
+    t.commit();
+}
 }
 
 bool esquemaAtual() { return atual; }
@@ -65,6 +84,7 @@ void atualizaEsquema()
     AtualizaFinanceiraTaxas();
     AtualizaPagamentosChaves();
     garanteIndiceTurmaAparada(dao::Database::instance());
+    garanteNotasUnicas(dao::Database::instance());
     AtualizaMesesAno();
     atual = true;
 }
@@ -77,6 +97,7 @@ void criaBancoVazio(const QString &caminho, const QString &senha)
         dao::Transacao t(db);
         for (const auto &l : layoutsAtuais()) db.createTable(l.nome, l.campos, l.indices);
         garanteIndiceTurmaAparada(db);
+        garanteNotasUnicas(db);
         t.commit();
     }
     db.close();

@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "attendance/AbreFrequencia.h"
+#include "grades/AbreNotas.h"
 #include "registration/AbreCadastro.h"
 #include "registration/Cadastro.h"
 #include "reports/AbreRelatorio.h"
@@ -59,6 +60,8 @@ void LigaModulos()
     // The time clock from the entry window, the number lookup from the registration window.
     GanchosEntrada::relogioPonto() = AbreRelogioPonto;
     GanchosCadastro::localizaMatricula() = AbreLocalizaMatricula;
+    // "Notas" of the registration window: the grade window for the person shown.
+    GanchosCadastro::notas() = AbreNotasPara;
 }
 
 bool TravaPastaPrograma()

@@ -7,6 +7,7 @@
 #include "courses/AbreCadastroCursos.h"
 #include "attendance/AbreFrequencia.h"
 #include "payments/AbrePagamentos.h"
+#include "grades/AbreNotas.h"
 #include "registration/AbreCadastro.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
@@ -426,9 +427,9 @@ void frmtrabalho::mnualterarturma_Click()
 void frmtrabalho::mnuincluirturma_Click() { IncluiTurma(); }
 void frmtrabalho::mnuexcluirturma_Click() { ExcluiTurma(); }
 void frmtrabalho::mnumatérias_Click() { AbreMaterias(); }
-void frmtrabalho::mnunotas_Click() {}
+void frmtrabalho::mnunotas_Click() { AbreNotas(); }
 void frmtrabalho::mnufinanceira_Click() { AbreFinanceiro(); }
-void frmtrabalho::mnusituação_Click() {}
+void frmtrabalho::mnusituação_Click() { AbreSituacao(); }
 void frmtrabalho::mnuaniversariantesdomes_Click() {}
 void frmtrabalho::mnuaniversariantesdoDia_Click() {}
 void frmtrabalho::mnucapaboleto_Click()

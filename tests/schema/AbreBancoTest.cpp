@@ -127,7 +127,7 @@ TEST_F(FixtureEsquema, ValoresQueCadaChamadaRecarrega)
     EXPECT_EQ(g.notarecuperacao.toString(), u("4"));
     EXPECT_EQ(g.textoaprovado.toString(), u("Aprovado"));
     EXPECT_EQ(g.arredondamedia, u("N"));
-    EXPECT_EQ(g.notaminimarec, 7);                    // not reloaded from a row
+    EXPECT_EQ(g.notaminimarec, 5);                    // an unset minimum recovery grade is 5
     EXPECT_EQ(contagens[0], 2);
     EXPECT_EQ(contagens[1], 1);
     EXPECT_EQ(contagens[2], 0);

@@ -1,0 +1,104 @@
+// The grade window on the school of 20,000 people with ten years of grades: opening it lists every
+// student; a lookup, a save and the recompute after a keystroke are one student's work.
+#include "bench/schema/EscolaGrande.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
+#include "grades/frmnotas.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Relogio.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void preparaEscola()
+{
+    if (!bench::instalaEscolaGrande(QStringLiteral(KVD_BENCH_DADOS))) return;
+    // A day inside the generated years, so that the student's year has its row.
+    ui::Relogio::fixa(QDate(2024, 6, 1));
+    AbreBanco();
+    g.diraltera_A = true;
+    g.operadoratual = QStringLiteral("ANA");
+}
+
+// A student of the generated school (person 10001).
+const QString aluno = QStringLiteral("A2016-10002");
+
+frmnotas &comAluno()
+{
+    auto &f = Form<frmnotas>();
+    f.cbonome->setEditText(QString());
+    f.txtmatrícula->setText(aluno);
+    f.cmdlocalizar_Click();
+    return f;
+}
+
+void BM_AbreNotas(benchmark::State &state)
+{
+    preparaEscola();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&Form<frmnotas>());
+        state.PauseTiming();
+        Unload<frmnotas>();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AbreNotas)->Unit(benchmark::kMillisecond);
+
+void BM_Localizar(benchmark::State &state)
+{
+    preparaEscola();
+    auto &f = Form<frmnotas>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.LimpaGrade();
+        f.txtmatrícula->setText(aluno);
+        state.ResumeTiming();
+        f.cmdlocalizar_Click();
+    }
+    if (!f.linhaMostrada(1)) state.SkipWithError("aluno sem grade");
+    Unload<frmnotas>();
+}
+BENCHMARK(BM_Localizar)->Unit(benchmark::kMillisecond);
+
+void BM_Grava(benchmark::State &state)
+{
+    preparaEscola();
+    auto &f = comAluno();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.cmdconfirma_Click();   // "Lançar &Notas"
+        f.linhas[0].nota[0]->setText(QString::number(5 + i++ % 5));
+        state.ResumeTiming();
+        f.cmdconfirma_Click();   // "Con&firma"
+    }
+    Unload<frmnotas>();
+}
+BENCHMARK(BM_Grava)->Unit(benchmark::kMillisecond);
+
+void BM_RecalculoPorTecla(benchmark::State &state)
+{
+    preparaEscola();
+    auto &f = comAluno();
+    QLineEdit *c = f.linhas[0].nota[1];
+    int i = 0;
+    for (auto _ : state) c->setText(QString::number(i++ % 10));
+    Unload<frmnotas>();
+}
+BENCHMARK(BM_RecalculoPorTecla)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,253 @@
+// The grade window: opening, the student lookup and its grid, the grades loaded, typed and saved,
+// the sheets and the hand-over to the transcript.
+#include "FixtureNotas.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/ui/CaixaMascara.h"
+#include "platform/ui/Geometria.h"
+#include "platform/ui/MsgBox.h"
+#include "reports/frmumadata.h"
+#include "tests/support/Modal.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QRadioButton>
+
+TEST_F(FixtureNotas, AberturaListaSoAlunosEmOrdemEDivisorDoMes)
+{
+    auto &f = janela();
+    EXPECT_EQ(f.txtano->text(), u("2024"));
+    EXPECT_EQ(f.cbomediapor->currentText(), u("1"));   // March
+    EXPECT_EQ(g.mediapor, 1);
+    ASSERT_EQ(f.cbonome->count(), 3);
+    EXPECT_EQ(f.cbonome->itemText(0), u("ANA").leftJustified(51) + u("A2024-00003"));
+    EXPECT_EQ(f.cbonome->itemText(2), u("MARIA SILVA").leftJustified(51) + u("A2024-00001"));
+    EXPECT_FALSE(f.cmdconfirma->isEnabled());
+    EXPECT_FALSE(f.Frame2->isEnabled());
+}
+
+TEST_F(FixtureNotas, LocalizacoesRecusadasComSuasMensagens)
+{
+    struct Caso {
+        const char *nome, *matricula, *mensagem;
+    };
+    const Caso casos[] = {
+        {"", "", "Você deve escolher um nome ou digitar uma matrícula."},
+        {"", "A2024-0001", "Faltando caracter."},
+        {"", "A2024-00099", "Matrícula  A2024-00099 não encontrada"},
+        {"FULANO", "A2024-00099", "O nome FULANO não está cadastrado. Favor conferir."},
+        {"", "F2024-00001", "Matrícula inválida."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        auto &f = janela();
+        f.cbonome->setEditText(u(c.nome));
+        f.txtmatrícula->setText(u(c.matricula));
+        caixas->espera(u(c.mensagem));
+        COM_CAIXAS(f.cmdlocalizar_Click());
+        EXPECT_TRUE(f.txtcurso->text().trimmed().isEmpty());
+        EXPECT_TRUE(f.cmdlocalizar->isEnabled());
+        Unload<frmnotas>();
+    }
+}
+
+TEST_F(FixtureNotas, GradeEmpacotadaComASituacaoDosBotoes)
+{
+    localiza("A2024-00001");
+    auto &f = janela();
+    EXPECT_EQ(f.txtcurso->text(), u("INFORMÁTICA"));
+    EXPECT_EQ(f.txtcódigocurso->text(), u("01"));
+    EXPECT_EQ(f.cbonome->currentText(), u("MARIA SILVA"));
+    EXPECT_EQ(f.lblsérie->text(), u("Ano/Série: 1ª SÉRIE"));
+    EXPECT_EQ(f.txtpai->text(), u("PEDRO"));
+    EXPECT_EQ(f.txtmãe->text(), u(""));
+    EXPECT_EQ(f.msknascimento->text(), u("04/05/2010"));
+    const int mostradas[] = {1, 3, 5, 10};
+    for (int i = 0; i < 4; ++i) {
+        const int k = mostradas[i];
+        EXPECT_TRUE(f.linhaMostrada(k)) << k;
+        EXPECT_EQ(f.linhas[k - 1].lbl->y(), ui::twips(480 + 360 * i)) << k;
+        EXPECT_EQ(f.linhas[k - 1].nota[2]->y(), ui::twips(480 + 360 * i)) << k;
+    }
+    EXPECT_FALSE(f.linhaMostrada(2));
+    EXPECT_EQ(f.linhas[0].lbl->text(), u("PORTUGUÊS"));
+    EXPECT_EQ(f.linhas[0].carga->text(), u("80"));
+    EXPECT_EQ(f.linhas[4].carga->text(), u(" "));
+    EXPECT_EQ(g.cargaincompleta.toString(), u("NOK"));   // slot 5 has no workload
+    EXPECT_FALSE(f.cmdlocalizar->isEnabled());
+    for (QWidget *w : std::initializer_list<QWidget *>{f.cmdconfirma, f.cmdimprimir, f.cmdhistorico, f.cmdindividual, f.frmopt})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(f.lblmédia->isHidden());
+    EXPECT_EQ(f.linhas[0].nota[0]->text(), u("0"));
+    EXPECT_EQ(f.linhas[0].media->text(), u("0,00"));
+    EXPECT_EQ(f.linhas[0].situacao->text(), u("Reprovado"));
+
+    // The reset of the registration box hides every row and heading again.
+    f.LimpaGrade();
+    for (int k = 1; k <= 18; ++k) EXPECT_FALSE(f.linhaMostrada(k));
+    EXPECT_TRUE(f.lblmédia->isHidden());
+    EXPECT_TRUE(f.cmdlocalizar->isEnabled());
+    EXPECT_FALSE(f.cmdconfirma->isEnabled());
+}
+
+TEST_F(FixtureNotas, CursoComAspaNaoEncontradoECursoSemMateria)
+{
+    caixas->espera(u("Curso não encontrado."));
+    localiza("A2024-00002");
+    auto &f = janela();
+    EXPECT_TRUE(f.cmdlocalizar->isEnabled());
+    EXPECT_FALSE(f.cmdconfirma->isEnabled());
+    EXPECT_TRUE(f.cmdimprimir->isEnabled());
+    EXPECT_FALSE(f.cmdhistorico->isEnabled());
+    for (int k = 1; k <= 18; ++k) EXPECT_FALSE(f.linhaMostrada(k));
+    EXPECT_EQ(f.linhas[0].nota[0]->text(), u("0"));
+
+    caixas->espera(u("Não existe Matéria cadastrada ou válida para este curso."));
+    f.LimpaGrade();
+    localiza("A2024-00003");
+    EXPECT_FALSE(f.cmdconfirma->isEnabled());
+    EXPECT_TRUE(f.cmdhistorico->isEnabled());
+    // Nothing of the earlier student stays in a carrier the sheets read.
+    EXPECT_EQ(f.cbonome->currentText(), u("ANA"));
+}
+
+TEST_F(FixtureNotas, CarregaDigitaGravaERecarrega)
+{
+    insere(u("notas"), {{u("matrícula"), u("A2024-00001")}, {u("ano"), u("2023")}, {u("matéria1_nota1"), u("9")}});
+    insere(u("notas"), {{u("matrícula"), u("A2024-00001")}, {u("ano"), u("2024")}, {u("matéria1_nota1"), u("7,5")},
+                        {u("matéria3_nota1"), u("2")}, {u("rec3"), u(" ")}, {u("matéria2_nota1"), u("6")}});
+    AbreBanco();
+    localiza("A2024-00001");
+    auto &f = janela();
+    EXPECT_EQ(f.linhas[0].nota[0]->text(), u("7,5"));
+    EXPECT_EQ(f.linhas[0].media->text(), u("7,50"));
+    EXPECT_EQ(f.linhas[1].nota[0]->text(), u("0"));   // a hidden row is not loaded
+    EXPECT_EQ(f.linhas[2].rec->text(), u(""));
+
+    f.cmdconfirma_Click();
+    EXPECT_EQ(f.cmdconfirma->text(), u("Con&firma"));
+    EXPECT_TRUE(f.Frame2->isEnabled());
+    EXPECT_FALSE(f.Frame1->isEnabled());
+    f.linhas[2].nota[0]->setText(u("4"));
+    f.linhas[2].nota[1]->setText(u("4"));
+    f.linhas[2].nota[2]->setText(u("4"));
+    f.linhas[2].nota[3]->setText(u("4"));
+    EXPECT_EQ(f.linhas[2].media->text(), u("16,00"));   // divisor 1 in March
+    f.cbomediapor->setCurrentText(u("4"));
+    EXPECT_EQ(f.linhas[2].media->text(), u("4,00"));
+    EXPECT_EQ(f.linhas[2].situacao->text(), u("Recuperação"));
+    EXPECT_FALSE(f.linhas[2].rec->isHidden());
+    f.linhas[2].rec->setText(u("6"));
+    EXPECT_EQ(f.linhas[2].situacao->text(), u("Aprovado"));
+    f.cmdconfirma_Click();
+    EXPECT_EQ(f.cmdconfirma->text(), u("Lançar &Notas"));
+    EXPECT_FALSE(f.Frame2->isEnabled());
+    EXPECT_TRUE(f.cmdimprimir->isEnabled());
+
+    const auto linhas = db().select(u("SELECT \"ano\", \"matéria3_nota4\", \"rec3\", \"rec1\", \"matéria2_nota1\" FROM \"notas\" "
+                                      "WHERE \"matrícula\" = 'A2024-00001' ORDER BY \"ano\""));
+    ASSERT_EQ(linhas.rows.size(), 2u);
+    EXPECT_EQ(linhas.rows[1][1].toString(), u("4"));
+    EXPECT_EQ(linhas.rows[1][2].toString(), u("6"));
+    EXPECT_EQ(linhas.rows[1][3].toString(), u(" "));
+    EXPECT_EQ(linhas.rows[1][4].toString(), u("6"));   // a hidden row keeps its stored grade
+
+    // Reloaded, the window shows what was saved.
+    Unload<frmnotas>();
+    localiza("A2024-00001");
+    EXPECT_EQ(janela().linhas[2].nota[3]->text(), u("4"));
+    EXPECT_EQ(janela().linhas[2].rec->text(), u("6"));
+
+    // Another year adds one row.
+    janela().txtano->setText(u("2025"));
+    janela().cmdconfirma_Click();
+    janela().cmdconfirma_Click();
+    EXPECT_EQ(db().count(u("notas")), 3);
+}
+
+TEST_F(FixtureNotas, GravacaoQueFalhaNaoMudaNadaEDeixaEditar)
+{
+    localiza("A2024-00001");
+    auto &f = janela();
+    f.cmdconfirma_Click();
+    f.linhas[0].nota[0]->setText(u("8"));
+    f.linhas[9].rec->setText(u("1234567"));   // row 10's box holds more than the field
+    caixas->espera(QString::number(3163) + u(" - ") + dao::DaoError::make(3163, u("rec10")).description(), 1);
+    COM_CAIXAS(f.cmdconfirma_Click());
+    EXPECT_EQ(db().count(u("notas")), 0);
+    EXPECT_EQ(f.cmdconfirma->text(), u("Con&firma"));
+    EXPECT_TRUE(f.Frame2->isEnabled());
+    f.linhas[9].rec->setText(u("7"));
+    f.cmdconfirma_Click();
+    EXPECT_EQ(db().count(u("notas")), 1);
+}
+
+TEST_F(FixtureNotas, SemDireitoDeAlterarNaoLancaNemEnvia)
+{
+    localiza("A2024-00001");
+    g.diraltera_A = false;
+    auto &f = janela();
+    caixas->espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema KORVANDILE / 2017."));
+    COM_CAIXAS(f.cmdconfirma_Click());
+    EXPECT_EQ(f.cmdconfirma->text(), u("Lançar &Notas"));
+    caixas->espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema KORVANDILE / 2017."));
+    COM_CAIXAS(f.cmdhistorico_Click());
+    EXPECT_EQ(db().count(u("historico")), 0);
+}
+
+TEST_F(FixtureNotas, EnviaOAnoAoHistorico)
+{
+    insere(u("notas"), {{u("matrícula"), u("A2024-00001")}, {u("ano"), u("2024")}, {u("matéria1_nota1"), u("8")},
+                        {u("matéria1_nota2"), u("8")}});
+    AbreBanco();
+    localiza("A2024-00001");
+    auto &f = janela();
+    f.cbomediapor->setCurrentText(u("2"));
+    quandoAbrir<frmumadata>([](frmumadata &d) {
+        d.Data1->setDate(QDate(2024, 3, 10));
+        d.cmdok_Click();
+    });
+    COM_CAIXAS(f.cmdhistorico_Click());
+    auto &rs = g.rshistorico;
+    rs.setIndex(u("Primarykey"));
+    rs.seek(u("="), u("A2024-000012024"));
+    ASSERT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.value(u("Matrícula2")).toString(), u("A2024-00001"));
+    EXPECT_EQ(rs.value(u("Nome")).toString(), u("MARIA SILVA"));
+    EXPECT_EQ(rs.value(u("curso")).toString(), u("INFORMÁTICA"));
+    EXPECT_EQ(rs.value(u("matéria1")).toString(), u("PORTUGUÊS"));
+    EXPECT_EQ(rs.value(u("médiafin1")).toString(), u("8,00"));
+    EXPECT_EQ(rs.value(u("carga1")).toString(), u("80"));
+    EXPECT_EQ(rs.value(u("matéria10")).toString(), u("ARTES"));
+    EXPECT_TRUE(rs.value(u("matéria2")).isNull());
+    EXPECT_EQ(rs.value(u("data_conclusão")).toDateTime().date(), QDate(2024, 3, 10));
+    EXPECT_EQ(rs.value(u("nascimento")).toDateTime().date(), QDate(2010, 5, 4));
+
+    // A second hand-over asks first; No keeps the row.
+    quandoAbrir<frmumadata>([](frmumadata &d) { d.cmdok_Click(); });
+    caixas->espera(u("Já existe histórico deste aluno para o ano 2024. Deseja substituí-lo?"), vbNo);
+    COM_CAIXAS(f.cmdhistorico_Click());
+    EXPECT_EQ(db().count(u("historico")), 1);
+}
+
+TEST_F(FixtureNotas, FichasDesenhadasDasCaixasMaisAbaixoNaPosicao2)
+{
+    localiza("A2024-00001");
+    auto &f = janela();
+    f.cmdimprimir_Click();
+    QStringList textos = impressora->textos();
+    EXPECT_TRUE(textos.contains(u("BOLETIM DE NOTAS")));
+    EXPECT_TRUE(textos.contains(u("PORTUGUÊS")));
+    EXPECT_TRUE(textos.contains(u("Reprovado")));
+    double topo1 = impressora->operacoes().first().y1;
+    f.opt2->setChecked(true);
+    f.cmdindividual_Click();
+    textos = impressora->textos();
+    EXPECT_TRUE(textos.contains(u("FICHA INDIVIDUAL")));
+    EXPECT_TRUE(textos.contains(u("Carga horária incompleta no cadastro do curso.")));
+    double topo2 = 0;
+    for (const auto &op : impressora->operacoes())
+        if (op.texto == u("FICHA INDIVIDUAL")) topo2 = op.y1;
+    EXPECT_GT(topo2, topo1);
+    EXPECT_EQ(impressora->documentosFechados(), 2);
+}
