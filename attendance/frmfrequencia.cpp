@@ -173,7 +173,10 @@ void frmfrequencia::Form_Load()
 
 bool frmfrequencia::eventFilter(QObject *obj, QEvent *e)
 {
-    const bool tecla = e->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->text().isEmpty();
+    // A typed key; Tab only moves on.
+    const auto *k = static_cast<QKeyEvent *>(e);
+    const bool tecla = e->type() == QEvent::KeyPress && !k->text().isEmpty() && k->key() != Qt::Key_Tab
+        && k->key() != Qt::Key_Backtab;
     if (obj == cbonome) {
         if (e->type() == QEvent::FocusIn) Frame1->setVisible(false);
         // Its own list opening or another window coming to the front is no leaving of the box.
@@ -189,8 +192,7 @@ bool frmfrequencia::eventFilter(QObject *obj, QEvent *e)
     } else if (obj == txtmatrícula && tecla) {
         Frame1->setVisible(false);
         cbonome->setEditText(n(" "));
-        const int k = static_cast<QKeyEvent *>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             cmdlocalizar->setFocus();   // moves on without pressing it
             return true;
         }

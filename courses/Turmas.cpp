@@ -39,6 +39,16 @@ dao::Recordset achaPorChave(const QString &tabela, const Variant &chave)
     return rs;
 }
 
+// The course's name as the course row writes it: the course box finds it whatever the letter case,
+// but people, classes and reports link to a course by its exact name.
+Variant nomeDoCurso(const QString &nome)
+{
+    dao::Recordset rs = banco().openTable(n("cursos"));
+    rs.setIndex(n("Secundarykey"));
+    rs.seek(n("="), nome);
+    return rs.noMatch() ? Variant(nome) : rs[n("Nome_Curso")].value();
+}
+
 Recusa critica(const char *texto, const char *foco) { return {n(texto), true, n(foco)}; }
 
 } // namespace
@@ -91,7 +101,7 @@ Gravacao gravaTurma(const DadosTurma &d, bool edicao)
         rs.addNew();
         rs[n("Turma")] = d.turma.trimmed();
     }
-    rs[n("curso")] = d.curso.trimmed();
+    rs[n("curso")] = nomeDoCurso(d.curso.trimmed());
     rs[n("turno")] = d.turno.trimmed();
     rs[n("série")] = d.serie.trimmed().toUpper();
     rs[n("máximodealuno")] = valorNumerico(d.maximo);

@@ -6,8 +6,6 @@
 #include "courses/Turmas.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QComboBox>
-
 namespace {
 QString n(const char *s) { return QString::fromUtf8(s); }
 }
@@ -20,11 +18,11 @@ frmAjustar_diário_turma::frmAjustar_diário_turma()
 void frmAjustar_diário_turma::CmdComfirma_Click()
 {
     if (!apontaTurmaEscolhida()) return;
-    const QString pergunta =
-        n("Tem certeza em alterar a numeração de todos alunos da Turma ") + g.rsturmas[n("Turma")].toString() + n("?");
-    if (!confirmaTodosAlunos(pergunta)) return;
+    // The class found, as it is stored: the typed text may differ from it in letter case.
+    const QString turma = g.rsturmas[n("Turma")].toString();
+    if (!confirmaTodosAlunos(n("Tem certeza em alterar a numeração de todos alunos da Turma ") + turma + n("?"))) return;
     if (!VerificaAcesso(1)) return;
-    const int numerados = turmas::renumeraDiario(Cbo_turma->currentText());
+    const int numerados = turmas::renumeraDiario(turma);
     MsgBox(n("Total numerados = ") + QString::number(numerados));
     AbreBanco();
 }

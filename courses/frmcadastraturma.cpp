@@ -175,8 +175,9 @@ void frmcadastraturma::foca(const QString &nome)
 void frmcadastraturma::showEvent(QShowEvent *e)
 {
     ui::Formulario::showEvent(e);
-    // A fresh insert on every showing; a repaint leaves what is being typed alone.
-    if (!edicao()) LimpaParaInclusao();
+    // A fresh insert on every showing; a repaint, or the window system showing it again after the
+    // desktop minimised it, leaves what is being typed alone.
+    if (!e->spontaneous() && !edicao()) LimpaParaInclusao();
 }
 
 void frmcadastraturma::LimpaParaInclusao()

@@ -30,6 +30,14 @@ QLabel *rotulo(QWidget *pai, const char *nome, const char *texto, int left, int 
 {
     auto *l = ui::cria<QLabel>(pai, n(nome), left, top, width, height);
     l->setText(n(texto));
+    // The face standing in for the narrow system font is a little wider: a caption that would lose
+    // its last letters (the colon of "Código do curso:") is drawn a little narrower instead.
+    const int largura = l->fontMetrics().horizontalAdvance(l->text());
+    if (largura > l->width()) {
+        QFont f = l->font();
+        f.setStretch(100 * l->width() / largura);
+        l->setFont(f);
+    }
     return l;
 }
 
@@ -48,8 +56,7 @@ frmescolhaturma::frmescolhaturma()
     setWindowTitle(n("Escolha de turma"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(ui::twips(5220), ui::twips(4605));
-    // The labels are sized for the narrow system font; where it is missing, a face of the same
-    // width keeps "Código do curso:" whole.
+    // The labels are sized for the narrow system font; where it is missing, the nearest face.
     QFont fonte = ui::fonteVB(n("MS Sans Serif"), 8.25);
     fonte.setFamilies({n("MS Sans Serif"), n("Liberation Sans")});
     setFont(fonte);

@@ -59,10 +59,11 @@ void frmexcluir_turma::excluiTurma()
 
 void frmexcluir_turma::arquivaTurma()
 {
-    const QString pergunta = n("Tem certeza em enviar todos alunos da Turma ") + g.rsturmas[n("Turma")].toString()
-        + n(" para o arquivo morto ?");
+    // The class found, as it is stored: the typed text may differ from it in letter case.
+    const QString turma = g.rsturmas[n("Turma")].toString();
+    const QString pergunta = n("Tem certeza em enviar todos alunos da Turma ") + turma + n(" para o arquivo morto ?");
     if (!confirmaTodosAlunos(pergunta)) return;
-    const int enviados = turmas::arquivaTurma(Cbo_turma->currentText());
+    const int enviados = turmas::arquivaTurma(turma);
     MsgBox(n("Enviado(s) ") + QString::number(enviados) + n(" para o arquivo morto."), vbInformation);
     AbreBanco();
 }

@@ -190,6 +190,12 @@ TEST_F(Visor, TeclaOuFocoNaPessoaEscondeAGradeEVoltarFecha)
     EXPECT_FALSE(f().Frame1->isVisibleTo(&f()));
     f().cmdlocalizar_Click();
     ASSERT_TRUE(f().Frame1->isVisibleTo(&f()));
+    // Tab only moves on: no key is typed, the grid and the person box stay.
+    f().cbonome->setEditText(u("ANA"));
+    f().txtmatrícula->setFocus();
+    QTest::keyClick(f().txtmatrícula, Qt::Key_Tab);
+    EXPECT_TRUE(f().Frame1->isVisibleTo(&f()));
+    EXPECT_EQ(f().cbonome->currentText(), u("ANA"));
     QTest::keyClick(f().txtmatrícula, Qt::Key_Return);   // Enter moves on without pressing
     EXPECT_FALSE(f().Frame1->isVisibleTo(&f()));
     EXPECT_EQ(QApplication::focusWidget(), f().cmdlocalizar);

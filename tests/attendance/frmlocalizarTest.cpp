@@ -107,6 +107,10 @@ TEST_F(Localizar, RelogioRegistraEntradaSaidaEJaRegistrado)
         EXPECT_TRUE(f().isVisible());
     }
     EXPECT_EQ(campo(u("marco"), u("A2024-00001"), u("15saida")).toDateTime(), hora(12, 0, 0));
+    // Moving on with Tab types nothing: the result stays to be read.
+    QTest::keyClick(f().txtmatrícula, Qt::Key_Tab);
+    EXPECT_EQ(f().lblmensagem->text(), u(passos[2].mensagem));
+    f().txtmatrícula->setFocus();
     // The next person's first key clears the last result.
     QTest::keyClick(f().txtmatrícula, Qt::Key_F);
     EXPECT_EQ(f().lblnome->text(), u(" "));

@@ -90,6 +90,13 @@ TEST_F(Turmas, GravaInclusaoEAlteracaoSemTocarNaLotacao)
     e.turma = u("OUTRA");
     EXPECT_EQ(gravaTurma(e, true), Gravacao::NaoEncontrada);
     EXPECT_EQ(linhas(u("turmas")), 1);
+
+    // The course box finds its course whatever the letter case; the class names the course as the
+    // course writes itself, or a rename of the course would leave the class behind.
+    e.turma = u("T9");
+    e.curso = u("Fundamental ");
+    ASSERT_EQ(gravaTurma(e, true), Gravacao::Gravada);
+    EXPECT_EQ(db().scalar(u("SELECT \"curso\" FROM \"turmas\"")).toString(), u("FUNDAMENTAL"));
 }
 
 TEST_F(Turmas, LotacaoNuncaFicaNegativa)

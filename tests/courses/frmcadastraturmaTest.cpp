@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -84,6 +85,10 @@ TEST_F(FormTurma, InclusaoComecaLimpaEUmRepintarNaoApaga)
     f().txtturma->setText(u("T9"));
     f().repaint();
     QCoreApplication::processEvents();
+    EXPECT_EQ(f().txtturma->text(), u("T9"));
+    // Brought back after the desktop minimised it: the window system shows it again.
+    QWindowStateChangeEvent restaurada(Qt::WindowMinimized);
+    QCoreApplication::sendEvent(&f(), &restaurada);
     EXPECT_EQ(f().txtturma->text(), u("T9"));
 }
 

@@ -85,6 +85,10 @@ TEST_F(Escolha, ListaEDetalhesDaTurma)
     EXPECT_FALSE(ch().txtvalor->isVisibleTo(&ch()));
     EXPECT_FALSE(ch().Label3->isVisibleTo(&ch()));
     EXPECT_TRUE(ch().Line1->isVisibleTo(&ch()));
+
+    // Every caption whole, colon included, in the face that stands in for the system font.
+    for (const QLabel *l : ch().findChildren<QLabel *>())
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->objectName().toStdString();
 }
 
 TEST_F(Escolha, TurmaOuCursoSumidoLimpaAEscolha)

@@ -120,6 +120,29 @@ TEST_F(ExcluiTurma, ArquivoMortoMoveTodosEMantemATurmaEmZero)
     EXPECT_EQ(linhas(u("pessoal")), 1);
 }
 
+TEST_F(ExcluiTurma, TurmaDigitadaEmMinusculasMoveEnumeraOsDaTurmaAchada)
+{
+    // The look-up of the typed class ignores letter case; the people then moved or numbered are
+    // those of the class it found, never none while its headcount is set to 0.
+    pessoa(u("A2024-00001"), u("ANA"), u("T2"));
+    pessoa(u("A2024-00002"), u("BIA"), u("T2"));
+    auto &d = Form<frmAjustar_diário_turma>();
+    d.Cbo_turma->setEditText(u("t2"));
+    caixas->espera(u("Existe 2 alunos matriculados nesta turma."))
+        .espera(u("Tem certeza em alterar a numeração de todos alunos da Turma T2?"), vbYes)
+        .espera(u("Total numerados = 2"));
+    COM_CAIXAS(d.CmdComfirma_Click());
+    EXPECT_EQ(campo(u("pessoal"), u("numero_no_diário"), u("A2024-00002")).toString(), u("02"));
+
+    g.modoexcluirturma = u("S");
+    caixas->espera(u("Existe 2 alunos matriculados nesta turma."))
+        .espera(u("Tem certeza em enviar todos alunos da Turma T2 para o arquivo morto ?"), vbYes)
+        .espera(u("Enviado(s) 2 para o arquivo morto."));
+    confirma("t2");
+    EXPECT_EQ(linhas(u("pessoal")), 0);
+    EXPECT_EQ(total(u("T2")), 0);
+}
+
 TEST_F(ExcluiTurma, EntradaDoMenuDoArquivoMorto)
 {
     QStringList visto;
