@@ -4,6 +4,7 @@
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"
 #include "enrolment/Codigo39.h"
+#include "enrolment/frmloc_nome.h"
 #include "enrolment/frmmatricula.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Form.h"
@@ -41,6 +42,19 @@ void ContinuaMatriculando()
     f.ShowModal();
 }
 
+void AbreLocalizaNome() { Form<frmloc_nome>().ShowModal(); }
+
+void RecuperaDoArquivoMorto()
+{
+    if (!VerificaAcesso(acessoInclui)) return;
+    if (dao::Database::instance().count(n("morto")) < 1) {
+        MsgBox(n("Não há registro no arquivo morto."));
+        return;
+    }
+    g.modoescolha = 5;
+    AbreLocalizaNome();
+}
+
 void EtiquetasDeTodos() { etiquetas::ImprimeTodasEtiquetas(); }
 
 void EtiquetasDeUmaTurma() { etiquetas::ImprimeEtiquetasDaTurma(); }
@@ -48,4 +62,5 @@ void EtiquetasDeUmaTurma() { etiquetas::ImprimeEtiquetasDaTurma(); }
 void LigaMatricula()
 {
     GanchosCadastro::matricula() = ContinuaMatriculando;
+    GanchosCadastro::localizaNome() = AbreLocalizaNome;
 }

@@ -466,7 +466,7 @@ void frmtrabalho::mnuinadiplentes_Click() {}
 void frmtrabalho::mnuficha_Click() {}
 void frmtrabalho::mnufoto_Click() {}
 void frmtrabalho::mnuhistorico_Click() {}
-void frmtrabalho::mnurecuperamorto_Click() {}
+void frmtrabalho::mnurecuperamorto_Click() { RecuperaDoArquivoMorto(); }
 void frmtrabalho::mnuenviaturmaarqmorto_Click() { EnviaTurmaArquivoMorto(); }
 void frmtrabalho::mnuregistrafrequência_Click() { RegistraFrequencia(); }
 void frmtrabalho::mnufotoporturma_Click() {}
