@@ -4,6 +4,7 @@
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"
 #include "enrolment/Codigo39.h"
+#include "enrolment/Frm_Pesq_Alunos.h"
 #include "enrolment/frmloc_nome.h"
 #include "enrolment/frmmatricula.h"
 #include "platform/dao/Database.h"
@@ -54,6 +55,8 @@ void RecuperaDoArquivoMorto()
     g.modoescolha = 5;
     AbreLocalizaNome();
 }
+
+void AbrePesquisaPessoas() { Form<Frm_Pesq_Alunos>().ShowModal(); }
 
 void EtiquetasDeTodos() { etiquetas::ImprimeTodasEtiquetas(); }
 

@@ -11,6 +11,8 @@ void ContinuaMatriculando();
 void AbreLocalizaNome();
 // "&Recuperar do Arq. Morto": the finder over the archive, after the right to include.
 void RecuperaDoArquivoMorto();
+// The toolbar's "Cadastros": the person search window, modal.
+void AbrePesquisaPessoas();
 // The main window's bar-code label sheets: "Todas" and "De uma turma".
 void EtiquetasDeTodos();
 void EtiquetasDeUmaTurma();

@@ -368,6 +368,7 @@ void frmtrabalho::Toolbar1_ButtonClick(const QString &chave)
     } else if (chave == n("Logoff")) {
         Form<frmlogin>().ShowModal();
     } else if (chave == n("Cadastros")) {
+        AbrePesquisaPessoas();
     }
 }
 
