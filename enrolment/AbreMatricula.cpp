@@ -62,8 +62,26 @@ void EtiquetasDeTodos() { etiquetas::ImprimeTodasEtiquetas(); }
 
 void EtiquetasDeUmaTurma() { etiquetas::ImprimeEtiquetasDaTurma(); }
 
+void EtiquetaDoCadastro()
+{
+    // The number is looked up before anything is drawn: a person not saved yet gets no label.
+    const QString numero = LePessoaDoCadastro().matricula;
+    AbreBanco();
+    auto &rs = g.rspessoal;
+    rs.seek(n("="), numero);
+    if (rs.noMatch()) {
+        if (!numero.startsWith(u'A') && !numero.startsWith(u'F'))
+            MsgBox(n("O codigo ") + numero + n(" não é válido para este estabelecimento"), vbCritical);
+        else
+            MsgBox(n("Matrícula ou cadastro ") + numero + n(" não encontrado"));
+        return;
+    }
+    etiquetas::ImprimeUmaEtiqueta(rs[n("matrícula")].toString());
+}
+
 void LigaMatricula()
 {
     GanchosCadastro::matricula() = ContinuaMatriculando;
     GanchosCadastro::localizaNome() = AbreLocalizaNome;
+    GanchosCadastro::etiqueta() = EtiquetaDoCadastro;
 }

@@ -16,5 +16,7 @@ void AbrePesquisaPessoas();
 // The main window's bar-code label sheets: "Todas" and "De uma turma".
 void EtiquetasDeTodos();
 void EtiquetasDeUmaTurma();
+// "Imprimir Cód.barra" of the registration window, once the width is set: one label of the person shown.
+void EtiquetaDoCadastro();
 // The hooks of the registration window that lead here.
 void LigaMatricula();

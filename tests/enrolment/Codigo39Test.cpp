@@ -2,7 +2,12 @@
 // page, the sheets with their page breaks and the grid they leave behind.
 #include "FixtureMatricula.h"
 
+#include "enrolment/AbreMatricula.h"
 #include "enrolment/Codigo39.h"
+#include "registration/frmcadastraaluno.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 #include "platform/dao/Recordset.h"
 #include "platform/ui/PrinterOp.h"
 
@@ -188,6 +193,61 @@ TEST_F(Etiquetas, SemPessoasAvisaENaoImprime)
     caixas->espera(u("Não há registros no banco de dados."));
     ImprimeTodasEtiquetas();
     EXPECT_EQ(impressora->documentosAbertos(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class EtiquetaDoCadastro : public Etiquetas {
+protected:
+    void SetUp() override
+    {
+        Etiquetas::SetUp();
+        pessoa(u("A2024-00007"), u("ANA"));
+        LigaMatricula();
+        g.colunaetiqueta = Variant();
+        g.linhaetiqueta = Variant();
+    }
+    frmcadastraaluno &cad() { return Form<frmcadastraaluno>(); }
+};
+
+TEST_F(EtiquetaDoCadastro, LarguraPerguntadaEEtiquetaNoPrimeiroLugar)
+{
+    cad().txtnome->setText(u("ANA"));
+    cad().txtmatrícula->setText(u("A2024-00007"));
+    caixas->esperaEntrada(u("Informe largura da etiqueta. (Normal = 1)"), u("2,5"));
+    cad().cmdbarraimp_Click();
+    EXPECT_EQ(g.larguraetiqueta.toLong(), 2);
+    const auto l = linhas();
+    ASSERT_EQ(l.size(), 168);
+    EXPECT_DOUBLE_EQ(l[0].x1, 606);
+    EXPECT_DOUBLE_EQ(l[1].x1, 606 + 28);
+    EXPECT_DOUBLE_EQ(l[0].y1, 500);
+    EXPECT_EQ(textos().size(), 1);
+    EXPECT_EQ(impressora->documentosFechados(), 1);
+}
+
+TEST_F(EtiquetaDoCadastro, RecusasNadaImprimem)
+{
+    cad().txtnome->setText(u("ANA"));
+    cad().txtmatrícula->setText(u("A2024-00007"));
+    for (const char *r : {"", "2.5", "0", "-1", "X"}) {
+        caixas->esperaEntrada(u("Informe largura da etiqueta. (Normal = 1)"), u(r));
+        cad().cmdbarraimp_Click();
+    }
+    cad().txtmatrícula->setText(u("A2024-00099"));
+    caixas->esperaEntrada(u("Informe largura da etiqueta. (Normal = 1)"), u("12"));
+    caixas->espera(u("Matrícula ou cadastro A2024-00099 não encontrado"));
+    cad().cmdbarraimp_Click();
+    cad().txtmatrícula->setText(u("X1"));
+    caixas->esperaEntrada(u("Informe largura da etiqueta. (Normal = 1)"), u("1"));
+    caixas->espera(u("O codigo X1 não é válido para este estabelecimento"));
+    cad().cmdbarraimp_Click();
+    EXPECT_EQ(impressora->documentosAbertos(), 0);
+    cad().txtnome->setText(u(" "));
+    cad().cmdbarraimp_Click();
+    EXPECT_FALSE(cad().cmdbarraimp->isEnabled());
 }
 
 } // namespace
