@@ -5,12 +5,18 @@
 #include "core/VerificaAcesso.h"
 #include "enrolment/Codigo39.h"
 #include "enrolment/Frm_Pesq_Alunos.h"
+#include "enrolment/Frmcarteira.h"
 #include "enrolment/frmloc_nome.h"
 #include "enrolment/frmmatricula.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/ErroImpressora.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Printer.h"
 #include "registration/AbreCadastro.h"
+
+#include <QFrame>
+#include <QLabel>
 
 namespace {
 
@@ -79,9 +85,33 @@ void EtiquetaDoCadastro()
     etiquetas::ImprimeUmaEtiqueta(rs[n("matrícula")].toString());
 }
 
+void ImprimeCarteira()
+{
+    auto &card = Form<Frmcarteira>();
+    // Without a school record the card would carry its design texts: nothing is printed.
+    if (!card.Preenche()) {
+        Unload<Frmcarteira>();
+        return;
+    }
+    card.pctfoto->setPixmap(FotoDoCadastro());
+    for (QWidget *w : std::initializer_list<QWidget *>{card.Shape10, card.marcadaguaSUPER, card.marcadaguaSECRET,
+                                                       card.marcadaguaSUBSE})
+        w->hide();
+    auto &p = ui::Printer::padrao();
+    try {
+        p.ImprimeJanela(&card);
+        p.EndDoc();
+    } catch (const ui::ErroImpressora &e) {
+        p.KillDoc();
+        MsgBox(e.description(), vbCritical);
+    }
+    Unload<Frmcarteira>();
+}
+
 void LigaMatricula()
 {
     GanchosCadastro::matricula() = ContinuaMatriculando;
     GanchosCadastro::localizaNome() = AbreLocalizaNome;
     GanchosCadastro::etiqueta() = EtiquetaDoCadastro;
+    GanchosCadastro::carteira() = ImprimeCarteira;
 }

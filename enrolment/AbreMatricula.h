@@ -18,5 +18,7 @@ void EtiquetasDeTodos();
 void EtiquetasDeUmaTurma();
 // "Imprimir Cód.barra" of the registration window, once the width is set: one label of the person shown.
 void EtiquetaDoCadastro();
+// "Carteira" of the registration window, once its checks passed: the card printed as a window image.
+void ImprimeCarteira();
 // The hooks of the registration window that lead here.
 void LigaMatricula();

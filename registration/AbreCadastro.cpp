@@ -31,6 +31,7 @@ KVD_GANCHO(GanchoNotas, notas)
 KVD_GANCHO(std::function<void()>, carteira)
 KVD_GANCHO(std::function<void()>, etiqueta)
 KVD_GANCHO(std::function<void()>, principal)
+KVD_GANCHO(std::function<void()>, empresa)
 
 void AbreCadastroPesquisa(bool barraDeFerramentas)
 {
@@ -102,3 +103,5 @@ PessoaNoCadastro LePessoaDoCadastro()
             frmcadastraaluno::textoLista(f.lstestado[1]), f.mskadmissão->texto(), f.txtnomepai->text(),
             f.txtnomemãe->text()};
 }
+
+QPixmap FotoDoCadastro() { return Form<frmcadastraaluno>().pctfoto->pixmap(); }

@@ -2,6 +2,7 @@
 // that it hands a person to (each a hook that does nothing until that window is there).
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <functional>
 
@@ -21,6 +22,8 @@ struct GanchosCadastro {
     static std::function<void()> &etiqueta();
     // Shows the main window again (modeless) when the registration window closes.
     static std::function<void()> &principal();
+    // The school-settings window, modal, for a card asked for before the school is configured.
+    static std::function<void()> &empresa();
 };
 
 // The main window's "&Pesquisar" (menu) and toolbar "Pesquisar": opens the registration window
@@ -60,3 +63,5 @@ struct PessoaNoCadastro {
     QString rg, sangue, nascimento, cpf, naturalidade, admissao, pai, mae;
 };
 PessoaNoCadastro LePessoaDoCadastro();
+// The photo the registration window shows (null when none).
+QPixmap FotoDoCadastro();

@@ -49,6 +49,7 @@ void LigaModulos()
     GanchosCadastro::localizaMatricula() = AbreLocalizaMatricula;
     // Enrolment: going on enrolling, the person finder, the card and the label of the registration window.
     LigaMatricula();
+    GanchosCadastro::empresa() = [] { Form<frmempresa>().ShowModal(); };
 }
 
 bool TravaPastaPrograma()
