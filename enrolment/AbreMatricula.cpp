@@ -6,6 +6,7 @@
 #include "enrolment/Codigo39.h"
 #include "enrolment/Frm_Pesq_Alunos.h"
 #include "enrolment/Frmcarteira.h"
+#include "enrolment/frmcamara.h"
 #include "enrolment/frmloc_nome.h"
 #include "enrolment/frmmatricula.h"
 #include "platform/dao/Database.h"
@@ -114,4 +115,5 @@ void LigaMatricula()
     GanchosCadastro::localizaNome() = AbreLocalizaNome;
     GanchosCadastro::etiqueta() = EtiquetaDoCadastro;
     GanchosCadastro::carteira() = ImprimeCarteira;
+    GanchosCadastro::fotografar() = [] { Form<frmcamara>().ShowModal(); };
 }

@@ -32,6 +32,7 @@ KVD_GANCHO(std::function<void()>, carteira)
 KVD_GANCHO(std::function<void()>, etiqueta)
 KVD_GANCHO(std::function<void()>, principal)
 KVD_GANCHO(std::function<void()>, empresa)
+KVD_GANCHO(std::function<void()>, fotografar)
 
 void AbreCadastroPesquisa(bool barraDeFerramentas)
 {

@@ -22,6 +22,8 @@ struct GanchosCadastro {
     static std::function<void()> &etiqueta();
     // Shows the main window again (modeless) when the registration window closes.
     static std::function<void()> &principal();
+    // The photo window, modal ("Fotografar", a button nothing enables).
+    static std::function<void()> &fotografar();
     // The school-settings window, modal, for a card asked for before the school is configured.
     static std::function<void()> &empresa();
 };

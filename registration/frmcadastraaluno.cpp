@@ -453,6 +453,10 @@ void frmcadastraaluno::constroiBotoes()
 
     connect(cmdfotolocalizar, &QPushButton::clicked, this, [this] { cmdfotolocalizar_Click(); });
     connect(cmdcarteira, &QPushButton::clicked, this, [this] { cmdcarteira_Click(); });
+    connect(Cmdfotografar, &QPushButton::clicked, this, [] {
+        g.modoescolha = 1;
+        if (GanchosCadastro::fotografar()) GanchosCadastro::fotografar()();
+    });
     connect(cmdtrocadeturma, &QPushButton::clicked, this, [this] { cmdtrocadeturma_Click(); });
     connect(cmdbarraimp, &QPushButton::clicked, this, [this] { cmdbarraimp_Click(); });
     connect(cmdnomes, &QPushButton::clicked, this, [this] { cmdnomes_Click(); });
