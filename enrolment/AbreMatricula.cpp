@@ -6,6 +6,7 @@
 #include "enrolment/Codigo39.h"
 #include "enrolment/Frm_Pesq_Alunos.h"
 #include "enrolment/Frmcarteira.h"
+#include "enrolment/frm_fotos_turmas.h"
 #include "enrolment/frmcamara.h"
 #include "enrolment/frmloc_nome.h"
 #include "enrolment/frmmatricula.h"
@@ -64,6 +65,8 @@ void RecuperaDoArquivoMorto()
 }
 
 void AbrePesquisaPessoas() { Form<Frm_Pesq_Alunos>().ShowModal(); }
+
+void AbreFotosPorTurma() { Form<frm_fotos_turmas>().ShowModal(); }
 
 void EtiquetasDeTodos() { etiquetas::ImprimeTodasEtiquetas(); }
 

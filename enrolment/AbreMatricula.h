@@ -13,6 +13,8 @@ void AbreLocalizaNome();
 void RecuperaDoArquivoMorto();
 // The toolbar's "Cadastros": the person search window, modal.
 void AbrePesquisaPessoas();
+// "Fotos por Turma" (a menu item nothing shows): the class list window, modal.
+void AbreFotosPorTurma();
 // The main window's bar-code label sheets: "Todas" and "De uma turma".
 void EtiquetasDeTodos();
 void EtiquetasDeUmaTurma();

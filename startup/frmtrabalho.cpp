@@ -470,6 +470,6 @@ void frmtrabalho::mnuhistorico_Click() {}
 void frmtrabalho::mnurecuperamorto_Click() { RecuperaDoArquivoMorto(); }
 void frmtrabalho::mnuenviaturmaarqmorto_Click() { EnviaTurmaArquivoMorto(); }
 void frmtrabalho::mnuregistrafrequência_Click() { RegistraFrequencia(); }
-void frmtrabalho::mnufotoporturma_Click() {}
+void frmtrabalho::mnufotoporturma_Click() { AbreFotosPorTurma(); }
 void frmtrabalho::mnu_ajustar_diário_Click() { AjustaDiarioTurma(); }
 void frmtrabalho::mnu_declara_técnico_Click() {}
