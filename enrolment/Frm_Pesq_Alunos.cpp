@@ -50,6 +50,8 @@ public:
     {
         static const char *titulos[] = {"Nº", "Nome", "Matrícula", "Turma", "Nascimento"};
         if (o == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < 5) return n(titulos[secao]);
+        // The row selector carries no numbers.
+        if (o == Qt::Vertical && papel == Qt::DisplayRole) return QString();
         return QAbstractTableModel::headerData(secao, o, papel);
     }
     const std::vector<Linha> &linhas() const { return linhas_; }
@@ -127,6 +129,8 @@ Frm_Pesq_Alunos::Frm_Pesq_Alunos()
     Grd_Pessoal->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grd_Pessoal->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grd_Pessoal->verticalHeader()->setDefaultSectionSize(ui::twips(255));
+    Grd_Pessoal->verticalHeader()->setFixedWidth(ui::twips(240));
+    Grd_Pessoal->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     Grd_Pessoal->setStyleSheet(n("QTableView { background-color: rgb(0, 235, 255); color: black; }"));
     const int larguras[] = {900, 4200, 1500, 1800, 1400};
     for (int c = 0; c < 5; ++c) Grd_Pessoal->setColumnWidth(c, ui::twips(larguras[c]));

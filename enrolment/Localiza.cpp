@@ -4,6 +4,8 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 
+#include <QHash>
+
 namespace localiza {
 
 namespace {
@@ -33,14 +35,21 @@ QString ItemDaLista(const QString &nome, const QString &matricula)
 
 QStringList ItensDoModo(int modo)
 {
-    const QString sql = modo == 5 ? n("SELECT \"nome\", \"matrícula\" FROM \"morto\" ORDER BY \"nome\", rowid")
-                                  : n("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" ORDER BY \"nome\", rowid");
+    // Two walks that each read only an index (number, then name) instead of every wide row.
+    auto &db = dao::Database::instance();
+    const QString tabela = modo == 5 ? n("\"morto\"") : n("\"pessoal\"");
+    QHash<qint64, QString> numeros;
+    {
+        dao::Cursor c(db, n("SELECT rowid, \"matrícula\" FROM ") + tabela + n(" ORDER BY \"matrícula\""));
+        while (c.next()) numeros.insert(c.row()[0].toLong(), c.row()[1].toString());
+    }
     QStringList l;
-    dao::Cursor c(dao::Database::instance(), sql);
+    l.reserve(numeros.size());
+    dao::Cursor c(db, n("SELECT rowid, \"nome\" FROM ") + tabela + n(" ORDER BY \"nome\", rowid"));
     while (c.next()) {
-        const QString matricula = c.row()[1].toString();
+        const QString matricula = numeros.value(c.row()[0].toLong());
         if (modo == 2 && !matricula.startsWith(u'A')) continue;
-        l << ItemDaLista(c.row()[0].toString(), matricula);
+        l << ItemDaLista(c.row()[1].toString(), matricula);
     }
     return l;
 }

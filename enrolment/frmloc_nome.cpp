@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 
 using namespace localiza;
 
@@ -81,7 +82,8 @@ void frmloc_nome::Form_Load()
 {
     AbreBanco();
     try {
-        cbonome->addItems(ItensDoModo(int(g.modoescolha.toLong())));
+        // A plain list model: twenty thousand names load at once, where item by item they crawl.
+        cbonome->setModel(new QStringListModel(ItensDoModo(int(g.modoescolha.toLong())), cbonome));
     } catch (const dao::DaoError &) {
         // The window stays usable with what could be listed.
     }
