@@ -72,6 +72,14 @@ void avanca(ui::Printer &p)
     }
 }
 
+// The number's font: its text columns (25, 80 and 135 characters) then fall under the first,
+// second and third label of a row.
+void fonteDoNumero(ui::Printer &p)
+{
+    p.setFontName(QStringLiteral("Arial"));
+    p.setFontSize(6);
+}
+
 // One label: bars and the number under them. False when the number cannot be encoded.
 bool imprimeEtiqueta(ui::Printer &p, const QString &matricula, Folha folha)
 {
@@ -184,6 +192,7 @@ bool ImprimeFolha(ui::Printer &p, const QStringList &matriculas, Folha folha)
     g.colunaetiqueta = 1;
     g.linhaetiqueta = 1;
     grade().novaLinha = true;
+    fonteDoNumero(p);
     try {
         for (const QString &m : matriculas) {
             if (!imprimeEtiqueta(p, m, folha)) {
@@ -248,6 +257,7 @@ void ImprimeUmaEtiqueta(const QString &matricula)
         grade().novaLinha = true;
     }
     auto &p = ui::Printer::padrao();
+    fonteDoNumero(p);
     try {
         if (!imprimeEtiqueta(p, matricula, Folha::Todas)) {
             MsgBox(n("Codigo inválido"));
