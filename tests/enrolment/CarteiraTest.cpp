@@ -4,10 +4,13 @@
 #include "enrolment/AbreMatricula.h"
 #include "enrolment/Carteira.h"
 #include "enrolment/Frmcarteira.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/PrinterOp.h"
+#include "registration/frmcadastraaluno.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace carteira;
 
@@ -66,6 +69,26 @@ TEST_F(ImpressaoCarteira, ImprimeAJanelaPreenchida)
     EXPECT_EQ(impressora->operacoes()[0].texto, u("Frmcarteira"));
     EXPECT_EQ(impressora->documentosFechados(), 1);
     EXPECT_FALSE(IsLoaded<Frmcarteira>());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImpressaoCarteira, BotaoPerguntaAntes)
+{
+    int impressas = 0;
+    GanchosCadastro::carteira() = [&] { ++impressas; };
+    auto &cad = Form<frmcadastraaluno>();
+    cad.txtnome->setText(u(" "));
+    cad.cmdcarteira->setEnabled(true);
+    cad.cmdcarteira_Click();
+    EXPECT_FALSE(cad.cmdcarteira->isEnabled());
+    cad.txtnome->setText(u(" ANA "));
+    caixas->espera(u("Deseja realmente imprimir a carteirinha de ANA?"), vbNo);
+    cad.cmdcarteira_Click();
+    EXPECT_EQ(impressas, 0);
+    GanchosCadastro::carteira() = nullptr;
 }
 
 } // namespace

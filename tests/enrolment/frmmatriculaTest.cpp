@@ -130,6 +130,20 @@ TEST_F(DialogoMatricula, FuncionarioVaiDiretoAoCadastro)
     EXPECT_EQ(g.escolhacancelada, Variant(u(" ")));
 }
 
+TEST_F(DialogoMatricula, AnoClicadoDeixaOFocoOndeEsta)
+{
+    d().Show();
+    d().cmdcancelar->setFocus();
+    d().anoclicado = true;
+    escolhe(false);
+    EXPECT_EQ(d().txtanomatrícula->text(), u("F2024"));
+    EXPECT_EQ(d().focusWidget(), d().cmdcancelar);
+    d().anoclicado = false;
+    escolhe(true);
+    EXPECT_EQ(d().txtanomatrícula->text(), u("A2024"));
+    EXPECT_EQ(d().focusWidget(), d().mskmatrícula);
+}
+
 TEST_F(DialogoMatricula, AnoNormalizadoAoSair)
 {
     escolhe(true);
