@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <cmath>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -452,6 +453,10 @@ void frmcadastraaluno::constroiBotoes()
 
     connect(cmdfotolocalizar, &QPushButton::clicked, this, [this] { cmdfotolocalizar_Click(); });
     connect(cmdcarteira, &QPushButton::clicked, this, [this] { cmdcarteira_Click(); });
+    connect(Cmdfotografar, &QPushButton::clicked, this, [] {
+        g.modoescolha = 1;
+        if (GanchosCadastro::fotografar()) GanchosCadastro::fotografar()();
+    });
     connect(cmdtrocadeturma, &QPushButton::clicked, this, [this] { cmdtrocadeturma_Click(); });
     connect(cmdbarraimp, &QPushButton::clicked, this, [this] { cmdbarraimp_Click(); });
     connect(cmdnomes, &QPushButton::clicked, this, [this] { cmdnomes_Click(); });
@@ -1368,13 +1373,57 @@ void frmcadastraaluno::cmdescolar_Click()
     if (GanchosCadastro::notas()) GanchosCadastro::notas()(item, txtmatrícula->text());
 }
 
+namespace {
+
+// The number a text begins with (blanks before it skipped), the point as the decimal separator;
+// 0 when it begins with no number.
+double valorInicial(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+    bool ponto = false;
+    while (i < t.size() && (t[i].isDigit() || (t[i] == u'.' && !ponto))) {
+        if (t[i] == u'.') ponto = true;
+        ++i;
+    }
+    bool ok = false;
+    const double v = t.left(i).toDouble(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
 void frmcadastraaluno::cmdcarteira_Click()
 {
+    const QString nome = txtnome->text().trimmed();
+    if (nome.isEmpty()) {
+        cmdcarteira->setEnabled(false);
+        return;
+    }
+    if (MsgBox(n("Deseja realmente imprimir a carteirinha de ") + nome + n("?"), vbYesNo + vbQuestion) == vbNo) return;
+    cadastro::resultadovalidacao = branco;
+    ValidaCadastro();
+    if (cadastro::resultadovalidacao == n("não")) return;
     if (GanchosCadastro::carteira()) GanchosCadastro::carteira()();
 }
 
 void frmcadastraaluno::cmdbarraimp_Click()
 {
+    if (txtnome->text().trimmed().isEmpty()) {
+        for (QWidget *w : std::initializer_list<QWidget *>{cmdexcluir, cmdalterar, cmdbarraimp}) w->setEnabled(false);
+        return;
+    }
+    if (txtmatrícula->text().size() > 19) {
+        MsgBox(n("Codigo inválido"));
+        return;
+    }
+    const QString resposta = InputBox(n("Informe largura da etiqueta. (Normal = 1)"));
+    if (resposta.trimmed().isEmpty()) return;
+    const double largura = valorInicial(resposta);
+    // Only whole widths: 1 to 4, or a larger one that draws at the normal width.
+    if (largura != std::floor(largura) || largura < 1) return;
+    g.larguraetiqueta = qint64(largura);
     if (GanchosCadastro::etiqueta()) GanchosCadastro::etiqueta()();
 }
 

@@ -15,6 +15,7 @@
 #include "reports/frmCompactador.h"
 #include "core/Globais.h"
 #include "courses/AbreCursos.h"
+#include "enrolment/AbreMatricula.h"
 #include "startup/frmempresa.h"
 #include "startup/frmentradatormelan.h"
 #include "startup/frmrosto.h"
@@ -62,6 +63,9 @@ void LigaModulos()
     GanchosCadastro::localizaMatricula() = AbreLocalizaMatricula;
     // "Notas" of the registration window: the grade window for the person shown.
     GanchosCadastro::notas() = AbreNotasPara;
+    // Enrolment: going on enrolling, the person finder, the card and the label of the registration window.
+    LigaMatricula();
+    GanchosCadastro::empresa() = [] { Form<frmempresa>().ShowModal(); };
 }
 
 bool TravaPastaPrograma()

@@ -1,5 +1,6 @@
 // Pictures of the class windows for checking them by eye (set KVD_CAPTURAS to a folder).
 #include "FixtureTurmas.h"
+#include "tests/support/Capturas.h"
 
 #include "courses/frmAjustar_diário_turma.h"
 #include "courses/frmcadastraturma.h"
@@ -16,14 +17,9 @@ class CapturasTurmas : public FixtureTurmas {};
 
 TEST_F(CapturasTurmas, Capturas)
 {
-    const QByteArray pasta = qgetenv("KVD_CAPTURAS");
-    if (pasta.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
-    const QString destino = QString::fromUtf8(pasta) + u("/");
-    auto salva = [&](QWidget &w, const char *nome) {
-        w.show();
-        QApplication::processEvents();
-        w.grab().save(destino + u(nome));
-    };
+    const QString destino = pastaCapturas();
+    if (destino.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
+    auto salva = [](QWidget &w, const char *nome) { salvaCaptura(w, u(nome)); };
     turma(u("1º ANO A"), u("1° ANO"), 30, 12);
     ASSERT_FALSE(abreBanco());
 

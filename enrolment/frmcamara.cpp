@@ -1,0 +1,97 @@
+#include "enrolment/frmcamara.h"
+
+#include "core/Globais.h"
+#include "platform/ui/Configuracao.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Geometria.h"
+#include "platform/ui/MsgBox.h"
+#include "registration/AbreCadastro.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QString n(const char *s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+frmcamara::frmcamara()
+{
+    setObjectName(n("frmcamara"));
+    setWindowTitle(n("Fotografia"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ui::twips(6225), ui::twips(6240));
+    move(ui::twips(975), ui::twips(1770));
+    setFont(ui::fonteVB(n("MS Sans Serif"), 8.25));
+
+    cmdSaveDIB = ui::cria<QPushButton>(this, n("cmdSaveDIB"), 3120, 4560, 1575, 540);
+    cmdSaveDIB->setText(n("&Salvar Imagem"));
+    cmdSaveDIB->setDefault(true);
+    cmdcancelar = ui::cria<QPushButton>(this, n("cmdcancelar"), 1320, 4560, 1590, 540);
+    cmdcancelar->setText(n("Cancela&r"));
+    picCaptura = ui::cria<QLabel>(this, n("picCaptura"), 1200, 240, 4155, 3915);
+    picCaptura->setFrameShape(QFrame::Box);
+    picImagem = ui::cria<QLabel>(picCaptura, n("picImagem"), -720, -120, 2400, 1800);
+    cbDriver = ui::cria<QComboBox>(this, n("cbDriver"), 1800, 5280, 2610, 315);
+    picStatus = ui::cria<QWidget>(this, n("picStatus"), 0, 6240 - 465, 6225, 465);
+    lblStatusCode = ui::cria<QLabel>(picStatus, n("lblStatusCode"), 0, 0, 6225 / 4, 465);
+    lblStatusString = ui::cria<QLabel>(picStatus, n("lblStatusString"), 6225 / 4, 0, 6225 * 3 / 4, 465);
+    for (QLabel *l : {lblStatusCode, lblStatusString}) {
+        l->setFont(ui::fonteVB(n("Arial"), 9));
+        l->setAlignment(Qt::AlignCenter);
+    }
+    lblStatusString->setWordWrap(true);
+    lblStatusString->setText(n("status label"));
+    QPalette vermelho = lblStatusCode->palette();
+    vermelho.setColor(QPalette::WindowText, ui::corVB(0x000000FF));
+    lblStatusCode->setPalette(vermelho);
+
+    connect(cmdSaveDIB, &QPushButton::clicked, this, [this] { cmdSaveDIB_Click(); });
+    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+}
+
+void frmcamara::Form_Load()
+{
+    if (QWidget *tela = parentWidget() ? parentWidget()->window() : nullptr; tela)
+        move((tela->width() - width()) / 2, y());
+    lblStatusCode->setText(n("Status Panel"));
+}
+
+void frmcamara::resizeEvent(QResizeEvent *e)
+{
+    ui::Formulario::resizeEvent(e);
+    divideStatus();
+}
+
+void frmcamara::divideStatus()
+{
+    picStatus->setGeometry(0, height() - picStatus->height(), width(), picStatus->height());
+    const int w = picStatus->width(), h = picStatus->height();
+    lblStatusCode->setGeometry(0, 0, w / 4, h);
+    lblStatusString->setGeometry(w / 4, 0, w - w / 4, h);
+}
+
+void frmcamara::cmdSaveDIB_Click()
+{
+    QString nome;
+    if (g.modoescolha == Variant(1)) {
+        nome = LePessoaDoCadastro().matricula.trimmed();
+    } else if (g.modoescolha != Variant(2)) {
+        MsgBox(n("Programar Tipo"));
+        Unload(this);
+        return;
+    }
+    const QString sugestao = QDir(ui::Configuracao::pastaPrograma()).filePath(nome.isEmpty() ? nome : nome + n(".bmp"));
+    // Whatever is answered, nothing is written: the photo shown comes from the photo files.
+    EscolheArquivoSalvar(n("Salvar a Fotografia em:"), sugestao, n("Bitmap files (*.bmp)"));
+    Hide();
+    RecarregaFotoDoCadastro();
+    g.caminhoimagem = n(" ");
+    g.modoescolha = 0;
+    Unload(this);
+}
+
+void frmcamara::cmdcancelar_Click() { Unload(this); }

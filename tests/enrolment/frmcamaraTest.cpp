@@ -1,0 +1,67 @@
+// The photo window: the save chooser it opens, that nothing is written, and what it hands back.
+#include "FixtureMatricula.h"
+
+#include "enrolment/frmcamara.h"
+#include "platform/ui/Configuracao.h"
+#include "registration/frmcadastraaluno.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class JanelaFoto : public FixtureMatricula {
+protected:
+    frmcamara &f() { return Form<frmcamara>(); }
+};
+
+TEST_F(JanelaFoto, SalvarPerguntaENadaGrava)
+{
+    Form<frmcadastraaluno>().txtmatrícula->setText(u(" A2024-00001 "));
+    for (const char *resposta : {"", "/tmp/qualquer.bmp"}) {
+        g.modoescolha = 1;
+        g.caminhoimagem = u("x");
+        EXPECT_EQ(f().lblStatusCode->text(), u("Status Panel"));
+        caixas->esperaSalvar(u("Salvar a Fotografia em:"), u(resposta));
+        f().cmdSaveDIB->click();
+        EXPECT_FALSE(IsLoaded<frmcamara>());
+        EXPECT_EQ(g.modoescolha, Variant(0));
+        EXPECT_EQ(g.caminhoimagem, Variant(u(" ")));
+        const auto &v = caixas->vistas().last();
+        EXPECT_EQ(v.padrao, QDir(pastaPrograma()).filePath(u("A2024-00001.bmp")));
+        EXPECT_EQ(v.filtro, u("Bitmap files (*.bmp)"));
+    }
+    EXPECT_FALSE(QFile::exists(u("/tmp/qualquer.bmp")));
+    EXPECT_FALSE(QFile::exists(QDir(pastaPrograma()).filePath(u("A2024-00001.bmp"))));
+}
+
+TEST_F(JanelaFoto, CancelarNadaMuda)
+{
+    g.modoescolha = 1;
+    g.caminhoimagem = u("x");
+    f().cmdcancelar->click();
+    EXPECT_FALSE(IsLoaded<frmcamara>());
+    EXPECT_EQ(g.modoescolha, Variant(1));
+    EXPECT_EQ(g.caminhoimagem, Variant(u("x")));
+    g.modoescolha = 7;
+    caixas->espera(u("Programar Tipo"));
+    f().cmdSaveDIB->click();
+    EXPECT_FALSE(IsLoaded<frmcamara>());
+}
+
+TEST_F(JanelaFoto, FaixaDeEstadoUmParaTres)
+{
+    f().resize(f().width(), f().height());
+    f().Show();
+    const int w = f().picStatus->width();
+    EXPECT_EQ(w, f().width());
+    EXPECT_EQ(f().lblStatusCode->width(), w / 4);
+    EXPECT_EQ(f().lblStatusString->x(), w / 4);
+    EXPECT_EQ(f().lblStatusString->width(), w - w / 4);
+    EXPECT_EQ(f().cbDriver->count(), 0);
+}
+
+} // namespace
