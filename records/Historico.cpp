@@ -137,6 +137,7 @@ Ano leAno(const dao::Recordset &rs, int ano)
 {
     Ano a;
     a.matricula = rs.value(n("matrícula")).toString();
+    a.nome = texto(rs, n("Nome"));
     a.ano = ano;
     a.serie = texto(rs, n("série"));
     a.curso = texto(rs, n("curso"));
@@ -330,10 +331,10 @@ Exclusao excluiAnos(const QString &matricula, const QStringList &legendas, const
 {
     auto &rs = g.rshistorico;
     rs.setIndex(n("Primarykey"));
+    if (rs.recordCount() == 0)
+        return Exclusao::TabelaVazia;
     for (const QString &legenda : legendas) {
         const QString chave = matricula + legenda;
-        if (rs.recordCount() == 0)
-            return Exclusao::TabelaVazia;
         // The index orders text without case: the exact key is among the rows that compare equal.
         rs.seek(n("="), chave);
         while (!rs.noMatch() && !rs.eof()) {

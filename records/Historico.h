@@ -57,6 +57,7 @@ struct Materia {
 struct Ano {
     QString matricula;       // the row's key
     int ano = 0;
+    QString nome;
     QString serie, curso, pai, mae, cidadeNasc, estadoNasc, cidade, estado, firma;
     QString nascimento;      // dd/MM/yyyy, "" when none
     QString conclusao;       // completion date, "" when no row 1 to 3 is shown
@@ -105,6 +106,7 @@ void imprimeVerso(ui::Printer &p, const QList<AnoVerso> &anos, const QString &ob
 
 // Deletes the rows `matricula` + each caption, asking `confirma` before each. Stops at the first
 // false answer; a failed delete throws (dao::DaoError) with the rows deleted before it gone.
+// TabelaVazia: the table held no row to begin with.
 enum class Exclusao { TabelaVazia, Parou, Concluida };
 Exclusao excluiAnos(const QString &matricula, const QStringList &legendas, const std::function<bool()> &confirma);
 

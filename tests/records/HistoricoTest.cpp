@@ -299,10 +299,9 @@ TEST_F(Historico, ExcluiSimSimSimNaoNaSegundaEPrefixo)
     EXPECT_EQ(perguntas, 2);
     EXPECT_EQ(listaAlunos(), QStringList{itemLista(u("MARIA DA SILVA"), u("A2020-000012"))});
 
-    perguntas = 0;
-    EXPECT_EQ(excluiAnos(u("A2020-000012"), {u("2020"), u("  ")}, [&] { return ++perguntas > 0; }),
-              Exclusao::TabelaVazia);
+    EXPECT_EQ(excluiAnos(u("A2020-000012"), {u("2020"), u("  ")}, [&] { return true; }), Exclusao::Concluida);
     EXPECT_EQ(db().count(u("historico")), 0);
+    EXPECT_EQ(excluiAnos(u("A2020-000012"), {u("2020")}, [&] { return true; }), Exclusao::TabelaVazia);
 }
 
 TEST_F(Historico, DeclaracaoTextoEArquivoOdt)
