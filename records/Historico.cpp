@@ -77,13 +77,16 @@ QStringList listaAlunos()
 {
     auto &rs = g.rshistorico;
     rs.setIndex(n("Primarykey"));
+    // One ordered read of the two columns (the key's collation is the index's order) instead of a
+    // walk of the wide rows.
+    const dao::QueryResult q = dao::Database::instance().select(
+        n("SELECT \"matrícula\", \"Nome\" FROM \"historico\" ORDER BY \"matrícula\""));
     QStringList r;
-    if (rs.recordCount() == 0)
-        return r;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString chave = rs.value(n("matrícula")).toString();
+    r.reserve(qsizetype(q.rows.size()));
+    for (const auto &linha : q.rows) {
+        const QString chave = linha[0].toString();
         if (chave.startsWith(u'A'))
-            r << itemLista(rs.value(n("Nome")), chave);
+            r << itemLista(linha[1], chave);
     }
     return r;
 }
