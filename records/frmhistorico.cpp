@@ -176,8 +176,10 @@ void frmhistorico::criaAba(int t)
 
     QGroupBox *fn = framenotas[t] = quadro(pagina, nome("framenotas", t), 60, 1740, 5055, 4920);
     rotulo(fn, n("Matéria"), 120, 200, 2895, 255);
-    rotulo(fn, n("Média Final"), 3240, 200, 855, 255);
-    rotulo(fn, n("Carga Horária"), 4080, 200, 975, 255);
+    for (QLabel *c : {rotulo(fn, n("Média Final"), 3300, 20, 735, 450), rotulo(fn, n("Carga Horária"), 4140, 20, 855, 450)}) {
+        c->setWordWrap(true);
+        c->setAlignment(Qt::AlignCenter);
+    }
     QFont negrito = font();
     negrito.setBold(true);
     for (int k = 1; k <= nMaterias; ++k) {
@@ -208,13 +210,15 @@ void frmhistorico::criaAba(int t)
     }
 
     QGroupBox *f4 = Frame4[t] = quadro(pagina, nome("Frame4", t), 5160, 1740, 2655, 1335);
-    rotulo(f4, n("Data de conclusão:"), 120, 240, 1455);
-    txtdatadeconclusão[t] = caixa(f4, nome("txtdatadeconclusão", t), 1560, 200, 975);
-    rotulo(f4, n("Total Carga Horárira:"), 120, 720, 1455);
-    txtcargatotal[t] = caixa(f4, nome("txtcargatotal", t), 1560, 680, 975);
+    rotulo(f4, n("Data de conclusão:"), 120, 180, 2415);
+    txtdatadeconclusão[t] = caixa(f4, nome("txtdatadeconclusão", t), 120, 420, 1335);
+    rotulo(f4, n("Total Carga Horárira:"), 120, 780, 2415);
+    txtcargatotal[t] = caixa(f4, nome("txtcargatotal", t), 120, 1020, 1335);
     for (QLineEdit *e : {txtdatadeconclusão[t], txtcargatotal[t]}) {
         e->setAlignment(Qt::AlignRight);
-        e->setEnabled(false);
+        e->setProperty("soLeitura", true);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
     }
 
     QGroupBox *f2 = Frame2[t] = quadro(pagina, nome("Frame2", t), 5160, 3120, 2655, 3540);
@@ -228,8 +232,23 @@ void frmhistorico::criaAba(int t)
     txtestado[t] = caixa(f2, nome("txtestado", t), 120, 2520, 555);
 
     for (QGroupBox *f : {fn, f2, f3, f4})
-        f->setEnabled(false);
+        habilitaQuadro(f, false);
 }
+
+// A frame that takes no input keeps its boxes legible: they become read-only and out of the
+// tab order instead of greyed out.
+void frmhistorico::habilitaQuadro(QGroupBox *f, bool habilitado)
+{
+    f->setProperty("habilitado", habilitado);
+    for (QLineEdit *e : f->findChildren<QLineEdit *>()) {
+        if (e->property("soLeitura").toBool())
+            continue;
+        e->setReadOnly(!habilitado);
+        e->setFocusPolicy(habilitado ? Qt::StrongFocus : Qt::NoFocus);
+    }
+}
+
+bool frmhistorico::quadroHabilitado(const QGroupBox *f) { return f->property("habilitado").toBool(); }
 
 bool frmhistorico::modoDeclaracao() const { return windowTitle() == n("Declaração"); }
 
@@ -275,7 +294,7 @@ void frmhistorico::limpaAbas()
         for (QGroupBox *f : {framenotas[t], Frame2[t], Frame3[t], Frame4[t], Frame5[t]})
             f->hide();
         for (QGroupBox *f : {framenotas[t], Frame2[t], Frame3[t], Frame4[t]})
-            f->setEnabled(false);
+            habilitaQuadro(f, false);
         for (QLineEdit *e : {txtpai[t], txtmãe[t], txtcidadenasc[t], txtestadonasc[t], txtcurso[t],
                              txtdatadeconclusão[t], txtcargatotal[t], txtsérie[t], txtcidade[t], txtfirma[t],
                              txtestado[t]})
@@ -468,9 +487,9 @@ void frmhistorico::cmdobs_Click() { Form<frmobs>().ShowModal(); }
 void frmhistorico::cmdalterar_Click()
 {
     for (int t = 0; t < nAbas; ++t) {
-        const bool novo = !framenotas[t]->isEnabled();
+        const bool novo = !quadroHabilitado(framenotas[t]);
         for (QGroupBox *f : {framenotas[t], Frame2[t], Frame3[t], Frame4[t]})
-            f->setEnabled(novo);
+            habilitaQuadro(f, novo);
     }
 }
 

@@ -58,6 +58,8 @@ public:
     Linhas<QLineEdit> txtmat_média1, txtcarga;
 
     bool modoDeclaracao() const;
+    // Whether a tab's frame takes input (cmdalterar turns it); its boxes are display only otherwise.
+    static bool quadroHabilitado(const QGroupBox *f);
 
     void cmdlocalizar_Click();
     void cmdimprimir_Click();
@@ -75,6 +77,7 @@ protected:
 
 private:
     void criaAba(int t);
+    static void habilitaQuadro(QGroupBox *f, bool habilitado);
     void limpaAbas();
     void preencheAno(int t, const historico::Ano &a);
     void preencheLista();

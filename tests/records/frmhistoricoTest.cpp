@@ -9,6 +9,7 @@
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/QPrinterBackend.h"
 #include "platform/ui/ErroImpressora.h"
 #include "platform/ui/Relogio.h"
 #include "records/AbreHistorico.h"
@@ -323,11 +324,15 @@ TEST_F(JanelaHistorico, ObservacaoAlternarESair)
     f.cmdobs_Click();
     EXPECT_EQ(f.txtobs->text(), u("TRANSFERIDO"));
 
-    EXPECT_FALSE(f.framenotas[3]->isEnabled());
+    EXPECT_FALSE(frmhistorico::quadroHabilitado(f.framenotas[3]));
+    EXPECT_TRUE(f.txtpai[0]->isReadOnly());
     f.cmdalterar_Click();
-    EXPECT_TRUE(f.framenotas[3]->isEnabled() && f.Frame2[3]->isEnabled() && f.Frame4[3]->isEnabled());
+    EXPECT_TRUE(frmhistorico::quadroHabilitado(f.framenotas[3]) && frmhistorico::quadroHabilitado(f.Frame2[3])
+                && frmhistorico::quadroHabilitado(f.Frame4[3]));
+    EXPECT_FALSE(f.txtpai[0]->isReadOnly());
+    EXPECT_TRUE(f.txtcargatotal[0]->isReadOnly());
     f.cmdalterar_Click();
-    EXPECT_FALSE(f.Frame3[0]->isEnabled());
+    EXPECT_FALSE(frmhistorico::quadroHabilitado(f.Frame3[0]));
 
     f.cmdsair_Click();
     EXPECT_FALSE(IsLoaded<frmhistorico>());
@@ -381,6 +386,51 @@ TEST_F(JanelaHistorico, HistoricoPeloMenuNoModoDeHistorico)
     AbreBanco();
     caixas->espera(u("Não há Histórico no banco de dados"));
     COM_CAIXAS(AbreHistorico(false));
+}
+
+// Pictures of both modes and PDFs of the front and back pages, for a look by eye (KVD_CAPTURAS set).
+TEST_F(JanelaHistorico, Capturas)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
+        GTEST_SKIP();
+    const QString saida = qEnvironmentVariable("KVD_CAPTURAS");
+    ui::Relogio::fixa(QDate(2024, 9, 5));
+    db().execute(u("INSERT INTO empresa (\"razão_social\", \"fantasia\", \"cidade\") VALUES (?, ?, ?)"),
+                 {u("ESCOLA ESTRELA LTDA"), u("COLÉGIO ESTRELA"), u("CAMPINAS")});
+    for (int y : {2021, 2022, 2023})
+        ano(mat, y, u("MARIA APARECIDA DA CONCEIÇÃO"),
+            {{u("matéria4"), u("CIÊNCIAS")}, {u("médiafin4"), u("6,5")}, {u("carga4"), u("60")},
+             {u("matéria5"), u("GEOGRAFIA")}, {u("médiafin5"), u("7,5")}, {u("carga5"), u("40")}});
+    for (bool declaracao : {false, true}) {
+        frmhistorico &f = janela();
+        if (declaracao) {
+            f.setWindowTitle(u("Declaração"));
+            f.cmdimprimir->hide();
+            f.cmddeclaração->show();
+        }
+        f.show();
+        busca(f, mat, itemLista(u("MARIA APARECIDA DA CONCEIÇÃO"), mat));
+        f.SSnotas->setCurrentIndex(2);
+        f.grab().save(saida + (declaracao ? u("/frmhistorico_declaracao.png") : u("/frmhistorico.png")));
+        if (!declaracao) {
+            report::Controle::haImpressora() = [] { return true; };
+            quandoAbrir<frmrelatório>([saida](frmrelatório &j) {
+                j.grab().save(saida + u("/frmhistorico_frente.png"));
+                Unload<frmrelatório>();
+            });
+            ui::Printer::padrao().usaDestino(ui::QPrinterBackend::pdf(saida + u("/frmhistorico_verso.pdf")));
+            caixas->espera(u("        Continuar ?"), vbYes);
+            COM_CAIXAS(f.cmdimprimir_Click());
+            ui::Printer::padrao().usaDestino(impressora);
+            f.CrystalReport1.setDestino(report::Controle::ArquivoPdf);
+            f.CrystalReport1.setArquivoPdf(saida + u("/frmhistorico_frente.pdf"));
+            f.CrystalReport1.executa();
+        } else {
+            office::abreDocumento() = [saida](const QString &c) { return QFile::copy(c, saida + u("/declaracao.odt")); };
+            f.cmddeclaracao_Click();
+        }
+        Unload<frmhistorico>();
+    }
 }
 
 } // namespace
