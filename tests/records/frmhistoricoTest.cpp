@@ -230,6 +230,32 @@ TEST_F(JanelaHistorico, ImprimirNaoGravaPartesPedeFrenteENaoImprimeVerso)
     EXPECT_TRUE(g.rshistorico.value(u("Certifica1")).isNull());   // only the last year's row
 }
 
+TEST_F(JanelaHistorico, FrenteQuebraOCertificadoEmLinhasSeguidasDaTerceiraEQuartaPartes)
+{
+    ano(mat, 2021, u("CONCEIÇÃO"));
+    frmhistorico &f = janela();
+    busca(f, mat, itemLista(u("CONCEIÇÃO"), mat));
+    fechaAoAbrir<frmrelatório>();
+    caixas->espera(u("        Continuar ?"), vbNo);
+    COM_CAIXAS(f.cmdimprimir_Click());
+    // The same run, on the printer.
+    f.CrystalReport1.setDestino(report::Controle::Impressora);
+    f.CrystalReport1.executa();
+    const QStringList t = impressora->textos();
+    qsizetype i = 0;
+    while (i < t.size() && !t[i].startsWith(u("Certificamos que CONCEICAO")))
+        ++i;
+    ASSERT_LT(i, t.size()) << t.join(QLatin1Char('|')).toStdString();
+    QStringList linhas;
+    for (qsizetype k = i; k < t.size() && !t[k].startsWith(u("Concluiu")); ++k)
+        linhas << t[k];
+    EXPECT_GE(linhas.size(), 2);
+    EXPECT_EQ(linhas.join(QLatin1Char(' ')), u("Certificamos que CONCEICAO, Filho(a) de JOSE DA SILVA e de CONCEICAO DA SILVA, "
+                                     "natural de SAO PAULO - SP, nascido(a) em 07/04/2010."));
+    EXPECT_TRUE(t.contains(u("Concluiu no ano letivo de 2021 a 5ª")));
+    EXPECT_TRUE(t.join(QLatin1Char(' ')).contains(u("ano ou série do Ensino Fundamental")));
+}
+
 TEST_F(JanelaHistorico, ImprimirSimDesenhaOVersoComACidadeDoUltimoAno)
 {
     ui::Relogio::fixa(QDate(2024, 9, 5));
