@@ -8,6 +8,7 @@
 #include "attendance/AbreFrequencia.h"
 #include "payments/AbrePagamentos.h"
 #include "grades/AbreNotas.h"
+#include "records/AbreHistorico.h"
 #include "registration/AbreCadastro.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
@@ -469,10 +470,10 @@ void frmtrabalho::mnupgtonoperíodo_Click() {}
 void frmtrabalho::mnuinadiplentes_Click() {}
 void frmtrabalho::mnuficha_Click() {}
 void frmtrabalho::mnufoto_Click() {}
-void frmtrabalho::mnuhistorico_Click() {}
+void frmtrabalho::mnuhistorico_Click() { AbreHistorico(false); }
 void frmtrabalho::mnurecuperamorto_Click() { RecuperaDoArquivoMorto(); }
 void frmtrabalho::mnuenviaturmaarqmorto_Click() { EnviaTurmaArquivoMorto(); }
 void frmtrabalho::mnuregistrafrequência_Click() { RegistraFrequencia(); }
 void frmtrabalho::mnufotoporturma_Click() { AbreFotosPorTurma(); }
 void frmtrabalho::mnu_ajustar_diário_Click() { AjustaDiarioTurma(); }
-void frmtrabalho::mnu_declara_técnico_Click() {}
+void frmtrabalho::mnu_declara_técnico_Click() { AbreHistorico(true); }

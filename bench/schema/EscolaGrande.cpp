@@ -82,6 +82,11 @@ void geraEscolaGrande(const QString &arquivo, const QString &senha, const Tamanh
     for (auto m : {"jan", "fev", "mar", "abr", "mai", "jun"})
         colunasPg << n("vlpg_") + n(m) << n("dtpg_") + n(m) << n("local") + n(m);
     const QString sqlPg = insercao(n("pagamentos"), colunasPg);
+    QStringList colunasHist{n("matrícula"), n("matrícula2"), n("Nome"), n("série"), n("firma"), n("cidade"),
+                            n("estado"), n("nascimento")};
+    for (int k = 1; k <= 6; ++k)
+        colunasHist << n("matéria%1").arg(k) << n("médiafin%1").arg(k) << n("carga%1").arg(k);
+    const QString sqlHist = insercao(n("historico"), colunasHist);
 
     for (int i = 0; i < t.pessoas; ++i) {
         const bool aluno = i % 10 != 0;
@@ -109,6 +114,11 @@ void geraEscolaGrande(const QString &arquivo, const QString &senha, const Tamanh
             for (int m = 0; m < 6; ++m)
                 pg << dao::Currency::fromUnits(350) << QDate(t.primeiroAno + a, m + 1, 10) << n("ESCOLA");
             db.execute(sqlPg, pg);
+            QList<dao::Variant> h{mat + ano, mat, nome, n("%1º ANO").arg(a % 9 + 1), n("ESCOLA GRANDE"),
+                                  n("RECIFE"), n("PE"), QDate(2000 + i % 15, 1 + i % 12, 1 + i % 28)};
+            for (int k = 0; k < 6; ++k)
+                h << sobrenomes[k] << QString::number(5 + (i + k + a) % 6) << n("80");
+            db.execute(sqlHist, h);
         }
     }
     db.execute(insercao(n("empresa"), {n("razão_social"), n("fantasia"), n("publico")}),
@@ -122,7 +132,7 @@ QString escolaGrandeEmCache(const QString &pasta, const QString &senha, const Ta
 {
     QDir().mkpath(pasta);
     const QString arquivo = QDir(pasta).filePath(
-        QStringLiteral("escola-%1p-%2a.mdb").arg(t.pessoas).arg(t.anos));
+        QStringLiteral("escola-%1p-%2a-h.mdb").arg(t.pessoas).arg(t.anos));
     if (!QFile::exists(arquivo)) {
         const QString novo = arquivo + QStringLiteral(".novo");
         geraEscolaGrande(novo, senha, t);

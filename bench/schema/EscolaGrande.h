@@ -1,5 +1,5 @@
 // A large school for the benchmarks: 20,000 people with their documents and twelve month rows,
-// 100 classes, and ten years of grades and payments for every student.
+// 100 classes, and ten years of grades, payments and transcript rows for every student.
 #pragma once
 
 #include <QString>
@@ -10,7 +10,7 @@ struct TamanhoEscola {
     int pessoas = 20000;
     int turmas = 100;
     int cursos = 10;
-    int anos = 10;        // years of grades and payments per student
+    int anos = 10;        // years of grades, payments and transcript rows per student
     int primeiroAno = 2015;
 };
 

@@ -66,6 +66,7 @@ struct Leitura {
             falha(QStringLiteral("formato desconhecido: \"") + e.formato + QLatin1Char('"'));
         e.casas = o.value(QLatin1String("casas")).toInt();
         e.espessura = o.value(QLatin1String("espessura")).toDouble(e.espessura);
+        e.quebra = o.value(QLatin1String("quebra")).toBool(false);
         e.fonte = fonte(o.value(QLatin1String("fonte")).toObject(), Fonte{});
         const QString al = o.value(QLatin1String("alinhamento")).toString(QStringLiteral("esquerda"));
         e.alinhamento = al == QLatin1String("centro") ? Elemento::Centro

@@ -38,6 +38,7 @@ struct Elemento {
     Alinhamento alinhamento = Esquerda;
     Fonte fonte;
     double espessura = 0.2;   // lines and boxes, mm
+    bool quebra = false;      // texts: broken at blanks into lines within largura
 };
 
 struct Banda {

@@ -133,14 +133,37 @@ struct Motor::Estado {
         p.setFontBold(e.fonte.negrito);
         p.setFontItalic(e.fonte.italico);
         p.setFontUnderline(e.fonte.sublinhado);
-        double xt = x;
-        if (e.largura > 0 && e.alinhamento != Elemento::Esquerda) {
-            const double tw = p.TextWidth(texto);
-            xt += e.alinhamento == Elemento::Centro ? (e.largura - tw) / 2 : e.largura - tw;
+        QStringList linhas{texto};
+        if (e.quebra && e.largura > 0)
+            linhas = quebraLinhas(texto, e.largura);
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            double xt = x;
+            if (e.largura > 0 && e.alinhamento != Elemento::Esquerda) {
+                const double tw = p.TextWidth(linhas[i]);
+                xt += e.alinhamento == Elemento::Centro ? (e.largura - tw) / 2 : e.largura - tw;
+            }
+            p.setCurrentX(xt);
+            p.setCurrentY(yy + double(i) * p.TextHeight());
+            p.PrintContinua(linhas[i]);
         }
-        p.setCurrentX(xt);
-        p.setCurrentY(yy);
-        p.PrintContinua(texto);
+    }
+
+    // The text in lines no wider than `largura`, broken at blanks (a word wider than that stands alone).
+    QStringList quebraLinhas(const QString &texto, double largura) const
+    {
+        QStringList linhas;
+        QString atual;
+        for (const QString &palavra : texto.split(u' ')) {
+            const QString tentativa = atual.isEmpty() ? palavra : atual + u' ' + palavra;
+            if (!atual.isEmpty() && p.TextWidth(tentativa) > largura) {
+                linhas << atual;
+                atual = palavra;
+            } else {
+                atual = tentativa;
+            }
+        }
+        linhas << atual;
+        return linhas;
     }
 
     void banda(const Banda &b, double x0, double y0, const std::vector<Variant> &linha, const Totais &t)

@@ -1,0 +1,414 @@
+#include "records/Historico.h"
+
+#include "core/Globais.h"
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
+#include "platform/office/DocumentoTexto.h"
+#include "platform/ui/Configuracao.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Printer.h"
+#include "platform/ui/Relogio.h"
+
+#include <QDir>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+QString n(const char *s) { return QString::fromUtf8(s); }
+
+const QString comAcento = n("ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÒÓÔÕÖÙÚÛÜàáâãäåçèéêëìíîïòóôõöùúûü");
+const QString semAcento = n("AAAAAACEEEEIIIIOOOOOUUUUaaaaaaceeeeiiiiooooouuuu");
+
+// A field as text; Null, empty or a column the file lacks reads blank.
+QString texto(const dao::Recordset &rs, const QString &campo)
+{
+    if (!rs.hasField(campo))
+        return {};
+    const dao::Variant v = rs.value(campo);
+    return v.isNull() || v.isEmpty() ? QString() : v.toString();
+}
+
+QString data(const dao::Recordset &rs, const QString &campo)
+{
+    if (!rs.hasField(campo))
+        return {};
+    const dao::Variant v = rs.value(campo);
+    if (v.isNull() || v.isEmpty())
+        return {};
+    const QDateTime d = v.toDateTime();
+    return d.isValid() ? d.date().toString(n("dd/MM/yyyy")) : v.toString();
+}
+
+bool nulo(const dao::Recordset &rs, const QString &campo)
+{
+    return !rs.hasField(campo) || rs.value(campo).isNull() || rs.value(campo).isEmpty();
+}
+
+} // namespace
+
+void RetiraAcentos(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        const qsizetype i = comAcento.indexOf(c);
+        r += i >= 0 ? semAcento.at(i) : c;
+    }
+    g.textosemacento = r;
+}
+
+namespace historico {
+
+QString itemLista(const dao::Variant &nome, const QString &matricula)
+{
+    // A row without a name is still listed: blanks where the name would be.
+    const QString t = nome.isNull() || nome.isEmpty() ? QString() : nome.toString();
+    return t.leftJustified(50, u' ') + u' ' + matricula.left(11);
+}
+
+QString matriculaDoItem(const QString &item) { return item.right(11); }
+
+QString nomeDoItem(const QString &item) { return item.left(50).trimmed(); }
+
+QStringList listaAlunos()
+{
+    auto &rs = g.rshistorico;
+    rs.setIndex(n("Primarykey"));
+    // One ordered read of the two columns (the key's collation is the index's order) instead of a
+    // walk of the wide rows.
+    const dao::QueryResult q = dao::Database::instance().select(
+        n("SELECT \"matrícula\", \"Nome\" FROM \"historico\" ORDER BY \"matrícula\""));
+    QStringList r;
+    r.reserve(qsizetype(q.rows.size()));
+    for (const auto &linha : q.rows) {
+        const QString chave = linha[0].toString();
+        if (chave.startsWith(u'A'))
+            r << itemLista(linha[1], chave);
+    }
+    return r;
+}
+
+bool haMatricula(const QString &matricula)
+{
+    if (matricula.isEmpty())
+        return false;
+    auto &rs = g.rshistorico;
+    rs.setIndex(n("Primarykey"));
+    rs.seek(n(">="), matricula);
+    return !rs.noMatch() && rs.value(n("matrícula")).toString().startsWith(matricula);
+}
+
+double numeroInicial(const QString &texto)
+{
+    QString s;
+    for (const QChar c : texto)
+        if (c != u' ')
+            s += c;
+    qsizetype i = 0;
+    QString num;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        num += s[i++];
+    bool ponto = false, digito = false;
+    for (; i < s.size(); ++i) {
+        if (s[i].isDigit() && s[i].unicode() < 128) {
+            num += s[i];
+            digito = true;
+        } else if ((s[i] == u'.' || s[i] == u',') && !ponto) {
+            num += u'.';
+            ponto = true;
+        } else {
+            break;
+        }
+    }
+    return digito ? num.toDouble() : 0.0;
+}
+
+QString numeroTexto(double v)
+{
+    QString s = QString::number(v, 'f', 2);
+    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
+        s.chop(1);
+    if (s == n("-0"))
+        s = n("0");
+    return s.replace(u'.', u',');
+}
+
+Ano leAno(const dao::Recordset &rs, int ano)
+{
+    Ano a;
+    a.matricula = rs.value(n("matrícula")).toString();
+    a.nome = texto(rs, n("Nome"));
+    a.ano = ano;
+    a.serie = texto(rs, n("série"));
+    a.curso = texto(rs, n("curso"));
+    a.pai = texto(rs, n("nome_pai"));
+    a.mae = texto(rs, n("nome_mãe"));
+    a.cidadeNasc = texto(rs, n("cidade_nasc"));
+    a.estadoNasc = texto(rs, n("estado_nasc"));
+    a.nascimento = data(rs, n("nascimento"));
+    a.cidade = texto(rs, n("cidade"));
+    a.estado = texto(rs, n("estado"));
+    a.firma = texto(rs, n("firma"));
+    double total = 0;
+    bool algum = false;
+    for (int k = 1; k <= nMaterias; ++k) {
+        const QString sk = QString::number(k);
+        const QString carga = n("carga") + sk, materia = n("matéria") + sk;
+        if (nulo(rs, carga))
+            continue;
+        Materia &m = a.materias[k - 1];
+        m.preenche = true;
+        // Row 1 without a subject stays hidden and counts nothing.
+        if (k == 1 && nulo(rs, materia))
+            continue;
+        total += numeroInicial(texto(rs, carga));
+        algum = true;
+        m.mostra = true;
+        m.media = texto(rs, n("médiafin") + sk);
+        m.materia = texto(rs, materia).left(27);
+        m.carga = texto(rs, carga);
+        if (k <= 3)
+            a.conclusao = data(rs, n("data_conclusão"));
+    }
+    if (algum)
+        a.total = numeroTexto(total);
+    return a;
+}
+
+QList<Sondagem> sondaAnos(const QString &matricula)
+{
+    auto &rs = g.rshistorico;
+    rs.setIndex(n("Primarykey"));
+    QList<Sondagem> r;
+    const int primeiro = ui::Relogio::hoje().year() - 10;
+    for (int y = primeiro; y <= ui::Relogio::hoje().year() + 2; ++y) {
+        Sondagem s;
+        s.ano = y;
+        rs.seek(n("="), matricula + QString::number(y).rightJustified(4, u'0'));
+        if (rs.noMatch()) {
+            r << s;
+            continue;
+        }
+        if (!rs.value(n("matrícula")).toString().startsWith(u'A')) {
+            s.tipo = Sondagem::Invalida;
+            r << s;
+            break;
+        }
+        s.tipo = Sondagem::Achado;
+        s.dados = leAno(rs, y);
+        r << s;
+    }
+    return r;
+}
+
+QStringList partesCertificado(const DadosCertificado &d)
+{
+    return {
+        n("Certificamos que ") + nomeDoItem(d.item) + n(", Filho(a) de ") + d.pai + n(" e de "),
+        d.mae + n(", natural de ") + d.cidadeNasc + n(" - ") + d.estadoNasc + n(", nascido(a) em ") + d.nascimento
+            + n("."),
+        n(" Concluiu no ano letivo de ") + d.anoFinal + n(" a ") + d.serieFinal,
+        n(" ano ou série do Ensino Fundamental, nos termos da legislação vigente."),
+    };
+}
+
+Gravacao gravaCertificado(const QString &chave, const QStringList &partes)
+{
+    auto &rs = g.rshistorico;
+    rs.setIndex(n("Primarykey"));
+    rs.seek(n("="), chave);
+    if (rs.noMatch())
+        return Gravacao::NaoAchado;
+    if (!rs.value(n("matrícula")).toString().startsWith(u'A'))
+        return Gravacao::Invalida;
+    dao::Transacao t;
+    try {
+        rs.edit();
+        for (int i = 0; i < 4; ++i)
+            rs.setValue(n("Certifica") + QString::number(i + 1), partes.value(i).left(100));
+        rs.update();
+    } catch (...) {
+        if (rs.editMode() != dao::Recordset::dbEditNone)
+            rs.cancelUpdate();
+        throw;
+    }
+    t.commit();
+    return Gravacao::Gravado;
+}
+
+QString mesExtenso(int mes)
+{
+    static const char *const nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
+                                        "Julho",   "Agosto",    "setembro", "Outubro", "Novembro", "Dezembro"};
+    return mes >= 1 && mes <= 12 ? n(nomes[mes - 1]) : QString();
+}
+
+QString linhaData(const QString &cidade, const QDate &d)
+{
+    return cidade + n(", ") + QString::number(d.day()) + n(" de ") + mesExtenso(d.month()) + n(" de ")
+           + QString::number(d.year());
+}
+
+namespace {
+
+void regua(ui::Printer &p)
+{
+    p.Tab(5);
+    p.Print(QString(206, u'-'));
+}
+
+void topoPagina(ui::Printer &p)
+{
+    for (int i = 0; i < 16; ++i)
+        p.Print(n(" "));
+    p.setFontSize(9);
+    p.Print(n(" "));
+    p.Print(n(" "));
+    p.setFontSize(8);
+    const char *const cab[] = {"Materia", "Méd.Fin.", "Car.Hor."};
+    for (int lado = 0; lado < 2; ++lado) {
+        const int cols[] = {10 + 70 * lado, 50 + 70 * lado, 60 + 70 * lado};
+        for (int c = 0; c < 3; ++c) {
+            p.Tab(cols[c]);
+            p.PrintContinua(n(cab[c]));
+        }
+    }
+    p.Print();
+    regua(p);
+    p.setFontBold(false);
+}
+
+void emColuna(ui::Printer &p, int coluna, const QString &texto)
+{
+    p.Tab(coluna);
+    p.PrintContinua(texto);
+}
+
+} // namespace
+
+void imprimeVerso(ui::Printer &p, const QList<AnoVerso> &anos, const QString &obs, const QDate &hoje)
+{
+    topoPagina(p);
+    QString cidade;
+    for (qsizetype j = 0; j < anos.size() && j < nAbas; ++j) {
+        const AnoVerso &a = anos[j];
+        if (j == 4 || j == 8) {
+            p.Tab(120);
+            p.Print(n(" Continua ... "));
+            p.NewPage();
+            topoPagina(p);
+        }
+        emColuna(p, 10, n("Ano/Série: ") + a.serie);
+        emColuna(p, 30, n("Estabelecimento: ") + a.firma);
+        emColuna(p, 100, n("ANO: ") + a.ano);
+        p.Print();
+        for (const AnoVerso::Linha &l : a.linhas) {
+            const int base = l.slot % 2 == 1 ? 10 : 80;
+            emColuna(p, base, l.materia);
+            emColuna(p, base + 40, l.media);
+            emColuna(p, base + 50, l.carga);
+            p.Print();
+        }
+        p.Tab(10);
+        p.Print(n("TOTAL CARGA HORÁRIA:        ") + a.total);
+        regua(p);
+        cidade = a.cidade;
+    }
+    p.Tab(10);
+    p.Print(obs);
+    p.Print(n(" "));
+    p.Tab(50);
+    p.Print(linhaData(cidade, hoje));
+    for (int i = 0; i < 7; ++i)
+        p.Print(n(" "));
+    emColuna(p, 40, n("Secretário(a)"));
+    emColuna(p, 100, n("Diretor(a)"));
+    p.Print();
+    p.EndDoc();
+}
+
+Exclusao excluiAnos(const QString &matricula, const QStringList &legendas, const std::function<bool()> &confirma)
+{
+    auto &rs = g.rshistorico;
+    rs.setIndex(n("Primarykey"));
+    if (rs.recordCount() == 0)
+        return Exclusao::TabelaVazia;
+    for (const QString &legenda : legendas) {
+        const QString chave = matricula + legenda;
+        // The index orders text without case: the exact key is among the rows that compare equal.
+        rs.seek(n("="), chave);
+        while (!rs.noMatch() && !rs.eof()) {
+            const QString k = rs.value(n("matrícula")).toString();
+            if (k.compare(chave, Qt::CaseInsensitive) != 0)
+                break;
+            if (k == chave) {
+                if (!confirma())
+                    return Exclusao::Parou;
+                rs.del();
+            }
+            rs.moveNext();
+        }
+    }
+    return Exclusao::Concluida;
+}
+
+QStringList textoDeclaracao(const DadosDeclaracao &d)
+{
+    QString corpo = n("Declaramos, para os devidos fins, que ") + d.nome + n(", matrícula ") + d.matricula
+                    + n(", concluiu o curso ") + d.curso + n(", ") + d.serie + n(", no ano letivo de ") + d.ano;
+    if (!d.conclusao.trimmed().isEmpty())
+        corpo += n(", em ") + d.conclusao;
+    corpo += n(".");
+    return {
+        d.escola,
+        d.razaoSocial,
+        d.cidadeEscola,
+        n("DECLARAÇÃO"),
+        corpo,
+        linhaData(d.cidade, d.hoje),
+        n("______________________________          ______________________________"),
+        n("Secretário(a)                                        Diretor(a)"),
+    };
+}
+
+QString nomeArquivoDeclaracao(const QString &matricula, const QString &ano)
+{
+    auto limpa = [](QString s) {
+        for (QChar &c : s)
+            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-')
+                c = u'_';
+        return s;
+    };
+    return n("declaração-") + limpa(matricula.trimmed()) + u'-' + limpa(ano.trimmed()) + n(".odt");
+}
+
+QString escreveDeclaracao(const DadosDeclaracao &d)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    const QStringList p = textoDeclaracao(d);
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        QTextBlockFormat f;
+        // The school's heading, the title and the signatures centred; the body justified.
+        f.setAlignment(i == 4 ? Qt::AlignJustify : i == 5 ? Qt::AlignRight : Qt::AlignHCenter);
+        f.setTopMargin(i == 3 || i == 4 || i == 5 ? 36 : i == 6 ? 72 : 0);
+        if (i == 0)
+            c.setBlockFormat(f);
+        else
+            c.insertBlock(f);
+        QTextCharFormat cf;
+        cf.setFontPointSize(i == 3 ? 16 : 12);
+        cf.setFontWeight(i == 0 || i == 3 ? QFont::Bold : QFont::Normal);
+        c.insertText(p[i], cf);
+    }
+    const QString caminho =
+        QDir(ui::Configuracao::pastaPrograma()).filePath(nomeArquivoDeclaracao(d.matricula, d.ano));
+    office::gravaOdt(caminho, doc);
+    office::abreDocumento()(caminho);
+    return caminho;
+}
+
+} // namespace historico

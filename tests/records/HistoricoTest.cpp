@@ -1,0 +1,333 @@
+// The transcript rules without a window: accents, the student list, the years of a student and
+// their values, the certificate, the back page, deleting years and the declaration.
+#include "FixtureHistorico.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/dao/Recordset.h"
+#include "platform/office/DocumentoTexto.h"
+#include "platform/ui/Relogio.h"
+#include "records/Historico.h"
+
+#include <QFile>
+#include <QTextDocument>
+
+using namespace historico;
+
+namespace {
+
+class Historico : public FixtureHistorico {};
+
+TEST(RetiraAcentosTeste, CadaLetraDaTabelaEOResto)
+{
+    struct {
+        const char *de, *para;
+    } casos[] = {
+        {"ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÒÓÔÕÖÙÚÛÜ", "AAAAAACEEEEIIIIOOOOOUUUU"},
+        {"àáâãäåçèéêëìíîïòóôõöùúûü", "aaaaaaceeeeiiiiooooouuuu"},
+        {"CONCEIÇÃO, São João - nº 5", "CONCEICAO, Sao Joao - nº 5"},
+        {"ÑñÿÝ", "ÑñÿÝ"},   // not in the table: unchanged
+        {"", ""},
+    };
+    for (const auto &c : casos) {
+        const QString entrada = u(c.de);
+        RetiraAcentos(entrada);
+        EXPECT_EQ(g.textosemacento, u(c.para)) << c.de;
+        EXPECT_EQ(entrada, u(c.de));
+    }
+}
+
+TEST(ItemLista, NomeCurtoDeCinquentaLongoENulo)
+{
+    const QString mat = u("A2024-00001");
+    EXPECT_EQ(itemLista(u("ANA"), mat), u("ANA") + QString(47, u' ') + u(" ") + mat);
+    EXPECT_EQ(itemLista(QString(20, u'Ç'), mat).size(), 62);
+    EXPECT_EQ(itemLista(QString(50, u'B'), mat), QString(50, u'B') + u(" ") + mat);
+    EXPECT_EQ(itemLista(QString(55, u'B'), mat), QString(55, u'B') + u(" ") + mat);
+    EXPECT_EQ(itemLista(Variant::null(), mat + u("2020")), QString(51, u' ') + mat);
+    EXPECT_EQ(nomeDoItem(itemLista(u("ANA PAULA"), mat)), u("ANA PAULA"));
+    EXPECT_EQ(matriculaDoItem(itemLista(u("ANA PAULA"), mat)), mat);
+}
+
+TEST(Numeros, InicioNumericoESomaEmPtBr)
+{
+    struct {
+        const char *texto;
+        double valor;
+    } casos[] = {{"80", 80}, {" ", 0}, {"", 0}, {"12,5", 12.5}, {"12.5h", 12.5}, {" 4 0", 40},
+                 {"-3", -3}, {"abc", 0}, {"1.440", 1.44}};
+    for (const auto &c : casos)
+        EXPECT_DOUBLE_EQ(numeroInicial(u(c.texto)), c.valor) << c.texto;
+    EXPECT_EQ(numeroTexto(1440), u("1440"));
+    EXPECT_EQ(numeroTexto(120.5), u("120,5"));
+    EXPECT_EQ(numeroTexto(0), u("0"));
+}
+
+TEST_F(Historico, ListaSoAlunosAnosVizinhosENomeNulo)
+{
+    ano(u("A2020-00002"), 2021, u("BRUNO"));
+    ano(u("A2020-00001"), 2022, u("ANA"));
+    ano(u("A2020-00001"), 2020, u("ANA"));
+    ano(u("F2020-00001"), 2020, u("FUNCIONÁRIO"));
+    ano(u("A2020-00003"), 2020, u("X"), {{u("Nome"), Variant::null()}});
+    AbreBanco();
+    const QStringList l = listaAlunos();
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l[0], itemLista(u("ANA"), u("A2020-00001")));
+    EXPECT_EQ(l[1], itemLista(u("ANA"), u("A2020-00001")));
+    EXPECT_EQ(l[2], itemLista(u("BRUNO"), u("A2020-00002")));
+    EXPECT_EQ(l[3], QString(51, u' ') + u("A2020-00003"));
+    EXPECT_TRUE(haMatricula(u("A2020-00002")));
+    EXPECT_FALSE(haMatricula(u("A2020-00009")));
+}
+
+TEST_F(Historico, ListaVazia)
+{
+    AbreBanco();
+    EXPECT_TRUE(listaAlunos().isEmpty());
+}
+
+TEST_F(Historico, SondaDeHojeMenosDezAMaisDoisEmOrdem)
+{
+    // Today is 2024: the range is 2014 to 2026, both ends included.
+    const QString mat = u("A2014-00001");
+    for (int y : {2026, 2014, 2013, 2027, 2020})
+        ano(mat, y);
+    ano(u("A2014-000012"), 2020);   // another registration sharing the prefix
+    AbreBanco();
+    const QList<Sondagem> s = sondaAnos(mat);
+    ASSERT_EQ(s.size(), 13);
+    QList<int> achados;
+    for (const Sondagem &x : s)
+        if (x.tipo == Sondagem::Achado)
+            achados << x.ano;
+    EXPECT_EQ(achados, (QList<int>{2014, 2020, 2026}));
+    EXPECT_EQ(s.first().ano, 2014);
+    EXPECT_EQ(s.last().ano, 2026);
+}
+
+TEST_F(Historico, SondaDeFuncionarioParaNoPrimeiroAchado)
+{
+    ano(u("F2014-00001"), 2016);
+    ano(u("F2014-00001"), 2018);
+    AbreBanco();
+    const QList<Sondagem> s = sondaAnos(u("F2014-00001"));
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s.last().ano, 2016);
+    EXPECT_EQ(s.last().tipo, Sondagem::Invalida);
+}
+
+TEST_F(Historico, ValoresDoAnoNulosCorteTotalEConclusao)
+{
+    const QString mat = u("A2020-00001");
+    ano(mat, 2020);
+    ano(mat, 2021, u("ANA"),
+        {{u("matéria1"), Variant::null()}, {u("matéria2"), u("LÍNGUA PORTUGUESA E LITERATURA")},
+         {u("carga2"), u("12,5")}, {u("carga3"), Variant::null()}, {u("carga4"), u("40")},
+         {u("nome_pai"), Variant::null()}, {u("série"), Variant::null()}, {u("nascimento"), Variant::null()}});
+    ano(mat, 2022, u("ANA"), {{u("carga1"), Variant::null()}, {u("carga2"), Variant::null()},
+                              {u("carga3"), Variant::null()}, {u("carga5"), u("30")}});
+    AbreBanco();
+    QList<Ano> anos;
+    for (const Sondagem &s : sondaAnos(mat))
+        if (s.tipo == Sondagem::Achado)
+            anos << s.dados;
+    ASSERT_EQ(anos.size(), 3);
+
+    const Ano &a = anos[0];
+    EXPECT_EQ(a.total, u("120"));
+    EXPECT_EQ(a.materias[0].materia, u("PORTUGUÊS"));
+    EXPECT_TRUE(a.materias[2].mostra);
+    EXPECT_EQ(a.materias[2].carga, u(" "));
+    EXPECT_FALSE(a.materias[3].preenche);
+    EXPECT_EQ(a.nascimento, u("07/04/2010"));
+    EXPECT_EQ(a.conclusao, u("10/12/2020"));
+    EXPECT_EQ(a.cidade, u("CAMPINAS 2020"));
+
+    const Ano &b = anos[1];   // row 1 without a subject stays hidden and is not counted
+    EXPECT_TRUE(b.materias[0].preenche);
+    EXPECT_FALSE(b.materias[0].mostra);
+    EXPECT_EQ(b.materias[1].materia, u("LÍNGUA PORTUGUESA E LITERAT"));
+    EXPECT_EQ(b.materias[1].materia.size(), 27);
+    EXPECT_FALSE(b.materias[2].preenche);
+    EXPECT_TRUE(b.materias[3].mostra);
+    EXPECT_EQ(b.materias[3].materia, u(""));   // a Null subject shows blank
+    EXPECT_EQ(b.total, u("52,5"));
+    EXPECT_EQ(b.pai, u(""));
+    EXPECT_EQ(b.serie, u(""));
+    EXPECT_EQ(b.nascimento, u(""));
+
+    const Ano &c = anos[2];   // none of rows 1 to 3: no completion date
+    EXPECT_EQ(c.conclusao, u(""));
+    EXPECT_EQ(c.total, u("30"));
+}
+
+TEST(Certificado, QuatroPartes)
+{
+    DadosCertificado d{itemLista(u("MARIA"), u("A2020-00001")), u("JOSÉ"), u("ANA"), u("SÃO PAULO"), u("SP"),
+                       u("07/04/2010"), u("2022"), u("8ª")};
+    const QStringList p = partesCertificado(d);
+    ASSERT_EQ(p.size(), 4);
+    EXPECT_EQ(p[0], u("Certificamos que MARIA, Filho(a) de JOSÉ e de "));
+    EXPECT_EQ(p[1], u("ANA, natural de SÃO PAULO - SP, nascido(a) em 07/04/2010."));
+    EXPECT_EQ(p[2], u(" Concluiu no ano letivo de 2022 a 8ª"));
+    EXPECT_EQ(p[3], u(" ano ou série do Ensino Fundamental, nos termos da legislação vigente."));
+    d.item.clear();
+    EXPECT_EQ(partesCertificado(d)[0], u("Certificamos que , Filho(a) de JOSÉ e de "));
+}
+
+TEST_F(Historico, GravaCertificadoCortadoInvalidaENaoAchado)
+{
+    ano(u("A2020-00001"), 2022);
+    ano(u("F2020-00001"), 2022);
+    AbreBanco();
+    const QStringList partes{QString(120, u'Ã'), u("b"), u("c"), u("d")};
+    EXPECT_EQ(gravaCertificado(u("A2020-000012022"), partes), Gravacao::Gravado);
+    EXPECT_EQ(gravaCertificado(u("F2020-000012022"), partes), Gravacao::Invalida);
+    EXPECT_EQ(gravaCertificado(u("A2020-000012021"), partes), Gravacao::NaoAchado);
+    AbreBanco();
+    g.rshistorico.seek(u("="), u("A2020-000012022"));
+    EXPECT_EQ(g.rshistorico.value(u("Certifica1")).toString(), QString(100, u'Ã'));
+    EXPECT_EQ(g.rshistorico.value(u("Certifica4")).toString(), u("d"));
+    g.rshistorico.seek(u("="), u("F2020-000012022"));
+    EXPECT_TRUE(g.rshistorico.value(u("Certifica1")).isNull());
+}
+
+TEST_F(Historico, GravacaoQueFalhaDeixaALinhaComoEstava)
+{
+    ano(u("A2020-00001"), 2022, u("ANA"), {{u("Certifica1"), u("antes")}});
+    db().execute(u("CREATE TRIGGER falha BEFORE UPDATE ON \"historico\" BEGIN SELECT RAISE(ABORT, 'disco'); END"));
+    AbreBanco();
+    EXPECT_THROW(gravaCertificado(u("A2020-000012022"), {u("novo"), u("b"), u("c"), u("d")}), dao::DaoError);
+    EXPECT_EQ(db().transactionLevel(), 0);
+    db().execute(u("DROP TRIGGER falha"));
+    AbreBanco();
+    g.rshistorico.seek(u("="), u("A2020-000012022"));
+    EXPECT_EQ(g.rshistorico.value(u("Certifica1")).toString(), u("antes"));
+    EXPECT_TRUE(g.rshistorico.value(u("Certifica2")).isNull());
+}
+
+TEST(DataLinha, MesesSetembroMinusculoDiaSemZero)
+{
+    EXPECT_EQ(linhaData(u("CAMPINAS"), QDate(2024, 9, 5)), u("CAMPINAS, 5 de setembro de 2024"));
+    EXPECT_EQ(linhaData(u("X"), QDate(2024, 3, 15)), u("X, 15 de Março de 2024"));
+    const char *nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
+                           "Julho",   "Agosto",    "setembro", "Outubro", "Novembro", "Dezembro"};
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(mesExtenso(m), u(nomes[m - 1]));
+}
+
+// The print column of a text, measured against the heading's "Méd.Fin." at column 50.
+struct Colunas {
+    double largura = 1;
+    explicit Colunas(const QList<ui::PrinterOp> &ops)
+    {
+        for (const auto &o : ops)
+            if (o.tipo == ui::PrinterOp::Texto && o.texto == u("Méd.Fin.")) {
+                largura = o.x1 / 49;
+                break;
+            }
+    }
+    int de(const ui::PrinterOp &o) const { return int(o.x1 / largura + 0.5) + 1; }
+};
+
+TEST_F(Historico, VersoColunasQuebrasParidadeEData)
+{
+    QList<AnoVerso> anos;
+    for (int j = 0; j < 9; ++j) {
+        AnoVerso a{u("%1ª").arg(j + 1), u("ESCOLA"), QString::number(2015 + j), u("120"), u("CIDADE %1").arg(j), {}};
+        a.linhas = {{1, u("PORT"), u("8"), u("80")}, {3, u("HIST"), u("9"), u("40")}, {4, u("GEO"), u("7"), u("40")}};
+        anos << a;
+    }
+    imprimeVerso(ui::Printer::padrao(), anos, u("OBSERVAÇÃO"), QDate(2024, 9, 5));
+    const auto &ops = impressora->operacoes();
+    const Colunas col(ops);
+    QStringList continua;
+    int novas = 0, ultimaPagina = 0;
+    QMap<QString, int> colunaDe;
+    for (const auto &o : ops) {
+        ultimaPagina = qMax(ultimaPagina, o.pagina);
+        if (o.tipo == ui::PrinterOp::NovaPagina)
+            ++novas;
+        if (o.tipo != ui::PrinterOp::Texto)
+            continue;
+        if (o.texto == u(" Continua ... "))
+            continua << QString::number(o.pagina) + u(":") + QString::number(col.de(o));
+        colunaDe.insert(o.texto, col.de(o));
+    }
+    EXPECT_EQ(continua, (QStringList{u("1:120"), u("2:120")}));
+    EXPECT_EQ(ultimaPagina, 3);
+    EXPECT_EQ(impressora->documentosFechados(), 1);
+    EXPECT_EQ(colunaDe.value(u("PORT")), 10);
+    EXPECT_EQ(colunaDe.value(u("HIST")), 10);   // slot 3 after a hidden slot 2: still left
+    EXPECT_EQ(colunaDe.value(u("GEO")), 80);
+    EXPECT_EQ(colunaDe.value(u("Ano/Série: 1ª")), 10);
+    EXPECT_EQ(colunaDe.value(u("Estabelecimento: ESCOLA")), 30);
+    EXPECT_EQ(colunaDe.value(u("ANO: 2015")), 100);
+    EXPECT_EQ(colunaDe.value(u("TOTAL CARGA HORÁRIA:        120")), 10);
+    EXPECT_EQ(colunaDe.value(QString(206, u'-')), 5);
+    EXPECT_EQ(colunaDe.value(u("OBSERVAÇÃO")), 10);
+    EXPECT_EQ(colunaDe.value(u("CIDADE 8, 5 de setembro de 2024")), 50);
+    EXPECT_EQ(colunaDe.value(u("Secretário(a)")), 40);
+    EXPECT_EQ(colunaDe.value(u("Diretor(a)")), 100);
+    // Each subject on a line of its own.
+    double yHist = 0, yGeo = 0;
+    for (const auto &o : ops) {
+        if (o.texto == u("HIST") && yHist == 0) yHist = o.y1;
+        if (o.texto == u("GEO") && yGeo == 0) yGeo = o.y1;
+    }
+    EXPECT_GT(yGeo, yHist);
+    const QStringList t = impressora->textos();
+    EXPECT_EQ(t.count(u("Materia")), 6);   // a heading on each of the three pages
+}
+
+TEST_F(Historico, ExcluiSimSimSimNaoNaSegundaEPrefixo)
+{
+    const QString mat = u("A2020-00001");
+    for (int y : {2020, 2021, 2022})
+        ano(mat, y);
+    ano(u("A2020-000012"), 2020);   // shares the prefix
+    AbreBanco();
+    const QStringList legendas{u("2020"), u("2021"), u("2022"), u("  "), u("  "), u("  "), u("  "), u("  "),
+                               u("  "), u("  ")};
+    int perguntas = 0;
+    EXPECT_EQ(excluiAnos(mat, legendas, [&] { return ++perguntas != 2; }), Exclusao::Parou);
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_EQ(db().count(u("historico")), 3);   // only the first year gone
+
+    perguntas = 0;
+    EXPECT_EQ(excluiAnos(mat, legendas, [&] { return ++perguntas > 0; }), Exclusao::Concluida);
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_EQ(listaAlunos(), QStringList{itemLista(u("MARIA DA SILVA"), u("A2020-000012"))});
+
+    EXPECT_EQ(excluiAnos(u("A2020-000012"), {u("2020"), u("  ")}, [&] { return true; }), Exclusao::Concluida);
+    EXPECT_EQ(db().count(u("historico")), 0);
+    EXPECT_EQ(excluiAnos(u("A2020-000012"), {u("2020")}, [&] { return true; }), Exclusao::TabelaVazia);
+}
+
+TEST_F(Historico, DeclaracaoTextoEArquivoOdt)
+{
+    DadosDeclaracao d{u("ESCOLA ESTRELA"), u("ESTRELA LTDA"), u("CAMPINAS"), u("MARIA DA SILVA"), u("A2020-00001"),
+                      u("TÉCNICO EM ENFERMAGEM"), u("3ª"), u("2023"), u("10/12/2023"), u("SUMARÉ"),
+                      QDate(2024, 9, 5)};
+    const QStringList t = textoDeclaracao(d);
+    EXPECT_EQ(t[0], u("ESCOLA ESTRELA"));
+    EXPECT_TRUE(t.contains(u("DECLARAÇÃO")));
+    EXPECT_TRUE(t.contains(u("Declaramos, para os devidos fins, que MARIA DA SILVA, matrícula A2020-00001, concluiu "
+                             "o curso TÉCNICO EM ENFERMAGEM, 3ª, no ano letivo de 2023, em 10/12/2023.")));
+    EXPECT_TRUE(t.contains(u("SUMARÉ, 5 de setembro de 2024")));
+    EXPECT_TRUE(t.last().contains(u("Secretário(a)")) && t.last().contains(u("Diretor(a)")));
+
+    QString aberto;
+    office::abreDocumento() = [&](const QString &c) { aberto = c; return true; };
+    const QString caminho = escreveDeclaracao(d);
+    EXPECT_EQ(caminho, pasta.filePath(u("declaração-A2020-00001-2023.odt")));
+    EXPECT_EQ(aberto, caminho);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("PK"));
+    EXPECT_TRUE(bytes.contains("application/vnd.oasis.opendocument.text"));
+    EXPECT_EQ(nomeArquivoDeclaracao(u("../A/x"), u("2023")), u("declaração-.._A_x-2023.odt").replace(u(".."), u("__")));
+}
+
+} // namespace
