@@ -217,10 +217,21 @@ void Printer::Print(const QString &texto)
     y_ += TextHeight();
 }
 
+double Printer::LarguraColuna() const
+{
+    // Letter frequencies per thousand, a to z, then the space.
+    static const int pesos[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
+                                  56, 56, 17, 4,  49, 56, 71, 31, 10, 18, 3,  18, 2, 166};
+    const QFontMetricsF fm(fonte_, destino_->dispositivo());
+    double soma = 0;
+    for (int i = 0; i < 27; ++i)
+        soma += pesos[i] * fm.horizontalAdvance(i < 26 ? QChar(u'a' + i) : QChar(u' '));
+    return soma / 1000.0 / fatorX();
+}
+
 void Printer::Tab(int coluna)
 {
-    const QFontMetricsF fm(fonte_, destino_->dispositivo());
-    const double alvo = ScaleLeft() + (coluna < 1 ? 0 : coluna - 1) * fm.averageCharWidth() / fatorX();
+    const double alvo = ScaleLeft() + (coluna < 1 ? 0 : coluna - 1) * LarguraColuna();
     // A tiny tolerance so that a position computed to land on the column counts as on it.
     if (x_ > alvo + 1e-9 * qMax(1.0, qAbs(alvo)))
         y_ += TextHeight();

@@ -92,6 +92,11 @@ public:
     // Goes to print column `coluna` (1 = left edge; a column is the average character width of
     // the current font) of this line, or of the next line when this one has already passed it.
     void Tab(int coluna);
+    // The width of one print column in the current scale: the average character width in the
+    // classic sense (lower-case letters and the space weighted by how often they occur in text).
+    // Newer fonts declare an average over every glyph, which is wider; columns measured with it
+    // push the right-hand columns of a wide layout off the page.
+    double LarguraColuna() const;
 
     // A line from (x1, y1) to (x2, y2), or a box with those corners; no colour = ForeColor.
     // The current position becomes (x2, y2).

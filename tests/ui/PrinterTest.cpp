@@ -38,8 +38,10 @@ TEST_F(Impressao, PrintGoesDownALineAndTabPlacesTextAtFontColumns)
     p.setFontSize(8);
     p.setFontBold(true);
     const double linha = p.TextHeight();
-    const double coluna = QFontMetricsF(p.font(), gravador->dispositivo()).averageCharWidth() * 1440.0 / 600.0;
+    const double coluna = p.LarguraColuna();
     ASSERT_GT(linha, 0);
+    // Arial Bold's classic average width is 983/2048 of the em: at 8 pt, 160 twips to the em.
+    EXPECT_NEAR(coluna, 160.0 * 983 / 2048, 1.0);
 
     p.Print(" ");
     p.Tab(10);
