@@ -237,6 +237,25 @@ TEST_F(JanelaPagamentos, DescontoEOutrosMudamOTotal)
     EXPECT_EQ(f().txttotal->text(), u("300,00"));
 }
 
+TEST_F(JanelaPagamentos, OutrosDeMilharMantemOsCentavos)
+{
+    localiza("A2023-00001");
+    quandoAbrir<frmacrescimo>([](frmacrescimo &d) {
+        d.txtvalor->setText(u("1234,5"));
+        d.Command1->click();
+    });
+    f().cmddivida_Click();
+    EXPECT_EQ(f().txtdívidas->text(), u("1.234,50"));
+    // Opened again, the box shows the whole amount, longer than can be typed, and keeps it.
+    quandoAbrir<frmacrescimo>([](frmacrescimo &d) {
+        EXPECT_EQ(d.txtvalor->text(), u("1.234,50"));
+        d.Command1->click();
+    });
+    f().cmddivida_Click();
+    EXPECT_EQ(f().txtdívidas->text(), u("1.234,50"));
+    EXPECT_EQ(f().txttotal->text(), u("1.534,50"));
+}
+
 TEST_F(JanelaPagamentos, SemDireitoNaoAbre)
 {
     g.dirinclui_C = false;
@@ -319,6 +338,30 @@ TEST_F(JanelaFinanceiro, TabelaVaziaEGravacao)
 
     // The payment window charges with the fraction.
     EXPECT_EQ(f().windowTitle(), u("Korvandile/ 2024 - Pagamentos     -     Data: 15/03/2024     -   1,25 % de Juros ao mês "));
+}
+
+TEST_F(JanelaFinanceiro, ValoresDeMilharMantemOsCentavos)
+{
+    insere(u("financeira"), {{u("optmulta"), true}, {u("vl_multa"), dao::Currency::fromDouble(1234.56)},
+                             {u("opttxdesconto"), true}, {u("tx_desconto2"), 100}});
+    fin().Show();
+    EXPECT_EQ(fin().txtvalormulta->text(), u("1.234,56"));
+    EXPECT_EQ(fin().txttx_desconto->text(), u("100,00"));
+    // Six characters can be typed; shown with its separators once the box is left.
+    QApplication::setActiveWindow(&fin());
+    fin().txtvalordesconto->setFocus();
+    fin().txtvalordesconto->selectAll();
+    QTest::keyClicks(fin().txtvalordesconto, u("1234,567"));
+    EXPECT_EQ(fin().txtvalordesconto->text(), u("1234,5"));
+    fin().txtlocalpgt->setFocus();
+    EXPECT_EQ(fin().txtvalordesconto->text(), u("1.234,50"));
+    fin().cmdconfirma_Click();
+    ASSERT_FALSE(IsLoaded<frmfinanceiro>());
+    dao::Recordset rs = db().openTable(u("financeira"));
+    rs.moveFirst();
+    EXPECT_EQ(rs[u("vl_multa")].toCurrency(), dao::Currency::fromDouble(1234.56));
+    EXPECT_EQ(rs[u("vl_desconto")].toCurrency(), dao::Currency::fromDouble(1234.5));
+    EXPECT_EQ(rs[u("tx_desconto2")].toCurrency(), dao::Currency::fromUnits(100));
 }
 
 // Pictures of the payment windows for checking them by eye (set KVD_CAPTURAS to a folder).
