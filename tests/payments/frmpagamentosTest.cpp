@@ -275,6 +275,13 @@ TEST_F(JanelaPagamentos, EscolhasQueSeExcluem)
     QTest::keyClicks(f().cbonome, u("an"));
     EXPECT_EQ(f().txtmatrícula->text(), u(" "));
     EXPECT_EQ(f().cbonome->currentText(), u("AN"));
+    // Tab only passes through the name box: what was typed as the number stays.
+    f().txtmatrícula->setFocus();
+    QTest::keyClicks(f().txtmatrícula, u("A2023-00001"));
+    f().cbonome->setFocus();
+    QTest::keyClick(f().cbonome, Qt::Key_Tab);
+    QTest::keyClick(f().cbonome, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00001"));
     // A chosen item gives its number when the box is left, and the name alone stays.
     f().cbonome->setEditText(f().cbonome->itemText(0));
     f().txtmatrícula->setFocus();
