@@ -237,6 +237,22 @@ TEST_F(JanelaPagamentos, DescontoEOutrosMudamOTotal)
     EXPECT_EQ(f().txttotal->text(), u("300,00"));
 }
 
+TEST_F(JanelaPagamentos, TabMudaDeCaixaNosAjustes)
+{
+    localiza("A2023-00001");
+    quandoAbrir<frmacrescimo>([](frmacrescimo &d) {
+        QApplication::setActiveWindow(&d);
+        d.txtpercentual->setText(u("10"));
+        d.txtvalor->setFocus();
+        // Tab moves on and types nothing: the percentage stays.
+        QTest::keyClick(d.txtvalor, Qt::Key_Tab);
+        EXPECT_TRUE(d.txtpercentual->hasFocus());
+        EXPECT_EQ(d.txtpercentual->text(), u("10"));
+        d.Command2->click();
+    });
+    f().cmddivida_Click();
+}
+
 TEST_F(JanelaPagamentos, OutrosDeMilharMantemOsCentavos)
 {
     localiza("A2023-00001");
