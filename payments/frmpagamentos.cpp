@@ -531,6 +531,9 @@ void frmpagamentos::cmdpagar_Click()
     const QDate adm = admissao();
     QDate data;
     for (;;) {
+        // Closed without either button, the dialog leaves the zero date: cancelled, never an
+        // earlier payment's date.
+        g.datapagamento = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
         Form<frm_data_pgt>().ShowModal();
         data = g.datapagamento.date();
         if (!data.isValid() || data == QDate(1899, 12, 30)) return;

@@ -195,6 +195,27 @@ TEST_F(JanelaPagamentos, CadaDesistenciaNaoGravaNada)
     EXPECT_EQ(f().txtvalor[0]->text(), u(" "));
 }
 
+TEST_F(JanelaPagamentos, DataFechadaSemBotaoCancela)
+{
+    localiza("A2023-00001");
+    recebe();
+    ASSERT_CAIXAS_OK(*caixas);
+    // The date dialog closed by the window system gives no date: an earlier one is not used.
+    bool perguntouLocal = false;
+    quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) { d.close(); });
+    quandoAbrir<frmlocalrecebimento>([&](frmlocalrecebimento &d) {
+        perguntouLocal = true;
+        d.cmdcancelar->click();
+    });
+    f().cmdpagar_Click();
+    EXPECT_FALSE(perguntouLocal);
+    EXPECT_EQ(db().count(u("caixa")), 1);
+    Unload<frm_data_pgt>();
+    Form<frmlocalrecebimento>().Show();   // the place dialog's driver is not left waiting
+    QApplication::processEvents();
+    EXPECT_TRUE(perguntouLocal);
+}
+
 TEST_F(JanelaPagamentos, GravacaoQueFalhaNaoDeixaNada)
 {
     localiza("A2023-00001");
