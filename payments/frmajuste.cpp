@@ -27,7 +27,8 @@ JanelaAjuste::JanelaAjuste(bool desconto) : desconto_(desconto)
     auto *cima = ui::cria<QGroupBox>(this, n("Frame1"), 120, 60, 3975, 735);
     ui::rotulo(cima, "Label1", "Valor  - R$", 240, 300, 1215);
     txtvalor = ui::cria<QLineEdit>(cima, n("txtvalor"), 1560, 240, 1335, 315);
-    txtvalor->setMaxLength(6);
+    // Typing only: the amount the box opens with or is rewritten to ("1.234,50") may be longer.
+    ui::Teclado::limiteDigitado(txtvalor, 6);
     txtvalor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *baixo = ui::cria<QGroupBox>(this, n("Frame2"), 120, 840, 3975, 735);
     ui::rotulo(baixo, "Label2", "Percentual:", 240, 300, 1215);
@@ -72,6 +73,8 @@ bool JanelaAjuste::eventFilter(QObject *obj, QEvent *e)
     } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->text().isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+        // Tab only moves on: it is no key typed into the box.
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
         // The two boxes exclude each other: a key in one blanks the other.
         QLineEdit *outra = caixa == txtvalor ? txtpercentual : txtvalor;
         if (outra->text() != branco) outra->setText(branco);
@@ -84,7 +87,7 @@ bool JanelaAjuste::eventFilter(QObject *obj, QEvent *e)
         const bool virgula = caixa == txtvalor || !desconto_;
         if (c.isDigit() && c.unicode() < 128) return false;
         if (c == u'.' && caixa == txtvalor) {
-            caixa->insert(n(","));
+            if (ui::Teclado::cabe(caixa, n(","))) caixa->insert(n(","));
             return true;
         }
         if (c == u'.' || (c == u',' && virgula)) return false;

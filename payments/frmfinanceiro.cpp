@@ -34,11 +34,12 @@ QLineEdit *numero(QWidget *pai, const char *nome, int x, int y, int limite)
 {
     auto *t = ui::cria<QLineEdit>(pai, n(nome), x, y, 1215, 315);
     t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    t->setMaxLength(limite);
     t->setStyleSheet(amarelo);
     ui::Teclado::selecionaAoFocar(t);
     ui::Teclado::somenteDigitos(t, true);
     ui::Teclado::enterComoTab(t);
+    // Typing only: an amount the window writes back ("1.234,56") is longer than can be typed.
+    ui::Teclado::limiteDigitado(t, limite);
     return t;
 }
 

@@ -238,7 +238,9 @@ bool frmpagamentos::eventFilter(QObject *obj, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        const bool digita = !k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        // Tab only moves on: it types nothing, so it blanks nothing.
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        const bool digita = !tab && !k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         // The two ways of choosing exclude each other: typing in one blanks the other.
         if (obj == cbonome && digita) txtmatrícula->setText(branco);
@@ -529,6 +531,9 @@ void frmpagamentos::cmdpagar_Click()
     const QDate adm = admissao();
     QDate data;
     for (;;) {
+        // Closed without either button, the dialog leaves the zero date: cancelled, never an
+        // earlier payment's date.
+        g.datapagamento = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
         Form<frm_data_pgt>().ShowModal();
         data = g.datapagamento.date();
         if (!data.isValid() || data == QDate(1899, 12, 30)) return;

@@ -130,6 +130,14 @@ void Teclado::somenteDigitos(QWidget *w, bool decimal)
     t->decimal_ = t->decimal_ || decimal;
 }
 
+void Teclado::limiteDigitado(QWidget *w, int limite) { de(w)->limite_ = limite; }
+
+bool Teclado::cabe(QWidget *w, const QString &texto)
+{
+    auto *t = w->findChild<Teclado *>(QStringLiteral("kvd_teclado"), Qt::FindDirectChildrenOnly);
+    return !t || t->limite_ <= 0 || textoQueFica(w).size() + texto.size() <= t->limite_;
+}
+
 void Teclado::abreListaAoFocar(QComboBox *cb)
 {
     Teclado *t = de(cb);
@@ -239,6 +247,8 @@ bool Teclado::eventFilter(QObject *obj, QEvent *e)
             && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (!imprimivel)
             return false;   // editing and navigation keys, shortcuts
+        if (!cabe(controle, texto))
+            return true;
         if (digitos_) {
             QString t = texto;
             if (decimal_ && t == QStringLiteral("."))

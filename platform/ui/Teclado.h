@@ -37,6 +37,11 @@ public:
     // the items show at once. Coming back from the list (a choice, Escape, a click elsewhere) does
     // not open it again. With enterComoTab, Enter in the open list chooses and moves on as well.
     static void abreListaAoFocar(QComboBox *cb);
+    // At most `limite` characters can be typed into the box, while a text the program puts there
+    // may be longer (a QLineEdit's maxLength would cut "1.234,56" to "1.234,").
+    static void limiteDigitado(QWidget *w, int limite);
+    // Whether `texto` typed now keeps the box within its limiteDigitado (true without one).
+    static bool cabe(QWidget *w, const QString &texto);
     // select all on focus + upper case + Enter to next: what most text boxes have.
     static void padrao(QWidget *w);
 
@@ -56,6 +61,7 @@ private:
     bool digitos_ = false;
     bool decimal_ = false;
     bool abreLista_ = false;
+    int limite_ = 0;   // 0: no typing limit
     // The click that brought the focus is still going on (its release selects / opens the list).
     bool cliqueDeFoco_ = false;
     // Enter chose in the open list: the choice moves on once the box has it.

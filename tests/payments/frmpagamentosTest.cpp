@@ -195,6 +195,27 @@ TEST_F(JanelaPagamentos, CadaDesistenciaNaoGravaNada)
     EXPECT_EQ(f().txtvalor[0]->text(), u(" "));
 }
 
+TEST_F(JanelaPagamentos, DataFechadaSemBotaoCancela)
+{
+    localiza("A2023-00001");
+    recebe();
+    ASSERT_CAIXAS_OK(*caixas);
+    // The date dialog closed by the window system gives no date: an earlier one is not used.
+    bool perguntouLocal = false;
+    quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) { d.close(); });
+    quandoAbrir<frmlocalrecebimento>([&](frmlocalrecebimento &d) {
+        perguntouLocal = true;
+        d.cmdcancelar->click();
+    });
+    f().cmdpagar_Click();
+    EXPECT_FALSE(perguntouLocal);
+    EXPECT_EQ(db().count(u("caixa")), 1);
+    Unload<frm_data_pgt>();
+    Form<frmlocalrecebimento>().Show();   // the place dialog's driver is not left waiting
+    QApplication::processEvents();
+    EXPECT_TRUE(perguntouLocal);
+}
+
 TEST_F(JanelaPagamentos, GravacaoQueFalhaNaoDeixaNada)
 {
     localiza("A2023-00001");
@@ -237,6 +258,41 @@ TEST_F(JanelaPagamentos, DescontoEOutrosMudamOTotal)
     EXPECT_EQ(f().txttotal->text(), u("300,00"));
 }
 
+TEST_F(JanelaPagamentos, TabMudaDeCaixaNosAjustes)
+{
+    localiza("A2023-00001");
+    quandoAbrir<frmacrescimo>([](frmacrescimo &d) {
+        QApplication::setActiveWindow(&d);
+        d.txtpercentual->setText(u("10"));
+        d.txtvalor->setFocus();
+        // Tab moves on and types nothing: the percentage stays.
+        QTest::keyClick(d.txtvalor, Qt::Key_Tab);
+        EXPECT_TRUE(d.txtpercentual->hasFocus());
+        EXPECT_EQ(d.txtpercentual->text(), u("10"));
+        d.Command2->click();
+    });
+    f().cmddivida_Click();
+}
+
+TEST_F(JanelaPagamentos, OutrosDeMilharMantemOsCentavos)
+{
+    localiza("A2023-00001");
+    quandoAbrir<frmacrescimo>([](frmacrescimo &d) {
+        d.txtvalor->setText(u("1234,5"));
+        d.Command1->click();
+    });
+    f().cmddivida_Click();
+    EXPECT_EQ(f().txtdívidas->text(), u("1.234,50"));
+    // Opened again, the box shows the whole amount, longer than can be typed, and keeps it.
+    quandoAbrir<frmacrescimo>([](frmacrescimo &d) {
+        EXPECT_EQ(d.txtvalor->text(), u("1.234,50"));
+        d.Command1->click();
+    });
+    f().cmddivida_Click();
+    EXPECT_EQ(f().txtdívidas->text(), u("1.234,50"));
+    EXPECT_EQ(f().txttotal->text(), u("1.534,50"));
+}
+
 TEST_F(JanelaPagamentos, SemDireitoNaoAbre)
 {
     g.dirinclui_C = false;
@@ -256,6 +312,13 @@ TEST_F(JanelaPagamentos, EscolhasQueSeExcluem)
     QTest::keyClicks(f().cbonome, u("an"));
     EXPECT_EQ(f().txtmatrícula->text(), u(" "));
     EXPECT_EQ(f().cbonome->currentText(), u("AN"));
+    // Tab only passes through the name box: what was typed as the number stays.
+    f().txtmatrícula->setFocus();
+    QTest::keyClicks(f().txtmatrícula, u("A2023-00001"));
+    f().cbonome->setFocus();
+    QTest::keyClick(f().cbonome, Qt::Key_Tab);
+    QTest::keyClick(f().cbonome, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00001"));
     // A chosen item gives its number when the box is left, and the name alone stays.
     f().cbonome->setEditText(f().cbonome->itemText(0));
     f().txtmatrícula->setFocus();
@@ -319,6 +382,30 @@ TEST_F(JanelaFinanceiro, TabelaVaziaEGravacao)
 
     // The payment window charges with the fraction.
     EXPECT_EQ(f().windowTitle(), u("Korvandile/ 2024 - Pagamentos     -     Data: 15/03/2024     -   1,25 % de Juros ao mês "));
+}
+
+TEST_F(JanelaFinanceiro, ValoresDeMilharMantemOsCentavos)
+{
+    insere(u("financeira"), {{u("optmulta"), true}, {u("vl_multa"), dao::Currency::fromDouble(1234.56)},
+                             {u("opttxdesconto"), true}, {u("tx_desconto2"), 100}});
+    fin().Show();
+    EXPECT_EQ(fin().txtvalormulta->text(), u("1.234,56"));
+    EXPECT_EQ(fin().txttx_desconto->text(), u("100,00"));
+    // Six characters can be typed; shown with its separators once the box is left.
+    QApplication::setActiveWindow(&fin());
+    fin().txtvalordesconto->setFocus();
+    fin().txtvalordesconto->selectAll();
+    QTest::keyClicks(fin().txtvalordesconto, u("1234,567"));
+    EXPECT_EQ(fin().txtvalordesconto->text(), u("1234,5"));
+    fin().txtlocalpgt->setFocus();
+    EXPECT_EQ(fin().txtvalordesconto->text(), u("1.234,50"));
+    fin().cmdconfirma_Click();
+    ASSERT_FALSE(IsLoaded<frmfinanceiro>());
+    dao::Recordset rs = db().openTable(u("financeira"));
+    rs.moveFirst();
+    EXPECT_EQ(rs[u("vl_multa")].toCurrency(), dao::Currency::fromDouble(1234.56));
+    EXPECT_EQ(rs[u("vl_desconto")].toCurrency(), dao::Currency::fromDouble(1234.5));
+    EXPECT_EQ(rs[u("tx_desconto2")].toCurrency(), dao::Currency::fromUnits(100));
 }
 
 // Pictures of the payment windows for checking them by eye (set KVD_CAPTURAS to a folder).
