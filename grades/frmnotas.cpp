@@ -117,6 +117,7 @@ frmnotas::frmnotas()
     cbonome = cria<QComboBox>(Frame1, n("cbonome"), 120, 480, 5175, 315);
     cbonome->setEditable(true);
     cbonome->setInsertPolicy(QComboBox::NoInsert);
+    cbonome->setCompleter(nullptr);   // a name typed without its number stays as typed
     pinta(cbonome, amareloClaro);
     Label2 = rotulo(Frame1, "Label2", "ou a matrícula:", 2400, 240, 1335, 255);
     txtmatrícula = caixa(Frame1, n("txtmatrícula"), 3960, 120, 1335, 315, 11);
