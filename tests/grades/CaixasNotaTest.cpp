@@ -85,3 +85,18 @@ TEST_F(FixtureNotas, NomeDigitadoSemMatriculaNaoECompletadoPorOutroAluno)
     EXPECT_EQ(f.txtmatrícula->text(), u(" "));
     EXPECT_EQ(f.cbonome->currentText(), u("MAR"));
 }
+
+TEST_F(FixtureNotas, TabESetasNaMatriculaNaoApagamONomeEscolhido)
+{
+    auto &f = janela();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.cbonome->setFocus();
+    f.cbonome->setCurrentIndex(2);
+    f.txtmatrícula->setFocus();
+    ASSERT_EQ(f.cbonome->currentText(), u("MARIA SILVA"));
+    QTest::keyClick(f.txtmatrícula, Qt::Key_Left);
+    QTest::keyClick(f.txtmatrícula, Qt::Key_Tab);
+    EXPECT_EQ(f.cbonome->currentText(), u("MARIA SILVA"));
+    EXPECT_EQ(f.txtmatrícula->text(), u("A2024-00001"));
+}
