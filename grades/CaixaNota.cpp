@@ -15,6 +15,11 @@ void proximoCampoDepois(QWidget *w)
     QTimer::singleShot(0, w, [w] { ui::Teclado::proximoCampo(w); });
 }
 
+void saiDaCaixaAtual(QWidget *janela)
+{
+    if (QWidget *f = janela->focusWidget()) f->clearFocus();
+}
+
 bool teclaDigitada(const QKeyEvent *k)
 {
     return !k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab;

@@ -568,7 +568,7 @@ void frmnotas::cmdconfirma_Click()
         return;
     }
     // A box being left is normalised before its grade is saved.
-    if (QWidget *f = focusWidget()) f->clearFocus();
+    notas::saiDaCaixaAtual(this);
     if (!gravaNotas()) return;
     cmdconfirma->setText(n("Lançar &Notas"));
     cmdimprimir->setEnabled(true);

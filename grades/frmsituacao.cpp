@@ -182,6 +182,7 @@ void frmsituação::cmdalterar_Click()
         AbreBanco();
         return;
     }
+    notas::saiDaCaixaAtual(this);   // the number being typed is rewritten before it is checked
     if (!(leNota(txtnota1->text()) > leNota(txtnota2->text()))) {
         MsgBox(n("A média da situação2 não pode ser maior ou igual a da situação1."));
         txtnota2->setFocus();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 frmsituação &regras() { return Form<frmsituação>(); }
@@ -107,4 +108,21 @@ TEST_F(FixtureNotas, RegrasArredondamComOItemQueAListaMostra)
     EXPECT_EQ(f.cmdalterar->text(), u("Al&terar"));
     EXPECT_EQ(db().select(u("SELECT \"texto4\" FROM \"situação\"")).rows[0][0].toString(), u("N"));
     EXPECT_EQ(g.arredondamedia, u("N"));
+}
+
+TEST_F(FixtureNotas, RegrasGravamONumeroReescritoMesmoSemSairDaCaixa)
+{
+    auto &f = regras();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.cmdalterar_Click();
+    f.txtnota1->setText(QString());
+    f.txtnota1->setFocus();
+    ASSERT_TRUE(f.txtnota1->hasFocus());
+    QTest::keyClicks(f.txtnota1, u("10,"));
+    // "Con&firmar" by its key leaves the focus where it is; the box is left as a click would leave it.
+    f.cmdalterar_Click();
+    EXPECT_EQ(f.txtnota1->text(), u("10,00"));
+    EXPECT_EQ(db().select(u("SELECT \"nota1\", \"nota3\" FROM \"situação\"")).rows[0][0].toString(), u("10,00"));
+    EXPECT_EQ(g.notaaprovacao.toString(), u("10,00"));
 }
