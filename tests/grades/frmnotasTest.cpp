@@ -228,6 +228,15 @@ TEST_F(FixtureNotas, EnviaOAnoAoHistorico)
     caixas->espera(u("Já existe histórico deste aluno para o ano 2024. Deseja substituí-lo?"), vbNo);
     COM_CAIXAS(f.cmdhistorico_Click());
     EXPECT_EQ(db().count(u("historico")), 1);
+    EXPECT_EQ(db().scalar(u("SELECT \"médiafin1\" FROM \"historico\"")).toString(), u("8,00"));
+
+    // Yes replaces it with the averages shown now.
+    f.cbomediapor->setCurrentText(u("4"));
+    quandoAbrir<frmumadata>([](frmumadata &d) { d.cmdok_Click(); });
+    caixas->espera(u("Já existe histórico deste aluno para o ano 2024. Deseja substituí-lo?"), vbYes);
+    COM_CAIXAS(f.cmdhistorico_Click());
+    EXPECT_EQ(db().count(u("historico")), 1);
+    EXPECT_EQ(db().scalar(u("SELECT \"médiafin1\" FROM \"historico\"")).toString(), u("4,00"));
 }
 
 TEST_F(FixtureNotas, FichasDesenhadasDasCaixasMaisAbaixoNaPosicao2)
