@@ -15,6 +15,16 @@ void proximoCampoDepois(QWidget *w)
     QTimer::singleShot(0, w, [w] { ui::Teclado::proximoCampo(w); });
 }
 
+void saiDaCaixaAtual(QWidget *janela)
+{
+    if (QWidget *f = janela->focusWidget()) f->clearFocus();
+}
+
+bool teclaDigitada(const QKeyEvent *k)
+{
+    return !k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab;
+}
+
 bool trataEventoCaixaNota(QLineEdit *caixa, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
@@ -24,7 +34,7 @@ bool trataEventoCaixaNota(QLineEdit *caixa, QEvent *e)
             return true;
         }
         // Moving keys and Tab are no typed characters: they never reach the filter.
-        if (k->text().isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
+        if (!teclaDigitada(k)) return false;
         const int codigo = k->key() == Qt::Key_Backspace ? 8 : k->text().at(0).unicode();
         const int fica = filtraTeclaNota(codigo);
         if (fica == 0) return true;

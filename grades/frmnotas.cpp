@@ -117,6 +117,7 @@ frmnotas::frmnotas()
     cbonome = cria<QComboBox>(Frame1, n("cbonome"), 120, 480, 5175, 315);
     cbonome->setEditable(true);
     cbonome->setInsertPolicy(QComboBox::NoInsert);
+    cbonome->setCompleter(nullptr);   // a name typed without its number stays as typed
     pinta(cbonome, amareloClaro);
     Label2 = rotulo(Frame1, "Label2", "ou a matrícula:", 2400, 240, 1335, 255);
     txtmatrícula = caixa(Frame1, n("txtmatrícula"), 3960, 120, 1335, 315, 11);
@@ -567,7 +568,7 @@ void frmnotas::cmdconfirma_Click()
         return;
     }
     // A box being left is normalised before its grade is saved.
-    if (QWidget *f = focusWidget()) f->clearFocus();
+    notas::saiDaCaixaAtual(this);
     if (!gravaNotas()) return;
     cmdconfirma->setText(n("Lançar &Notas"));
     cmdimprimir->setEnabled(true);
@@ -689,7 +690,8 @@ bool frmnotas::eventFilter(QObject *obj, QEvent *e)
             const auto motivo = static_cast<QFocusEvent *>(e)->reason();
             if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
                 ExecutaTratador([this] { txtmatricula_GotFocus(); });
-        } else if (e->type() == QEvent::KeyPress) {
+        } else if (e->type() == QEvent::KeyPress && notas::teclaDigitada(static_cast<QKeyEvent *>(e))) {
+            // A typed character makes the number the choice; Tab and the arrows only move.
             auto *k = static_cast<QKeyEvent *>(e);
             cbonome->setEditText(branco);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !cmdlocalizar->isEnabled()) return true;
@@ -705,7 +707,7 @@ bool frmnotas::eventFilter(QObject *obj, QEvent *e)
             ExecutaTratador([this] { cbonome_GotFocus(); });
         } else if (e->type() == QEvent::FocusOut && obj == cbonome && deVerdade && isVisible()) {
             ExecutaTratador([this] { cbonome_LostFocus(); });
-        } else if (e->type() == QEvent::KeyPress) {
+        } else if (e->type() == QEvent::KeyPress && notas::teclaDigitada(static_cast<QKeyEvent *>(e))) {
             txtmatrícula->setText(branco);
             auto *k = static_cast<QKeyEvent *>(e);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !cmdlocalizar->isEnabled()) {

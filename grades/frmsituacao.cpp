@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTimer>
 
 using ui::cria;
@@ -99,6 +100,11 @@ frmsituação::frmsituação()
     Label6 = rotulo(Frame4, "Label6", "Arredondar Média Final ?", 840, 840, 3255, 255);
     lstarredondar = cria<QListWidget>(Frame4, n("lstarredondar"), 4560, 840, 615, 255);
     lstarredondar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // One item high: the item in view is the choice, so scrolling the list to an item chooses it.
+    lstarredondar->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    connect(lstarredondar->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int topo) {
+        if (QListWidgetItem *i = lstarredondar->item(topo)) lstarredondar->setCurrentItem(i);
+    });
     lstarredondar->setFont(ui::fonteVB(n("MS Sans Serif"), 8.25, true));
     fundo(lstarredondar, QColor(255, 192, 192));
     cmdalterar = cria<QPushButton>(this, n("cmdalterar"), 1200, 5880, 1335, 495);
@@ -176,6 +182,7 @@ void frmsituação::cmdalterar_Click()
         AbreBanco();
         return;
     }
+    notas::saiDaCaixaAtual(this);   // the number being typed is rewritten before it is checked
     if (!(leNota(txtnota1->text()) > leNota(txtnota2->text()))) {
         MsgBox(n("A média da situação2 não pode ser maior ou igual a da situação1."));
         txtnota2->setFocus();

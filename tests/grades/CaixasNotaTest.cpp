@@ -70,3 +70,33 @@ TEST_F(FixtureNotas, EnterNaMatriculaLocalizaComoBotaoPadrao)
     EXPECT_TRUE(f.linhaMostrada(1));
     EXPECT_FALSE(f.cmdlocalizar->isEnabled());
 }
+
+TEST_F(FixtureNotas, NomeDigitadoSemMatriculaNaoECompletadoPorOutroAluno)
+{
+    auto &f = janela();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.cbonome->setFocus();
+    QTest::keyClicks(f.cbonome, u("mar"));
+    EXPECT_EQ(f.cbonome->currentText(), u("MAR"));
+    caixas->espera(u("Houve um erro de digitação."));
+    caixas->espera(QString::number(3021) + u(" - ") + dao::DaoError::make(3021).description());
+    COM_CAIXAS(QTest::keyClick(f.cbonome, Qt::Key_Tab));
+    EXPECT_EQ(f.txtmatrícula->text(), u(" "));
+    EXPECT_EQ(f.cbonome->currentText(), u("MAR"));
+}
+
+TEST_F(FixtureNotas, TabESetasNaMatriculaNaoApagamONomeEscolhido)
+{
+    auto &f = janela();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.cbonome->setFocus();
+    f.cbonome->setCurrentIndex(2);
+    f.txtmatrícula->setFocus();
+    ASSERT_EQ(f.cbonome->currentText(), u("MARIA SILVA"));
+    QTest::keyClick(f.txtmatrícula, Qt::Key_Left);
+    QTest::keyClick(f.txtmatrícula, Qt::Key_Tab);
+    EXPECT_EQ(f.cbonome->currentText(), u("MARIA SILVA"));
+    EXPECT_EQ(f.txtmatrícula->text(), u("A2024-00001"));
+}

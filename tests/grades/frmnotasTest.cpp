@@ -228,6 +228,15 @@ TEST_F(FixtureNotas, EnviaOAnoAoHistorico)
     caixas->espera(u("Já existe histórico deste aluno para o ano 2024. Deseja substituí-lo?"), vbNo);
     COM_CAIXAS(f.cmdhistorico_Click());
     EXPECT_EQ(db().count(u("historico")), 1);
+    EXPECT_EQ(db().scalar(u("SELECT \"médiafin1\" FROM \"historico\"")).toString(), u("8,00"));
+
+    // Yes replaces it with the averages shown now.
+    f.cbomediapor->setCurrentText(u("4"));
+    quandoAbrir<frmumadata>([](frmumadata &d) { d.cmdok_Click(); });
+    caixas->espera(u("Já existe histórico deste aluno para o ano 2024. Deseja substituí-lo?"), vbYes);
+    COM_CAIXAS(f.cmdhistorico_Click());
+    EXPECT_EQ(db().count(u("historico")), 1);
+    EXPECT_EQ(db().scalar(u("SELECT \"médiafin1\" FROM \"historico\"")).toString(), u("4,00"));
 }
 
 TEST_F(FixtureNotas, FichasDesenhadasDasCaixasMaisAbaixoNaPosicao2)
@@ -250,4 +259,58 @@ TEST_F(FixtureNotas, FichasDesenhadasDasCaixasMaisAbaixoNaPosicao2)
         if (op.texto == u("FICHA INDIVIDUAL")) topo2 = op.y1;
     EXPECT_GT(topo2, topo1);
     EXPECT_EQ(impressora->documentosFechados(), 2);
+}
+
+TEST_F(FixtureNotas, SemSlot1AsLinhasSobemEAs16a18GuardamNosSeusCampos)
+{
+    std::map<QString, dao::Variant> curso{{u("Cód_Curso"), u("03")}, {u("Nome_Curso"), u("TÉCNICO")}};
+    for (int k : {2, 4, 16, 18}) {
+        const QString sk = QString::number(k);
+        curso[u("opt") + sk] = true;
+        curso[u("Matéria") + sk] = u("MATÉRIA ") + sk;
+        curso[u("carga") + sk] = 40;
+    }
+    insere(u("cursos"), curso);
+    // A student without parents, birth or enrolment date: nothing of the student before stays.
+    insere(u("pessoal"), {{u("matrícula"), u("A2024-00004")}, {u("nome"), u("BIA")}, {u("curso"), u("TÉCNICO")}});
+    insere(u("notas"), {{u("matrícula"), u("A2024-00004")}, {u("ano"), u("2024")}, {u("Matéria16_nota2"), u("9")},
+                        {u("Rec18"), u("4")}});
+    AbreBanco();
+    localiza("A2024-00001");
+    auto &f = janela();
+    f.LimpaGrade();
+    localiza("A2024-00004");
+
+    const int mostradas[] = {2, 4, 16, 18};
+    for (int i = 0; i < 4; ++i) {
+        const int k = mostradas[i];
+        EXPECT_TRUE(f.linhaMostrada(k)) << k;
+        EXPECT_EQ(f.linhas[k - 1].lbl->y(), ui::twips(480 + 360 * i)) << k;
+    }
+    EXPECT_FALSE(f.linhaMostrada(1));
+    EXPECT_EQ(f.linhas[15].nota[1]->text(), u("9"));
+    EXPECT_EQ(f.linhas[17].rec->text(), u("4"));
+    EXPECT_EQ(g.cargaincompleta.toString(), u("  "));
+    for (QLineEdit *c : {f.txtpai, f.txtnascimento, f.txtdatamatricula, f.txtcidadenasc, f.txtturma})
+        EXPECT_EQ(c->text(), u("")) << c->objectName().toStdString();
+    EXPECT_TRUE(f.msknascimento->text().remove(QLatin1Char('_')).remove(QLatin1Char('/')).isEmpty());
+    EXPECT_EQ(f.lblsérie->text(), u("Ano/Série: "));
+
+    f.cmdconfirma_Click();
+    f.linhas[17].nota[0]->setText(u("3"));
+    f.cmdconfirma_Click();
+    const auto linha = db().select(u("SELECT \"Matéria18_nota1\", \"Matéria16_nota2\", \"Rec18\" FROM \"notas\""));
+    ASSERT_EQ(linha.rows.size(), 1u);
+    EXPECT_EQ(linha.rows[0][0].toString(), u("3"));
+    EXPECT_EQ(linha.rows[0][1].toString(), u("9"));
+    EXPECT_EQ(linha.rows[0][2].toString(), u("4"));
+
+    // Both boxes blank after a student was shown: every button on a student and the frame go off.
+    f.cbonome->setEditText(QString());
+    f.txtmatrícula->setText(QString());
+    caixas->espera(u("Você deve escolher um nome ou digitar uma matrícula."));
+    COM_CAIXAS(f.cmdlocalizar_Click());
+    for (QWidget *w : std::initializer_list<QWidget *>{f.cmdconfirma, f.cmdimprimir, f.cmdhistorico, f.cmdindividual, f.frmopt})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(f.lblmédia->isHidden());   // the headings stay as they were
 }

@@ -5,7 +5,10 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QGroupBox>
+#include <QApplication>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
 
 namespace {
 frmsituação &regras() { return Form<frmsituação>(); }
@@ -85,4 +88,41 @@ TEST_F(FixtureNotas, RegrasSemDireitoDeAlterar)
     // Viewing closes at once.
     regras().cmdsair_Click();
     EXPECT_FALSE(IsLoaded<frmsituação>());
+}
+
+TEST_F(FixtureNotas, RegrasArredondamComOItemQueAListaMostra)
+{
+    auto &f = regras();
+    f.show();
+    QApplication::processEvents();
+    f.cmdalterar_Click();
+    // The list is one item high: scrolled to an item, that item is the one in view and chosen.
+    QScrollBar *barra = f.lstarredondar->verticalScrollBar();
+    barra->setValue(0);
+    caixas->espera(u("Não optou em arredondar ou não a média final."));
+    COM_CAIXAS(f.cmdalterar_Click());
+    barra->setValue(2);
+    QApplication::processEvents();
+    EXPECT_EQ(f.lstarredondar->itemAt(2, 2)->text(), u("N"));
+    f.cmdalterar_Click();
+    EXPECT_EQ(f.cmdalterar->text(), u("Al&terar"));
+    EXPECT_EQ(db().select(u("SELECT \"texto4\" FROM \"situação\"")).rows[0][0].toString(), u("N"));
+    EXPECT_EQ(g.arredondamedia, u("N"));
+}
+
+TEST_F(FixtureNotas, RegrasGravamONumeroReescritoMesmoSemSairDaCaixa)
+{
+    auto &f = regras();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.cmdalterar_Click();
+    f.txtnota1->setText(QString());
+    f.txtnota1->setFocus();
+    ASSERT_TRUE(f.txtnota1->hasFocus());
+    QTest::keyClicks(f.txtnota1, u("10,"));
+    // "Con&firmar" by its key leaves the focus where it is; the box is left as a click would leave it.
+    f.cmdalterar_Click();
+    EXPECT_EQ(f.txtnota1->text(), u("10,00"));
+    EXPECT_EQ(db().select(u("SELECT \"nota1\", \"nota3\" FROM \"situação\"")).rows[0][0].toString(), u("10,00"));
+    EXPECT_EQ(g.notaaprovacao.toString(), u("10,00"));
 }
