@@ -7,6 +7,9 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 
+#include "platform/ui/CaixaMascara.h"
+
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,3 +83,22 @@ void MostraTrocaDeTurma(const QString &turma, const QString &curso, const QStrin
     f.txtcomplemento2->setText(serie);
 }
 void MostraPessoaAtualNoCadastro() { Form<frmcadastraaluno>().CarregaCadastro(); }
+
+void LimpaCadastroParaNovo() { Form<frmcadastraaluno>().IniciaNovoCadastro(); }
+
+void AbreNovoCadastro(const QString &matricula, const QString &curso, const QString &serie)
+{
+    Form<frmcadastraaluno>().MostraNovoCadastro(matricula, curso, serie);
+}
+
+void RecarregaFotoDoCadastro() { Form<frmcadastraaluno>().CarregaFoto(); }
+
+PessoaNoCadastro LePessoaDoCadastro()
+{
+    auto &f = Form<frmcadastraaluno>();
+    return {f.txtnome->text(),          f.txtmatrícula->text(),  f.txtturmacargo->text(),
+            f.txtcomplemento1->text(),  f.txtcomplemento2->text(), f.txtrg->text(),
+            f.cbosangue->currentText(), f.msknascimento->texto(), f.mskcpf->texto(),
+            frmcadastraaluno::textoLista(f.lstestado[1]), f.mskadmissão->texto(), f.txtnomepai->text(),
+            f.txtnomemãe->text()};
+}

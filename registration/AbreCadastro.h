@@ -45,3 +45,18 @@ void MostraTrocaDeTurma(const QString &turma, const QString &curso, const QStrin
 // Shows the person of the current row of the people recordset in the registration window (loading
 // it when it is not loaded), as the registration-number lookup hands a found person over.
 void MostraPessoaAtualNoCadastro();
+
+// The enrolment's steps on the registration window (touching it loads it, hidden).
+// Every box emptied for the next person (the number search and the enrolment checks clear it).
+void LimpaCadastroParaNovo();
+// The window set up for the new person under `matricula`, a student's course and grade beside the
+// class the chooser wrote, and shown modeless.
+void AbreNovoCadastro(const QString &matricula, const QString &curso = {}, const QString &serie = {});
+// The photo of the number shown, looked up again in the photo files.
+void RecarregaFotoDoCadastro();
+// What the registration window shows of the person, as the card and the label read it.
+struct PessoaNoCadastro {
+    QString nome, matricula, turmacargo, complemento1, complemento2;
+    QString rg, sangue, nascimento, cpf, naturalidade, admissao, pai, mae;
+};
+PessoaNoCadastro LePessoaDoCadastro();

@@ -12,6 +12,7 @@
 #include "reports/frmCompactador.h"
 #include "core/Globais.h"
 #include "courses/AbreCursos.h"
+#include "enrolment/AbreMatricula.h"
 #include "startup/frmempresa.h"
 #include "startup/frmentradatormelan.h"
 #include "startup/frmrosto.h"
@@ -46,6 +47,8 @@ void LigaModulos()
     // The time clock from the entry window, the number lookup from the registration window.
     GanchosEntrada::relogioPonto() = AbreRelogioPonto;
     GanchosCadastro::localizaMatricula() = AbreLocalizaMatricula;
+    // Enrolment: going on enrolling, the person finder, the card and the label of the registration window.
+    LigaMatricula();
 }
 
 bool TravaPastaPrograma()

@@ -12,6 +12,7 @@
 #include "reports/frmCompactador.h"
 #include "core/AbreBanco.h"
 #include "courses/AbreCursos.h"
+#include "enrolment/AbreMatricula.h"
 #include "core/Globais.h"
 #include "startup/Inicio.h"
 #include "startup/MenusIcones.h"
@@ -352,6 +353,7 @@ void frmtrabalho::mnupágina_Click() { configuraImpressora(); }
 void frmtrabalho::Toolbar1_ButtonClick(const QString &chave)
 {
     if (chave == n("Cadastrar")) {
+        AbreMatriculaBarra();
     } else if (chave == n("Pesquisar")) {
         AbreCadastroPesquisa(true);
     } else if (chave == n("Turma")) {
@@ -409,7 +411,7 @@ void frmtrabalho::mnu_importa_alunos_excel_Click()
 
 // ----- Entries whose windows come with the other parts of the program: nothing yet -----
 
-void frmtrabalho::mnusupaluno_Click() {}
+void frmtrabalho::mnusupaluno_Click() { AbreMatricula(); }
 void frmtrabalho::mnuincluircurso_Click() { AbreInclusaoCurso(); }
 void frmtrabalho::mnualterarcurso_Click() { AbreAlteracaoCurso(); }
 void frmtrabalho::mnuexcluircurso_Click() { AbreExclusaoCurso(); }
@@ -451,8 +453,8 @@ void frmtrabalho::mnu_Ver_freq_Click() { AbreVerificaFrequencia(); }
 void frmtrabalho::mnurelaçãogeral_Click() {}
 void frmtrabalho::mnurelaçãoturmas_Click() {}
 void frmtrabalho::mnutabela_Click() {}
-void frmtrabalho::mnutodasbarras_Click() {}
-void frmtrabalho::mnubarrasumaturma_Click() {}
+void frmtrabalho::mnutodasbarras_Click() { EtiquetasDeTodos(); }
+void frmtrabalho::mnubarrasumaturma_Click() { EtiquetasDeUmaTurma(); }
 void frmtrabalho::menunotasgeral_Click() {}
 void frmtrabalho::mnunotasturma_Click() {}
 void frmtrabalho::mnuboletos_Click() {}
@@ -466,7 +468,7 @@ void frmtrabalho::mnuinadiplentes_Click() {}
 void frmtrabalho::mnuficha_Click() {}
 void frmtrabalho::mnufoto_Click() {}
 void frmtrabalho::mnuhistorico_Click() {}
-void frmtrabalho::mnurecuperamorto_Click() {}
+void frmtrabalho::mnurecuperamorto_Click() { RecuperaDoArquivoMorto(); }
 void frmtrabalho::mnuenviaturmaarqmorto_Click() { EnviaTurmaArquivoMorto(); }
 void frmtrabalho::mnuregistrafrequência_Click() { RegistraFrequencia(); }
 void frmtrabalho::mnufotoporturma_Click() {}

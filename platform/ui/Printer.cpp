@@ -156,14 +156,21 @@ void Printer::NewPage()
     y_ = ScaleTop();
 }
 
-void Printer::EndDoc()
+void Printer::EndDoc() { terminaDocumento(PrinterOp::FimDocumento); }
+
+void Printer::KillDoc() { terminaDocumento(PrinterOp::DocumentoAbortado); }
+
+void Printer::terminaDocumento(PrinterOp::Tipo como)
 {
-    destino_->registra(op(PrinterOp::FimDocumento));
+    destino_->registra(op(como));
     if (aberto_) {
         painter_ = nullptr;
         aberto_ = false;
         quebraPendente_ = false;
-        destino_->fecha();
+        if (como == PrinterOp::DocumentoAbortado)
+            destino_->aborta();
+        else
+            destino_->fecha();
     }
     pagina_ = 1;
     x_ = ScaleLeft();

@@ -107,6 +107,8 @@ public:
     void NewPage();
     // Ends the document.
     void EndDoc();
+    // Drops the open document after a failure, so that no half-drawn job is left open.
+    void KillDoc();
     // Page of the open document (1 when none is open).
     int Page() const { return pagina_; }
 
@@ -118,6 +120,7 @@ private:
     QPainter *garanteAberto();
     PrinterOp op(PrinterOp::Tipo t) const;
     void redefine();
+    void terminaDocumento(PrinterOp::Tipo como);
 
     std::shared_ptr<PrinterBackend> destino_;
     QPainter *painter_ = nullptr;

@@ -20,6 +20,8 @@ public:
     virtual void novaPagina() = 0;
     // Ends the document (a real printer then prints it).
     virtual void fecha() = 0;
+    // Drops the open document: nothing of it is printed.
+    virtual void aborta() { fecha(); }
     // Every operation, before it is drawn.
     virtual void registra(const PrinterOp &op) {}
 };

@@ -8,7 +8,7 @@
 namespace ui {
 
 struct PrinterOp {
-    enum Tipo { Texto, Linha, Caixa, CaixaCheia, Imagem, Janela, NovaPagina, FimDocumento };
+    enum Tipo { Texto, Linha, Caixa, CaixaCheia, Imagem, Janela, NovaPagina, FimDocumento, DocumentoAbortado };
 
     Tipo tipo = Texto;
     int pagina = 1;              // page of the document it landed on (1 = first)

@@ -55,4 +55,13 @@ void QPrinterBackend::fecha()
     }
 }
 
+void QPrinterBackend::aborta()
+{
+    if (painter_) {
+        printer_.abort();
+        painter_->end();
+        painter_.reset();
+    }
+}
+
 } // namespace ui

@@ -21,6 +21,7 @@ public:
     QPainter *abre() override;
     void novaPagina() override;
     void fecha() override;
+    void aborta() override;
 
     QPrinterBackend();
     ~QPrinterBackend() override;

@@ -52,7 +52,7 @@ QStringList RecordingPrinterBackend::textos() const
 void RecordingPrinterBackend::limpa()
 {
     ops_.clear();
-    abertos_ = fechados_ = paginas_ = 0;
+    abertos_ = fechados_ = paginas_ = abortados_ = 0;
 }
 
 QPaintDevice *RecordingPrinterBackend::dispositivo() { return medida_.get(); }

@@ -20,18 +20,20 @@ public:
     int documentosAbertos() const { return abertos_; }
     int documentosFechados() const { return fechados_; }
     int paginas() const { return paginas_; }   // pages begun, over all documents
+    int documentosAbortados() const { return abortados_; }
     void limpa();
 
     QPaintDevice *dispositivo() override;
     QPainter *abre() override;
     void novaPagina() override;
     void fecha() override;
+    void aborta() override { ++abortados_; }
     void registra(const PrinterOp &op) override { ops_.append(op); }
 
 private:
     std::unique_ptr<QPaintDevice> medida_;
     QList<PrinterOp> ops_;
-    int abertos_ = 0, fechados_ = 0, paginas_ = 0;
+    int abertos_ = 0, fechados_ = 0, paginas_ = 0, abortados_ = 0;
 };
 
 } // namespace ui

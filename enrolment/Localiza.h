@@ -1,0 +1,23 @@
+// The person finder's routines without a window: its list items and lists, and bringing an
+// employee back from the archive.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace localiza {
+
+// The pick-list item: the name padded to 50 characters and one blank (one blank after a longer
+// name), then the registration number, always the last 11 characters.
+QString ItemDaLista(const QString &nome, const QString &matricula);
+
+// The items of the finder in name order: mode 1 everyone of the people table, mode 2 its
+// students, mode 5 the archive.
+QStringList ItensDoModo(int modo);
+
+enum class Recuperacao { Recuperado, NaoAchado, JaCadastrado, NaoExcluido };
+// Moves the archived employee `matricula` back into the people table, active, in one transaction:
+// nothing is written unless the archive row is found twice and the people table does not hold the number.
+Recuperacao RecuperaFuncionario(const QString &matricula);
+
+} // namespace localiza

@@ -1,0 +1,193 @@
+// Code 39 symbols of registration numbers against the published table, the label positions on the
+// page, the sheets with their page breaks and the grid they leave behind.
+#include "FixtureMatricula.h"
+
+#include "enrolment/Codigo39.h"
+#include "platform/dao/Recordset.h"
+#include "platform/ui/PrinterOp.h"
+
+#include <map>
+
+using namespace etiquetas;
+
+namespace {
+
+// The standard character set, written as its nine elements (bar, space, bar ...): n narrow, w wide.
+const std::map<char, const char *> &padraoPublicado()
+{
+    static const std::map<char, const char *> t{
+        {'0', "nnnwwnwnn"}, {'1', "wnnwnnnnw"}, {'2', "nnwwnnnnw"}, {'3', "wnwwnnnnn"}, {'4', "nnnwwnnnw"},
+        {'5', "wnnwwnnnn"}, {'6', "nnwwwnnnn"}, {'7', "nnnwnnwnw"}, {'8', "wnnwnnwnn"}, {'9', "nnwwnnwnn"},
+        {'A', "wnnnnwnnw"}, {'B', "nnwnnwnnw"}, {'C', "wnwnnwnnn"}, {'F', "nnwnwwnnn"}, {'Z', "nwwnwnnnn"},
+        {'-', "nwnnnnwnw"}, {'.', "wwnnnnwnn"}, {' ', "nwwnnnwnn"}, {'*', "nwnnwnwnn"}, {'$', "nwnwnwnnn"},
+        {'/', "nwnwnnnwn"}, {'+', "nwnnnwnwn"}, {'%', "nnnwnwnwn"},
+    };
+    return t;
+}
+
+QString modulosDe(char c)
+{
+    QString s;
+    const char *p = padraoPublicado().at(c);
+    for (int i = 0; i < 9; ++i) s += QString(p[i] == 'w' ? 2 : 1, i % 2 == 0 ? u'1' : u'0');
+    return s;
+}
+
+QString simbolo(const char *texto)
+{
+    QString s = modulosDe('*') + u'0';
+    for (const char *c = texto; *c; ++c) s += modulosDe(*c) + u'0';
+    return s + modulosDe('*');
+}
+
+TEST(GeraCodigo39, ConfereComATabelaPublicada)
+{
+    for (const char *texto : {"A2024-00017", "F1999-12345", "A2004-67890", "", "BCZ. $/+%", "A"}) {
+        EXPECT_EQ(GeraCodigo39(u(texto)), simbolo(texto)) << texto;
+        EXPECT_EQ(grade().codigobarras, simbolo(texto)) << texto;
+    }
+    EXPECT_EQ(GeraCodigo39(u("A2024-00017")).size(), 168);
+    EXPECT_EQ(GeraCodigo39(u("")).size(), 25);
+    EXPECT_EQ(GeraCodigo39(u("a2024-00017")), simbolo("A2024-00017"));
+    EXPECT_EQ(GeraCodigo39(u("12345678901234567")).size(), 246);
+}
+
+TEST(GeraCodigo39, RecusaOQueNaoCodifica)
+{
+    GeraCodigo39(u("A1"));
+    const QString antes = grade().codigobarras;
+    for (const char *texto : {"123456789012345678", "A2024_00017", "JOÃO", "A*B", "*", "A2024-00017\t"}) {
+        EXPECT_TRUE(GeraCodigo39(u(texto)).isEmpty()) << texto;
+        EXPECT_EQ(grade().codigobarras, antes) << texto;
+    }
+    // Nothing of a refused character reaches the next call.
+    EXPECT_EQ(GeraCodigo39(u("5")), simbolo("5"));
+}
+
+class Etiquetas : public FixtureMatricula {
+protected:
+    QList<ui::PrinterOp> linhas() const
+    {
+        QList<ui::PrinterOp> l;
+        for (const auto &o : impressora->operacoes())
+            if (o.tipo == ui::PrinterOp::Linha) l << o;
+        return l;
+    }
+    QList<ui::PrinterOp> textos() const
+    {
+        QList<ui::PrinterOp> l;
+        for (const auto &o : impressora->operacoes())
+            if (o.tipo == ui::PrinterOp::Texto) l << o;
+        return l;
+    }
+    static QStringList numeros(int k)
+    {
+        QStringList l;
+        for (int i = 1; i <= k; ++i) l << u("A2024-") + QString::number(i).rightJustified(5, u'0');
+        return l;
+    }
+};
+
+TEST_F(Etiquetas, PosicoesDasTresColunasEDasLinhas)
+{
+    ASSERT_TRUE(ImprimeFolha(ui::Printer::padrao(), numeros(4), Folha::Todas));
+    const auto l = linhas();
+    ASSERT_EQ(l.size(), 4 * 168);
+    const double primeiro[] = {606, 5936, 11266}, ultimo[] = {4781, 10111, 15441};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_DOUBLE_EQ(l[c * 168].x1, primeiro[c]) << c;
+        EXPECT_DOUBLE_EQ(l[c * 168 + 167].x1, ultimo[c]) << c;
+        EXPECT_DOUBLE_EQ(l[c * 168].y1, 500);
+        EXPECT_DOUBLE_EQ(l[c * 168].y2, 1100);
+    }
+    EXPECT_DOUBLE_EQ(l[3 * 168].x1, 606);
+    EXPECT_DOUBLE_EQ(l[3 * 168].y1, 1630);
+    // Bars black, spaces light grey, 4 pixels wide; every stroke vertical.
+    const QString m = simbolo("A2024-00001");
+    for (int i = 0; i < 168; ++i) {
+        EXPECT_EQ(l[i].cor, m[i] == u'1' ? QColor(0, 0, 0) : QColor(192, 192, 192)) << i;
+        EXPECT_EQ(l[i].largura, 4);
+        EXPECT_DOUBLE_EQ(l[i].x1, l[i].x2);
+    }
+    // The number under each label, as stored, at the foot of its last stroke.
+    const auto t = textos();
+    ASSERT_EQ(t.size(), 4);
+    EXPECT_EQ(t[0].texto, u("A2024-00001"));
+    EXPECT_EQ(t[3].texto, u("A2024-00004"));
+    EXPECT_EQ(g.colunaetiqueta.toLong(), 2);
+    EXPECT_EQ(g.linhaetiqueta.toLong(), 2);
+    EXPECT_FALSE(grade().novaLinha);
+    EXPECT_TRUE(grade().codigobarras.isEmpty());
+    EXPECT_EQ(impressora->documentosFechados(), 1);
+}
+
+TEST_F(Etiquetas, ColunaDoTextoPorFolha)
+{
+    EXPECT_EQ(colunaTexto(Folha::Turma, 1), 25);
+    EXPECT_EQ(colunaTexto(Folha::Turma, 2), 70);
+    EXPECT_EQ(colunaTexto(Folha::Turma, 3), 120);
+    EXPECT_EQ(colunaTexto(Folha::Todas, 2), 80);
+    EXPECT_EQ(colunaTexto(Folha::Todas, 3), 135);
+}
+
+TEST_F(Etiquetas, TrintaNumaPaginaTrintaEUmaEmDuas)
+{
+    ASSERT_TRUE(ImprimeFolha(ui::Printer::padrao(), numeros(30), Folha::Todas));
+    EXPECT_EQ(impressora->paginas(), 1);
+    EXPECT_EQ(impressora->documentosFechados(), 1);
+    EXPECT_EQ(g.linhaetiqueta.toLong(), 1);
+    EXPECT_EQ(g.colunaetiqueta.toLong(), 1);
+    EXPECT_TRUE(grade().novaLinha);
+    EXPECT_DOUBLE_EQ(linhas().last().y1, 10670);
+
+    impressora->limpa();
+    ASSERT_TRUE(ImprimeFolha(ui::Printer::padrao(), numeros(31), Folha::Todas));
+    EXPECT_EQ(impressora->paginas(), 2);
+    const auto l = linhas();
+    EXPECT_EQ(l.last().pagina, 2);
+    EXPECT_DOUBLE_EQ(l[30 * 168].x1, 606);
+    EXPECT_DOUBLE_EQ(l[30 * 168].y1, 500);
+    EXPECT_EQ(l[30 * 168 - 1].pagina, 1);
+}
+
+TEST_F(Etiquetas, CodigoInvalidoEncerraComAsJaDesenhadas)
+{
+    caixas->espera(u("Codigo inválido"));
+    QStringList l = numeros(2);
+    l << u("A2024-0000Ç") << u("A2024-00009");
+    EXPECT_FALSE(ImprimeFolha(ui::Printer::padrao(), l, Folha::Turma));
+    EXPECT_EQ(textos().size(), 2);
+    EXPECT_EQ(impressora->documentosFechados(), 1);
+}
+
+TEST_F(Etiquetas, TodasEmOrdemDeMatriculaOndeQuerQueOCursorEsteja)
+{
+    for (const char *m : {"F2024-00002", "A2024-00003", "A2024-00001", "F2024-00001"}) pessoa(u(m));
+    abreBanco();
+    g.rspessoal.setIndex(u("Primarykey"));
+    g.rspessoal.seek(u("="), u("F2024-00001"));
+    ASSERT_FALSE(g.rspessoal.noMatch());
+    ImprimeTodasEtiquetas();
+    QStringList impressos;
+    for (const auto &t : textos()) impressos << t.texto;
+    EXPECT_EQ(impressos, (QStringList{u("A2024-00001"), u("A2024-00003"), u("F2024-00001"), u("F2024-00002")}));
+}
+
+TEST_F(Etiquetas, DaTurmaSoQuemEstaNela)
+{
+    pessoa(u("A2024-00002"), u("B"), u(" T1 "));
+    pessoa(u("A2024-00001"), u("A"), u("T1"));
+    pessoa(u("A2024-00003"), u("C"), u("t1"));
+    pessoa(u("A2024-00004"), u("D"), u("T2"));
+    EXPECT_EQ(matriculasDaTurma(u("T1 ")), (QStringList{u("A2024-00001"), u("A2024-00002")}));
+    EXPECT_TRUE(matriculasDaTurma(u("T9")).isEmpty());
+}
+
+TEST_F(Etiquetas, SemPessoasAvisaENaoImprime)
+{
+    caixas->espera(u("Não há registros no banco de dados."));
+    ImprimeTodasEtiquetas();
+    EXPECT_EQ(impressora->documentosAbertos(), 0);
+}
+
+} // namespace
