@@ -18,3 +18,10 @@ struct GanchosPagamentos {
 
 // The finance right ("Acesso" of the financial group); shows the denial message when it is missing.
 bool AcessoFinanceiro();
+
+// The finance menu's reports ("Sem Pagamento", "Pagamentos do Ano", "Pagamentos por Turma",
+// "No Período ..."), each for the finance right.
+void RelatorioSemPagamento();
+void RelatorioPagamentosAno();
+void RelatorioPagamentosTurma();
+void RelatorioMovimentoCaixa();
