@@ -25,3 +25,5 @@ void RelatorioSemPagamento();
 void RelatorioPagamentosAno();
 void RelatorioPagamentosTurma();
 void RelatorioMovimentoCaixa();
+// "Arquivo de Remessa": the bank remittance file of every student, for the finance right.
+void GeraArquivoRemessa();

@@ -458,7 +458,7 @@ void frmtrabalho::mnubarrasumaturma_Click() { EtiquetasDeUmaTurma(); }
 void frmtrabalho::menunotasgeral_Click() {}
 void frmtrabalho::mnunotasturma_Click() {}
 void frmtrabalho::mnuboletos_Click() {}
-void frmtrabalho::mnuremessa_Click() {}
+void frmtrabalho::mnuremessa_Click() { GeraArquivoRemessa(); }
 void frmtrabalho::mnufluxo_Click() {}
 void frmtrabalho::mnupgto_Click() { RelatorioPagamentosAno(); }
 void frmtrabalho::mnupgtoturma_Click() { RelatorioPagamentosTurma(); }
