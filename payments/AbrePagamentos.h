@@ -27,3 +27,5 @@ void RelatorioPagamentosTurma();
 void RelatorioMovimentoCaixa();
 // "Arquivo de Remessa": the bank remittance file of every student, for the finance right.
 void GeraArquivoRemessa();
+// "&Boletos" (menu and toolbar): the slip window with its student chooser, for the finance right.
+void AbreBoletos();

@@ -457,7 +457,7 @@ void frmtrabalho::mnutodasbarras_Click() { EtiquetasDeTodos(); }
 void frmtrabalho::mnubarrasumaturma_Click() { EtiquetasDeUmaTurma(); }
 void frmtrabalho::menunotasgeral_Click() {}
 void frmtrabalho::mnunotasturma_Click() {}
-void frmtrabalho::mnuboletos_Click() {}
+void frmtrabalho::mnuboletos_Click() { AbreBoletos(); }
 void frmtrabalho::mnuremessa_Click() { GeraArquivoRemessa(); }
 void frmtrabalho::mnufluxo_Click() {}
 void frmtrabalho::mnupgto_Click() { RelatorioPagamentosAno(); }

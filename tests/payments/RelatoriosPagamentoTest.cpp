@@ -9,6 +9,7 @@
 #include "reports/AbreRelatorio.h"
 #include "reports/frmduasdatas.h"
 #include "reports/frmrelatorio.h"
+#include "tests/payments/AmbienteFinancas.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/Modal.h"
 
@@ -20,30 +21,16 @@ using dao::Variant;
 
 namespace {
 
-class RelatoriosFinanceiros : public AmbienteTeste {
+class RelatoriosFinanceiros : public AmbienteFinancas {
 protected:
     void SetUp() override
     {
-        AmbienteTeste::SetUp();
-        ui::Configuracao::definePastaRecursos(QStringLiteral(KVD_FONTE_RECURSOS));
-        criaBancoVazio();
-        ASSERT_FALSE(abreBanco());
-        g.dirinclui_C = true;
-        report::Controle::pedidos().clear();
-        report::Controle::haImpressora() = [] { return true; };
+        AmbienteFinancas::SetUp();
         insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}, {u("turma"), u("T1")}});
         insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BIA")}, {u("turma"), u("T2")}});
         insere(u("pessoal"), {{u("matrícula"), u("F2024-00001")}, {u("nome"), u("CAIO")}});
         insere(u("pagamentos"), {{u("Matrícula"), u("A2024-00001")}, {u("Ano"), 2024},
                                  {u("vlpg_jan"), dao::Currency::fromDouble(300)}});
-    }
-    void TearDown() override
-    {
-        UnloadAll();
-        EXPECT_CAIXAS_OK(*caixas);
-        report::Controle::haImpressora() = [] { return false; };
-        ui::Configuracao::definePastaRecursos({});
-        AmbienteTeste::TearDown();
     }
     const report::Controle::Pedido &ultimo() { return report::Controle::pedidos().last(); }
     static QString selecaoAlunos()
