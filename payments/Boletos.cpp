@@ -69,18 +69,20 @@ int preenche(int ano, bool comPagamento, bool semPagamento)
 {
     dao::Transacao t;
     banco().execute(n("DELETE FROM \"atemp_sempgt\""));
+    // Payments are found through the registration number's index ("+" keeps the year's index out:
+    // one year holds every student's row).
     const QString aluno = n("substr(p.\"matrícula\", 1, 1) = 'A'");
     if (comPagamento)
         banco().execute(n("INSERT INTO \"atemp_sempgt\" (\"nome\", \"matrícula\", \"turma\", ") + colunasMeses({}) +
                             n(") SELECT p.\"nome\", p.\"matrícula\", p.\"turma\", ") + colunasMeses(n("g.")) +
                             n(" FROM \"pessoal\" p JOIN \"pagamentos\" g ON g.\"matrícula\" = p.\"matrícula\" "
-                              "WHERE ") + aluno + n(" AND g.\"ano\" = ?"),
+                              "WHERE ") + aluno + n(" AND +g.\"ano\" = ?"),
                         {ano});
     if (semPagamento)
         banco().execute(n("INSERT INTO \"atemp_sempgt\" (\"nome\", \"matrícula\", \"turma\") "
                           "SELECT p.\"nome\", p.\"matrícula\", p.\"turma\" FROM \"pessoal\" p WHERE ") + aluno +
                             n(" AND NOT EXISTS (SELECT 1 FROM \"pagamentos\" g WHERE g.\"matrícula\" = p.\"matrícula\" "
-                              "AND g.\"ano\" = ?)"),
+                              "AND +g.\"ano\" = ?)"),
                         {ano});
     const int escritas = int(banco().count(n("atemp_sempgt")));
     t.commit();

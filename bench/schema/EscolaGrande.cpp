@@ -82,6 +82,8 @@ void geraEscolaGrande(const QString &arquivo, const QString &senha, const Tamanh
     for (auto m : {"jan", "fev", "mar", "abr", "mai", "jun"})
         colunasPg << n("vlpg_") + n(m) << n("dtpg_") + n(m) << n("local") + n(m);
     const QString sqlPg = insercao(n("pagamentos"), colunasPg);
+    const QString sqlCaixa = insercao(n("caixa"), {n("data"), n("nome"), n("matrícula"), n("turma"), n("valor_entrada"),
+                                                   n("Ano_Matrícula"), n("local")});
 
     for (int i = 0; i < t.pessoas; ++i) {
         const bool aluno = i % 10 != 0;
@@ -109,6 +111,10 @@ void geraEscolaGrande(const QString &arquivo, const QString &senha, const Tamanh
             for (int m = 0; m < 6; ++m)
                 pg << dao::Currency::fromUnits(350) << QDate(t.primeiroAno + a, m + 1, 10) << n("ESCOLA");
             db.execute(sqlPg, pg);
+            // The cash book holds one row for every month paid.
+            for (int m = 0; m < 6; ++m)
+                db.execute(sqlCaixa, {QDate(t.primeiroAno + a, m + 1, 10), nome, mat, n("TURMA %1").arg(turma, 3, 10, QLatin1Char('0')),
+                                      dao::Currency::fromUnits(350), ano + mat, n("ESCOLA")});
         }
     }
     db.execute(insercao(n("empresa"), {n("razão_social"), n("fantasia"), n("publico")}),
@@ -122,7 +128,7 @@ QString escolaGrandeEmCache(const QString &pasta, const QString &senha, const Ta
 {
     QDir().mkpath(pasta);
     const QString arquivo = QDir(pasta).filePath(
-        QStringLiteral("escola-%1p-%2a.mdb").arg(t.pessoas).arg(t.anos));
+        QStringLiteral("escola-%1p-%2a-caixa.mdb").arg(t.pessoas).arg(t.anos));
     if (!QFile::exists(arquivo)) {
         const QString novo = arquivo + QStringLiteral(".novo");
         geraEscolaGrande(novo, senha, t);
