@@ -3,7 +3,10 @@
 #include "core/Globais.h"
 #include "payments/AbrePagamentos.h"
 #include "payments/Pagamentos.h"
+#include "payments/frmbarra.h"
 #include "payments/frmcarne.h"
+#include "payments/frmcomvalor.h"
+#include "enrolment/Codigo39.h"
 #include "payments/frmpagamentos.h"
 #include "platform/dao/Recordset.h"
 #include "platform/report/Controle.h"
@@ -15,6 +18,7 @@
 #include "tests/support/Ambiente.h"
 #include "tests/support/Modal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -157,6 +161,56 @@ TEST_F(JanelaBoleto, TextoTodosEmPaginasDeCinco)
     EXPECT_EQ(impressora->paginas(), 3);
     EXPECT_EQ(f().txtvencimento->text(), u("15/01/2025"));
     EXPECT_EQ(impressora->documentosFechados(), 1);
+}
+
+TEST_F(JanelaBoleto, PreviaDoCodigoSemMoverAEtiqueta)
+{
+    etiquetas::GeraCodigo39(u("A2024-00001"));
+    etiquetas::grade().barray = 7;
+    const auto tracos = Form<frmbarra>().tracos();
+    ASSERT_EQ(tracos.size(), 168);
+    EXPECT_DOUBLE_EQ(tracos.first().x, 90);
+    EXPECT_NEAR(tracos.last().x, 223.6, 1e-9);
+    EXPECT_TRUE(tracos.first().barra);
+    EXPECT_EQ(etiquetas::grade().barray, 7);
+    etiquetas::grade().codigobarras.clear();
+    EXPECT_TRUE(Form<frmbarra>().tracos().isEmpty());
+}
+
+// Pictures of the slip windows for checking them by eye (set KVD_CAPTURAS to a folder).
+TEST_F(JanelaBoleto, Capturas)
+{
+    const QByteArray pasta = qgetenv("KVD_CAPTURAS");
+    if (pasta.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
+    auto foto = [&](QWidget &w, const char *nome) {
+        QApplication::processEvents();
+        w.grab().save(QString::fromUtf8(pasta) + u("/") + u(nome) + u(".png"));
+    };
+    quandoAbrir<frmcarne>([&](frmcarne &j) {
+        foto(j, "carne_boletos");
+        j.cmdsair->click();
+    });
+    AbreBoletos();
+    localizaAna();
+    foto(f(), "carne_localizado");
+    Unload<frmcarne>();
+    frmpagamentos &p = Form<frmpagamentos>();
+    p.cbonome->setEditText(u("ANA"));
+    p.txtmatrícula->setText(u("A2024-00007"));
+    p.txtmensalidade->setText(u("1.500,00"));
+    p.txttotal->setText(u("1.500,00"));
+    p.txtvencimento->setText(u("05/04/2024"));
+    p.txtinstrução->setText(u("Não receber após 05/04/2024"));
+    quandoAbrir<frmcarne>([&](frmcarne &j) {
+        foto(j, "carne_entrega");
+        j.cmdsair->click();
+    });
+    GanchosPagamentos::boleto()();
+    Form<frmcomvalor>().Show();
+    foto(Form<frmcomvalor>(), "comvalor");
+    etiquetas::GeraCodigo39(u("A2024-00007"));
+    Form<frmbarra>().Show();
+    foto(Form<frmbarra>(), "barra");
 }
 
 } // namespace
