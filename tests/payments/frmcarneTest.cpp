@@ -3,6 +3,7 @@
 #include "core/Globais.h"
 #include "payments/AbrePagamentos.h"
 #include "payments/Pagamentos.h"
+#include "payments/Fcarne.h"
 #include "payments/frmbarra.h"
 #include "payments/frmcarne.h"
 #include "payments/frmcomvalor.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -177,6 +179,38 @@ TEST_F(JanelaBoleto, PreviaDoCodigoSemMoverAEtiqueta)
     EXPECT_TRUE(Form<frmbarra>().tracos().isEmpty());
 }
 
+TEST_F(JanelaBoleto, CarnePlanosImprimemUmaPaginaPorParcela)
+{
+    localizaAna();
+    Fcarne &c = Form<Fcarne>();
+    EXPECT_EQ(c.Lnome->text(), u("ANA"));
+    EXPECT_EQ(c.TvalorR->text(), u("1.500,00"));
+    EXPECT_EQ(c.LparA->text(), u("01 / 01"));
+    EXPECT_EQ(c.Lcpf->text(), u("CPF"));
+    auto janelas = [&] {
+        int k = 0;
+        for (const auto &op : impressora->operacoes()) k += op.tipo == ui::PrinterOp::Janela;
+        return k;
+    };
+    c.Plano_30();
+    EXPECT_EQ(janelas(), 3);
+    EXPECT_EQ(c.LparR->text(), u("03 / 03"));
+    EXPECT_EQ(c.LvencA->text(), u("13/06/24"));
+    EXPECT_EQ(c.Lmulta->text(), u("Após   18/06/24   cobrar  multa  de  R$  0,71."));
+    c.Plano_33();
+    EXPECT_EQ(c.LvencF->text(), u("29/05/24"));
+    c.venda.parcelas = 0;
+    c.Plano_pro();
+    EXPECT_EQ(janelas(), 6);
+    c.venda.parcelas = 40;   // the day table has twelve
+    c.Plano_pro();
+    EXPECT_EQ(janelas(), 18);
+    EXPECT_EQ(c.LparA->text(), u("12 / 12"));
+    EXPECT_EQ(c.Calculo_Parcela(), 0.0);
+    c.venda.parcelas = 0;
+    EXPECT_EQ(c.Calculo_Parcela(), 0.0);
+}
+
 // Pictures of the slip windows for checking them by eye (set KVD_CAPTURAS to a folder).
 TEST_F(JanelaBoleto, Capturas)
 {
@@ -208,6 +242,11 @@ TEST_F(JanelaBoleto, Capturas)
     GanchosPagamentos::boleto()();
     Form<frmcomvalor>().Show();
     foto(Form<frmcomvalor>(), "comvalor");
+    localizaAna();
+    Form<Fcarne>().grab().save(QString::fromUtf8(pasta) + u("/Fcarne.png"));
+    Fconf &conf = Form<Fconf>();
+    conf.Show();
+    foto(conf, "Fconf");
     etiquetas::GeraCodigo39(u("A2024-00007"));
     Form<frmbarra>().Show();
     foto(Form<frmbarra>(), "barra");
