@@ -120,3 +120,5 @@ void LigaMatricula()
     GanchosCadastro::carteira() = ImprimeCarteira;
     GanchosCadastro::fotografar() = [] { Form<frmcamara>().ShowModal(); };
 }
+
+QString UltimoCodigo39() { return etiquetas::grade().codigobarras; }

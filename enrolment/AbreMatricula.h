@@ -1,6 +1,8 @@
 // How the enrolment windows are reached from the main window and the registration window.
 #pragma once
 
+#include <QString>
+
 // "&Aluno ou Funcionário" and the toolbar's "Cadastrar" (which first wants a course): the
 // enrolment dialog, after the right to include.
 void AbreMatricula();
@@ -24,3 +26,6 @@ void EtiquetaDoCadastro();
 void ImprimeCarteira();
 // The hooks of the registration window that lead here.
 void LigaMatricula();
+// The module string of the last registration number encoded (a code preview draws it): "1" a bar,
+// "0" a space, one narrow element a module.
+QString UltimoCodigo39();

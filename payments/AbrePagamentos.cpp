@@ -2,6 +2,7 @@
 
 #include "core/AbreBanco.h"
 #include "core/VerificaAcesso.h"
+#include "payments/frmcarne.h"
 #include "payments/frmfinanceiro.h"
 #include "payments/frmpagamentos.h"
 #include "platform/dao/Database.h"
@@ -10,7 +11,7 @@
 
 std::function<void()> &GanchosPagamentos::boleto()
 {
-    static std::function<void()> f;
+    static std::function<void()> f = EntregaBoleto;
     return f;
 }
 

@@ -18,3 +18,14 @@ struct GanchosPagamentos {
 
 // The finance right ("Acesso" of the financial group); shows the denial message when it is missing.
 bool AcessoFinanceiro();
+
+// The finance menu's reports ("Sem Pagamento", "Pagamentos do Ano", "Pagamentos por Turma",
+// "No Período ..."), each for the finance right.
+void RelatorioSemPagamento();
+void RelatorioPagamentosAno();
+void RelatorioPagamentosTurma();
+void RelatorioMovimentoCaixa();
+// "Arquivo de Remessa": the bank remittance file of every student, for the finance right.
+void GeraArquivoRemessa();
+// "&Boletos" (menu and toolbar): the slip window with its student chooser, for the finance right.
+void AbreBoletos();

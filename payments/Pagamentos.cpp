@@ -108,6 +108,22 @@ void guardaConfigGlobal(const ConfigFinanceira &c)
     g.usavalordesconto = c.usavalordesconto; g.usataxadesconto = c.usataxadesconto;
 }
 
+QStringList itensAlunos()
+{
+    // As the name index walks them (equal names in the order they were added); employees are not
+    // charged.
+    const dao::QueryResult r = banco().select(
+        n("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" WHERE substr(\"matrícula\", 1, 1) = 'A' "
+          "ORDER BY \"nome\""));
+    QStringList itens;
+    itens.reserve(qsizetype(r.rows.size()));
+    for (const auto &linha : r.rows) {
+        const QString nome = linha[0].toString();
+        itens << nome + QString(nome.size() <= 50 ? 51 - nome.size() : 1, u' ') + linha[1].toString();
+    }
+    return itens;
+}
+
 QString tituloPagamentos(const QDate &hoje, const ConfigFinanceira &c)
 {
     QString t = n("Korvandile/ ") + QString::number(hoje.year()) + n(" - Pagamentos     -     Data: ") + dataTexto(hoje);

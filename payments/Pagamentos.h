@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -34,6 +35,10 @@ ConfigFinanceira leConfigFinanceira(const ConfigFinanceira &anterior);
 // The program-wide copies the payment window and the slip window read.
 ConfigFinanceira configGlobal();
 void guardaConfigGlobal(const ConfigFinanceira &c);
+
+// The students as pick-list items, in name order: the name padded to 51 characters (one blank after
+// a longer one) followed by the registration number.
+QStringList itensAlunos();
 
 // The caption of the payment window for this year, day and settings.
 QString tituloPagamentos(const QDate &hoje, const ConfigFinanceira &c);

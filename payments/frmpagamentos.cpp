@@ -213,17 +213,7 @@ void frmpagamentos::Form_Load()
     try {
         guardaConfigGlobal(leConfigFinanceira(configGlobal()));
 
-        // The students in name order, as the name index walks them (equal names in the order
-        // they were added); employees are not charged.
-        const dao::QueryResult r = dao::Database::instance().select(
-            n("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" WHERE substr(\"matrícula\", 1, 1) = 'A' "
-              "ORDER BY \"nome\""));
-        QStringList itens;
-        itens.reserve(qsizetype(r.rows.size()));
-        for (const auto &linha : r.rows) {
-            const QString nome = linha[0].toString();
-            itens << nome + QString(nome.size() <= 50 ? 51 - nome.size() : 1, u' ') + linha[1].toString();
-        }
+        const QStringList itens = itensAlunos();
         // One model for the whole list: items added one by one would each notify the box.
         cbonome->setModel(new QStringListModel(itens, cbonome));
         cbonome->setCurrentIndex(-1);

@@ -7,6 +7,7 @@
 #include "platform/ui/ErroImpressora.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "reports/frmduasdatas.h"
 #include "reports/frmrelatorio.h"
 #include "reports/frmumadata.h"
 #include "schema/Layouts.h"
@@ -55,6 +56,13 @@ bool GuardaEmpresa()
     if (GanchosRelatorio::empresa())
         GanchosRelatorio::empresa()();
     return true;
+}
+
+bool PedePeriodo()
+{
+    g.cancelado = QString::fromUtf8("não");
+    Form<frmduasdatas>().ShowModal();
+    return g.cancelado.toString() != QStringLiteral("sim");
 }
 
 bool ComArmadilha(const ArmadilhaErro &a, const std::function<void()> &passos)

@@ -59,6 +59,10 @@ bool GuardaEmpresa();
 // A trapped error shows its message and ends the launcher without the report window.
 void LancaRelatorio(const Lancamento &l, report::Controle &controle = CrystalReport1());
 
+// The period prompt frmduasdatas, modal: true when the operator accepted a period, which is then in
+// g.datainicial and g.datafinal.
+bool PedePeriodo();
+
 // Runs `passos` under the trap: an error shows its message; false when one was trapped.
 bool ComArmadilha(const ArmadilhaErro &a, const std::function<void()> &passos);
 

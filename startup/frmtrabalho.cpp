@@ -460,13 +460,13 @@ void frmtrabalho::mnutodasbarras_Click() { EtiquetasDeTodos(); }
 void frmtrabalho::mnubarrasumaturma_Click() { EtiquetasDeUmaTurma(); }
 void frmtrabalho::menunotasgeral_Click() {}
 void frmtrabalho::mnunotasturma_Click() {}
-void frmtrabalho::mnuboletos_Click() {}
-void frmtrabalho::mnuremessa_Click() {}
+void frmtrabalho::mnuboletos_Click() { AbreBoletos(); }
+void frmtrabalho::mnuremessa_Click() { GeraArquivoRemessa(); }
 void frmtrabalho::mnufluxo_Click() {}
-void frmtrabalho::mnupgto_Click() {}
-void frmtrabalho::mnupgtoturma_Click() {}
-void frmtrabalho::mnu_sempagamento_Click() {}
-void frmtrabalho::mnupgtonoperíodo_Click() {}
+void frmtrabalho::mnupgto_Click() { RelatorioPagamentosAno(); }
+void frmtrabalho::mnupgtoturma_Click() { RelatorioPagamentosTurma(); }
+void frmtrabalho::mnu_sempagamento_Click() { RelatorioSemPagamento(); }
+void frmtrabalho::mnupgtonoperíodo_Click() { RelatorioMovimentoCaixa(); }
 void frmtrabalho::mnuinadiplentes_Click() {}
 void frmtrabalho::mnuficha_Click() {}
 void frmtrabalho::mnufoto_Click() {}

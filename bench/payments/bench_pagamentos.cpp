@@ -4,13 +4,17 @@
 #include "bench/schema/EscolaGrande.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
+#include "payments/Boletos.h"
 #include "payments/Pagamentos.h"
+#include "payments/frmcarne.h"
 #include "payments/frmpagamentos.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Relogio.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QStringListModel>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -91,6 +95,56 @@ void BM_GravaRecebimento(benchmark::State &state)
     }
 }
 BENCHMARK(BM_GravaRecebimento)->Unit(benchmark::kMillisecond);
+
+// The three refills of the payment reports' scratch table.
+void BM_PreencheRelatorio(benchmark::State &state)
+{
+    preparaEscola();
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: benchmark::DoNotOptimize(pagamentos::preencheSemPagamento(2024)); break;
+        case 1: benchmark::DoNotOptimize(pagamentos::preencheComPagamento(2024)); break;
+        default: benchmark::DoNotOptimize(pagamentos::preenchePorTurma(2024)); break;
+        }
+    }
+}
+BENCHMARK(BM_PreencheRelatorio)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// "&Boletos" up to the modal show: settings, the slip window and its list of every student.
+void BM_AbreBoletos(benchmark::State &state)
+{
+    preparaEscola();
+    for (auto _ : state) {
+        frmcarne &f = Form<frmcarne>();
+        f.txtanopgt->setText(QStringLiteral("2024"));
+        f.cbonome->setModel(new QStringListModel(pagamentos::itensAlunos(), f.cbonome));
+        state.PauseTiming();
+        Unload<frmcarne>();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AbreBoletos)->Unit(benchmark::kMillisecond);
+
+void BM_GeraRemessa(benchmark::State &state)
+{
+    preparaEscola();
+    for (auto _ : state) {
+        pagamentos::DadosRemessa d = pagamentos::leDadosRemessa();
+        d.identificacaoBanco = QStringLiteral("00060123401234567");
+        QStringList pulados;
+        benchmark::DoNotOptimize(pagamentos::geraRemessa(d, QDate(2024, 6, 15), QDate(2024, 6, 20), &pulados));
+    }
+}
+BENCHMARK(BM_GeraRemessa)->Unit(benchmark::kMillisecond);
+
+// The cash count of a 180-day period.
+void BM_ContaMovimentos(benchmark::State &state)
+{
+    preparaEscola();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pagamentos::contaMovimentos(QDate(2023, 12, 18), QDate(2024, 6, 15)));
+}
+BENCHMARK(BM_ContaMovimentos)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -87,6 +87,8 @@ void geraEscolaGrande(const QString &arquivo, const QString &senha, const Tamanh
     for (int k = 1; k <= 6; ++k)
         colunasHist << n("matéria%1").arg(k) << n("médiafin%1").arg(k) << n("carga%1").arg(k);
     const QString sqlHist = insercao(n("historico"), colunasHist);
+    const QString sqlCaixa = insercao(n("caixa"), {n("data"), n("nome"), n("matrícula"), n("turma"), n("valor_entrada"),
+                                                   n("Ano_Matrícula"), n("local")});
 
     for (int i = 0; i < t.pessoas; ++i) {
         const bool aluno = i % 10 != 0;
@@ -119,6 +121,10 @@ void geraEscolaGrande(const QString &arquivo, const QString &senha, const Tamanh
             for (int k = 0; k < 6; ++k)
                 h << sobrenomes[k] << QString::number(5 + (i + k + a) % 6) << n("80");
             db.execute(sqlHist, h);
+            // The cash book holds one row for every month paid.
+            for (int m = 0; m < 6; ++m)
+                db.execute(sqlCaixa, {QDate(t.primeiroAno + a, m + 1, 10), nome, mat, n("TURMA %1").arg(turma, 3, 10, QLatin1Char('0')),
+                                      dao::Currency::fromUnits(350), ano + mat, n("ESCOLA")});
         }
     }
     db.execute(insercao(n("empresa"), {n("razão_social"), n("fantasia"), n("publico")}),
@@ -132,7 +138,7 @@ QString escolaGrandeEmCache(const QString &pasta, const QString &senha, const Ta
 {
     QDir().mkpath(pasta);
     const QString arquivo = QDir(pasta).filePath(
-        QStringLiteral("escola-%1p-%2a-h.mdb").arg(t.pessoas).arg(t.anos));
+        QStringLiteral("escola-%1p-%2a-h-caixa.mdb").arg(t.pessoas).arg(t.anos));
     if (!QFile::exists(arquivo)) {
         const QString novo = arquivo + QStringLiteral(".novo");
         geraEscolaGrande(novo, senha, t);

@@ -1,5 +1,6 @@
 // A large school for the benchmarks: 20,000 people with their documents and twelve month rows,
-// 100 classes, and ten years of grades, payments and transcript rows for every student.
+// 100 classes, and ten years of grades, payments and transcript rows for every student, each paid
+// month also in the cash book.
 #pragma once
 
 #include <QString>

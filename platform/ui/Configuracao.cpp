@@ -107,5 +107,7 @@ void Configuracao::defineRazaoSocial(const QString &v) { grava("escola/razao_soc
 void Configuracao::defineNomeFantasia(const QString &v) { grava("escola/nome_fantasia", v); }
 void Configuracao::defineCnpj(const QString &v) { grava("escola/cnpj", v); }
 void Configuracao::defineInscEstadual(const QString &v) { grava("escola/insc_estadual", v); }
+QString Configuracao::identificacaoBanco() { return le("escola/identificacao_banco", nullptr, {}); }
+void Configuracao::defineIdentificacaoBanco(const QString &v) { grava("escola/identificacao_banco", v); }
 
 } // namespace ui

@@ -10,6 +10,7 @@
 //     codigo_primeiro_acesso=... (env KORVANDILE_FIRST_ACCESS_CODE)
 //     [escola]
 //     razao_social=... nome_fantasia=... cnpj=... insc_estadual=...
+//     identificacao_banco=...    (17 digits: "0", carteira, agency, account, check digit)
 #pragma once
 
 #include <QString>
@@ -44,6 +45,9 @@ public:
     static void defineNomeFantasia(const QString &v);
     static void defineCnpj(const QString &v);
     static void defineInscEstadual(const QString &v);
+    // The school's identification at its collecting bank, for the remittance file; "" when not set.
+    static QString identificacaoBanco();
+    static void defineIdentificacaoBanco(const QString &v);
 };
 
 } // namespace ui

@@ -1,0 +1,255 @@
+// The slip window: the hand-over from the payment window, the lookup, the slip rows and their
+// preview, and the hidden text slips.
+#include "core/Globais.h"
+#include "payments/AbrePagamentos.h"
+#include "payments/Pagamentos.h"
+#include "payments/Fcarne.h"
+#include "payments/frmbarra.h"
+#include "payments/frmcarne.h"
+#include "payments/frmcomvalor.h"
+#include "enrolment/Codigo39.h"
+#include "payments/frmpagamentos.h"
+#include "platform/dao/Recordset.h"
+#include "platform/report/Controle.h"
+#include "platform/ui/Configuracao.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
+#include "reports/frmrelatorio.h"
+#include "tests/payments/AmbienteFinancas.h"
+#include "tests/support/Ambiente.h"
+#include "tests/support/Modal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class JanelaBoleto : public AmbienteFinancas {
+protected:
+    void SetUp() override
+    {
+        AmbienteFinancas::SetUp();
+        ui::Configuracao::defineNomeFantasia(u("COLÉGIO ALFA"));
+        insere(u("cursos"), {{u("Cód_Curso"), u("01")}, {u("Nome_Curso"), u("INFANTIL")},
+                             {u("Valor_Curso"), dao::Currency::fromDouble(1500)}});
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00007")}, {u("nome"), u("ANA")}, {u("curso"), u("INFANTIL")}});
+        insere(u("pessoal"), {{u("matrícula"), u("F2024-00001")}, {u("nome"), u("BETO")}});
+    }
+    frmcarne &f() { return Form<frmcarne>(); }
+    // The window as "&Boletos" leaves it after a lookup of ANA by her number.
+    void localizaAna()
+    {
+        f().Show();
+        f().cbonome->setEditText(u(" "));
+        f().txtmatrícula->setText(u("A2024-00007"));
+        f().cmdlocalizar_Click();
+    }
+    QStringList mesanos()
+    {
+        dao::Recordset rs = db().openQuery(u("boleto"), {}, {}, u("\"vencimento\""));
+        QStringList r;
+        for (; !rs.eof(); rs.moveNext())
+            r << rs.value(u("mesano")).toString() + u("@") + rs.value(u("vencimento")).toDateTime().date().toString(u("dd"));
+        return r;
+    }
+};
+
+TEST_F(JanelaBoleto, AbertoPorBoletosListaAlunosELocaliza)
+{
+    quandoAbrir<frmcarne>([](frmcarne &j) {
+        EXPECT_TRUE(j.Frame1->isVisible());
+        EXPECT_EQ(j.cbonome->count(), 1);
+        EXPECT_EQ(j.cbonome->itemText(0), u("ANA") + QString(48, u' ') + u("A2024-00007"));
+        EXPECT_FALSE(j.cmdbolet->isEnabled());
+        EXPECT_EQ(j.txtlocalpgt->text(), u("SECRETARIA DA ESCOLA"));
+        j.cmdsair->click();
+    });
+    AbreBoletos();
+
+    localizaAna();
+    EXPECT_EQ(f().txtaluno->text(), u("ANA"));
+    EXPECT_EQ(f().txtcedente->text(), u("COLÉGIO ALFA"));
+    EXPECT_EQ(f().txtvencimento->text(), u("05/04/2024"));   // the 5th has passed on 15/03
+    EXPECT_EQ(f().txtvalordoc->text(), u("1.500,00"));
+    EXPECT_EQ(f().txtinstrução2->text(), u("Matrícula -> A2024-00007"));
+    EXPECT_TRUE(f().cmdbolet->isEnabled());
+
+    f().cbonome->setEditText(u(" "));
+    f().txtmatrícula->setText(u("A2024-0001"));
+    caixas->espera(u("Faltando caracter."));
+    f().cmdlocalizar_Click();
+    f().txtmatrícula->setText(u("A2024-00777"));
+    caixas->espera(u("Matrícula  A2024-00777 não encontrada"));
+    f().cmdlocalizar_Click();
+    EXPECT_EQ(f().txtaluno->text(), u("ANA"));
+}
+
+TEST_F(JanelaBoleto, ImprimirAtualNovaSubstituiENaoDuplica)
+{
+    localizaAna();
+    f().txtoutros->setText(u("10,00"));
+    f().txtinstrução->setPlainText(u("INSTR"));
+    fechaAoAbrir<frmrelatório>();
+    f().cmdatual_Click();
+    ASSERT_EQ(report::Controle::pedidos().size(), 1);
+    EXPECT_EQ(report::Controle::pedidos().last().modelo, u("boletounico.rpt"));
+    EXPECT_EQ(report::Controle::pedidos().last().selecao.toStdString(),
+              u("{boleto.matrícula2}>= \"A2024-000070424\"and {boleto.matrícula2}<=\"A2024-000070424\"").toStdString());
+    EXPECT_EQ(f().txtinstrução->toPlainText(), u("INSTR R$ 10,00"));
+
+    caixas->espera(u("Existe um Boleto para esta mensalidade jà cadastrado. Deseja substituí-lo ?"), vbNo);
+    f().cmdatual_Click();
+    EXPECT_EQ(report::Controle::pedidos().size(), 1);
+
+    caixas->espera(u("Existe um Boleto para esta mensalidade jà cadastrado. Deseja substituí-lo ?"), vbYes);
+    fechaAoAbrir<frmrelatório>();
+    f().cmdatual_Click();
+    EXPECT_EQ(f().txtinstrução->toPlainText(), u("INSTR R$ 10,00"));   // the note once
+    EXPECT_EQ(db().count(u("boleto")), 1);
+}
+
+TEST_F(JanelaBoleto, ImprimirTodosAteDezembroNoFimDoMes)
+{
+    localizaAna();
+    f().txtvencimento->setText(u("31/08/2024"));
+    fechaAoAbrir<frmrelatório>();
+    f().cmdbolet_Click();
+    EXPECT_EQ(mesanos(), (QStringList{u("0824@31"), u("0924@30"), u("1024@31"), u("1124@30"), u("1224@31")}));
+    EXPECT_EQ(f().txtvencimento->text(), u("31/08/2024"));
+    EXPECT_EQ(report::Controle::pedidos().last().selecao.toStdString(),
+              u("{boleto.matrícula}>= \"A2024-00007\"and {boleto.matrícula}<=\"A2024-00007\" and {boleto.vencimento} >= "
+                "Date(2024,1,1) and {boleto.vencimento} <= Date(2024,12,31)").toStdString());
+
+    f().txtvencimento->setText(u("05/12/2024"));
+    caixas->espera(u("    Existe um boleto jà cadastrado para o mês 12 de 2024 no valor de R$  1.500,00 com vencimento em "
+                     "31/12/2024. Deseja substituí-lo ? "),
+                   vbNo);
+    fechaAoAbrir<frmrelatório>();
+    f().cmdbolet_Click();
+    EXPECT_EQ(db().count(u("boleto")), 5);
+}
+
+TEST_F(JanelaBoleto, EntregaDaJanelaDePagamentos)
+{
+    frmpagamentos &p = Form<frmpagamentos>();
+    p.cbonome->setEditText(u("ANA"));
+    p.txtmatrícula->setText(u("A2024-00007"));
+    p.txtmensalidade->setText(u("300,00"));
+    p.txtdívidas->setText(u("10,00"));
+    p.txtinstrução->setText(u("Não receber após 05/03/2024"));
+    p.txtvencimento->setText(u("05/03/2024"));
+    quandoAbrir<frmcarne>([](frmcarne &j) {
+        EXPECT_FALSE(j.Frame1->isVisible());
+        EXPECT_FALSE(j.cmdbolet->isVisible());
+        EXPECT_TRUE(j.cmdatual->isEnabled());
+        EXPECT_EQ(j.txtvalordoc->text(), u("300,00"));
+        EXPECT_EQ(j.txtinstrução->toPlainText(),
+                  u("Não receber após 05/03/2024") + QString(21, u' ') + u(" - Acrescentado: R$ 10,00"));
+        j.cmdsair->click();
+    });
+    GanchosPagamentos::boleto()();
+}
+
+TEST_F(JanelaBoleto, TextoTodosEmPaginasDeCinco)
+{
+    localizaAna();
+    f().txtvencimento->setText(u("15/01/2024"));
+    f().cmdimptodos_Click();
+    EXPECT_EQ(impressora->paginas(), 3);
+    EXPECT_EQ(f().txtvencimento->text(), u("15/01/2025"));
+    EXPECT_EQ(impressora->documentosFechados(), 1);
+}
+
+TEST_F(JanelaBoleto, PreviaDoCodigoSemMoverAEtiqueta)
+{
+    etiquetas::GeraCodigo39(u("A2024-00001"));
+    etiquetas::grade().barray = 7;
+    const auto tracos = Form<frmbarra>().tracos();
+    ASSERT_EQ(tracos.size(), 168);
+    EXPECT_DOUBLE_EQ(tracos.first().x, 90);
+    EXPECT_NEAR(tracos.last().x, 223.6, 1e-9);
+    EXPECT_TRUE(tracos.first().barra);
+    EXPECT_EQ(etiquetas::grade().barray, 7);
+    etiquetas::grade().codigobarras.clear();
+    EXPECT_TRUE(Form<frmbarra>().tracos().isEmpty());
+}
+
+TEST_F(JanelaBoleto, CarnePlanosImprimemUmaPaginaPorParcela)
+{
+    localizaAna();
+    Fcarne &c = Form<Fcarne>();
+    EXPECT_EQ(c.Lnome->text(), u("ANA"));
+    EXPECT_EQ(c.TvalorR->text(), u("1.500,00"));
+    EXPECT_EQ(c.LparA->text(), u("01 / 01"));
+    EXPECT_EQ(c.Lcpf->text(), u("CPF"));
+    auto janelas = [&] {
+        int k = 0;
+        for (const auto &op : impressora->operacoes()) k += op.tipo == ui::PrinterOp::Janela;
+        return k;
+    };
+    c.Plano_30();
+    EXPECT_EQ(janelas(), 3);
+    EXPECT_EQ(c.LparR->text(), u("03 / 03"));
+    EXPECT_EQ(c.LvencA->text(), u("13/06/24"));
+    EXPECT_EQ(c.Lmulta->text(), u("Após   18/06/24   cobrar  multa  de  R$  0,71."));
+    c.Plano_33();
+    EXPECT_EQ(c.LvencF->text(), u("29/05/24"));
+    c.venda.parcelas = 0;
+    c.Plano_pro();
+    EXPECT_EQ(janelas(), 6);
+    c.venda.parcelas = 40;   // the day table has twelve
+    c.Plano_pro();
+    EXPECT_EQ(janelas(), 18);
+    EXPECT_EQ(c.LparA->text(), u("12 / 12"));
+    EXPECT_EQ(c.Calculo_Parcela(), 0.0);
+    c.venda.parcelas = 0;
+    EXPECT_EQ(c.Calculo_Parcela(), 0.0);
+}
+
+// Pictures of the slip windows for checking them by eye (set KVD_CAPTURAS to a folder).
+TEST_F(JanelaBoleto, Capturas)
+{
+    const QByteArray pasta = qgetenv("KVD_CAPTURAS");
+    if (pasta.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
+    auto foto = [&](QWidget &w, const char *nome) {
+        QApplication::processEvents();
+        w.grab().save(QString::fromUtf8(pasta) + u("/") + u(nome) + u(".png"));
+    };
+    quandoAbrir<frmcarne>([&](frmcarne &j) {
+        foto(j, "carne_boletos");
+        j.cmdsair->click();
+    });
+    AbreBoletos();
+    localizaAna();
+    foto(f(), "carne_localizado");
+    Unload<frmcarne>();
+    frmpagamentos &p = Form<frmpagamentos>();
+    p.cbonome->setEditText(u("ANA"));
+    p.txtmatrícula->setText(u("A2024-00007"));
+    p.txtmensalidade->setText(u("1.500,00"));
+    p.txttotal->setText(u("1.500,00"));
+    p.txtvencimento->setText(u("05/04/2024"));
+    p.txtinstrução->setText(u("Não receber após 05/04/2024"));
+    quandoAbrir<frmcarne>([&](frmcarne &j) {
+        foto(j, "carne_entrega");
+        j.cmdsair->click();
+    });
+    GanchosPagamentos::boleto()();
+    Form<frmcomvalor>().Show();
+    foto(Form<frmcomvalor>(), "comvalor");
+    localizaAna();
+    Form<Fcarne>().grab().save(QString::fromUtf8(pasta) + u("/Fcarne.png"));
+    Fconf &conf = Form<Fconf>();
+    conf.Show();
+    foto(conf, "Fconf");
+    etiquetas::GeraCodigo39(u("A2024-00007"));
+    Form<frmbarra>().Show();
+    foto(Form<frmbarra>(), "barra");
+}
+
+} // namespace
