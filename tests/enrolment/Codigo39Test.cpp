@@ -135,6 +135,23 @@ TEST_F(Etiquetas, ColunaDoTextoPorFolha)
     EXPECT_EQ(colunaTexto(Folha::Todas, 3), 135);
 }
 
+TEST_F(Etiquetas, NumeroFicaSobSuaEtiqueta)
+{
+    // On both sheets the number of each column stands wholly under that column's bars.
+    const double primeiro[] = {606, 5936, 11266}, ultimo[] = {4781, 10111, 15441};
+    for (Folha folha : {Folha::Todas, Folha::Turma}) {
+        impressora->limpa();
+        ASSERT_TRUE(ImprimeFolha(ui::Printer::padrao(), numeros(3), folha));
+        const auto t = textos();
+        ASSERT_EQ(t.size(), 3);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(t[c].x1, primeiro[c]) << int(folha) << " coluna " << c + 1;
+            EXPECT_LE(t[c].x1 + ui::Printer::padrao().TextWidth(t[c].texto), ultimo[c])
+                << int(folha) << " coluna " << c + 1;
+        }
+    }
+}
+
 TEST_F(Etiquetas, TrintaNumaPaginaTrintaEUmaEmDuas)
 {
     ASSERT_TRUE(ImprimeFolha(ui::Printer::padrao(), numeros(30), Folha::Todas));
