@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "platform/dao/Recordset.h"
+#include "platform/ui/ErroImpressora.h"
 #include "platform/ui/PrinterOp.h"
 
 #include <map>
@@ -170,6 +171,21 @@ TEST_F(Etiquetas, TrintaNumaPaginaTrintaEUmaEmDuas)
     EXPECT_DOUBLE_EQ(l[30 * 168].x1, 606);
     EXPECT_DOUBLE_EQ(l[30 * 168].y1, 500);
     EXPECT_EQ(l[30 * 168 - 1].pagina, 1);
+}
+
+TEST_F(Etiquetas, ErroDaImpressoraDescartaODocumento)
+{
+    // The printer fails at the second page: the half-drawn job is dropped, not left open.
+    struct SemSegundaPagina : ui::RecordingPrinterBackend {
+        void novaPagina() override { throw ui::ErroImpressora(u("A impressora não pôde iniciar uma nova página.")); }
+    };
+    auto falha = std::make_shared<SemSegundaPagina>();
+    ui::Printer::padrao().usaDestino(falha);
+    caixas->espera(u("Número  482 - Verifique se há impressora instalada."));
+    EXPECT_FALSE(ImprimeFolha(ui::Printer::padrao(), numeros(31), Folha::Todas));
+    EXPECT_EQ(falha->documentosAbortados(), 1);
+    EXPECT_EQ(falha->documentosFechados(), 0);
+    ui::Printer::padrao().usaDestino(impressora);
 }
 
 TEST_F(Etiquetas, CodigoInvalidoEncerraComAsJaDesenhadas)
