@@ -92,8 +92,10 @@ void EtiquetaDoCadastro()
 void ImprimeCarteira()
 {
     auto &card = Form<Frmcarteira>();
-    // Without a school record the card would carry its design texts: nothing is printed.
-    if (!card.Preenche()) {
+    // The card is filled as it is loaded, twice: a school set up in the settings window that the
+    // first filling opened is on the card of the second. Without a school record the card would
+    // carry its design texts: nothing is printed.
+    if (!card.Preenche() && !card.Preenche()) {
         Unload<Frmcarteira>();
         return;
     }

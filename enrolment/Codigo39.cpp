@@ -72,12 +72,13 @@ void avanca(ui::Printer &p)
     }
 }
 
-// The number's font: its text columns (25, 80 and 135 characters) then fall under the first,
-// second and third label of a row.
+// The number's font: a print column of Arial 8 is about a hundredth of the label scale's width,
+// so the text columns of both sheets (25, 70 or 80, 120 or 135) fall under the first, second
+// and third label of a row.
 void fonteDoNumero(ui::Printer &p)
 {
     p.setFontName(QStringLiteral("Arial"));
-    p.setFontSize(6);
+    p.setFontSize(8);
 }
 
 // One label: bars and the number under them. False when the number cannot be encoded.

@@ -141,7 +141,13 @@ void frmmatrícula::BuscaMatriculaLivre(bool aluno)
     {
         ui::CursorEspera espera;
         txtanomatrícula->setText(letra + anoatual);
-        LimpaCadastroParaNovo();
+        // The registration window is emptied only when the year's first number is not a person's:
+        // a person it shows (just saved, say) stays there while the operator may still cancel.
+        const QString primeiro = txtanomatrícula->text() + u'-' + CincoDigitos(1);
+        if (dao::Database::instance()
+                .scalar(n("SELECT COUNT(*) FROM \"pessoal\" WHERE \"matrícula\" = ?"), {primeiro})
+                .toLong() == 0)
+            LimpaCadastroParaNovo();
         livre = ProximaLivre(txtanomatrícula->text());
     }
     if (livre == 0) {

@@ -49,12 +49,26 @@ class ImpressaoCarteira : public FixtureMatricula {};
 
 TEST_F(ImpressaoCarteira, SemEscolaNadaImprime)
 {
+    // Both loads of the card ask for the school's settings; still none: nothing is printed.
     int configuracao = 0;
     GanchosCadastro::empresa() = [&] { ++configuracao; };
     caixas->espera(u("Favor fazer a Configuraração do estabelecimento."));
+    caixas->espera(u("Favor fazer a Configuraração do estabelecimento."));
     ImprimeCarteira();
-    EXPECT_EQ(configuracao, 1);
+    EXPECT_EQ(configuracao, 2);
     EXPECT_EQ(impressora->documentosAbertos(), 0);
+    EXPECT_FALSE(IsLoaded<Frmcarteira>());
+    GanchosCadastro::empresa() = nullptr;
+}
+
+TEST_F(ImpressaoCarteira, EscolaConfiguradaAoPedidoImprime)
+{
+    // The school set up in the settings window that the first load opened: the second load
+    // finds it and the card is printed.
+    GanchosCadastro::empresa() = [&] { insere(u("empresa"), {{u("razão_social"), u("ESCOLA X")}, {u("logomarca"), u(" ")}}); };
+    caixas->espera(u("Favor fazer a Configuraração do estabelecimento."));
+    ImprimeCarteira();
+    EXPECT_EQ(impressora->documentosFechados(), 1);
     EXPECT_FALSE(IsLoaded<Frmcarteira>());
     GanchosCadastro::empresa() = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "platform/dao/Recordset.h"
+#include "platform/ui/ErroImpressora.h"
 #include "platform/ui/PrinterOp.h"
 
 #include <map>
@@ -135,6 +136,23 @@ TEST_F(Etiquetas, ColunaDoTextoPorFolha)
     EXPECT_EQ(colunaTexto(Folha::Todas, 3), 135);
 }
 
+TEST_F(Etiquetas, NumeroFicaSobSuaEtiqueta)
+{
+    // On both sheets the number of each column stands wholly under that column's bars.
+    const double primeiro[] = {606, 5936, 11266}, ultimo[] = {4781, 10111, 15441};
+    for (Folha folha : {Folha::Todas, Folha::Turma}) {
+        impressora->limpa();
+        ASSERT_TRUE(ImprimeFolha(ui::Printer::padrao(), numeros(3), folha));
+        const auto t = textos();
+        ASSERT_EQ(t.size(), 3);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(t[c].x1, primeiro[c]) << int(folha) << " coluna " << c + 1;
+            EXPECT_LE(t[c].x1 + ui::Printer::padrao().TextWidth(t[c].texto), ultimo[c])
+                << int(folha) << " coluna " << c + 1;
+        }
+    }
+}
+
 TEST_F(Etiquetas, TrintaNumaPaginaTrintaEUmaEmDuas)
 {
     ASSERT_TRUE(ImprimeFolha(ui::Printer::padrao(), numeros(30), Folha::Todas));
@@ -153,6 +171,21 @@ TEST_F(Etiquetas, TrintaNumaPaginaTrintaEUmaEmDuas)
     EXPECT_DOUBLE_EQ(l[30 * 168].x1, 606);
     EXPECT_DOUBLE_EQ(l[30 * 168].y1, 500);
     EXPECT_EQ(l[30 * 168 - 1].pagina, 1);
+}
+
+TEST_F(Etiquetas, ErroDaImpressoraDescartaODocumento)
+{
+    // The printer fails at the second page: the half-drawn job is dropped, not left open.
+    struct SemSegundaPagina : ui::RecordingPrinterBackend {
+        void novaPagina() override { throw ui::ErroImpressora(u("A impressora não pôde iniciar uma nova página.")); }
+    };
+    auto falha = std::make_shared<SemSegundaPagina>();
+    ui::Printer::padrao().usaDestino(falha);
+    caixas->espera(u("Número  482 - Verifique se há impressora instalada."));
+    EXPECT_FALSE(ImprimeFolha(ui::Printer::padrao(), numeros(31), Folha::Todas));
+    EXPECT_EQ(falha->documentosAbortados(), 1);
+    EXPECT_EQ(falha->documentosFechados(), 0);
+    ui::Printer::padrao().usaDestino(impressora);
 }
 
 TEST_F(Etiquetas, CodigoInvalidoEncerraComAsJaDesenhadas)

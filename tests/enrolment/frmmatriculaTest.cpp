@@ -51,6 +51,19 @@ TEST_F(DialogoMatricula, PropoeOPrimeiroLivreDoTipo)
     EXPECT_EQ(d().txtanomatrícula->toolTip(), u("Ano de cadastro do funcionário"));
 }
 
+TEST_F(DialogoMatricula, EscolherOTipoSoLimpaOCadastroSemOPrimeiroNumero)
+{
+    // The first number of the year held by a person: what the registration window shows stays.
+    pessoa(u("A2024-00001"));
+    cad().txtnome->setText(u("FULANO"));
+    escolhe(true);
+    EXPECT_EQ(cad().txtnome->text(), u("FULANO"));
+    // Only archived, or nobody's: the window is emptied for the new person.
+    arquivado(u("F2024-00001"));
+    escolhe(false);
+    EXPECT_TRUE(cad().txtnome->text().trimmed().isEmpty());
+}
+
 TEST_F(DialogoMatricula, ConfirmarRecusaNumeroPreso)
 {
     arquivado(u("A2024-00005"));
