@@ -5,6 +5,8 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/office/DocumentoTexto.h"
+#include "platform/ui/ErroImpressora.h"
+#include "platform/ui/RecordingPrinterBackend.h"
 #include "platform/ui/Relogio.h"
 #include "records/Historico.h"
 
@@ -278,6 +280,28 @@ TEST_F(Historico, VersoColunasQuebrasParidadeEData)
     EXPECT_GT(yGeo, yHist);
     const QStringList t = impressora->textos();
     EXPECT_EQ(t.count(u("Materia")), 6);   // a heading on each of the three pages
+}
+
+// A printer that fails at the page break before the fifth year: the half-done job is thrown
+// away, so that the next print starts a document of its own.
+TEST_F(Historico, VersoQueFalhaNoMeioDescartaOTrabalho)
+{
+    struct FalhaNaPagina : ui::RecordingPrinterBackend {
+        void novaPagina() override { throw ui::ErroImpressora(u("A impressora não pôde iniciar uma nova página.")); }
+    };
+    auto falha = std::make_shared<FalhaNaPagina>();
+    ui::Printer::padrao().usaDestino(falha);
+    QList<AnoVerso> anos;
+    for (int j = 0; j < 5; ++j)
+        anos << AnoVerso{u("1ª"), u("ESCOLA"), QString::number(2015 + j), u("80"), u("CIDADE"), {}};
+    EXPECT_THROW(imprimeVerso(ui::Printer::padrao(), anos, u(" "), QDate(2024, 9, 5)), ui::ErroImpressora);
+    EXPECT_EQ(falha->documentosAbortados(), 1);
+    EXPECT_EQ(falha->documentosFechados(), 0);
+
+    ui::Printer::padrao().usaDestino(impressora);
+    imprimeVerso(ui::Printer::padrao(), anos.mid(0, 1), u(" "), QDate(2024, 9, 5));
+    EXPECT_EQ(impressora->documentosAbertos(), 1);
+    EXPECT_EQ(impressora->documentosFechados(), 1);
 }
 
 TEST_F(Historico, ExcluiSimSimSimNaoNaSegundaEPrefixo)
