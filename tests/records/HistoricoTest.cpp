@@ -2,6 +2,7 @@
 // their values, the certificate, the back page, deleting years and the declaration.
 #include "FixtureHistorico.h"
 
+#include "platform/archive/ArquivoZip.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/office/DocumentoTexto.h"
@@ -11,6 +12,7 @@
 #include "records/Historico.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 using namespace historico;
@@ -351,6 +353,16 @@ TEST_F(Historico, DeclaracaoTextoEArquivoOdt)
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("PK"));
     EXPECT_TRUE(bytes.contains("application/vnd.oasis.opendocument.text"));
+    // The text itself is in the document's body.
+    QTemporaryDir dentro;
+    const QStringList extraidos = archive::extrai(caminho, {u("content.xml")}, dentro.path());
+    ASSERT_EQ(extraidos.size(), 1);
+    QFile conteudo(extraidos[0]);
+    ASSERT_TRUE(conteudo.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(conteudo.readAll());
+    for (const QString &trecho : {u("ESCOLA ESTRELA"), u("DECLARAÇÃO"), u("concluiu o curso TÉCNICO EM ENFERMAGEM"),
+                                  u("SUMARÉ, 5 de setembro de 2024"), u("Diretor(a)")})
+        EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString();
     EXPECT_EQ(nomeArquivoDeclaracao(u("../A/x"), u("2023")), u("declaração-.._A_x-2023.odt").replace(u(".."), u("__")));
 }
 
