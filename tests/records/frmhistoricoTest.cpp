@@ -277,6 +277,27 @@ TEST_F(JanelaHistorico, ImprimirSimDesenhaOVersoComACidadeDoUltimoAno)
     EXPECT_TRUE(t.contains(u("TOTAL CARGA HORÁRIA:        120")));
 }
 
+// The year's row gone after the search, with only the registration typed: both lookups say so,
+// no front page is asked for, and Yes still prints the back page from the tabs.
+TEST_F(JanelaHistorico, ImprimirSemALinhaDoAnoAvisaESoImprimeOVerso)
+{
+    ano(mat, 2021, u("ANA"));
+    frmhistorico &f = janela();
+    for (int y = 2014; y <= 2026; ++y)
+        if (y != 2021)
+            caixas->espera(u("Matrícula  ") + mat + u(" não encontrada"));
+    busca(f, mat);
+    db().execute(u("DELETE FROM historico"));
+    caixas->espera(u("Matrícula  ") + mat + u(" não encontrada"));
+    caixas->espera(u("Não encontrado."));
+    caixas->espera(u("        Continuar ?"), vbYes);
+    COM_CAIXAS(f.cmdimprimir_Click());
+    EXPECT_TRUE(report::Controle::pedidos().isEmpty());
+    EXPECT_EQ(impressora->documentosFechados(), 1);
+    EXPECT_TRUE(impressora->textos().contains(u("ANO: 2021")));
+    EXPECT_TRUE(IsLoaded<frmhistorico>());
+}
+
 TEST_F(JanelaHistorico, ImprimirSemImpressoraMensagemComumEJanelaAberta)
 {
     ano(mat, 2020, u("ANA"));
