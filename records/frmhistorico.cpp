@@ -435,8 +435,10 @@ void frmhistorico::cmdimprimir_Click()
             txtmatrícula->setFocus();
             return;
         }
-        if (gr == Gravacao::NaoAchado && cbonome->currentText().trimmed().isEmpty())
+        if (gr == Gravacao::NaoAchado && cbonome->currentText().trimmed().isEmpty()) {
             MsgBox(n("Matrícula  ") + matricula + n(" não encontrada"));
+            cbonome->setFocus();
+        }
         AbreBanco();
         g.rshistorico.setIndex(n("Primarykey"));
         g.rshistorico.seek(n("="), chave);

@@ -278,7 +278,8 @@ TEST_F(JanelaHistorico, ImprimirSimDesenhaOVersoComACidadeDoUltimoAno)
 }
 
 // The year's row gone after the search, with only the registration typed: both lookups say so,
-// no front page is asked for, and Yes still prints the back page from the tabs.
+// the name box takes the focus, no front page is asked for, and Yes still prints the back page
+// from the tabs.
 TEST_F(JanelaHistorico, ImprimirSemALinhaDoAnoAvisaESoImprimeOVerso)
 {
     ano(mat, 2021, u("ANA"));
@@ -292,6 +293,7 @@ TEST_F(JanelaHistorico, ImprimirSemALinhaDoAnoAvisaESoImprimeOVerso)
     caixas->espera(u("Não encontrado."));
     caixas->espera(u("        Continuar ?"), vbYes);
     COM_CAIXAS(f.cmdimprimir_Click());
+    EXPECT_EQ(f.focusWidget(), f.cbonome);
     EXPECT_TRUE(report::Controle::pedidos().isEmpty());
     EXPECT_EQ(impressora->documentosFechados(), 1);
     EXPECT_TRUE(impressora->textos().contains(u("ANO: 2021")));
