@@ -318,6 +318,24 @@ TEST_F(JanelaHistorico, ImprimirSemImpressoraMensagemComumEJanelaAberta)
     ui::Printer::padrao().usaDestino(impressora);
 }
 
+// No printer at all: the front page is still previewed, and Yes gets the common trap's
+// no-printer message instead of a number for the support; nothing is printed.
+TEST_F(JanelaHistorico, VersoSemImpressoraInstaladaDizQueNaoHa)
+{
+    ano(mat, 2020, u("ANA"));
+    frmhistorico &f = janela();
+    busca(f, mat, u("X"));
+    report::Controle::haImpressora() = [] { return false; };
+    int frentes = 0;
+    fechaAoAbrir<frmrelatório>(&frentes);
+    caixas->espera(u("        Continuar ?"), vbYes);
+    caixas->espera(u("Não há uma impressora instalada."));
+    COM_CAIXAS(f.cmdimprimir_Click());
+    EXPECT_EQ(frentes, 1);
+    EXPECT_EQ(impressora->documentosAbertos(), 0);
+    EXPECT_TRUE(IsLoaded<frmhistorico>());
+}
+
 TEST_F(JanelaHistorico, ExcluirSimEmTodosEsvaziaETrazAMensagem)
 {
     for (int y : {2020, 2021, 2022})
