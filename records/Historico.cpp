@@ -287,9 +287,7 @@ void emColuna(ui::Printer &p, int coluna, const QString &texto)
     p.PrintContinua(texto);
 }
 
-} // namespace
-
-void imprimeVerso(ui::Printer &p, const QList<AnoVerso> &anos, const QString &obs, const QDate &hoje)
+void desenhaVerso(ui::Printer &p, const QList<AnoVerso> &anos, const QString &obs, const QDate &hoje)
 {
     topoPagina(p);
     QString cidade;
@@ -328,6 +326,19 @@ void imprimeVerso(ui::Printer &p, const QList<AnoVerso> &anos, const QString &ob
     emColuna(p, 100, n("Diretor(a)"));
     p.Print();
     p.EndDoc();
+}
+
+} // namespace
+
+void imprimeVerso(ui::Printer &p, const QList<AnoVerso> &anos, const QString &obs, const QDate &hoje)
+{
+    try {
+        desenhaVerso(p, anos, obs, hoje);
+    } catch (...) {
+        // A job that failed half way is thrown away, or the next print would go on inside it.
+        p.KillDoc();
+        throw;
+    }
 }
 
 Exclusao excluiAnos(const QString &matricula, const QStringList &legendas, const std::function<bool()> &confirma)

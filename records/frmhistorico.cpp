@@ -6,6 +6,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/office/DocumentoTexto.h"
+#include "platform/report/ErroRelatorio.h"
 #include "platform/ui/CaixaMascara.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
@@ -435,8 +436,10 @@ void frmhistorico::cmdimprimir_Click()
             txtmatrícula->setFocus();
             return;
         }
-        if (gr == Gravacao::NaoAchado && cbonome->currentText().trimmed().isEmpty())
+        if (gr == Gravacao::NaoAchado && cbonome->currentText().trimmed().isEmpty()) {
             MsgBox(n("Matrícula  ") + matricula + n(" não encontrada"));
+            cbonome->setFocus();
+        }
         AbreBanco();
         g.rshistorico.setIndex(n("Primarykey"));
         g.rshistorico.seek(n("="), chave);
@@ -458,6 +461,9 @@ void frmhistorico::cmdimprimir_Click()
             CrystalReport1.fechaVisualizacao();
             return;
         }
+        // The preview needs no printer; the back page does, and its absence has its own message.
+        if (!report::Controle::haImpressora()())
+            throw report::ErroRelatorio(report::errSemImpressora, n("Não há impressora instalada."));
         imprimeVerso(ui::Printer::padrao(), anosDoVerso(), txtobs->text(), ui::Relogio::hoje());
     });
 }

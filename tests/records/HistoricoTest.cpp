@@ -2,13 +2,17 @@
 // their values, the certificate, the back page, deleting years and the declaration.
 #include "FixtureHistorico.h"
 
+#include "platform/archive/ArquivoZip.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/office/DocumentoTexto.h"
+#include "platform/ui/ErroImpressora.h"
+#include "platform/ui/RecordingPrinterBackend.h"
 #include "platform/ui/Relogio.h"
 #include "records/Historico.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 using namespace historico;
@@ -280,6 +284,28 @@ TEST_F(Historico, VersoColunasQuebrasParidadeEData)
     EXPECT_EQ(t.count(u("Materia")), 6);   // a heading on each of the three pages
 }
 
+// A printer that fails at the page break before the fifth year: the half-done job is thrown
+// away, so that the next print starts a document of its own.
+TEST_F(Historico, VersoQueFalhaNoMeioDescartaOTrabalho)
+{
+    struct FalhaNaPagina : ui::RecordingPrinterBackend {
+        void novaPagina() override { throw ui::ErroImpressora(u("A impressora não pôde iniciar uma nova página.")); }
+    };
+    auto falha = std::make_shared<FalhaNaPagina>();
+    ui::Printer::padrao().usaDestino(falha);
+    QList<AnoVerso> anos;
+    for (int j = 0; j < 5; ++j)
+        anos << AnoVerso{u("1ª"), u("ESCOLA"), QString::number(2015 + j), u("80"), u("CIDADE"), {}};
+    EXPECT_THROW(imprimeVerso(ui::Printer::padrao(), anos, u(" "), QDate(2024, 9, 5)), ui::ErroImpressora);
+    EXPECT_EQ(falha->documentosAbortados(), 1);
+    EXPECT_EQ(falha->documentosFechados(), 0);
+
+    ui::Printer::padrao().usaDestino(impressora);
+    imprimeVerso(ui::Printer::padrao(), anos.mid(0, 1), u(" "), QDate(2024, 9, 5));
+    EXPECT_EQ(impressora->documentosAbertos(), 1);
+    EXPECT_EQ(impressora->documentosFechados(), 1);
+}
+
 TEST_F(Historico, ExcluiSimSimSimNaoNaSegundaEPrefixo)
 {
     const QString mat = u("A2020-00001");
@@ -327,6 +353,16 @@ TEST_F(Historico, DeclaracaoTextoEArquivoOdt)
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("PK"));
     EXPECT_TRUE(bytes.contains("application/vnd.oasis.opendocument.text"));
+    // The text itself is in the document's body.
+    QTemporaryDir dentro;
+    const QStringList extraidos = archive::extrai(caminho, {u("content.xml")}, dentro.path());
+    ASSERT_EQ(extraidos.size(), 1);
+    QFile conteudo(extraidos[0]);
+    ASSERT_TRUE(conteudo.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(conteudo.readAll());
+    for (const QString &trecho : {u("ESCOLA ESTRELA"), u("DECLARAÇÃO"), u("concluiu o curso TÉCNICO EM ENFERMAGEM"),
+                                  u("SUMARÉ, 5 de setembro de 2024"), u("Diretor(a)")})
+        EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString();
     EXPECT_EQ(nomeArquivoDeclaracao(u("../A/x"), u("2023")), u("declaração-.._A_x-2023.odt").replace(u(".."), u("__")));
 }
 

@@ -277,6 +277,29 @@ TEST_F(JanelaHistorico, ImprimirSimDesenhaOVersoComACidadeDoUltimoAno)
     EXPECT_TRUE(t.contains(u("TOTAL CARGA HORÁRIA:        120")));
 }
 
+// The year's row gone after the search, with only the registration typed: both lookups say so,
+// the name box takes the focus, no front page is asked for, and Yes still prints the back page
+// from the tabs.
+TEST_F(JanelaHistorico, ImprimirSemALinhaDoAnoAvisaESoImprimeOVerso)
+{
+    ano(mat, 2021, u("ANA"));
+    frmhistorico &f = janela();
+    for (int y = 2014; y <= 2026; ++y)
+        if (y != 2021)
+            caixas->espera(u("Matrícula  ") + mat + u(" não encontrada"));
+    busca(f, mat);
+    db().execute(u("DELETE FROM historico"));
+    caixas->espera(u("Matrícula  ") + mat + u(" não encontrada"));
+    caixas->espera(u("Não encontrado."));
+    caixas->espera(u("        Continuar ?"), vbYes);
+    COM_CAIXAS(f.cmdimprimir_Click());
+    EXPECT_EQ(f.focusWidget(), f.cbonome);
+    EXPECT_TRUE(report::Controle::pedidos().isEmpty());
+    EXPECT_EQ(impressora->documentosFechados(), 1);
+    EXPECT_TRUE(impressora->textos().contains(u("ANO: 2021")));
+    EXPECT_TRUE(IsLoaded<frmhistorico>());
+}
+
 TEST_F(JanelaHistorico, ImprimirSemImpressoraMensagemComumEJanelaAberta)
 {
     ano(mat, 2020, u("ANA"));
@@ -293,6 +316,24 @@ TEST_F(JanelaHistorico, ImprimirSemImpressoraMensagemComumEJanelaAberta)
     COM_CAIXAS(f.cmdimprimir_Click());
     EXPECT_TRUE(IsLoaded<frmhistorico>());
     ui::Printer::padrao().usaDestino(impressora);
+}
+
+// No printer at all: the front page is still previewed, and Yes gets the common trap's
+// no-printer message instead of a number for the support; nothing is printed.
+TEST_F(JanelaHistorico, VersoSemImpressoraInstaladaDizQueNaoHa)
+{
+    ano(mat, 2020, u("ANA"));
+    frmhistorico &f = janela();
+    busca(f, mat, u("X"));
+    report::Controle::haImpressora() = [] { return false; };
+    int frentes = 0;
+    fechaAoAbrir<frmrelatório>(&frentes);
+    caixas->espera(u("        Continuar ?"), vbYes);
+    caixas->espera(u("Não há uma impressora instalada."));
+    COM_CAIXAS(f.cmdimprimir_Click());
+    EXPECT_EQ(frentes, 1);
+    EXPECT_EQ(impressora->documentosAbertos(), 0);
+    EXPECT_TRUE(IsLoaded<frmhistorico>());
 }
 
 TEST_F(JanelaHistorico, ExcluirSimEmTodosEsvaziaETrazAMensagem)
