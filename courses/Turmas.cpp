@@ -148,6 +148,8 @@ bool recuperaDoArquivo(const Recuperacao &r)
     dao::Transacao t;
     dao::Recordset morto = achaPorChave(n("morto"), r.matriculamorto);
     if (morto.noMatch()) return false;
+    // A number the people table already holds would give two people one number.
+    if (!achaPorChave(n("pessoal"), morto[n("matrícula")].value().toString().trimmed()).noMatch()) return false;
     dao::Recordset pessoa = banco().openTable(n("pessoal"));
     pessoa.addNew();
     pessoa[n("nome")] = morto[n("nome")].value();

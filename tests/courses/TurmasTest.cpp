@@ -173,6 +173,12 @@ TEST_F(Turmas, RecuperacaoDesfeitaPorInteiro)
     EXPECT_FALSE(recuperaDoArquivo({u("A2020-00001"), u("T1"), u("FUNDAMENTAL"), u("1° ANO"), u("MANHÃ")}));
     EXPECT_EQ(fotografia(), antes);
     db().execute(u("DROP TRIGGER \"some\""));
+    // The number already back in the people table: no second person under it.
+    pessoa(u("A2020-00001"), u("BIA"), u("T1"));
+    const QString comPessoa = fotografia();
+    EXPECT_FALSE(recuperaDoArquivo({u("A2020-00001"), u("T1"), u("FUNDAMENTAL"), u("1° ANO"), u("MANHÃ")}));
+    EXPECT_EQ(fotografia(), comPessoa);
+    db().execute(u("DELETE FROM \"pessoal\""));
     falhaAo("DELETE", "morto");
     EXPECT_THROW(recuperaDoArquivo({u("A2020-00001"), u("T1"), u("FUNDAMENTAL"), u("1° ANO"), u("MANHÃ")}),
                  dao::DaoError);
