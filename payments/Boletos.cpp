@@ -69,20 +69,21 @@ int preenche(int ano, bool comPagamento, bool semPagamento)
 {
     dao::Transacao t;
     banco().execute(n("DELETE FROM \"atemp_sempgt\""));
-    // Payments are found through the registration number's index ("+" keeps the year's index out:
-    // one year holds every student's row).
+    // The year's payment rows are read once through the year's index, and each one finds its
+    // person by the people table's key (CROSS JOIN keeps that order); the students without a row
+    // are tested against the year's numbers gathered once.
     const QString aluno = n("substr(p.\"matrícula\", 1, 1) = 'A'");
     if (comPagamento)
         banco().execute(n("INSERT INTO \"atemp_sempgt\" (\"nome\", \"matrícula\", \"turma\", ") + colunasMeses({}) +
                             n(") SELECT p.\"nome\", p.\"matrícula\", p.\"turma\", ") + colunasMeses(n("g.")) +
-                            n(" FROM \"pessoal\" p JOIN \"pagamentos\" g ON g.\"matrícula\" = p.\"matrícula\" "
-                              "WHERE ") + aluno + n(" AND +g.\"ano\" = ?"),
+                            n(" FROM \"pagamentos\" g CROSS JOIN \"pessoal\" p ON p.\"matrícula\" = g.\"matrícula\" "
+                              "WHERE ") + aluno + n(" AND g.\"ano\" = ?"),
                         {ano});
     if (semPagamento)
         banco().execute(n("INSERT INTO \"atemp_sempgt\" (\"nome\", \"matrícula\", \"turma\") "
                           "SELECT p.\"nome\", p.\"matrícula\", p.\"turma\" FROM \"pessoal\" p WHERE ") + aluno +
-                            n(" AND NOT EXISTS (SELECT 1 FROM \"pagamentos\" g WHERE g.\"matrícula\" = p.\"matrícula\" "
-                              "AND +g.\"ano\" = ?)"),
+                            n(" AND p.\"matrícula\" NOT IN (SELECT g.\"matrícula\" FROM \"pagamentos\" g "
+                              "WHERE g.\"ano\" = ? AND g.\"matrícula\" IS NOT NULL)"),
                         {ano});
     const int escritas = int(banco().count(n("atemp_sempgt")));
     t.commit();
