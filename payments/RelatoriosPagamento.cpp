@@ -28,10 +28,12 @@ void selecionaAlunos(Lancamento &l)
 // Refill, count message and preview of one payment report; `preenche` returns the rows written
 // and `confere` may end the run after the count (false).
 void relatorioPagamentos(const std::function<int()> &preenche, const QString &nenhum, const QString &contagem,
-                         const QString &legenda, const QString &modelo, const std::function<bool()> &confere = {})
+                         const QString &legenda, const QString &modelo, const std::function<bool()> &confere = {},
+                         const QString &falhaBanco = {})
 {
     ui::CursorEspera espera;
     Lancamento l;
+    l.armadilha.falhaBanco = falhaBanco;
     l.guardaEmpresa = false;
     selecionaAlunos(l);
     l.legenda = legenda;
@@ -67,7 +69,8 @@ void RelatorioPagamentosAno()
     relatorioPagamentos([] { return pagamentos::preencheComPagamento(anoAtual()); },
                         n(" Nenhum pagamento registrado neste ano."),
                         n(" Aluno(s) com algum(ns) pagamento(s) neste ano."), n("Korvandile - Pagamentos do Ano"),
-                        n("compgto.rpt"));
+                        n("compgto.rpt"), {},
+                        n(" - Falha ao executar a tarefa. Reinicie o KORVANDILE e tenta novamente. "));
 }
 
 void RelatorioPagamentosTurma()

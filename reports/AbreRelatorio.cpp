@@ -80,6 +80,9 @@ bool ComArmadilha(const ArmadilhaErro &a, const std::function<void()> &passos)
     }
     if (numero == report::errSemImpressora && !a.semImpressora.isEmpty())
         MsgBox(a.semImpressora, vbOKOnly | a.icone);
+    else if (numero == report::errBanco && !a.falhaBanco.isEmpty())
+        MsgBox(a.antes + (a.branco ? QStringLiteral(" ") : QString()) + QString::number(numero) + a.falhaBanco,
+               vbCritical | vbInformation);
     else if (numero > 0)
         MsgBox(a.mensagem(numero), vbOKOnly | a.icone);
     return false;

@@ -26,6 +26,9 @@ struct ArmadilhaErro {
     bool branco = true;
     QString depois;
     int icone = 0;
+    // With it, error 20510 (the database failed during the run) shows the number followed by this
+    // text instead of `depois`, with the critical and information icons.
+    QString falhaBanco;
 
     // "Não há uma impressora instalada." / "Número " ... " - Informe este número ao suporte. "
     static ArmadilhaErro comum();

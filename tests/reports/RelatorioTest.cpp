@@ -293,6 +293,22 @@ TEST_F(RelatorioTest, TrappedErrorsShowTheirMessageAndNoWindow)
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
 
+TEST_F(RelatorioTest, ADatabaseFailureCanHaveItsOwnWords)
+{
+    ArmadilhaErro a = ArmadilhaErro::comum();
+    auto falha = [] { throw report::ErroRelatorio(20510, u("falha")); };
+    caixas->espera(u("Número  20510 - Informe este número ao suporte. "));
+    EXPECT_FALSE(ComArmadilha(a, falha));
+    a.falhaBanco = u(" - Falha ao executar a tarefa. Reinicie o KORVANDILE e tenta novamente. ");
+    caixas->espera(u("Número  20510 - Falha ao executar a tarefa. Reinicie o KORVANDILE e tenta novamente. "));
+    EXPECT_FALSE(ComArmadilha(a, falha));
+    EXPECT_EQ(caixas->vistas().last().icone, vbCritical | vbInformation);
+    // Any other number keeps the common words.
+    caixas->espera(u("Número  3021 - Informe este número ao suporte. "));
+    EXPECT_FALSE(ComArmadilha(a, [] { throw report::ErroRelatorio(3021, u("x")); }));
+    EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
 TEST_F(RelatorioTest, EachRunStartsFromClearedSettings)
 {
     empresa();
