@@ -8,6 +8,7 @@
 #include "attendance/AbreFrequencia.h"
 #include "payments/AbrePagamentos.h"
 #include "registration/AbreCadastro.h"
+#include "reports/AbreLancadores.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
 #include "core/AbreBanco.h"
@@ -431,8 +432,8 @@ void frmtrabalho::mnumatérias_Click() { AbreMaterias(); }
 void frmtrabalho::mnunotas_Click() {}
 void frmtrabalho::mnufinanceira_Click() { AbreFinanceiro(); }
 void frmtrabalho::mnusituação_Click() {}
-void frmtrabalho::mnuaniversariantesdomes_Click() {}
-void frmtrabalho::mnuaniversariantesdoDia_Click() {}
+void frmtrabalho::mnuaniversariantesdomes_Click() { AniversariantesDoMes(); }
+void frmtrabalho::mnuaniversariantesdoDia_Click() { AniversariantesDoDia(); }
 void frmtrabalho::mnucapaboleto_Click()
 {
     // Every row, no guard and no chooser: the cover prints whatever school record there is.
@@ -442,21 +443,21 @@ void frmtrabalho::mnucapaboleto_Click()
     l.modelo = n("capaboleto.rpt");
     LancaRelatorio(l);
 }
-void frmtrabalho::mnutodascarteiras_Click() {}
-void frmtrabalho::mnucarteiraumaluno_Click() {}
-void frmtrabalho::mnucarteriaturma_Click() {}
-void frmtrabalho::mnutodasetiquetas_Click() {}
-void frmtrabalho::mnuumaetiqueta_Click() {}
-void frmtrabalho::mnuturmaetiqueta_Click() {}
-void frmtrabalho::mnufrequência_Click() {}
+void frmtrabalho::mnutodascarteiras_Click() { CarteirasTodas(); }
+void frmtrabalho::mnucarteiraumaluno_Click() { CarteiraUmAluno(); }
+void frmtrabalho::mnucarteriaturma_Click() { CarteirasTurma(); }
+void frmtrabalho::mnutodasetiquetas_Click() { EtiquetasTodas(); }
+void frmtrabalho::mnuumaetiqueta_Click() { EtiquetaUma(); }
+void frmtrabalho::mnuturmaetiqueta_Click() { EtiquetasTurma(); }
+void frmtrabalho::mnufrequência_Click() { FolhaDeFrequencia(); }
 void frmtrabalho::mnu_Ver_freq_Click() { AbreVerificaFrequencia(); }
-void frmtrabalho::mnurelaçãogeral_Click() {}
-void frmtrabalho::mnurelaçãoturmas_Click() {}
-void frmtrabalho::mnutabela_Click() {}
+void frmtrabalho::mnurelaçãogeral_Click() { RelacaoGeral(); }
+void frmtrabalho::mnurelaçãoturmas_Click() { RelacaoTurmas(); }
+void frmtrabalho::mnutabela_Click() { TabelaDePreco(); }
 void frmtrabalho::mnutodasbarras_Click() { EtiquetasDeTodos(); }
 void frmtrabalho::mnubarrasumaturma_Click() { EtiquetasDeUmaTurma(); }
-void frmtrabalho::menunotasgeral_Click() {}
-void frmtrabalho::mnunotasturma_Click() {}
+void frmtrabalho::menunotasgeral_Click() { NotasGeral(); }
+void frmtrabalho::mnunotasturma_Click() { NotasPorTurma(); }
 void frmtrabalho::mnuboletos_Click() {}
 void frmtrabalho::mnuremessa_Click() {}
 void frmtrabalho::mnufluxo_Click() {}
@@ -465,8 +466,8 @@ void frmtrabalho::mnupgtoturma_Click() {}
 void frmtrabalho::mnu_sempagamento_Click() {}
 void frmtrabalho::mnupgtonoperíodo_Click() {}
 void frmtrabalho::mnuinadiplentes_Click() {}
-void frmtrabalho::mnuficha_Click() {}
-void frmtrabalho::mnufoto_Click() {}
+void frmtrabalho::mnuficha_Click() { FichaIndividual(); }
+void frmtrabalho::mnufoto_Click() { FolhaDeFotos(); }
 void frmtrabalho::mnuhistorico_Click() {}
 void frmtrabalho::mnurecuperamorto_Click() { RecuperaDoArquivoMorto(); }
 void frmtrabalho::mnuenviaturmaarqmorto_Click() { EnviaTurmaArquivoMorto(); }
