@@ -26,6 +26,9 @@ void EtiquetasTurma();
 void FichaIndividual();
 void FolhaDeFotos();
 
+// "Importar alunos Listagem em Excel" once the access prompt is passed: the import window.
+void AbreImportacao();
+
 // The recount of every class's headcount from the people table: a person counts for the class
 // whose name equals the person's class with blanks around it removed, letter case counting.
 // Writes only the counts that differ, in one transaction; returns how many it wrote.

@@ -403,8 +403,7 @@ void frmtrabalho::mnu_importa_alunos_excel_Click()
     Form<frmsenha2>().ShowModal();
     // An empty master-password setting switches the master password off, here as at the login.
     if (!g.senhamestre.isEmpty() && g.senhadigitada.toString() == g.senhamestre) {
-        g.modoescolha = 15;
-        // The import window opens here once it exists.
+        AbreImportacao();
     } else if (g.senhadigitada.toString() != n("CANCELAR")) {
         MsgBox(n("Acesso negado"), vbCritical);
     }
