@@ -288,3 +288,21 @@ TEST_F(LancadoresTest, BirthdaysByDayAndMonthThroughThePrompt)
     EXPECT_FALSE(IsLoaded<frmdata>());
     EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u("; ")).toStdString();
 }
+
+// Pages to look at: KVD_CAPTURAS=1 writes every template's PDF into /tmp.
+TEST_F(LancadoresTest, Captura)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
+        GTEST_SKIP();
+    pequenaEscola();
+    pessoa("A2024-00002", "BRUNO DE SOUZA", u("1A"), dia(2012, 3, 2));
+    pessoa("F2024-00001", "CARLA MENDES", u("1A"), dia(1985, 7, 9));
+    for (const char *m : {"notas3.rpt", "turmas.rpt", "tabeladepreço2.rpt", "aniversarios.rpt", "2aniversarios.rpt",
+                          "frequencia.rpt", "carteira2.rpt", "etiqueta.rpt", "pessoal.rpt", "fotos.rpt"}) {
+        report::Controle c;
+        c.setModelo(u(m));
+        c.setDestino(report::Controle::ArquivoPdf);
+        c.setArquivoPdf(u("/tmp/") + u(m) + u(".pdf"));
+        c.executa();
+    }
+}

@@ -3,6 +3,10 @@
 #include "core/Globais.h"
 #include "platform/ui/Form.h"
 #include "reports/frmdiretorio.h"
+#include "reports/frm_exportar_excel.h"
+#include "reports/frmbackup.h"
+#include "reports/frmdata.h"
+#include "reports/frmexcel2.h"
 #include "reports/frmexcel_proced.h"
 #include "tests/reports/AmbienteRelatorio.h"
 
@@ -138,4 +142,25 @@ TEST_F(ImportacaoJanelaTest, OneRowAndTitleOnly)
     EXPECT_EQ(g2.lbl->text(), u(" "));
     EXPECT_EQ(g2.Lbl_Total->text(), u(" "));
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
+// Pictures to look at: KVD_CAPTURAS=1 under a real display writes them into /tmp.
+TEST_F(ImportacaoJanelaTest, Captura)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
+        GTEST_SKIP();
+    frmexcel_proced &f = Form<frmexcel_proced>();
+    caixas->esperaArquivo(frmdiretorio::titulo(), planilha("varias.xls"));
+    f.cmdimportar->click();
+    f.Show();
+    f.grab().save(u("/tmp/frmexcel_proced.png"));
+    Form<frmdata>().lblescolha->setText(u("Escolha o dia e o mês"));
+    Form<frmdata>().Show();
+    Form<frmdata>().grab().save(u("/tmp/frmdata.png"));
+    Form<frmbackup>().Show();
+    Form<frmbackup>().grab().save(u("/tmp/frmbackup.png"));
+    Form<frmexcel2>().Show();
+    Form<frmexcel2>().grab().save(u("/tmp/frmexcel2.png"));
+    Form<frm_exportar_excel>().Show();
+    Form<frm_exportar_excel>().grab().save(u("/tmp/frm_exportar_excel.png"));
 }
