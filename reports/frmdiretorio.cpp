@@ -1,9 +1,10 @@
 #include "reports/frmdiretorio.h"
 
+#include "core/Globais.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/MsgBox.h"
-#include "core/Globais.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 std::function<void(const QString &)> &frmdiretorio::mostraImagem()
@@ -12,17 +13,32 @@ std::function<void(const QString &)> &frmdiretorio::mostraImagem()
     return f;
 }
 
+QString frmdiretorio::padrao(int modo)
+{
+    // Older installations keep .JPG, .BMP and .XLS names.
+    return modo == 15 ? QStringLiteral("Planilhas (*.xls *.XLS)") : QStringLiteral("Imagens (*.bmp *.jpg *.BMP *.JPG)");
+}
+
+QString frmdiretorio::Escolhe(int modo)
+{
+    for (;;) {
+        const QString caminho = EscolheArquivo(titulo(), ui::Configuracao::pastaPrograma(), padrao(modo));
+        if (caminho.isEmpty())
+            return {};
+        const QFileInfo f(caminho);
+        QFile leitura(caminho);
+        if (f.isFile() && leitura.open(QIODevice::ReadOnly))
+            return f.absoluteFilePath();
+        MsgBox(QStringLiteral("Não é possível o acesso!"), vbExclamation, QStringLiteral("Erro"));
+    }
+}
+
 void frmdiretorio::ShowModal()
 {
-    // Mode 15 is the spreadsheet import's; its chooser comes with that window.
-    if (g.modoescolha == Variant(15)) return;
-
-    // The system's file dialog gives the folder list, the drives and the file list; names are
-    // matched without case, as the pictures of older installations may be .JPG or .BMP.
-    const QString caminho = EscolheArquivo(titulo(), ui::Configuracao::pastaPrograma(),
-                                           QStringLiteral("Imagens (*.bmp *.jpg *.BMP *.JPG)"));
-    if (caminho.isEmpty() || !QFileInfo(caminho).isFile()) return;
-    const QString completo = QFileInfo(caminho).absoluteFilePath();
-    if (mostraImagem()) mostraImagem()(completo);
+    const QString completo = Escolhe(1);
+    if (completo.isEmpty())
+        return;
+    if (mostraImagem())
+        mostraImagem()(completo);
     g.caminhoimagem = completo;
 }

@@ -1,5 +1,6 @@
-// The file chooser "Localizar Arquivo". In picture mode (modoescolha holding anything but 15) it
-// picks a .bmp or .jpg file, starting in the program folder, for the school-settings window.
+// The file chooser "Localizar Arquivo": the system's file dialog, starting in the program folder,
+// in one of two modes taken from modoescolha: 15 picks an .xls workbook, anything else a .bmp or
+// .jpg picture. The chosen path goes back to the caller; a cancel changes nothing.
 #pragma once
 
 #include <QString>
@@ -9,12 +10,18 @@ class frmdiretorio {
 public:
     static QString titulo() { return QStringLiteral("Localizar Arquivo"); }
 
-    // Shows the chooser and waits. In picture mode a chosen file sets caminhoimagem to its full
-    // path and goes to the window that shows it (mostraImagem); a cancel changes nothing.
-    // modoescolha is left as it was.
+    // The modes' patterns, letter case not counting.
+    static QString padrao(int modo);
+
+    // Shows the chooser in the mode `modo` and waits: the full path of a readable file, or "" when
+    // cancelled. A chosen place that cannot be read says "Não é possível o acesso!" and asks again
+    // with the same pattern.
+    static QString Escolhe(int modo);
+
+    // The school-settings window's "Localizar": a picture, shown as the logo (mostraImagem) and
+    // kept in caminhoimagem. modoescolha is left as it was.
     static void ShowModal();
 
-    // Where a chosen picture is shown: set by the school-settings window, which shows it in its
-    // logo box (loading the window when it is not loaded).
+    // Where a chosen logo is shown: set by the school-settings window.
     static std::function<void(const QString &caminho)> &mostraImagem();
 };

@@ -10,6 +10,7 @@
 #include "grades/AbreNotas.h"
 #include "records/AbreHistorico.h"
 #include "registration/AbreCadastro.h"
+#include "reports/AbreLancadores.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
 #include "core/AbreBanco.h"
@@ -405,8 +406,7 @@ void frmtrabalho::mnu_importa_alunos_excel_Click()
     Form<frmsenha2>().ShowModal();
     // An empty master-password setting switches the master password off, here as at the login.
     if (!g.senhamestre.isEmpty() && g.senhadigitada.toString() == g.senhamestre) {
-        g.modoescolha = 15;
-        // The import window opens here once it exists.
+        AbreImportacao();
     } else if (g.senhadigitada.toString() != n("CANCELAR")) {
         MsgBox(n("Acesso negado"), vbCritical);
     }
@@ -434,8 +434,8 @@ void frmtrabalho::mnumatérias_Click() { AbreMaterias(); }
 void frmtrabalho::mnunotas_Click() { AbreNotas(); }
 void frmtrabalho::mnufinanceira_Click() { AbreFinanceiro(); }
 void frmtrabalho::mnusituação_Click() { AbreSituacao(); }
-void frmtrabalho::mnuaniversariantesdomes_Click() {}
-void frmtrabalho::mnuaniversariantesdoDia_Click() {}
+void frmtrabalho::mnuaniversariantesdomes_Click() { AniversariantesDoMes(); }
+void frmtrabalho::mnuaniversariantesdoDia_Click() { AniversariantesDoDia(); }
 void frmtrabalho::mnucapaboleto_Click()
 {
     // Every row, no guard and no chooser: the cover prints whatever school record there is.
@@ -445,21 +445,21 @@ void frmtrabalho::mnucapaboleto_Click()
     l.modelo = n("capaboleto.rpt");
     LancaRelatorio(l);
 }
-void frmtrabalho::mnutodascarteiras_Click() {}
-void frmtrabalho::mnucarteiraumaluno_Click() {}
-void frmtrabalho::mnucarteriaturma_Click() {}
-void frmtrabalho::mnutodasetiquetas_Click() {}
-void frmtrabalho::mnuumaetiqueta_Click() {}
-void frmtrabalho::mnuturmaetiqueta_Click() {}
-void frmtrabalho::mnufrequência_Click() {}
+void frmtrabalho::mnutodascarteiras_Click() { CarteirasTodas(); }
+void frmtrabalho::mnucarteiraumaluno_Click() { CarteiraUmAluno(); }
+void frmtrabalho::mnucarteriaturma_Click() { CarteirasTurma(); }
+void frmtrabalho::mnutodasetiquetas_Click() { EtiquetasTodas(); }
+void frmtrabalho::mnuumaetiqueta_Click() { EtiquetaUma(); }
+void frmtrabalho::mnuturmaetiqueta_Click() { EtiquetasTurma(); }
+void frmtrabalho::mnufrequência_Click() { FolhaDeFrequencia(); }
 void frmtrabalho::mnu_Ver_freq_Click() { AbreVerificaFrequencia(); }
-void frmtrabalho::mnurelaçãogeral_Click() {}
-void frmtrabalho::mnurelaçãoturmas_Click() {}
-void frmtrabalho::mnutabela_Click() {}
+void frmtrabalho::mnurelaçãogeral_Click() { RelacaoGeral(); }
+void frmtrabalho::mnurelaçãoturmas_Click() { RelacaoTurmas(); }
+void frmtrabalho::mnutabela_Click() { TabelaDePreco(); }
 void frmtrabalho::mnutodasbarras_Click() { EtiquetasDeTodos(); }
 void frmtrabalho::mnubarrasumaturma_Click() { EtiquetasDeUmaTurma(); }
-void frmtrabalho::menunotasgeral_Click() {}
-void frmtrabalho::mnunotasturma_Click() {}
+void frmtrabalho::menunotasgeral_Click() { NotasGeral(); }
+void frmtrabalho::mnunotasturma_Click() { NotasPorTurma(); }
 void frmtrabalho::mnuboletos_Click() { AbreBoletos(); }
 void frmtrabalho::mnuremessa_Click() { GeraArquivoRemessa(); }
 void frmtrabalho::mnufluxo_Click() {}
@@ -468,8 +468,8 @@ void frmtrabalho::mnupgtoturma_Click() { RelatorioPagamentosTurma(); }
 void frmtrabalho::mnu_sempagamento_Click() { RelatorioSemPagamento(); }
 void frmtrabalho::mnupgtonoperíodo_Click() { RelatorioMovimentoCaixa(); }
 void frmtrabalho::mnuinadiplentes_Click() {}
-void frmtrabalho::mnuficha_Click() {}
-void frmtrabalho::mnufoto_Click() {}
+void frmtrabalho::mnuficha_Click() { FichaIndividual(); }
+void frmtrabalho::mnufoto_Click() { FolhaDeFotos(); }
 void frmtrabalho::mnuhistorico_Click() { AbreHistorico(false); }
 void frmtrabalho::mnurecuperamorto_Click() { RecuperaDoArquivoMorto(); }
 void frmtrabalho::mnuenviaturmaarqmorto_Click() { EnviaTurmaArquivoMorto(); }

@@ -100,8 +100,14 @@ Motor::AchaFigura &Controle::achaFigura()
         const QString nome = valor.toString().trimmed();
         if (nome.isEmpty())
             return {};
-        if (figura == QLatin1String("foto"))
-            return ui::achaSemCaixa(ui::Configuracao::pastaPrograma() + QStringLiteral("/FOTOS"), nome);
+        if (figura == QLatin1String("foto")) {
+            // A registration number names its photo without the extension.
+            const QString fotos = ui::Configuracao::pastaPrograma() + QStringLiteral("/FOTOS");
+            for (const QString &ext : {QString(), QStringLiteral(".JPG"), QStringLiteral(".BMP")})
+                if (const QString f = ui::achaSemCaixa(fotos, nome + ext); !f.isEmpty() && QFileInfo(f).isFile())
+                    return f;
+            return {};
+        }
         return QFileInfo::exists(nome) ? nome : QString();
     };
     return a;

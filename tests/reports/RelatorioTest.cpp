@@ -10,7 +10,7 @@
 #include "core/Globais.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmrelatorio.h"
-#include "tests/support/Ambiente.h"
+#include "tests/reports/AmbienteRelatorio.h"
 #include "tests/support/Modal.h"
 
 #include <QAction>
@@ -25,28 +25,8 @@
 
 namespace {
 
-class RelatorioTest : public AmbienteTeste {
+class RelatorioTest : public AmbienteRelatorio {
 protected:
-    void SetUp() override
-    {
-        AmbienteTeste::SetUp();
-        ui::Configuracao::definePastaRecursos(QStringLiteral(KVD_FONTE_RECURSOS));
-        criaBancoVazio();
-        abreBanco();
-        report::Controle::pedidos().clear();
-        report::Controle::haImpressora() = [] { return true; };
-    }
-    void TearDown() override
-    {
-        UnloadAll();
-        report::Controle::haImpressora() = [] { return false; };
-        report::Controle::verificaNome() = nullptr;
-        report::Controle::empresaFixa() = nullptr;
-        GanchosRelatorio::empresa() = nullptr;
-        ui::Configuracao::definePastaRecursos({});
-        AmbienteTeste::TearDown();
-    }
-
     void pessoa(const char *matricula, const char *nome, const QVariant &turma)
     {
         db().execute(u("INSERT INTO pessoal (\"matrícula\", \"nome\", \"turma\", \"curso\", \"série\", \"turno\") "

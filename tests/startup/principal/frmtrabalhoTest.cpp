@@ -9,11 +9,13 @@
 #include "platform/ui/ProgramaEncerrado.h"
 #include "registration/frmcadastraaluno.h"
 #include "reports/frmCompactador.h"
+#include "reports/frmexcel_proced.h"
 #include "core/Globais.h"
 #include "startup/frmempresa.h"
 #include "startup/frmsenha2.h"
 #include "startup/frmtrabalho.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/Modal.h"
 
 #include <QAction>
 #include <QLabel>
@@ -451,9 +453,12 @@ TEST_F(PrincipalTest, ImportAccessCodePrompt)
                 p.Command1_Click();
             }
         });
+        int importacoes = 0;
+        if (c.libera) fechaAoAbrir<frmexcel_proced>(&importacoes);
         COM_CAIXAS(janela().mnu_importa_alunos_excel_Click());
         EXPECT_FALSE(Form<frmsenha2>().isVisible());
         EXPECT_EQ(g.modoescolha == Variant(15), c.libera);
+        EXPECT_EQ(importacoes, c.libera ? 1 : 0);
         if (c.negado) {
             ASSERT_FALSE(caixas->vistas().isEmpty());
             EXPECT_EQ(caixas->vistas().last().icone, int(vbCritical));

@@ -1,0 +1,90 @@
+// The report entries' own work on the large school (100 classes, 20,000 people): the class
+// recount, a birthday count, a 300-row class list imported, and every address label to PDF.
+#include "bench/schema/EscolaGrande.h"
+#include "core/AbreBanco.h"
+#include "core/Globais.h"
+#include "platform/dao/Database.h"
+#include "platform/report/Controle.h"
+#include "platform/sheet/Planilha.h"
+#include "platform/ui/Configuracao.h"
+#include "reports/AbreLancadores.h"
+#include "reports/Importacao.h"
+
+#include <QApplication>
+#include <QDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString pastaPrograma;
+
+void preparaEscola()
+{
+    if (!pastaPrograma.isEmpty()) return;
+    pastaPrograma = bench::programaComEscolaGrande(QStringLiteral(KVD_BENCH_DADOS));
+    ui::Configuracao::definePastaRecursos(QStringLiteral(KVD_FONTE_RECURSOS));
+    AbreBanco();
+}
+
+// Every class's stored count off by one, so that each run writes all of them.
+void BM_RecontaTurmas(benchmark::State &state)
+{
+    preparaEscola();
+    auto &db = dao::Database::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.execute(QStringLiteral("UPDATE turmas SET totaldealuno = COALESCE(totaldealuno, 0) + 1"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(RecontaTurmas());
+    }
+}
+BENCHMARK(BM_RecontaTurmas)->Unit(benchmark::kMillisecond);
+
+void BM_ContaAniversariantes(benchmark::State &state)
+{
+    preparaEscola();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ContaAniversariantes(15, 3));
+}
+BENCHMARK(BM_ContaAniversariantes)->Unit(benchmark::kMillisecond);
+
+void BM_Importa300(benchmark::State &state)
+{
+    preparaEscola();
+    auto &db = dao::Database::instance();
+    db.execute(QStringLiteral("INSERT INTO turmas (\"Turma\", \"curso\", \"máximodealuno\", \"totaldealuno\") "
+                              "VALUES ('IMPORTADA', 'INFANTIL', 100000, 0)"));
+    const sheet::Planilha p = sheet::Planilha::abre(QStringLiteral(KVD_PLANILHAS "/trezentas.xls"), QStringLiteral("Plan1"));
+    for (auto _ : state) {
+        const importacao::Resultado r = importacao::importa(p, QStringLiteral("IMPORTADA"));
+        if (!r.gravado) state.SkipWithError(r.mensagem.toStdString().c_str());
+    }
+}
+BENCHMARK(BM_Importa300)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EtiquetasTodasPdf(benchmark::State &state)
+{
+    preparaEscola();
+    for (auto _ : state) {
+        report::Controle c;
+        c.setModelo(QStringLiteral("etiqueta.rpt"));
+        c.setDestino(report::Controle::ArquivoPdf);
+        c.setArquivoPdf(QDir(pastaPrograma).filePath(QStringLiteral("etiquetas.pdf")));
+        c.executa();
+    }
+}
+BENCHMARK(BM_EtiquetasTodasPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The labels are drawn with the application's fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,148 @@
+#include "reports/Importacao.h"
+
+#include "core/Globais.h"
+#include "enrolment/Matricula.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/DaoError.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Relogio.h"
+#include "registration/Cadastro.h"
+
+namespace importacao {
+
+namespace {
+
+QString n(const char *s) { return QString::fromUtf8(s); }
+
+// The width of `pessoal.nome`.
+constexpr int tamanhoNome = 50;
+
+} // namespace
+
+QDate dataDaCelula(const dao::Variant &v, bool *vazia)
+{
+    const bool semNada = v.isNull() || v.toString().trimmed().isEmpty();
+    if (vazia)
+        *vazia = semNada;
+    if (semNada)
+        return {};
+    if (v.type() == dao::Variant::Type::Date)
+        return v.toDateTime().date();
+    if (v.type() != dao::Variant::Type::Text)
+        return {};
+    return QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QList<Recusa> confere(const sheet::Planilha &p)
+{
+    QList<Recusa> r;
+    for (int i = 0; i < p.recordCount(); ++i) {
+        const QString nome = p.celula(i, 0).isNull() ? QString() : p.celula(i, 0).toString().trimmed();
+        bool vazia = false;
+        const QDate nascimento = dataDaCelula(p.celula(i, 1), &vazia);
+        if (nome.isEmpty())
+            r.append({i + 2, n("sem nome")});
+        else if (nome.size() > tamanhoNome)
+            r.append({i + 2, n("nome com mais de %1 letras").arg(tamanhoNome)});
+        else if (!vazia && !nascimento.isValid())
+            r.append({i + 2, n("data de nascimento inválida")});
+    }
+    return r;
+}
+
+Resultado importa(const sheet::Planilha &p, const QString &turmaTexto)
+{
+    Resultado r;
+    dao::Database &db = *g.dbescola;
+    const QString turma = turmaTexto.trimmed();
+    const dao::QueryResult classe = db.select(
+        n("SELECT \"Turma\", \"curso\", \"turno\", \"série\", \"máximodealuno\", \"totaldealuno\" FROM turmas WHERE \"Turma\" = ?"),
+        {turma});
+    if (classe.rows.empty()) {
+        r.mensagem = n("Não há turma.");
+        return r;
+    }
+    const auto &c = classe.rows[0];
+    QString curso, serie, turno;
+    const dao::Variant nomeCurso = db.scalar(n("SELECT \"Nome_Curso\" FROM cursos WHERE \"Nome_Curso\" = ?"),
+                                             {c[1].toString().trimmed()});
+    if (!nomeCurso.isEmpty() && !nomeCurso.isNull()) {
+        curso = nomeCurso.toString();
+        turno = c[2].toString();
+        serie = c[3].toString();
+    }
+
+    const QList<Recusa> recusas = confere(p);
+    QList<int> linhas;
+    for (int i = 0; i < p.recordCount(); ++i) {
+        bool recusada = false;
+        for (const Recusa &x : recusas)
+            recusada = recusada || x.linha == i + 2;
+        if (!recusada)
+            linhas.append(i);
+    }
+    QString recusadas;
+    for (const Recusa &x : recusas)
+        recusadas += n("\nLinha %1: %2").arg(x.linha).arg(x.motivo);
+
+    if (!c[4].isNull()) {
+        const int vagas = int(c[4].toLong() - (c[5].isNull() ? 0 : c[5].toLong()));
+        if (linhas.size() > vagas) {
+            r.mensagem = n("A turma %1 tem %2 vaga(s) e a planilha traz %3 aluno(s). Nada foi importado.")
+                             .arg(turma).arg(qMax(vagas, 0)).arg(linhas.size());
+            r.icone = vbExclamation;
+            return r;
+        }
+    }
+
+    const QString cidade = db.scalar(n("SELECT \"cidade\" FROM empresa")).toString();
+    const QString letraAno = n("A") + QString::number(ui::Relogio::hoje().year());
+    dao::Transacao t;
+    int proximo = linhas.isEmpty() ? 0 : matricula::ProximaLivre(letraAno);
+    for (int i : linhas) {
+        // Going on from the last number given, past the ones some table still holds.
+        QString numero;
+        while (proximo > 0 && proximo <= matricula::ultimoNumero) {
+            numero = letraAno + u'-' + matricula::CincoDigitos(proximo++);
+            if (matricula::UsoDe(numero) == matricula::Uso::Livre)
+                break;
+            numero.clear();
+        }
+        if (numero.isEmpty()) {
+            r.mensagem = n("Não há mais números de matrícula livres neste ano. Nada foi importado.");
+            r.icone = vbCritical;
+            r.matriculas.clear();
+            return r;
+        }
+        cadastro::Pessoa pessoa;
+        pessoa.matricula = numero;
+        pessoa.nome = p.celula(i, 0).toString().trimmed().toUpper();
+        pessoa.nomeMeses = pessoa.nome;
+        pessoa.comTurma = true;
+        pessoa.turma = turma;
+        pessoa.turmaContagem = turma;
+        pessoa.curso = curso;
+        pessoa.serie = serie;
+        pessoa.turno = turno;
+        pessoa.nascimento = dataDaCelula(p.celula(i, 1));
+        pessoa.estadoNasc = n("--");
+        const QString b = n(" ");
+        pessoa.cidadeNasc = pessoa.endereco = pessoa.bairro = b;
+        pessoa.cidadeEnd = cidade;
+        pessoa.nomeMae = pessoa.estadoMae = pessoa.nomePai = pessoa.estadoPai = pessoa.observacao = b;
+        pessoa.resppgt = pessoa.tiporesppgt = pessoa.numeroDiario = b;
+        pessoa.doc.matricula = numero;
+        cadastro::gravaPessoa(pessoa, false);
+        r.matriculas.append(numero);
+    }
+    t.commit();
+    r.gravado = true;
+    r.mensagem = n("%1 aluno(s) importado(s) para a turma %2.").arg(r.matriculas.size()).arg(turma);
+    if (curso.isEmpty())
+        r.mensagem += n("\nCurso não encontrado: os alunos ficaram sem curso, série e turno.");
+    if (!recusas.isEmpty())
+        r.mensagem += n("\n%1 linha(s) não importada(s):").arg(recusas.size()) + recusadas;
+    return r;
+}
+
+} // namespace importacao

@@ -1,0 +1,139 @@
+#include "reports/frmbackup.h"
+
+#include "core/AbreBanco.h"
+#include "core/ExecutaTratador.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/Configuracao.h"
+#include "platform/ui/CursorEspera.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Geometria.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+using ui::cria;
+
+namespace {
+
+QString n(const char *s) { return QString::fromUtf8(s); }
+
+const char *observe = "Observe o término pelo drive escolhido.";
+
+// The files of the program folder whose extension is `ext`, letter case not counting.
+QStringList arquivos(const QString &pasta, const char *ext)
+{
+    QStringList r;
+    const QDir d(pasta);
+    for (const QString &f : d.entryList(QDir::Files, QDir::Name))
+        if (f.endsWith(n(ext), Qt::CaseInsensitive))
+            r << d.filePath(f);
+    return r;
+}
+
+// One archiver run, waited for: "" or what went wrong.
+QString roda(const QString &arj, const QString &arquivo, const QStringList &origens)
+{
+    if (origens.isEmpty())
+        return {};
+    QProcess p;
+    // Add, volumes by free space, yes to every question, names without their folders.
+    p.start(arj, QStringList{n("a"), n("-va"), n("-y"), n("-e"), arquivo} + origens);
+    if (!p.waitForStarted())
+        return n("Não foi possível iniciar o arquivador arj.");
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return n("O arquivador arj falhou ao gravar %1 (código %2).")
+            .arg(QDir::toNativeSeparators(arquivo))
+            .arg(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1);
+    return {};
+}
+
+} // namespace
+
+QString ArquivaComArj(const QString &destino)
+{
+    const QString arj = QStandardPaths::findExecutable(n("arj"));
+    if (arj.isEmpty())
+        return n("O arquivador arj não está instalado.");
+    const QString pasta = ui::Configuracao::pastaPrograma();
+    ui::CursorEspera espera;
+    // The file is copied whole only while nobody writes to it.
+    auto &db = dao::Database::instance();
+    if (db.isOpen())
+        db.close();
+    QString erro = roda(arj, QDir(destino).filePath(n("korv_bck")), arquivos(pasta, ".mdb"));
+    if (erro.isEmpty())
+        erro = roda(arj, QDir(destino).filePath(n("ftos_bck")), arquivos(pasta, ".jpg"));
+    AbreBanco();
+    return erro;
+}
+
+frmbackup::frmbackup()
+{
+    setObjectName(n("frmbackup"));
+    setWindowTitle(n("Korvandile - Backup"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(ui::twips(5430), ui::twips(4320));
+
+    Frame1 = cria<QGroupBox>(this, n("Frame1"), 120, 120, 5175, 975);
+    Label1 = cria<QLabel>(Frame1, n("Label1"), 120, 240, 2295, 255);
+    Label1->setText(n("Selecione a Unidade:"));
+    A1 = cria<QComboBox>(Frame1, n("A1"), 120, 540, 4935, 315);
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady() && !v.isReadOnly())
+            A1->addItem(v.rootPath());
+
+    Frame2 = cria<QGroupBox>(this, n("Frame2"), 120, 1200, 5175, 1215);
+    const char *passos[] = {"1º Coloque o disquete na Unidade..", "2º Selecione a unidade de disquete.",
+                            "3º Clique no botão Backup."};
+    QLabel **rotulos[] = {&Label2, &Label3, &Label4};
+    for (int i = 0; i < 3; ++i) {
+        *rotulos[i] = cria<QLabel>(Frame2, n("Label%1").arg(i + 2), 120, 240 + 300 * i, 4935, 255);
+        (*rotulos[i])->setText(n(passos[i]));
+    }
+    Frame3 = cria<QGroupBox>(this, n("Frame3"), 120, 2520, 5175, 735);
+    Label5 = cria<QLabel>(Frame3, n("Label5"), 120, 240, 4935, 435);
+    Label5->setText(n("Obs: Por medida de segurança aconselha-se mais de uma cópia."));
+    Label5->setWordWrap(true);
+    QFont f = Label5->font();
+    f.setItalic(true);
+    Label5->setFont(f);
+    Label5->setStyleSheet(n("color: #800000"));
+
+    cmdbackup = cria<QPushButton>(this, n("cmdbackup"), 120, 3480, 1695, 495);
+    cmdbackup->setText(n("  &Fazer   Backup"));
+    cmdrecuperar = cria<QPushButton>(this, n("cmdrecuperar"), 1860, 3480, 1695, 495);
+    cmdrecuperar->setText(n("&Recuperar Backup"));
+    cmdvoltar = cria<QPushButton>(this, n("cmdvoltar"), 3600, 3480, 1695, 495);
+    cmdvoltar->setText(n("&Voltar"));
+    connect(cmdbackup, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdbackup_Click(); }); });
+    connect(cmdrecuperar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdrecuperar_Click(); }); });
+    connect(cmdvoltar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdvoltar_Click(); }); });
+}
+
+void frmbackup::cmdbackup_Click()
+{
+    const QString erro = ArquivaComArj(A1->currentText());
+    if (erro.isEmpty())
+        MsgBox(n(observe), vbOKOnly);
+    else
+        MsgBox(erro, vbCritical);
+    Unload(this);
+}
+
+void frmbackup::cmdrecuperar_Click()
+{
+    MsgBox(n(observe), vbOKOnly);
+    Unload(this);
+}
+
+void frmbackup::cmdvoltar_Click() { Unload(this); }
+
+void MostraBackupArj() { Form<frmbackup>().ShowModal(); }

@@ -1,0 +1,78 @@
+// The archiver backup: both archives written by the system's arj and listed back, the database
+// open again afterwards, a missing archiver reported, and the two buttons that write nothing.
+#include "core/Globais.h"
+#include "platform/dao/Database.h"
+#include "platform/ui/Form.h"
+#include "reports/frmbackup.h"
+#include "tests/reports/AmbienteRelatorio.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+class BackupArjTest : public AmbienteRelatorio {
+protected:
+    // What `arj l` lists of an archive.
+    static QString lista(const QString &arquivo)
+    {
+        QProcess p;
+        p.start(QStringLiteral("arj"), {QStringLiteral("l"), arquivo});
+        p.waitForFinished(-1);
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+};
+
+} // namespace
+
+TEST_F(BackupArjTest, DatabaseAndPhotosGoIntoTheirArchives)
+{
+    if (QStandardPaths::findExecutable(u("arj")).isEmpty())
+        GTEST_SKIP() << "arj is not installed";
+    QFile foto(pasta.filePath(u("A2024-00001.JPG")));
+    ASSERT_TRUE(foto.open(QIODevice::WriteOnly));
+    foto.write("jpeg");
+    foto.close();
+    QTemporaryDir destino;
+
+    frmbackup &f = Form<frmbackup>();
+    f.A1->addItem(destino.path());
+    f.A1->setCurrentIndex(f.A1->count() - 1);
+    caixas->espera(u("Observe o término pelo drive escolhido."));
+    f.cmdbackup->click();
+    EXPECT_FALSE(IsLoaded<frmbackup>());
+    EXPECT_TRUE(dao::Database::instance().isOpen());
+
+    const QStringList feitos = QDir(destino.path()).entryList(QDir::Files);
+    ASSERT_EQ(feitos.size(), 2) << feitos.join(u(" ")).toStdString();
+    const QString korv = QDir(destino.path()).filePath(feitos.filter(u("korv_bck"), Qt::CaseInsensitive).value(0));
+    const QString ftos = QDir(destino.path()).filePath(feitos.filter(u("ftos_bck"), Qt::CaseInsensitive).value(0));
+    EXPECT_TRUE(lista(korv).contains(u("escola.mdb"), Qt::CaseInsensitive)) << lista(korv).toStdString();
+    EXPECT_TRUE(lista(ftos).contains(u("A2024-00001.JPG"), Qt::CaseInsensitive)) << lista(ftos).toStdString();
+
+    // A place the archiver cannot write to: its exit code, and the database still comes back.
+    const QString erro = ArquivaComArj(u("/proc/nao-ha"));
+    EXPECT_TRUE(erro.startsWith(u("O arquivador arj falhou ao gravar /proc/nao-ha/korv_bck (código "))) << erro.toStdString();
+    EXPECT_TRUE(dao::Database::instance().isOpen());
+    EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
+TEST_F(BackupArjTest, MissingArchiverAndTheButtonsThatWriteNothing)
+{
+    const QByteArray caminho = qgetenv("PATH");
+    qputenv("PATH", "/nao-ha");
+    EXPECT_EQ(ArquivaComArj(pasta.path()), u("O arquivador arj não está instalado."));
+    qputenv("PATH", caminho);
+
+    caixas->espera(u("Observe o término pelo drive escolhido."));
+    Form<frmbackup>().cmdrecuperar->click();
+    EXPECT_FALSE(IsLoaded<frmbackup>());
+    Form<frmbackup>().cmdvoltar->click();
+    EXPECT_FALSE(IsLoaded<frmbackup>());
+    EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
