@@ -5,6 +5,7 @@
 #include "core/VerificaAcesso.h"
 #include "enrolment/Codigo39.h"
 #include "enrolment/Frm_Pesq_Alunos.h"
+#include "enrolment/Matricula.h"
 #include "enrolment/Frmcarteira.h"
 #include "enrolment/frm_fotos_turmas.h"
 #include "enrolment/frmcamara.h"
@@ -124,3 +125,15 @@ void LigaMatricula()
 }
 
 QString UltimoCodigo39() { return etiquetas::grade().codigobarras; }
+
+QStringList MatriculasLivres(const QString &letraAno, int quantos)
+{
+    QStringList r;
+    int proximo = quantos > 0 ? matricula::ProximaLivre(letraAno) : 0;
+    // Going on from the last number given, past the ones some table still holds.
+    while (proximo > 0 && proximo <= matricula::ultimoNumero && r.size() < quantos) {
+        const QString numero = letraAno + u'-' + matricula::CincoDigitos(proximo++);
+        if (matricula::UsoDe(numero) == matricula::Uso::Livre) r.append(numero);
+    }
+    return r;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // "&Aluno ou Funcionário" and the toolbar's "Cadastrar" (which first wants a course): the
 // enrolment dialog, after the right to include.
@@ -29,3 +30,6 @@ void LigaMatricula();
 // The module string of the last registration number encoded (a code preview draws it): "1" a bar,
 // "0" a space, one narrow element a module.
 QString UltimoCodigo39();
+// The first `quantos` registration numbers of `letraAno` ("A2024") that no table holds, in order;
+// fewer when the year runs out of numbers.
+QStringList MatriculasLivres(const QString &letraAno, int quantos);

@@ -3,6 +3,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
+#include "registration/Cadastro.h"
 #include "registration/frmcadastraaluno.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
@@ -106,3 +107,26 @@ PessoaNoCadastro LePessoaDoCadastro()
 }
 
 QPixmap FotoDoCadastro() { return Form<frmcadastraaluno>().pctfoto->pixmap(); }
+
+void GravaAlunoImportado(const AlunoImportado &a)
+{
+    cadastro::Pessoa pessoa;
+    pessoa.matricula = a.matricula;
+    pessoa.nome = a.nome;
+    pessoa.nomeMeses = a.nome;
+    pessoa.comTurma = true;
+    pessoa.turma = a.turma;
+    pessoa.turmaContagem = a.turma;
+    pessoa.curso = a.curso;
+    pessoa.serie = a.serie;
+    pessoa.turno = a.turno;
+    pessoa.nascimento = a.nascimento;
+    pessoa.estadoNasc = QStringLiteral("--");
+    const QString b = QStringLiteral(" ");
+    pessoa.cidadeNasc = pessoa.endereco = pessoa.bairro = b;
+    pessoa.cidadeEnd = a.cidadeEnd;
+    pessoa.nomeMae = pessoa.estadoMae = pessoa.nomePai = pessoa.estadoPai = pessoa.observacao = b;
+    pessoa.resppgt = pessoa.tiporesppgt = pessoa.numeroDiario = b;
+    pessoa.doc.matricula = a.matricula;
+    cadastro::gravaPessoa(pessoa, false);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -67,3 +68,12 @@ struct PessoaNoCadastro {
 PessoaNoCadastro LePessoaDoCadastro();
 // The photo the registration window shows (null when none).
 QPixmap FotoDoCadastro();
+
+// A student brought in from a class list, with what the list gives; the rest of the record blank.
+struct AlunoImportado {
+    QString matricula, nome, turma, curso, serie, turno, cidadeEnd;
+    QDate nascimento;
+};
+// Saves the new student as the registration window's save does (documents row, month rows, one
+// place in the class), inside the caller's transaction when there is one; raises storage errors.
+void GravaAlunoImportado(const AlunoImportado &a);

@@ -1,12 +1,12 @@
 #include "reports/Importacao.h"
 
 #include "core/Globais.h"
-#include "enrolment/Matricula.h"
+#include "enrolment/AbreMatricula.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
-#include "registration/Cadastro.h"
+#include "registration/AbreCadastro.h"
 
 namespace importacao {
 
@@ -98,41 +98,26 @@ Resultado importa(const sheet::Planilha &p, const QString &turmaTexto)
     const QString cidade = db.scalar(n("SELECT \"cidade\" FROM empresa")).toString();
     const QString letraAno = n("A") + QString::number(ui::Relogio::hoje().year());
     dao::Transacao t;
-    int proximo = linhas.isEmpty() ? 0 : matricula::ProximaLivre(letraAno);
-    for (int i : linhas) {
-        // Going on from the last number given, past the ones some table still holds.
-        QString numero;
-        while (proximo > 0 && proximo <= matricula::ultimoNumero) {
-            numero = letraAno + u'-' + matricula::CincoDigitos(proximo++);
-            if (matricula::UsoDe(numero) == matricula::Uso::Livre)
-                break;
-            numero.clear();
-        }
-        if (numero.isEmpty()) {
-            r.mensagem = n("Não há mais números de matrícula livres neste ano. Nada foi importado.");
-            r.icone = vbCritical;
-            r.matriculas.clear();
-            return r;
-        }
-        cadastro::Pessoa pessoa;
-        pessoa.matricula = numero;
-        pessoa.nome = p.celula(i, 0).toString().trimmed().toUpper();
-        pessoa.nomeMeses = pessoa.nome;
-        pessoa.comTurma = true;
-        pessoa.turma = turma;
-        pessoa.turmaContagem = turma;
-        pessoa.curso = curso;
-        pessoa.serie = serie;
-        pessoa.turno = turno;
-        pessoa.nascimento = dataDaCelula(p.celula(i, 1));
-        pessoa.estadoNasc = n("--");
-        const QString b = n(" ");
-        pessoa.cidadeNasc = pessoa.endereco = pessoa.bairro = b;
-        pessoa.cidadeEnd = cidade;
-        pessoa.nomeMae = pessoa.estadoMae = pessoa.nomePai = pessoa.estadoPai = pessoa.observacao = b;
-        pessoa.resppgt = pessoa.tiporesppgt = pessoa.numeroDiario = b;
-        pessoa.doc.matricula = numero;
-        cadastro::gravaPessoa(pessoa, false);
+    const QStringList numeros = MatriculasLivres(letraAno, int(linhas.size()));
+    if (numeros.size() < linhas.size()) {
+        r.mensagem = n("Não há mais números de matrícula livres neste ano. Nada foi importado.");
+        r.icone = vbCritical;
+        r.matriculas.clear();
+        return r;
+    }
+    for (qsizetype k = 0; k < linhas.size(); ++k) {
+        const int i = linhas[k];
+        const QString &numero = numeros[k];
+        AlunoImportado aluno;
+        aluno.matricula = numero;
+        aluno.nome = p.celula(i, 0).toString().trimmed().toUpper();
+        aluno.turma = turma;
+        aluno.curso = curso;
+        aluno.serie = serie;
+        aluno.turno = turno;
+        aluno.nascimento = dataDaCelula(p.celula(i, 1));
+        aluno.cidadeEnd = cidade;
+        GravaAlunoImportado(aluno);
         r.matriculas.append(numero);
     }
     t.commit();
