@@ -34,6 +34,7 @@ KVD_GANCHO(std::function<void()>, etiqueta)
 KVD_GANCHO(std::function<void()>, principal)
 KVD_GANCHO(std::function<void()>, empresa)
 KVD_GANCHO(std::function<void()>, fotografar)
+KVD_GANCHO(std::function<QString()>, escolheFoto)
 
 void AbreCadastroPesquisa(bool barraDeFerramentas)
 {

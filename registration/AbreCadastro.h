@@ -27,6 +27,8 @@ struct GanchosCadastro {
     static std::function<void()> &fotografar();
     // The school-settings window, modal, for a card asked for before the school is configured.
     static std::function<void()> &empresa();
+    // The file chooser of "&Localizar Foto": the chosen picture's path, "" when cancelled.
+    static std::function<QString()> &escolheFoto();
 };
 
 // The main window's "&Pesquisar" (menu) and toolbar "Pesquisar": opens the registration window

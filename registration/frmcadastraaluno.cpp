@@ -1444,8 +1444,11 @@ void frmcadastraaluno::cmdfotolocalizar_Click()
 {
     const QString numero = txtmatrícula->text().trimmed();
     if (!numeroValido(numero)) return;
-    const QString origem = EscolheArquivo(n("Localizar Foto"), ui::Configuracao::pastaPrograma(),
-                                          n("Fotos (*.jpg *.JPG *.bmp *.BMP)"));
+    // The program's own chooser where it is connected; the plain file dialog otherwise.
+    const QString origem = GanchosCadastro::escolheFoto()
+                               ? GanchosCadastro::escolheFoto()()
+                               : EscolheArquivo(n("Localizar Foto"), ui::Configuracao::pastaPrograma(),
+                                                n("Fotos (*.jpg *.JPG *.bmp *.BMP)"));
     if (origem.isEmpty()) return;
     const QString erro = guardaFoto(ui::Configuracao::pastaPrograma(), numero, origem);
     if (!erro.isEmpty()) {

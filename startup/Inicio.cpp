@@ -13,6 +13,7 @@
 #include "registration/Cadastro.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
+#include "reports/frmdiretorio.h"
 #include "core/Globais.h"
 #include "courses/AbreCursos.h"
 #include "enrolment/AbreMatricula.h"
@@ -45,6 +46,8 @@ void LigaModulos()
     GanchosCadastro::principal() = [] { Form<frmtrabalho>().Show(); };
     // "Trocar de &Turma" of the registration window: the class chooser, in the mode it set.
     GanchosCadastro::trocaTurma() = AbreEscolhaTurma;
+    // "&Localizar Foto" of the registration window: the program's file chooser, picture mode.
+    GanchosCadastro::escolheFoto() = [] { return frmdiretorio::Escolhe(1); };
     // The reports' school-record guard sends the user to the school settings.
     GanchosRelatorio::empresa() = [] { Form<frmempresa>().ShowModal(); };
     // A template's photo is the person's photo, found by registration number as the registration

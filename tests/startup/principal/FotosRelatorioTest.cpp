@@ -2,12 +2,16 @@
 // finds them: by registration number, in the program folder or FOTOS, .JPG or .BMP.
 #include "platform/report/Controle.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/Form.h"
+#include "registration/AbreCadastro.h"
+#include "registration/frmcadastraaluno.h"
 #include "startup/Inicio.h"
 #include "tests/support/Ambiente.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 
 class FotosRelatorioTest : public AmbienteTeste {
 protected:
@@ -51,4 +55,19 @@ TEST_F(FotosRelatorioTest, PhotoOfAPersonIsFoundByTheRegistrationNumber)
             figuras << op.tamanhoImagem;
     // The first person's photo; the second has none and gets no picture.
     EXPECT_EQ(figuras, QList<QSize>{QSize(30, 40)});
+}
+
+TEST_F(FotosRelatorioTest, TheRegistrationWindowFindsAPhotoThroughTheProgramsChooser)
+{
+    db().execute(u("INSERT INTO pessoal (\"matrícula\", \"nome\") VALUES (?, ?)"), {u("A0001-00001"), u("ANA")});
+    const QString escolhida = QDir(pastaPrograma()).filePath(u("escolhida.jpg"));
+    QImage foto(30, 40, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    ASSERT_TRUE(foto.save(escolhida, "JPG"));
+    AbreCadastroPesquisa(false);
+    caixas->esperaArquivo(u("Localizar Arquivo"), escolhida);
+    Form<frmcadastraaluno>().cmdfotolocalizar->click();
+    EXPECT_TRUE(QFile::exists(QDir(pastaPrograma()).filePath(u("FOTOS/A0001-00001.JPG"))));
+    EXPECT_TRUE(caixas->verificaFim().isEmpty());
+    Unload(&Form<frmcadastraaluno>());
 }
