@@ -19,3 +19,14 @@ bool ConfereNomeOuMatricula(QComboBox *cbonome, QLineEdit *txtmatricula)
     }
     return true;
 }
+
+void AvisaPessoaNaoEncontrada(QComboBox *cbonome, QLineEdit *txtmatricula)
+{
+    if (!cbonome->currentText().trimmed().isEmpty()) {
+        MsgBox(QString::fromUtf8("O nome ") + cbonome->currentText() + QString::fromUtf8(" não está cadastrado. Favor conferir."));
+        txtmatricula->setFocus();
+    } else {
+        MsgBox(QString::fromUtf8("Matrícula  ") + txtmatricula->text() + QString::fromUtf8(" não encontrada"));
+        cbonome->setFocus();
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "core/AbreBanco.h"
 #include "core/ExecutaTratador.h"
+#include "core/EscolhaPessoa.h"
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"
 #include "grades/CaixaNota.h"
@@ -451,13 +452,7 @@ void frmnotas::cmdlocalizar_Click()
         auto &rs = g.rspessoal;
         rs.seek(n("="), txtmatrícula->text());
         if (rs.noMatch()) {
-            if (!cbonome->currentText().trimmed().isEmpty()) {
-                MsgBox(n("O nome ") + cbonome->currentText() + n(" não está cadastrado. Favor conferir."));
-                txtmatrícula->setFocus();
-            } else {
-                MsgBox(n("Matrícula  ") + txtmatrícula->text() + n(" não encontrada"));
-                cbonome->setFocus();
-            }
+            AvisaPessoaNaoEncontrada(cbonome, txtmatrícula);
             return;
         }
         if (!rs.value(n("matrícula")).toString().startsWith(QLatin1Char('A'))) {

@@ -383,13 +383,7 @@ void frmpagamentos::cmdlocalizar_Click()
         rs.setIndex(n("Primarykey"));
         rs.seek(n("="), txtmatrícula->text());
         if (rs.noMatch()) {
-            if (!cbonome->currentText().trimmed().isEmpty()) {
-                MsgBox(n("O nome ") + cbonome->currentText() + n(" não está cadastrado. Favor conferir."));
-                txtmatrícula->setFocus();
-            } else {
-                MsgBox(n("Matrícula  ") + txtmatrícula->text() + n(" não encontrada"));
-                cbonome->setFocus();
-            }
+            AvisaPessoaNaoEncontrada(cbonome, txtmatrícula);
             return;
         }
         if (!rs.value(n("matrícula")).toString().startsWith(u'A')) {
