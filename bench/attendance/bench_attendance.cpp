@@ -11,7 +11,6 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -101,12 +100,4 @@ BENCHMARK(BM_RegistroDePonto)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicroseco
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::rodaBenchmarksComJanelas(argc, argv); }

@@ -5,7 +5,6 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -16,12 +15,4 @@ void preparaEscolaGrande()
     if (g.rspessoal.recordCount() == 0) std::fprintf(stderr, "escola vazia?\n");
 }
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::rodaBenchmarksComJanelas(argc, argv); }

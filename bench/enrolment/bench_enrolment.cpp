@@ -14,7 +14,6 @@
 #include "platform/ui/Printer.h"
 #include "platform/ui/RecordingPrinterBackend.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -98,12 +97,4 @@ BENCHMARK(BM_FolhaDe1000Etiquetas)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::rodaBenchmarksComJanelas(argc, argv); }

@@ -7,7 +7,6 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Relogio.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
@@ -93,12 +92,4 @@ BENCHMARK(BM_RecalculoPorTecla)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::rodaBenchmarksComJanelas(argc, argv); }

@@ -10,7 +10,6 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,12 +91,7 @@ BENCHMARK(BM_Selecao20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int r = bench::rodaBenchmarksComJanelas(argc, argv);
     delete pastaPrograma;
-    return 0;
+    return r;
 }

@@ -10,7 +10,6 @@
 #include "reports/AbreLancadores.h"
 #include "reports/Importacao.h"
 
-#include <QApplication>
 #include <QDir>
 #include <benchmark/benchmark.h>
 
@@ -77,14 +76,4 @@ BENCHMARK(BM_EtiquetasTodasPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // The labels are drawn with the application's fonts.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::rodaBenchmarksComJanelas(argc, argv); }

@@ -34,5 +34,8 @@ QString programaComEscolaGrande(const QString &pastaDados);
 // The body of every benchmark program's main(): runs the registered benchmarks under a
 // QCoreApplication.
 int rodaBenchmarks(int argc, char **argv);
+// The same under a QApplication on the offscreen platform (unless another is set), for benchmarks
+// that open windows.
+int rodaBenchmarksComJanelas(int argc, char **argv);
 
 } // namespace bench
