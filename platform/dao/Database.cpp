@@ -257,6 +257,9 @@ void Database::open(const QString &path, const QString &password, bool create)
         fail(errNotADatabase);
     if (sqlite3_db_readonly(db, "main") == 1)
         fail(errCannotOpenFile);
+    // Every page read from the file is decrypted and checked: keep a school's working set in memory
+    // (32 MiB at most) instead of the engine's 2 MiB default.
+    runSql(db, "PRAGMA cache_size = -32768");
 
     d.db = db;
     d.path = absolute;
