@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,6 +80,31 @@ frmcarne::frmcarne()
     txtoutros = caixa(this, "txtoutros", 5640, 3360, 1935, direita);
     ui::rotulo(this, "Label10", "6(=)Valor Cobrado", 5640, 3720, 1935);
     txttotal = caixa(this, "txttotal", 5640, 3960, 1935, direita);
+
+    // The slip's frame, the rule between its two columns and the rules between its fields: the
+    // three upper rows run across both columns, the amounts below them are ruled in the right one.
+    const int topo = 60, base = 4380, esquerda = 60, direitaSlip = 7680, meio = 5580;
+    struct Traco {
+        const char *nome;
+        int x, y, w, h;
+    } tracos[] = {
+        {"Line1", esquerda, topo, direitaSlip - esquerda, 15},
+        {"Line2", esquerda, base, direitaSlip - esquerda + 15, 15},
+        {"Line3", esquerda, topo, 15, base - topo},
+        {"Line4", direitaSlip, topo, 15, base - topo},
+        {"Line5", meio, topo, 15, base - topo},
+        {"Line6", esquerda, 690, direitaSlip - esquerda, 15},
+        {"Line7", esquerda, 1290, direitaSlip - esquerda, 15},
+        {"Line8", esquerda, 1890, direitaSlip - esquerda, 15},
+        {"Line9", meio, 2490, direitaSlip - meio, 15},
+        {"Line10", meio, 3090, direitaSlip - meio, 15},
+        {"Line11", meio, 3690, direitaSlip - meio, 15},
+    };
+    for (const Traco &t : tracos) {
+        auto *l = cria<QFrame>(this, n(t.nome), t.x, t.y, t.w, t.h);
+        l->setFrameShape(t.w > t.h ? QFrame::HLine : QFrame::VLine);
+        l->setFrameShadow(QFrame::Plain);
+    }
 
     cmdbolet = ui::botao(this, "cmdbolet", n("Imprimir Todos"), 7800, 360, 1335, 495);
     cmdatual = ui::botao(this, "cmdatual", n("Imprimir Atual"), 7800, 960, 1335, 495);

@@ -209,6 +209,22 @@ TEST(Remessa, ArquivoByteAByte)
     const QList<QByteArray> obtidas = bytes.split('\n');
     const QList<QByteArray> esperadas = esperado.split('\n');
     for (int i = 0; i < esperadas.size(); ++i) EXPECT_EQ(obtidas.value(i), esperadas[i]) << "linha " << i + 1;
+    // The bank reads fields by position: a few of them counted from the bank's layout, not from
+    // the pieces above.
+    struct Campo {
+        int linha, de, ate;
+        const char *valor;
+    } campos[] = {
+        {0, 95, 100, "050724"},       {0, 109, 117, "MX0050724"},  {1, 21, 37, "00060123401234567"},
+        {1, 71, 82, "024000014077"}, {1, 93, 93, "2"},            {1, 106, 110, "2  01"},
+        {1, 111, 126, "4000014077200724"},                        {1, 148, 156, "99N050724"},
+        {1, 219, 234, "9812345678901---"},                        {1, 315, 334, "**Boleto-00012345678"},
+        {1, 395, 400, "000002"},      {2, 1, 1, "2"},              {2, 82, 115, " Valor a pagar com desconto at\xe9 10"},
+        {3, 82, 82, "P"},            {5, 82, 82, "0"},            {7, 1, 1, "9"},
+    };
+    for (const Campo &c : campos)
+        EXPECT_EQ(obtidas.value(c.linha).mid(c.de - 1, c.ate - c.de + 1), QByteArray(c.valor))
+            << "linha " << c.linha + 1 << " " << c.de << "-" << c.ate;
     EXPECT_TRUE(bytes.contains("at\xe9 05/07/2024"));   // one byte for the accented letter
     EXPECT_TRUE(bytes.contains(" AP\xd3S 25/07"));
 }

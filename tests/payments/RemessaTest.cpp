@@ -59,4 +59,17 @@ TEST_F(ArquivoRemessa, CancelarOuSemIdentificacaoNaoGeraArquivo)
     EXPECT_FALSE(QFile::exists(pastaPrograma() + u("/CB150324.rem")));
 }
 
+TEST_F(ArquivoRemessa, SemCursoAvisaUmaVezListaOsDeixadosENaoGeraArquivo)
+{
+    ui::Configuracao::defineIdentificacaoBanco(u("00060123401234567"));
+    db().execute(u("DELETE FROM \"cursos\""));
+    insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BIA")}, {u("curso"), u("INFANTIL")}});
+    caixas->esperaEntrada(prompt, u("15/03/2024"))
+        .espera(u(" não existe Curso encontrado."))
+        .espera(u("Fora da remessa, sem curso encontrado:\nA2024-00001 - ANA\nA2024-00002 - BIA"))
+        .espera(u("Nenhum aluno para a remessa. Nenhum arquivo foi gerado."));
+    GeraArquivoRemessa();
+    EXPECT_FALSE(QFile::exists(pastaPrograma() + u("/CB150324.rem")));
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,6 +210,39 @@ TEST_F(JanelaBoleto, CarnePlanosImprimemUmaPaginaPorParcela)
     EXPECT_EQ(c.Calculo_Parcela(), 0.0);
     c.venda.parcelas = 0;
     EXPECT_EQ(c.Calculo_Parcela(), 0.0);
+}
+
+// The slip is drawn as a slip: a frame round its fields, a rule between the two columns and rules
+// between the fields, none of them running through a box or a caption.
+TEST_F(JanelaBoleto, MolduraDoBoleto)
+{
+    frmcarne &j = f();
+    j.Show();
+    QList<QFrame *> linhas;
+    for (int i = 1; i <= 11; ++i) {
+        auto *l = j.findChild<QFrame *>(u("Line") + QString::number(i));
+        ASSERT_TRUE(l) << i;
+        linhas << l;
+    }
+    const QRect moldura = linhas[0]->geometry().united(linhas[1]->geometry()).united(linhas[2]->geometry()).united(
+        linhas[3]->geometry());
+    const int meio = linhas[4]->geometry().center().x();
+    QList<QWidget *> campos;
+    for (QWidget *w : j.findChildren<QWidget *>())
+        if (w->parentWidget() == &j && (qobject_cast<QLabel *>(w) || qobject_cast<QLineEdit *>(w) ||
+                                         qobject_cast<QPlainTextEdit *>(w)) && !w->isHidden())
+            campos << w;
+    ASSERT_EQ(campos.size(), 23);
+    for (QWidget *w : campos) {
+        EXPECT_TRUE(moldura.contains(w->geometry())) << w->objectName().toStdString();
+        EXPECT_TRUE(w->geometry().right() < meio || w->geometry().left() > meio) << w->objectName().toStdString();
+        for (QFrame *l : linhas)
+            EXPECT_FALSE(l->geometry().intersects(w->geometry()))
+                << l->objectName().toStdString() << " " << w->objectName().toStdString();
+    }
+    for (QPushButton *b : {j.cmdbolet, j.cmdatual, j.cmdalteralocal, j.cmdinstrução, j.cmdsair})
+        EXPECT_GT(b->geometry().left(), moldura.right());
+    EXPECT_GT(j.Frame1->geometry().top(), moldura.bottom());
 }
 
 // Pictures of the slip windows for checking them by eye (set KVD_CAPTURAS to a folder).
