@@ -14,6 +14,7 @@
 #include "tests/support/Modal.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -289,7 +290,7 @@ TEST_F(LancadoresTest, BirthdaysByDayAndMonthThroughThePrompt)
     EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u("; ")).toStdString();
 }
 
-// Pages to look at: KVD_CAPTURAS=1 writes every template's PDF into /tmp.
+// Pages to look at: KVD_CAPTURAS=<folder> writes every template's PDF there.
 TEST_F(LancadoresTest, Captura)
 {
     if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
@@ -302,7 +303,7 @@ TEST_F(LancadoresTest, Captura)
         report::Controle c;
         c.setModelo(u(m));
         c.setDestino(report::Controle::ArquivoPdf);
-        c.setArquivoPdf(u("/tmp/") + u(m) + u(".pdf"));
+        c.setArquivoPdf(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u(m) + u(".pdf")));
         c.executa();
     }
 }
