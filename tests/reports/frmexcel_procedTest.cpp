@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,13 @@ TEST_F(ImportacaoJanelaTest, OneRowAndTitleOnly)
     EXPECT_EQ(g2.lbl->text(), u(" "));
     EXPECT_EQ(g2.Lbl_Total->text(), u(" "));
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
+TEST_F(ImportacaoJanelaTest, NameBoxSitsBelowItsFrameCaption)
+{
+    frmexcel_proced &f = Form<frmexcel_proced>();
+    EXPECT_GE(f.Text2->y(), f.Frame2->contentsRect().top());
+    EXPECT_LE(f.Text2->geometry().bottom(), f.Frame2->contentsRect().bottom());
 }
 
 // Pictures to look at: KVD_CAPTURAS=<folder> under a real display writes them there.
