@@ -117,6 +117,9 @@ void aniversariantes(bool doDia)
         frmdata &p = Form<frmdata>();
         p.lblescolha->setText(n(doDia ? "Escolha o dia e o mês" : "Escolha o mês"));
         p.mesSo(!doDia);
+        // Closed by any other way than O&k (the window manager's close), the prompt reads as cancelled
+        // rather than handing back the values some earlier chooser left.
+        g.resultadoescolha = 999;
         p.ShowModal();
         if (g.resultadoescolha.toLong() == 999)
             return false;

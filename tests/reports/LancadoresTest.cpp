@@ -287,6 +287,12 @@ TEST_F(LancadoresTest, BirthdaysByDayAndMonthThroughThePrompt)
     AniversariantesDoMes();
     EXPECT_EQ(report::Controle::pedidos().size(), 2);
     EXPECT_FALSE(IsLoaded<frmdata>());
+    // Closed by the window manager, with values an earlier choice left behind: a cancel too.
+    g.resultadoescolha = 15;
+    g.mesescolhido = 3;
+    quandoAbrir<frmdata>([](frmdata &p) { p.close(); });
+    AniversariantesDoDia();
+    EXPECT_EQ(report::Controle::pedidos().size(), 2);
     EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u("; ")).toStdString();
 }
 
