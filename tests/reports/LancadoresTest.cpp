@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -181,6 +182,41 @@ TEST_F(LancadoresTest, GuardsAnswerBeforeAnyChooser)
     CarteirasTodas();
     EXPECT_EQ(janelas, 1);
     EXPECT_TRUE(report::Controle::pedidos().isEmpty());
+}
+
+TEST_F(LancadoresTest, ChooserClosedWithoutAChoicePrintsNothing)
+{
+    pequenaEscola();
+    abreBanco();
+    const QList<std::pair<void (*)(), int>> casos{
+        {CarteiraUmAluno, 2}, {FichaIndividual, 2}, {CarteirasTurma, 3}, {FolhaDeFotos, 3}, {NotasPorTurma, 65}};
+    // A report window that opens all the same is closed and counted, for this test only.
+    int relatorios = 0;
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&relatorios] {
+        if (IsLoaded<frmrelatório>() && Form<frmrelatório>().isVisible()) {
+            ++relatorios;
+            Unload<frmrelatório>();
+        }
+    });
+    vigia.start();
+    for (const auto &[lanca, modo] : casos) {
+        SCOPED_TRACE(modo);
+        // What an earlier choice left behind.
+        g.resultadoescolha = u("A2024-00001");
+        g.turmaescolhida = u("1A");
+        if (modo == 2)
+            quandoAbrir<frmloc_nome>([](frmloc_nome &w) { w.close(); });
+        else
+            quandoAbrir<frmescolhaturma>([](frmescolhaturma &w) { w.close(); });
+        lanca();
+        Unload<frmloc_nome>();
+        Unload<frmescolhaturma>();
+        EXPECT_TRUE(report::Controle::pedidos().isEmpty());
+    }
+    EXPECT_EQ(relatorios, 0);
+    EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u("; ")).toStdString();
 }
 
 TEST_F(LancadoresTest, ClassReportOfACourseWithoutSubjectsStops)
