@@ -46,15 +46,19 @@ QString entre(const char *campo)
     return c + n(">= ?1and ") + c + n("<=?1");
 }
 
-// Shows the class chooser (mode 3) or the person finder (mode 2); false when cancelled.
+// Shows the class chooser (mode 3 or 65) or the person finder (mode 2); false when cancelled.
+// A chooser closed without a choice (the window manager's close) hands back nothing, so the value
+// is cleared first: what an earlier chooser left must not be taken for this one's choice.
 bool escolhe(int modo)
 {
     g.modoescolha = modo;
+    g.resultadoescolha = QString();
     if (modo == 2)
         AbreLocalizaNome();
     else
         AbreEscolhaTurma();
-    return g.modoescolha.toLong() != 0;
+    const QString escolhido = (modo == 65 ? g.turmaescolhida : g.resultadoescolha.toString()).trimmed();
+    return g.modoescolha.toLong() != 0 && !escolhido.isEmpty();
 }
 
 // An empty table recordset: its message, and the launcher ends.
@@ -117,6 +121,9 @@ void aniversariantes(bool doDia)
         frmdata &p = Form<frmdata>();
         p.lblescolha->setText(n(doDia ? "Escolha o dia e o mês" : "Escolha o mês"));
         p.mesSo(!doDia);
+        // Closed by any other way than O&k (the window manager's close), the prompt reads as cancelled
+        // rather than handing back the values some earlier chooser left.
+        g.resultadoescolha = 999;
         p.ShowModal();
         if (g.resultadoescolha.toLong() == 999)
             return false;

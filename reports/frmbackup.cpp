@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
@@ -59,6 +60,10 @@ QString roda(const QString &arj, const QString &arquivo, const QStringList &orig
 
 QString ArquivaComArj(const QString &destino)
 {
+    // An empty choice would leave the archives in whatever folder the program runs from.
+    const QFileInfo lugar(destino);
+    if (destino.trimmed().isEmpty() || !lugar.isAbsolute() || !lugar.isDir())
+        return n("Não é possível o acesso!");
     const QString arj = QStandardPaths::findExecutable(n("arj"));
     if (arj.isEmpty())
         return n("O arquivador arj não está instalado.");

@@ -14,9 +14,11 @@
 #include "tests/support/Modal.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -182,6 +184,41 @@ TEST_F(LancadoresTest, GuardsAnswerBeforeAnyChooser)
     EXPECT_TRUE(report::Controle::pedidos().isEmpty());
 }
 
+TEST_F(LancadoresTest, ChooserClosedWithoutAChoicePrintsNothing)
+{
+    pequenaEscola();
+    abreBanco();
+    const QList<std::pair<void (*)(), int>> casos{
+        {CarteiraUmAluno, 2}, {FichaIndividual, 2}, {CarteirasTurma, 3}, {FolhaDeFotos, 3}, {NotasPorTurma, 65}};
+    // A report window that opens all the same is closed and counted, for this test only.
+    int relatorios = 0;
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&relatorios] {
+        if (IsLoaded<frmrelatório>() && Form<frmrelatório>().isVisible()) {
+            ++relatorios;
+            Unload<frmrelatório>();
+        }
+    });
+    vigia.start();
+    for (const auto &[lanca, modo] : casos) {
+        SCOPED_TRACE(modo);
+        // What an earlier choice left behind.
+        g.resultadoescolha = u("A2024-00001");
+        g.turmaescolhida = u("1A");
+        if (modo == 2)
+            quandoAbrir<frmloc_nome>([](frmloc_nome &w) { w.close(); });
+        else
+            quandoAbrir<frmescolhaturma>([](frmescolhaturma &w) { w.close(); });
+        lanca();
+        Unload<frmloc_nome>();
+        Unload<frmescolhaturma>();
+        EXPECT_TRUE(report::Controle::pedidos().isEmpty());
+    }
+    EXPECT_EQ(relatorios, 0);
+    EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u("; ")).toStdString();
+}
+
 TEST_F(LancadoresTest, ClassReportOfACourseWithoutSubjectsStops)
 {
     pequenaEscola();
@@ -286,10 +323,16 @@ TEST_F(LancadoresTest, BirthdaysByDayAndMonthThroughThePrompt)
     AniversariantesDoMes();
     EXPECT_EQ(report::Controle::pedidos().size(), 2);
     EXPECT_FALSE(IsLoaded<frmdata>());
+    // Closed by the window manager, with values an earlier choice left behind: a cancel too.
+    g.resultadoescolha = 15;
+    g.mesescolhido = 3;
+    quandoAbrir<frmdata>([](frmdata &p) { p.close(); });
+    AniversariantesDoDia();
+    EXPECT_EQ(report::Controle::pedidos().size(), 2);
     EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u("; ")).toStdString();
 }
 
-// Pages to look at: KVD_CAPTURAS=1 writes every template's PDF into /tmp.
+// Pages to look at: KVD_CAPTURAS=<folder> writes every template's PDF there.
 TEST_F(LancadoresTest, Captura)
 {
     if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
@@ -302,7 +345,7 @@ TEST_F(LancadoresTest, Captura)
         report::Controle c;
         c.setModelo(u(m));
         c.setDestino(report::Controle::ArquivoPdf);
-        c.setArquivoPdf(u("/tmp/") + u(m) + u(".pdf"));
+        c.setArquivoPdf(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u(m) + u(".pdf")));
         c.executa();
     }
 }

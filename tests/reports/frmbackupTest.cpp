@@ -56,8 +56,8 @@ TEST_F(BackupArjTest, DatabaseAndPhotosGoIntoTheirArchives)
     EXPECT_TRUE(lista(ftos).contains(u("A2024-00001.JPG"), Qt::CaseInsensitive)) << lista(ftos).toStdString();
 
     // A place the archiver cannot write to: its exit code, and the database still comes back.
-    const QString erro = ArquivaComArj(u("/proc/nao-ha"));
-    EXPECT_TRUE(erro.startsWith(u("O arquivador arj falhou ao gravar /proc/nao-ha/korv_bck (código "))) << erro.toStdString();
+    const QString erro = ArquivaComArj(u("/proc"));
+    EXPECT_TRUE(erro.startsWith(u("O arquivador arj falhou ao gravar /proc/korv_bck (código "))) << erro.toStdString();
     EXPECT_TRUE(dao::Database::instance().isOpen());
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
@@ -68,6 +68,13 @@ TEST_F(BackupArjTest, MissingArchiverAndTheButtonsThatWriteNothing)
     qputenv("PATH", "/nao-ha");
     EXPECT_EQ(ArquivaComArj(pasta.path()), u("O arquivador arj não está instalado."));
     qputenv("PATH", caminho);
+
+    // No drive to choose, or a place that is no folder: refused before the database is closed.
+    for (const QString &lugar : {QString(), u("korv"), pasta.filePath(u("nao-ha"))}) {
+        EXPECT_EQ(ArquivaComArj(lugar), u("Não é possível o acesso!")) << lugar.toStdString();
+        EXPECT_TRUE(dao::Database::instance().isOpen());
+    }
+    EXPECT_FALSE(QFile::exists(u("korv_bck.arj")));
 
     caixas->espera(u("Observe o término pelo drive escolhido."));
     Form<frmbackup>().cmdrecuperar->click();

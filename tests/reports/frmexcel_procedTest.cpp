@@ -11,6 +11,8 @@
 #include "tests/reports/AmbienteRelatorio.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,7 +146,14 @@ TEST_F(ImportacaoJanelaTest, OneRowAndTitleOnly)
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
 
-// Pictures to look at: KVD_CAPTURAS=1 under a real display writes them into /tmp.
+TEST_F(ImportacaoJanelaTest, NameBoxSitsBelowItsFrameCaption)
+{
+    frmexcel_proced &f = Form<frmexcel_proced>();
+    EXPECT_GE(f.Text2->y(), f.Frame2->contentsRect().top());
+    EXPECT_LE(f.Text2->geometry().bottom(), f.Frame2->contentsRect().bottom());
+}
+
+// Pictures to look at: KVD_CAPTURAS=<folder> under a real display writes them there.
 TEST_F(ImportacaoJanelaTest, Captura)
 {
     if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
@@ -153,14 +162,14 @@ TEST_F(ImportacaoJanelaTest, Captura)
     caixas->esperaArquivo(frmdiretorio::titulo(), planilha("varias.xls"));
     f.cmdimportar->click();
     f.Show();
-    f.grab().save(u("/tmp/frmexcel_proced.png"));
+    f.grab().save(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u("frmexcel_proced.png")));
     Form<frmdata>().lblescolha->setText(u("Escolha o dia e o mês"));
     Form<frmdata>().Show();
-    Form<frmdata>().grab().save(u("/tmp/frmdata.png"));
+    Form<frmdata>().grab().save(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u("frmdata.png")));
     Form<frmbackup>().Show();
-    Form<frmbackup>().grab().save(u("/tmp/frmbackup.png"));
+    Form<frmbackup>().grab().save(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u("frmbackup.png")));
     Form<frmexcel2>().Show();
-    Form<frmexcel2>().grab().save(u("/tmp/frmexcel2.png"));
+    Form<frmexcel2>().grab().save(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u("frmexcel2.png")));
     Form<frm_exportar_excel>().Show();
-    Form<frm_exportar_excel>().grab().save(u("/tmp/frm_exportar_excel.png"));
+    Form<frm_exportar_excel>().grab().save(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(u("frm_exportar_excel.png")));
 }
