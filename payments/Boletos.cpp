@@ -183,7 +183,8 @@ QString digitoNossoNumero(const QString &identificacao, const QString &nossoNume
 {
     int soma = (identificacao[2].digitValue()) * 2 + (identificacao[3].digitValue()) * 7;
     static const int pesos[11] = {6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
-    for (int i = 0; i < 11; ++i) soma += nossoNumero[i].digitValue() * pesos[i];
+    // A blank (a registration number too short to fill its places) weighs nothing.
+    for (int i = 0; i < 11; ++i) soma += qMax(0, nossoNumero[i].digitValue()) * pesos[i];
     const int r = soma % 11;
     if (r == 0) return n("0");
     if (r == 1) return n("P");
@@ -237,7 +238,10 @@ QByteArray geraRemessa(const DadosRemessa &d, const QDate &hoje, const QDate &ve
                   n("237") + campo(n("BRADESCO"), 15) + codigoData + QString(8, u' ') + n("MX") + n("0") + codigoData);
 
         const QString matricula = simples(p.matricula.trimmed());
-        const QString nossoNumero = n("0") + matricula.mid(3, 2) + matricula.right(5) +
+        // A registration number shorter than its eleven places is read with blanks in the missing
+        // ones, so the nosso número keeps its width and every later field its position.
+        const QString onze = matricula.leftJustified(11, u' ');
+        const QString nossoNumero = n("0") + onze.mid(3, 2) + onze.right(5) +
                                     QString::number(hoje.year() % 10) + vencimento.toString(n("MM"));
         const QString digito = digitoNossoNumero(d.identificacaoBanco, nossoNumero);
         const dao::Variant pagador = p.resppgt.isNull() || p.resppgt.isEmpty() ? p.nome : p.resppgt;

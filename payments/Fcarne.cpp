@@ -8,6 +8,7 @@
 #include "platform/ui/Relogio.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -18,9 +19,9 @@ namespace {
 
 QString n(const char *s) { return QString::fromUtf8(s); }
 
-QLabel *campo(QWidget *pai, const char *nome, const char *texto, int x, int y, int w = 2400)
+QLabel *campo(QWidget *pai, const char *nome, const char *texto, int x, int y, int w = 2400, int h = 255)
 {
-    QLabel *l = ui::cria<QLabel>(pai, n(nome), x, y, w, 255);
+    QLabel *l = ui::cria<QLabel>(pai, n(nome), x, y, w, h);
     l->setText(n(texto));
     return l;
 }
@@ -37,42 +38,169 @@ QLineEdit *valor(QWidget *pai, const char *nome, int x, int y, int w, int h)
 QString dataCurta(const QDate &d) { return d.toString(n("dd/MM/yy")); }
 QString moeda(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
 
+// The page's type faces: the field captions, the panels' head and foot texts, the slip's payee lines.
+QFont arial(double pontos, bool negrito = false) { return ui::fonteVB(n("Arial"), pontos, negrito); }
+
+// A fixed text of the page; its height follows its face.
+QLabel *legenda(QWidget *painel, const char *texto, int x, int y, int w, const QFont &fonte, int h = 135)
+{
+    QLabel *l = ui::cria<QLabel>(painel, QString(), x, y, w, h);
+    l->setText(n(texto));
+    l->setFont(fonte);
+    return l;
+}
+
+// A rule of the page, one pixel wide, across (w > h) or down.
+void traco(QWidget *painel, int x, int y, int w, int h)
+{
+    auto *l = ui::cria<QFrame>(painel, n("Linha"), x, y, w, h);
+    l->setFrameShape(w > h ? QFrame::HLine : QFrame::VLine);
+    l->setFrameShadow(QFrame::Plain);
+}
+
+// The rows of a stub and of the slip's right column start here, below the panel's top.
+constexpr int topoCaixa = 240, alturaCaixa = 4395, pe = 4650;
+
+// A borderless white panel with the company head, the booklet mark, the box its rows are ruled in
+// and its two foot texts.
+QFrame *painel(QWidget *pai, const char *nome, int x, int y, int w, int h, int larguraCaixa, const char *peEsquerda,
+               const char *peDireita, QLabel **direita = nullptr)
+{
+    auto *p = ui::cria<QFrame>(pai, n(nome), x, y, w, h);
+    p->setFrameShape(QFrame::NoFrame);
+    p->setAutoFillBackground(true);
+    QPalette cores = p->palette();
+    cores.setColor(QPalette::Window, Qt::white);
+    p->setPalette(cores);
+    legenda(p, "EMPRESA", 30, 0, 1500, arial(9, true), 240);
+    legenda(p, "carnê off-line", w - 1230, 45, 1200, arial(6.75, true), 195)->setAlignment(Qt::AlignRight);
+    auto *caixa = ui::cria<QFrame>(p, n("Caixa"), (w - larguraCaixa) / 2, topoCaixa, larguraCaixa, alturaCaixa);
+    caixa->setFrameShape(QFrame::Box);
+    caixa->setFrameShadow(QFrame::Plain);
+    caixa->setLineWidth(2);
+    legenda(p, peEsquerda, 75, pe, 1500, arial(6.75, true), 195);
+    QLabel *d = legenda(p, peDireita, w - 2475, pe, 2400, arial(6.75, true), 195);
+    d->setAlignment(Qt::AlignRight);
+    if (direita) *direita = d;
+    return p;
+}
+
+// A stub: twelve rows ruled every 360 twips; the fields it fills are made by the caller.
+QFrame *canhoto(QWidget *pai, const char *nome, int x, const char *peEsquerda)
+{
+    QFrame *p = painel(pai, nome, x, 2130, 2235, 4875, 2175, peEsquerda, "carnê off-line");
+    for (int y = 600; y <= 4200; y += 360) traco(p, 30, y, 2175, 15);
+    traco(p, 1020, topoCaixa, 15, 360);   // Parcela/Plano | Vencimento
+    traco(p, 1020, 960, 15, 360);         // Moeda | Quantidade
+    const QFont f = arial(6);
+    legenda(p, "Parcela/Plano", 75, 255, 930, arial(6, true));
+    legenda(p, "Vencimento", 1080, 255, 1080, f);
+    const char *linhas[] = {"Agência / Cód. do Cedente", "Moeda", "Valor do Documento", "(-) Desconto / Abatimento",
+                            "(-) Outras Deduções", "(+) Mora / Multa", "(+) Outros Acréscimos", "(=) Valor Cobrado",
+                            "Nosso Número", "Nº do Documento ", "Nome do Cliente"};
+    int y = 615;
+    for (const char *t : linhas) {
+        legenda(p, t, 75, y, t == linhas[2] ? 1320 : 2070, f);
+        y += 360;
+    }
+    legenda(p, "Quantidade", 1080, 975, 1080, f);
+    return p;
+}
+
 } // namespace
 
 Fcarne::Fcarne()
 {
-    ui::preparaJanela(this, "Fcarne", "Carnê", 15000, 4500);
+    ui::preparaJanela(this, "Fcarne", "", 11880, 8595);
     setStyleSheet(n("Fcarne { background-color: white; }"));
-    // Receipt stub, cashier stub, slip.
-    LparR = campo(this, "LparR", "parcela", 120, 240, 1200);
-    LvencR = campo(this, "LvencR", "vencimento", 1440, 240, 1200);
-    TvalorR = valor(this, "TvalorR", 1440, 1080, 765, 285);
-    Lcont4 = campo(this, "Lcont4", "contrato", 120, 2640);
-    Lcont5 = campo(this, "Lcont5", "contrato", 120, 3000);
-    Lnome1 = campo(this, "Lnome1", "Nome", 120, 3360);
-    LparF = campo(this, "LparF", "parcela", 2760, 240, 1200);
-    LvencF = campo(this, "LvencF", "vencimento", 4080, 240, 1200);
-    TvalorF = valor(this, "TvalorF", 4080, 1080, 765, 285);
-    Lcont6 = campo(this, "Lcont6", "contrato", 2760, 2640);
-    Lcont7 = campo(this, "Lcont7", "contrato", 2760, 3000);
-    Lnome2 = campo(this, "Lnome2", "Nome", 2760, 3360);
-    Label6 = campo(this, "Label6", "LOCAL DE PAGAMENTO", 5520, 360, 5000);
-    Label22 = campo(this, "Label22", "CEDENTE", 5520, 840, 5000);
-    Ldata = campo(this, "Ldata", "Data", 5520, 1200, 1300);
-    Lcont1 = campo(this, "Lcont1", "contrato", 6900, 1200, 1500);
-    Ldata1 = campo(this, "Ldata1", "Data", 9300, 1200, 1300);
-    Lmulta = campo(this, "Lmulta", "multa", 5520, 2040, 5000);
-    Lcont = campo(this, "Lcont", "Contrato", 5520, 2400, 4000);
-    LparA = campo(this, "LparA", "parcela", 9600, 2400, 1000);
-    Lloja = campo(this, "Lloja", "loja", 8400, 2760, 2000);
-    Lcartao = campo(this, "Lcartao", "cartão", 5520, 3120, 5000);
-    Lnome = campo(this, "Lnome", "Nome", 5520, 3600, 5000);
-    Lcpf = campo(this, "Lcpf", "CPF", 10800, 3600, 2000);
-    Lend = campo(this, "Lend", "endereço", 5520, 3900, 7000);
-    LvencA = campo(this, "LvencA", "vencimento", 10800, 240, 2000);
-    Lcont2 = campo(this, "Lcont2", "contrato", 10800, 960, 2000);
-    tvalordoc = valor(this, "tvalordoc", 10560, 3600 - 2400, 765, 195);
-    campo(this, "Label1", "Autenticação Mecânica    ", 10800, 4200, 2400);
+    // Field texts under a caption start 150 twips below their row's top.
+    auto campoDoCanhoto = [](QFrame *p, const char *par, const char *venc, QLineEdit *&valorDoc, const char *nomeValor,
+                             QLabel *&cont10, const char *n10, QLabel *&cont11, const char *n11, QLabel *&nome,
+                             const char *nNome, QLabel *&lpar, QLabel *&lvenc) {
+        lpar = campo(p, par, "parcela", 75, 390, 930, 195);
+        lvenc = campo(p, venc, "vencimento", 1080, 390, 1080, 195);
+        valorDoc = valor(p, nomeValor, 1425, 1350, 765, 285);
+        cont10 = campo(p, n10, "contrato", 75, 3630, 2070, 195);
+        cont11 = campo(p, n11, "contrato", 75, 3990, 2070, 195);
+        nome = campo(p, nNome, "Nome", 75, 4350, 2070, 195);
+        nome->setFont(ui::fonteVB(n("Terminal"), 4.5));
+    };
+    QFrame *recibo = canhoto(this, "FRrecibo", 30, "Recibo");
+    campoDoCanhoto(recibo, "LparR", "LvencR", TvalorR, "TvalorR", Lcont4, "Lcont4", Lcont5, "Lcont5", Lnome1, "Lnome1",
+                   LparR, LvencR);
+    QFrame *caixa = canhoto(this, "Frame1", 2310, "Ficha de Caixa");
+    campoDoCanhoto(caixa, "LparF", "LvencF", TvalorF, "TvalorF", Lcont6, "Lcont6", Lcont7, "Lcont7", Lnome2, "Lnome2",
+                   LparF, LvencF);
+
+    // The slip: a right column of nine rows, the payer's data on the left, the drawee across the foot.
+    QLabel *autenticacao = nullptr;
+    QFrame *p = painel(this, "Frame2", 4620, 2130, 6915, 4905, 6825, "carnê off-line", "Autenticação Mecânica    ",
+                       &autenticacao);
+    autenticacao->setObjectName(n("Label1"));
+    constexpr int meio = 5250, sacado = 3480, esquerda = 45, largura = 6825;
+    traco(p, meio, topoCaixa, 15, sacado - topoCaixa);
+    for (int y : {600, 960, 1320, 1710, sacado}) traco(p, esquerda, y, largura, 15);
+    for (int y : {2040, 2400, 2760, 3120}) traco(p, meio, y, esquerda + largura - meio, 15);
+    const QFont f = arial(6);
+    const struct {
+        const char *texto;
+        int y;
+    } coluna[] = {{"Vencimento", 255},
+                  {"Agência / Cód. do Cedente", 615},
+                  {"Nosso Número", 975},
+                  {"(=) Valor do Documento", 1335},
+                  {"(-) Desconto / Abatimento", 1725},
+                  {"(-) Outras Deduções", 2055},
+                  {"(+) Mora / Multa", 2415},
+                  {"(+) Outros Acréscimos", 2775},
+                  {"(=) Valor Cobrado", 3135}};
+    for (const auto &c : coluna) legenda(p, c.texto, meio + 60, c.y, 1500, f);
+    LvencA = campo(p, "LvencA", "vencimento", meio + 60, 390, 1500, 195);
+    Lcont2 = campo(p, "Lcont2", "contrato", meio + 60, 1110, 1500, 195);
+
+    legenda(p, "Local de Pagamento", 105, 255, 2500, arial(6, true));
+    Label6 = campo(p, "Label6", "LOCAL DE PAGAMENTO", 105, 390, 5085, 195);
+    legenda(p, "Cedente ", 105, 615, 2500, f);
+    Label22 = campo(p, "Label22", "CEDENTE", 105, 750, 5085, 195);
+    for (QLabel *l : {Label6, Label22}) l->setFont(arial(6.75));
+    // Two rows of boxes: the document's data, then the bank's.
+    const struct {
+        const char *texto;
+        int x;
+    } documento[] = {{"Data do Documento", esquerda},
+                     {"Número do Documento", 1230},
+                     {"Esp.Documento", 2580},
+                     {"Aceite", 3480},
+                     {"Data Processamento", 3930}},
+      banco[] = {{"Uso do Banco", esquerda}, {"Carteira", 1020}, {"Moeda", 1800}, {"Quantidade", 2460}, {"Valor", 3600}};
+    for (const auto *linha : {documento, banco}) {
+        const int y = linha == documento ? 960 : 1320;
+        for (int i = 0; i < 5; ++i) {
+            if (i > 0) traco(p, linha[i].x, y, 15, linha == documento ? 360 : 390);
+            const int fim = i < 4 ? linha[i + 1].x : meio;
+            legenda(p, linha[i].texto, linha[i].x + 30, y + 15, fim - linha[i].x - 45, f);
+        }
+    }
+    legenda(p, "X", 3360, 1455, 180, ui::fonteVB(n("Arial"), 8.25, true), 210);
+    Ldata = campo(p, "Ldata", "Data", 75, 1110, 1140, 195);
+    Lcont1 = campo(p, "Lcont1", "contrato", 1260, 1110, 1305, 195);
+    Ldata1 = campo(p, "Ldata1", "Data", 3960, 1110, 1275, 195);
+    // The instruction lines, in the window's own face.
+    campo(p, "", "Taxa de Permanência:  R$  ", 105, 1770, 3000);
+    Lmulta = campo(p, "Lmulta", "multa", 105, 2055, 5085);
+    Lcont = campo(p, "Lcont", "Contrato", 105, 2340, 3555);
+    LparA = campo(p, "LparA", "parcela", 3720, 2340, 1470);
+    campo(p, "", "Carne de pagamento de mensalidade", 105, 2625, 2895);
+    Lloja = campo(p, "Lloja", "loja", 3060, 2625, 2130);
+    Lcartao = campo(p, "Lcartao", "cartão", 105, 2910, 5085);
+    legenda(p, "Sacado", 105, sacado + 15, 1000, f);
+    Lnome = campo(p, "Lnome", "Nome", 105, 3630, 4200);
+    Lcpf = campo(p, "Lcpf", "CPF", 4380, 3630, 2400);
+    Lend = campo(p, "Lend", "endereço", 105, 3900, 6690);
+    legenda(p, "Sacador Avalista", 105, 4260, 2000, f);
+
+    // On the window itself, over the slip's document value row.
+    tvalordoc = valor(this, "tvalordoc", 10560, 3600, 765, 195);
 }
 
 void Fcarne::Form_Load()

@@ -229,6 +229,25 @@ TEST(Remessa, ArquivoByteAByte)
     EXPECT_TRUE(bytes.contains(" AP\xd3S 25/07"));
 }
 
+// A registration number too short for the nosso número's places reads blanks there: the line keeps
+// its 400 characters and its fields their positions, and the blanks weigh nothing in the check digit.
+TEST(Remessa, MatriculaCurtaLidaComBrancos)
+{
+    DadosRemessa d;
+    d.identificacaoBanco = u("00060123401234567");
+    d.cursos = {{u("INFANTIL"), dao::Currency::fromDouble(100)}};
+    d.pessoas = {aluno("A24", "GUTO", u("INFANTIL")), aluno("A", "HUGO", u("INFANTIL"))};
+    QStringList pulados;
+    const QByteArray bytes = geraRemessa(d, QDate(2024, 7, 5), QDate(2024, 7, 20), &pulados);
+    EXPECT_TRUE(pulados.isEmpty());
+    const QList<QByteArray> linhas = bytes.split('\n');
+    ASSERT_EQ(linhas.size(), 7);   // header, two lines per student, trailer, and the end after the last CR LF
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(linhas[i].size(), 401) << i;
+    // 0*2 + 6*7 from the carteira, 4*4 + 7*2 from the year and month: 72, remainder 6, digit 5.
+    EXPECT_EQ(linhas[1].mid(70, 12), QByteArray("0       4075"));
+    EXPECT_EQ(linhas[3].mid(70, 12), QByteArray("0       4075"));
+}
+
 TEST(Remessa, SemAlunoNaoHaArquivo)
 {
     DadosRemessa d;

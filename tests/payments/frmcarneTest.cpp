@@ -13,6 +13,7 @@
 #include "platform/report/Controle.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "reports/frmrelatorio.h"
 #include "tests/payments/AmbienteFinancas.h"
@@ -20,6 +21,7 @@
 #include "tests/support/Modal.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -210,6 +212,76 @@ TEST_F(JanelaBoleto, CarnePlanosImprimemUmaPaginaPorParcela)
     EXPECT_EQ(c.Calculo_Parcela(), 0.0);
     c.venda.parcelas = 0;
     EXPECT_EQ(c.Calculo_Parcela(), 0.0);
+}
+
+// The booklet page is the printed page: three white panels with their fixed heads, boxes, ruled rows,
+// captions and foot texts where the layout puts them, and a printed image of the window's own size.
+TEST_F(JanelaBoleto, CarnePaginaFixa)
+{
+    localizaAna();
+    Fcarne &c = Form<Fcarne>();
+    EXPECT_EQ(c.size(), QSize(ui::twips(11880), ui::twips(8595)));
+    auto em = [](int x, int y) { return QPoint(ui::twips(x), ui::twips(y)); };
+    const struct {
+        const char *nome;
+        int x, larguraCaixa;
+        const char *peEsquerda, *peDireita;
+    } paineis[] = {{"FRrecibo", 30, 2175, "Recibo", "carnê off-line"},
+                   {"Frame1", 2310, 2175, "Ficha de Caixa", "carnê off-line"},
+                   {"Frame2", 4620, 6825, "carnê off-line", "Autenticação Mecânica    "}};
+    for (const auto &pn : paineis) {
+        SCOPED_TRACE(pn.nome);
+        auto *p = c.findChild<QFrame *>(u(pn.nome));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->pos(), em(pn.x, 2130));
+        QStringList textos;
+        for (QLabel *l : p->findChildren<QLabel *>()) textos << l->text();
+        for (const char *t : {"EMPRESA", pn.peEsquerda, pn.peDireita}) EXPECT_TRUE(textos.contains(u(t))) << t;
+        EXPECT_EQ(textos.count(u("carnê off-line")), 2);
+        auto *caixa = p->findChild<QFrame *>(u("Caixa"));
+        ASSERT_TRUE(caixa);
+        EXPECT_EQ(caixa->geometry(), QRect(em((p->width() * 15 - pn.larguraCaixa) / 2, 240),
+                                           QSize(ui::twips(pn.larguraCaixa), ui::twips(4395))));
+        EXPECT_EQ(caixa->lineWidth(), 2);
+    }
+    // Captions by panel and place, in twips from the panel's corner.
+    const struct {
+        const char *painel, *texto;
+        int x, y;
+    } legendas[] = {
+        {"FRrecibo", "Parcela/Plano", 75, 255},       {"FRrecibo", "Vencimento", 1080, 255},
+        {"FRrecibo", "Valor do Documento", 75, 1335}, {"FRrecibo", "Nome do Cliente", 75, 4215},
+        {"Frame1", "Quantidade", 1080, 975},          {"Frame1", "Nº do Documento ", 75, 3855},
+        {"Frame2", "Vencimento", 5310, 255},          {"Frame2", "(=) Valor do Documento", 5310, 1335},
+        {"Frame2", "(=) Valor Cobrado", 5310, 3135},  {"Frame2", "Local de Pagamento", 105, 255},
+        {"Frame2", "Data Processamento", 3960, 975},  {"Frame2", "X", 3360, 1455},
+        {"Frame2", "Taxa de Permanência:  R$  ", 105, 1770}, {"Frame2", "Sacado", 105, 3495},
+        {"Frame2", "Sacador Avalista", 105, 4260},
+    };
+    for (const auto &l : legendas) {
+        QPoint achado(-1, -1);
+        for (QLabel *r : c.findChild<QFrame *>(u(l.painel))->findChildren<QLabel *>())
+            if (r->text() == u(l.texto) && r->objectName().isEmpty()) achado = r->pos();
+        EXPECT_EQ(achado, em(l.x, l.y)) << l.painel << " " << l.texto;
+    }
+    // Each stub is ruled into twelve rows, every 360 twips from 600 down.
+    QList<int> regras;
+    for (QFrame *l : c.findChild<QFrame *>(u("FRrecibo"))->findChildren<QFrame *>(u("Linha")))
+        if (l->frameShape() == QFrame::HLine) regras << l->y();
+    std::sort(regras.begin(), regras.end());
+    QList<int> esperadas;
+    for (int y = 600; y <= 4200; y += 360) esperadas << ui::twips(y);
+    EXPECT_EQ(regras, esperadas);
+    // The slip's value box sits on the window, over the document value row of the slip.
+    EXPECT_EQ(c.tvalordoc->parentWidget(), &c);
+    EXPECT_EQ(c.tvalordoc->geometry(), QRect(em(10560, 3600), QSize(ui::twips(765), ui::twips(195))));
+    EXPECT_EQ(c.LvencA->parentWidget()->objectName(), u("Frame2"));
+
+    c.Plano_21();
+    ASSERT_FALSE(impressora->operacoes().isEmpty());
+    const auto &pagina = impressora->operacoes().last();
+    EXPECT_EQ(pagina.tipo, ui::PrinterOp::Janela);
+    EXPECT_EQ(pagina.tamanhoImagem, c.size());
 }
 
 // The slip is drawn as a slip: a frame round its fields, a rule between the two columns and rules
