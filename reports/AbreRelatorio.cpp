@@ -71,11 +71,9 @@ bool ComArmadilha(const ArmadilhaErro &a, const std::function<void()> &passos)
     try {
         passos();
         return true;
-    } catch (const report::ErroRelatorio &e) {
+    } catch (const ui::ErroNumerado &e) {   // the report run's and the printer's
         numero = e.number();
     } catch (const dao::DaoError &e) {
-        numero = e.number();
-    } catch (const ui::ErroImpressora &e) {
         numero = e.number();
     }
     if (numero == report::errSemImpressora && !a.semImpressora.isEmpty())

@@ -1,8 +1,7 @@
 // The numbered errors of a report run, as the report launchers' error traps key on them.
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/ui/ErroNumerado.h"
 
 namespace report {
 
@@ -14,16 +13,9 @@ enum ErroNumero : int {
     errSemImpressora = 20526,    // no printer installed
 };
 
-class ErroRelatorio : public std::runtime_error {
+class ErroRelatorio : public ui::ErroNumerado {
 public:
-    ErroRelatorio(int numero, const QString &descricao)
-        : std::runtime_error(descricao.toStdString()), numero_(numero), descricao_(descricao) {}
-    int number() const { return numero_; }
-    QString description() const { return descricao_; }
-
-private:
-    int numero_;
-    QString descricao_;
+    ErroRelatorio(int numero, const QString &descricao) : ErroNumerado(numero, descricao) {}
 };
 
 } // namespace report

@@ -1,22 +1,14 @@
 // A printer that cannot print: none installed, or the document could not be opened.
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/ui/ErroNumerado.h"
 
 namespace ui {
 
-class ErroImpressora : public std::runtime_error {
+class ErroImpressora : public ErroNumerado {
 public:
     // 482: the run time's printer error, which the program's handlers report.
-    explicit ErroImpressora(const QString &descricao, int numero = 482)
-        : std::runtime_error(descricao.toStdString()), numero_(numero), descricao_(descricao) {}
-    int number() const { return numero_; }
-    QString description() const { return descricao_; }
-
-private:
-    int numero_;
-    QString descricao_;
+    explicit ErroImpressora(const QString &descricao, int numero = 482) : ErroNumerado(numero, descricao) {}
 };
 
 } // namespace ui
