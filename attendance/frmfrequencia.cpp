@@ -175,8 +175,7 @@ bool frmfrequencia::eventFilter(QObject *obj, QEvent *e)
 {
     // A typed key; Tab only moves on.
     const auto *k = static_cast<QKeyEvent *>(e);
-    const bool tecla = e->type() == QEvent::KeyPress && !k->text().isEmpty() && k->key() != Qt::Key_Tab
-        && k->key() != Qt::Key_Backtab;
+    const bool tecla = e->type() == QEvent::KeyPress && ui::Teclado::digita(k);
     if (obj == cbonome) {
         if (e->type() == QEvent::FocusIn) Frame1->setVisible(false);
         // Its own list opening or another window coming to the front is no leaving of the box.

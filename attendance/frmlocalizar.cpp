@@ -102,8 +102,7 @@ bool frmlocalizar::eventFilter(QObject *obj, QEvent *e)
 {
     // A key typed for the next person clears the last one's name and result; Tab types nothing.
     const auto *k = static_cast<QKeyEvent *>(e);
-    if (obj == txtmatrícula && e->type() == QEvent::KeyPress && !k->text().isEmpty() && k->key() != Qt::Key_Tab
-        && k->key() != Qt::Key_Backtab) {
+    if (obj == txtmatrícula && e->type() == QEvent::KeyPress && ui::Teclado::digita(k)) {
         lblnome->setText(n(" "));
         lblmensagem->setText(n(" "));
     }

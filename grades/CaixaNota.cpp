@@ -20,11 +20,6 @@ void saiDaCaixaAtual(QWidget *janela)
     if (QWidget *f = janela->focusWidget()) f->clearFocus();
 }
 
-bool teclaDigitada(const QKeyEvent *k)
-{
-    return !k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab;
-}
-
 bool trataEventoCaixaNota(QLineEdit *caixa, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
@@ -34,7 +29,7 @@ bool trataEventoCaixaNota(QLineEdit *caixa, QEvent *e)
             return true;
         }
         // Moving keys and Tab are no typed characters: they never reach the filter.
-        if (!teclaDigitada(k)) return false;
+        if (!ui::Teclado::digita(k)) return false;
         const int codigo = k->key() == Qt::Key_Backspace ? 8 : k->text().at(0).unicode();
         const int fica = filtraTeclaNota(codigo);
         if (fica == 0) return true;

@@ -12,9 +12,6 @@ namespace notas {
 // Applies the grade box rules to one event of `caixa`; true when the event is consumed.
 bool trataEventoCaixaNota(QLineEdit *caixa, QEvent *e);
 
-// A key that types a character (Enter and Backspace included); Tab and the moving keys type nothing.
-bool teclaDigitada(const QKeyEvent *k);
-
 // Leaves the box that has the focus in `janela`, as a click on a button would: its rewrite runs
 // before the action that a button's key started without moving the focus.
 void saiDaCaixaAtual(QWidget *janela);

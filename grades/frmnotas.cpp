@@ -685,7 +685,7 @@ bool frmnotas::eventFilter(QObject *obj, QEvent *e)
             const auto motivo = static_cast<QFocusEvent *>(e)->reason();
             if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
                 ExecutaTratador([this] { txtmatricula_GotFocus(); });
-        } else if (e->type() == QEvent::KeyPress && notas::teclaDigitada(static_cast<QKeyEvent *>(e))) {
+        } else if (e->type() == QEvent::KeyPress && ui::Teclado::digita(static_cast<QKeyEvent *>(e))) {
             // A typed character makes the number the choice; Tab and the arrows only move.
             auto *k = static_cast<QKeyEvent *>(e);
             cbonome->setEditText(branco);
@@ -702,7 +702,7 @@ bool frmnotas::eventFilter(QObject *obj, QEvent *e)
             ExecutaTratador([this] { cbonome_GotFocus(); });
         } else if (e->type() == QEvent::FocusOut && obj == cbonome && deVerdade && isVisible()) {
             ExecutaTratador([this] { cbonome_LostFocus(); });
-        } else if (e->type() == QEvent::KeyPress && notas::teclaDigitada(static_cast<QKeyEvent *>(e))) {
+        } else if (e->type() == QEvent::KeyPress && ui::Teclado::digita(static_cast<QKeyEvent *>(e))) {
             txtmatrícula->setText(branco);
             auto *k = static_cast<QKeyEvent *>(e);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !cmdlocalizar->isEnabled()) {

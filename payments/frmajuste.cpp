@@ -72,9 +72,8 @@ bool JanelaAjuste::eventFilter(QObject *obj, QEvent *e)
         if (dinheiro::valorBR(txtvalor->text(), v)) txtvalor->setText(dinheiro::formataValor(v));
     } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->text().isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
         // Tab only moves on: it is no key typed into the box.
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
+        if (!ui::Teclado::digita(k) || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
         // The two boxes exclude each other: a key in one blanks the other.
         QLineEdit *outra = caixa == txtvalor ? txtpercentual : txtvalor;
         if (outra->text() != branco) outra->setText(branco);

@@ -229,8 +229,7 @@ bool frmpagamentos::eventFilter(QObject *obj, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         // Tab only moves on: it types nothing, so it blanks nothing.
-        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
-        const bool digita = !tab && !k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const bool digita = ui::Teclado::digita(k) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         // The two ways of choosing exclude each other: typing in one blanks the other.
         if (obj == cbonome && digita) txtmatrícula->setText(branco);

@@ -161,6 +161,11 @@ void Teclado::padrao(QWidget *w)
     enterComoTab(w);
 }
 
+bool Teclado::digita(const QKeyEvent *k)
+{
+    return !k->text().isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab;
+}
+
 void Teclado::proximoCampo(QWidget *w)
 {
     QWidget *janela = w->window();

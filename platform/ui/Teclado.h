@@ -16,6 +16,8 @@
 class QComboBox;
 class QWidget;
 
+class QKeyEvent;
+
 namespace ui {
 
 class Teclado : public QObject {
@@ -47,6 +49,10 @@ public:
 
     // Moves the focus from `w` to the next control of its window that takes it by Tab.
     static void proximoCampo(QWidget *w);
+
+    // A key that types a character (Enter and Backspace included); Tab and the moving keys only
+    // move, so they count as no typing for the boxes that blank or clear something on a key.
+    static bool digita(const QKeyEvent *k);
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
