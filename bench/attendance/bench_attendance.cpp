@@ -59,6 +59,7 @@ QString matricula(int i)
 
 void BM_AbreVisor(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     abreEscola(int(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(&Form<frmfrequencia>());
@@ -71,6 +72,7 @@ BENCHMARK(BM_AbreVisor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_BuscaNoVisor(benchmark::State &state)
 {
+    bench::alvo(state, 5);
     const int pessoas = int(state.range(0));
     abreEscola(pessoas);
     frmfrequencia &f = Form<frmfrequencia>();
@@ -82,6 +84,7 @@ BENCHMARK(BM_BuscaNoVisor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)
 
 void BM_RegistroDePonto(benchmark::State &state)
 {
+    bench::alvo(state, 5);
     const int pessoas = int(state.range(0));
     abreEscola(pessoas);
     g.modofrequencia = QStringLiteral("SIM");

@@ -1,5 +1,6 @@
 // Renaming a course that a tenth of the large school's people hold: the course row, the people and
 // the classes, in one transaction.
+#include "bench/schema/EscolaGrande.h"
 #include "bench/courses/EscolaPreparada.h"
 #include "courses/Cursos.h"
 #include "platform/dao/Database.h"
@@ -10,6 +11,7 @@ namespace {
 
 void BM_RenomeiaCurso(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscolaGrande();
     // The course of one class in ten: about 1,800 students and ten classes follow each rename.
     dao::Recordset curso = cursos::cursoPorCodigo(QStringLiteral("C03"));

@@ -1,4 +1,5 @@
 // The class work on the large school: each touches one class's people, never all 20,000.
+#include "bench/schema/EscolaGrande.h"
 #include "bench/courses/EscolaPreparada.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
@@ -31,6 +32,7 @@ void desfeito(benchmark::State &state, F trabalho)
 
 void BM_ContaPessoasDaTurma(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscolaGrande();
     for (auto _ : state) benchmark::DoNotOptimize(turmas::pessoasDaTurma(turma));
 }
@@ -38,6 +40,7 @@ BENCHMARK(BM_ContaPessoasDaTurma)->Unit(benchmark::kMillisecond);
 
 void BM_ArquivaTurma(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscolaGrande();
     desfeito(state, [] { return turmas::arquivaTurma(turma); });
 }
@@ -45,6 +48,7 @@ BENCHMARK(BM_ArquivaTurma)->Unit(benchmark::kMillisecond);
 
 void BM_RenumeraDiario(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscolaGrande();
     desfeito(state, [] { return turmas::renumeraDiario(turma); });
 }
@@ -53,6 +57,7 @@ BENCHMARK(BM_RenumeraDiario)->Unit(benchmark::kMillisecond);
 // Choosing a class in the chooser: AbreBanco, the class, its course and the boxes filled.
 void BM_EscolheTurma(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscolaGrande();
     auto &f = Form<frmescolhaturma>();
     f.cboturma->setCurrentIndex(f.cboturma->findText(turma + QLatin1Char(' ')));

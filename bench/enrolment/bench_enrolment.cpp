@@ -41,6 +41,7 @@ void preparaEscola()
 
 void BM_ProximaMatriculaLivre(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscola();
     int livre = 0;
     for (auto _ : state) livre = matricula::ProximaLivre(n("A2030"));
@@ -50,6 +51,7 @@ BENCHMARK(BM_ProximaMatriculaLivre)->Unit(benchmark::kMillisecond);
 
 void BM_PesquisaPorPrefixo(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscola();
     auto &f = Form<Frm_Pesq_Alunos>();
     f.Txt_Campo[3]->setProperty("Text", n("MAR"));
@@ -61,6 +63,7 @@ BENCHMARK(BM_PesquisaPorPrefixo)->Unit(benchmark::kMillisecond);
 
 void BM_ListaDoLocalizador(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscola();
     int itens = 0;
     for (auto _ : state) {
@@ -74,6 +77,7 @@ BENCHMARK(BM_ListaDoLocalizador)->Unit(benchmark::kMillisecond);
 
 void BM_ItensDoLocalizador(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscola();
     for (auto _ : state) benchmark::DoNotOptimize(localiza::ItensDoModo(1));
 }
@@ -81,6 +85,7 @@ BENCHMARK(BM_ItensDoLocalizador)->Unit(benchmark::kMillisecond);
 
 void BM_FolhaDe1000Etiquetas(benchmark::State &state)
 {
+    bench::alvo(state, 1000);
     preparaEscola();
     auto gravadora = std::make_shared<ui::RecordingPrinterBackend>();
     ui::Printer::padrao().usaDestino(gravadora);

@@ -37,6 +37,7 @@ frmnotas &comAluno()
 
 void BM_AbreNotas(benchmark::State &state)
 {
+    bench::alvo(state, 150);
     preparaEscola();
     for (auto _ : state) {
         benchmark::DoNotOptimize(&Form<frmnotas>());
@@ -49,6 +50,7 @@ BENCHMARK(BM_AbreNotas)->Unit(benchmark::kMillisecond);
 
 void BM_Localizar(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscola();
     auto &f = Form<frmnotas>();
     for (auto _ : state) {
@@ -65,6 +67,7 @@ BENCHMARK(BM_Localizar)->Unit(benchmark::kMillisecond);
 
 void BM_Grava(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscola();
     auto &f = comAluno();
     int i = 0;
@@ -81,6 +84,7 @@ BENCHMARK(BM_Grava)->Unit(benchmark::kMillisecond);
 
 void BM_RecalculoPorTecla(benchmark::State &state)
 {
+    bench::alvo(state, 2);
     preparaEscola();
     auto &f = comAluno();
     QLineEdit *c = f.linhas[0].nota[1];

@@ -38,6 +38,7 @@ QString matricula(int i)
 
 void BM_AbrePagamentos(benchmark::State &state)
 {
+    bench::alvo(state, 150);
     preparaEscola();
     for (auto _ : state) {
         benchmark::DoNotOptimize(&Form<frmpagamentos>());
@@ -50,6 +51,7 @@ BENCHMARK(BM_AbrePagamentos)->Unit(benchmark::kMillisecond);
 
 void BM_Localizar(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscola();
     frmpagamentos &f = Form<frmpagamentos>();
     int i = 1;
@@ -69,6 +71,7 @@ BENCHMARK(BM_Localizar)->Unit(benchmark::kMillisecond);
 
 void BM_GravaRecebimento(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscola();
     // Kept across the runs the library makes, so that every receipt is of a month still open.
     static int i = 1, mes = 1;
@@ -98,6 +101,7 @@ BENCHMARK(BM_GravaRecebimento)->Unit(benchmark::kMillisecond);
 // The three refills of the payment reports' scratch table.
 void BM_PreencheRelatorio(benchmark::State &state)
 {
+    bench::alvo(state, 500);
     preparaEscola();
     for (auto _ : state) {
         switch (state.range(0)) {
@@ -112,6 +116,7 @@ BENCHMARK(BM_PreencheRelatorio)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillis
 // "&Boletos" up to the modal show: settings, the slip window and its list of every student.
 void BM_AbreBoletos(benchmark::State &state)
 {
+    bench::alvo(state, 150);
     preparaEscola();
     for (auto _ : state) {
         frmcarne &f = Form<frmcarne>();
@@ -126,6 +131,7 @@ BENCHMARK(BM_AbreBoletos)->Unit(benchmark::kMillisecond);
 
 void BM_GeraRemessa(benchmark::State &state)
 {
+    bench::alvo(state, 1000);
     preparaEscola();
     for (auto _ : state) {
         pagamentos::DadosRemessa d = pagamentos::leDadosRemessa();
@@ -139,6 +145,7 @@ BENCHMARK(BM_GeraRemessa)->Unit(benchmark::kMillisecond);
 // The cash count of a 180-day period.
 void BM_ContaMovimentos(benchmark::State &state)
 {
+    bench::alvo(state, 100);
     preparaEscola();
     for (auto _ : state)
         benchmark::DoNotOptimize(pagamentos::contaMovimentos(QDate(2023, 12, 18), QDate(2024, 6, 15)));

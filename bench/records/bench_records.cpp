@@ -42,6 +42,7 @@ void abreEscola()
 
 void BM_AbreJanela(benchmark::State &state)
 {
+    bench::alvo(state, 1000);
     abreEscola();
     for (auto _ : state) {
         benchmark::DoNotOptimize(Form<frmhistorico>().cbonome->count());
@@ -62,6 +63,7 @@ BENCHMARK(BM_Lista)->Unit(benchmark::kMillisecond);
 
 void BM_Busca(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     abreEscola();
     frmhistorico &f = Form<frmhistorico>();
     const QString item = f.cbonome->itemText(f.cbonome->count() / 2);

@@ -28,6 +28,7 @@ void preparaEscola()
 // Every class's stored count off by one, so that each run writes all of them.
 void BM_RecontaTurmas(benchmark::State &state)
 {
+    bench::alvo(state, 100);
     preparaEscola();
     auto &db = dao::Database::instance();
     for (auto _ : state) {
@@ -41,6 +42,7 @@ BENCHMARK(BM_RecontaTurmas)->Unit(benchmark::kMillisecond);
 
 void BM_ContaAniversariantes(benchmark::State &state)
 {
+    bench::alvo(state, 50);
     preparaEscola();
     for (auto _ : state)
         benchmark::DoNotOptimize(ContaAniversariantes(15, 3));
@@ -49,6 +51,7 @@ BENCHMARK(BM_ContaAniversariantes)->Unit(benchmark::kMillisecond);
 
 void BM_Importa300(benchmark::State &state)
 {
+    bench::alvo(state, 2000);
     preparaEscola();
     auto &db = dao::Database::instance();
     db.execute(QStringLiteral("INSERT INTO turmas (\"Turma\", \"curso\", \"máximodealuno\", \"totaldealuno\") "

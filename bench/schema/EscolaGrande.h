@@ -3,6 +3,8 @@
 // month also in the cash book.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QString>
 
 namespace bench {
@@ -37,5 +39,9 @@ int rodaBenchmarks(int argc, char **argv);
 // The same under a QApplication on the offscreen platform (unless another is set), for benchmarks
 // that open windows.
 int rodaBenchmarksComJanelas(int argc, char **argv);
+
+// The budget of a benchmark, in milliseconds per iteration, printed beside its figure as the
+// counter "alvo_ms" (a sheet of labels: per 1,000 labels).
+inline void alvo(benchmark::State &state, double ms) { state.counters["alvo_ms"] = ms; }
 
 } // namespace bench

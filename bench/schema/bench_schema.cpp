@@ -22,6 +22,7 @@ void preparaEscola()
 
 void BM_AbreBanco(benchmark::State &state)
 {
+    bench::alvo(state, 1);
     preparaEscola();
     for (auto _ : state) {
         AbreBanco();
