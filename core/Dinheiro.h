@@ -19,6 +19,9 @@ bool valorBR(const QString &texto, dao::Currency &valor);
 dao::Currency leValor(const QString &texto);
 // "###,###,##0.00": 1234,5 gives "1.234,50", 0 gives "0,00" (halves away from zero).
 QString formataValor(const dao::Currency &valor);
+// The same mask over an amount computed in floating point, rounded once, on its exact value: a
+// charge of 147,044949… shows 147,04, where going through four decimals first would give 147,05.
+QString formataValor(double valor);
 // "###,###.00": as above without a forced digit before the comma: 0,5 gives ",50", 0 gives ",00".
 QString formataValorCurto(const dao::Currency &valor);
 

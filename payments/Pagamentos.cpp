@@ -160,14 +160,14 @@ Encargos calculaEncargos(const EntradaEncargos &e)
         juros = numero(c.valorjuros);
     }
     r.dias = dias >= 1 ? QString::number(dias) : n("0");
-    r.juros = juros > 0 ? formataValor(moeda(juros)) : zero;
+    r.juros = juros > 0 ? formataValor(juros) : zero;
     r.multas = zero;
     r.valordia = zero;
     if (dias > 0) {
-        r.valordia = formataValor(moeda(juros / double(dias)));
+        r.valordia = formataValor(juros / double(dias));
         if (c.usavalormulta == sim) r.multas = formataValor(moeda(numero(c.valormulta)));
         // The rate is charged once on the fee, not again for every day late.
-        if (c.usataxamulta == sim) r.multas = formataValor(moeda(numero(c.taxamulta) * fee / 100));
+        if (c.usataxamulta == sim) r.multas = formataValor(numero(c.taxamulta) * fee / 100);
     }
     r.vencimento = dataTexto(vencimento);
     r.instrucao = n("Não receber após ") + dataTexto(vencimento > e.hoje ? vencimento : e.hoje);

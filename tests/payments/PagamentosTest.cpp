@@ -3,6 +3,7 @@
 #include "payments/Pagamentos.h"
 
 #include "core/AbreBanco.h"
+#include "core/Dinheiro.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "tests/support/Ambiente.h"
@@ -110,6 +111,62 @@ TEST(Encargos, Tabela)
     // A fee of zero (or a course not found) leaves nothing to receive.
     EXPECT_FALSE(calculaEncargos({3, 2024, u(" "), semNada(), d15}).receber);
     EXPECT_EQ(calculaEncargos({3, 2024, u("1.234,50"), semNada(), d15}).total, u("1.234,50"));
+}
+
+// Interest and fine are computed in floating point and cut to cents once, by the mask; the total
+// adds each term as shown. The expected amounts are the decimal products, rounded to the cent with
+// halves away from zero: 10,75 % of 1.367,86 is 147,04495, a twentieth of a cent short of the half.
+TEST(Encargos, MascaraArredondaUmaVez)
+{
+    struct Caso {
+        const char *mensalidade, *multas, *total;
+    } multas[] = {
+        {"1.367,86", "147,04", "1.514,90"},   // 147,04495: just below the half cent
+        {"1.363,86", "146,61", "1.510,47"},   // 146,61495
+        {"1.366,00", "146,85", "1.512,85"},   // 146,845: the half itself
+        {"1.364,14", "146,65", "1.510,79"},   // 146,64505: just above
+        {"1.367,85", "147,04", "1.514,89"},   // 147,043875
+    };
+    ConfigFinanceira c = semNada();
+    c.usataxamulta = u("SIM");
+    c.taxamulta = dao::Currency::fromDouble(10.75);
+    for (const Caso &k : multas) {
+        SCOPED_TRACE(k.mensalidade);
+        // January of 2024, falling due on the 5th, paid on the 6th.
+        const Encargos r = calculaEncargos({1, 2024, u(k.mensalidade), c, QDate(2024, 1, 6)});
+        EXPECT_EQ(r.dias, u("1"));
+        EXPECT_EQ(r.multas, u(k.multas));
+        EXPECT_EQ(r.total, u(k.total));
+    }
+
+    // The same rate as interest a day: interest, interest a day and fine all 147,04.
+    c.usataxajuros = u("SIM");
+    c.taxajuros = dao::Currency::fromDouble(10.75);
+    c.periodojuros = u("D");
+    Encargos r = calculaEncargos({1, 2024, u("1.367,86"), c, QDate(2024, 1, 6)});
+    EXPECT_EQ(r.juros, u("147,04"));
+    EXPECT_EQ(r.valordia, u("147,04"));
+    EXPECT_EQ(r.total, u("1.661,94"));
+
+    // 2 % a month over 15 days of 307,45: interest 3,0745 and 0,2049666… a day, not 0,21.
+    ConfigFinanceira m = semNada();
+    m.usataxajuros = u("SIM");
+    m.taxajuros = 2;
+    m.periodojuros = u("M");
+    r = calculaEncargos({3, 2024, u("307,45"), m, QDate(2024, 3, 20)});
+    EXPECT_EQ(r.juros, u("3,07"));
+    EXPECT_EQ(r.valordia, u("0,20"));
+    EXPECT_EQ(r.total, u("310,52"));
+
+    // The mask of a computed amount: halves away from zero, either sign; a thousandth of a cent
+    // short of the half stays below.
+    EXPECT_EQ(dinheiro::formataValor(0.125), u("0,13"));
+    EXPECT_EQ(dinheiro::formataValor(-0.125), u("-0,13"));
+    EXPECT_EQ(dinheiro::formataValor(2.675), u("2,68"));
+    EXPECT_EQ(dinheiro::formataValor(2.67499), u("2,67"));
+    EXPECT_EQ(dinheiro::formataValor(0.0049), u("0,00"));
+    EXPECT_EQ(dinheiro::formataValor(1234567.891), u("1.234.567,89"));
+    EXPECT_EQ(dinheiro::formataValor(0.0), u("0,00"));
 }
 
 class Financeira : public AmbienteTeste {
