@@ -48,7 +48,11 @@ dao::Currency soma(std::initializer_list<dao::Currency> termos)
 
 // ---- Financial settings ----
 
-ConfigFinanceira leConfigFinanceira(const ConfigFinanceira &anterior)
+namespace {
+
+// The load both ways in share; `taxaPositivaLiga` is the payment window's own rule, under which a
+// positive stored interest rate charges interest by rate whatever option the row holds.
+ConfigFinanceira leConfig(const ConfigFinanceira &anterior, bool taxaPositivaLiga)
 {
     ConfigFinanceira c = anterior;
     c.usavalormulta = c.usavalorjuros = c.usavalordesconto = nao;
@@ -68,9 +72,10 @@ ConfigFinanceira leConfigFinanceira(const ConfigFinanceira &anterior)
     if (ligado("opttxmulta")) { c.taxamulta = rs.value(n("tx_multa2")); c.usataxamulta = sim; }
     if (ligado("optjuros")) { c.valorjuros = rs.value(n("vl_juros")); c.usavalorjuros = sim; }
     if (ligado("opttxjuros")) { c.taxajuros = rs.value(n("tx_juros2")); c.usataxajuros = sim; }
-    // A positive interest rate charges interest by rate whatever option the row holds.
-    const Variant txjuros = rs.value(n("tx_juros2"));
-    if (!txjuros.isNull() && txjuros.toDouble() > 0) { c.taxajuros = txjuros; c.usataxajuros = sim; }
+    if (taxaPositivaLiga) {
+        const Variant txjuros = rs.value(n("tx_juros2"));
+        if (!txjuros.isNull() && txjuros.toDouble() > 0) { c.taxajuros = txjuros; c.usataxajuros = sim; }
+    }
     if (ligado("optdesconto")) { c.valordesconto = rs.value(n("vl_desconto")); c.usavalordesconto = sim; }
     if (ligado("opttxdesconto")) { c.taxadesconto = rs.value(n("tx_desconto2")); c.usataxadesconto = sim; }
     const Variant tipo = rs.value(n("tipojuros"));
@@ -83,6 +88,22 @@ ConfigFinanceira leConfigFinanceira(const ConfigFinanceira &anterior)
     c.diavencto = rs.value(n("vencimento"));
     return c;
 }
+
+// The caption after its head: the date and, with interest by rate, the rate and its period.
+QString caudaTitulo(const QDate &hoje, const ConfigFinanceira &c)
+{
+    const QString t = n(" - Pagamentos     -     Data: ") + dataTexto(hoje);
+    if (c.usataxajuros != sim) return t + n("     ");
+    const QString p = c.periodojuros.toString();
+    return t + n("     -   ") + c.taxajuros.toString()
+        + (p == n("D") ? n(" % de Juros ao dia ") : p == n("M") ? n(" % de Juros ao mês ") : n(" % de Juros ao ano "));
+}
+
+} // namespace
+
+ConfigFinanceira leConfigFinanceira(const ConfigFinanceira &anterior) { return leConfig(anterior, true); }
+
+ConfigFinanceira leConfigBoletos(const ConfigFinanceira &anterior) { return leConfig(anterior, false); }
 
 ConfigFinanceira configGlobal()
 {
@@ -126,11 +147,12 @@ QStringList itensAlunos()
 
 QString tituloPagamentos(const QDate &hoje, const ConfigFinanceira &c)
 {
-    QString t = n("Korvandile/ ") + QString::number(hoje.year()) + n(" - Pagamentos     -     Data: ") + dataTexto(hoje);
-    if (c.usataxajuros != sim) return t + n("     ");
-    const QString p = c.periodojuros.toString();
-    return t + n("     -   ") + c.taxajuros.toString()
-        + (p == n("D") ? n(" % de Juros ao dia ") : p == n("M") ? n(" % de Juros ao mês ") : n(" % de Juros ao ano "));
+    return n("Korvandile/ ") + QString::number(hoje.year()) + caudaTitulo(hoje, c);
+}
+
+QString tituloBoletos(const QString &titulosistema, const QDate &hoje, const ConfigFinanceira &c)
+{
+    return titulosistema + caudaTitulo(hoje, c);
 }
 
 // ---- Charges ----

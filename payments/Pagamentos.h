@@ -32,6 +32,9 @@ struct ConfigFinanceira {
 // The settings from the first row of `financeira` (the defaults when it has none). A value whose
 // option is off keeps what `anterior` held.
 ConfigFinanceira leConfigFinanceira(const ConfigFinanceira &anterior);
+// The same settings as the slip command of the main window loads them: interest by rate only when
+// its option is set, whatever rate the row stores.
+ConfigFinanceira leConfigBoletos(const ConfigFinanceira &anterior);
 // The program-wide copies the payment window and the slip window read.
 ConfigFinanceira configGlobal();
 void guardaConfigGlobal(const ConfigFinanceira &c);
@@ -42,6 +45,9 @@ QStringList itensAlunos();
 
 // The caption of the payment window for this year, day and settings.
 QString tituloPagamentos(const QDate &hoje, const ConfigFinanceira &c);
+// The caption of the slip window opened from the main window: the program's title, then the rest
+// as the payment window's.
+QString tituloBoletos(const QString &titulosistema, const QDate &hoje, const ConfigFinanceira &c);
 
 // ---- Charges ----
 

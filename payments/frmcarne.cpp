@@ -589,7 +589,7 @@ void AbreBoletos()
         MsgBox(n("Não há registros no banco de dados."));
         return;
     }
-    pagamentos::guardaConfigGlobal(pagamentos::leConfigFinanceira(pagamentos::configGlobal()));
+    pagamentos::guardaConfigGlobal(pagamentos::leConfigBoletos(pagamentos::configGlobal()));
     g.vencimentoexibido = n("NAO");
     const QDate hoje = ui::Relogio::hoje();
     frmcarne &f = Form<frmcarne>();
@@ -599,6 +599,6 @@ void AbreBoletos()
     f.cbonome->setEditText(QString());
     f.cbonome->show();
     f.Frame1->show();
-    f.setWindowTitle(pagamentos::tituloPagamentos(hoje, pagamentos::configGlobal()));
+    f.setWindowTitle(pagamentos::tituloBoletos(g.titulosistema.toString(), hoje, pagamentos::configGlobal()));
     f.ShowModal();
 }

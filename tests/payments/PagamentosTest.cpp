@@ -221,6 +221,19 @@ TEST_F(Financeira, LinhaLida)
     EXPECT_EQ(tituloPagamentos(QDate(2024, 3, 15), c),
               u("Korvandile/ 2024 - Pagamentos     -     Data: 15/03/2024     -   3 % de Juros ao mês "));
     EXPECT_EQ(tituloPagamentos(QDate(2024, 3, 15), semNada()), u("Korvandile/ 2024 - Pagamentos     -     Data: 15/03/2024     "));
+
+    // The main window's slip command reads the same row without the payment window's rate rule:
+    // interest by rate stays off, and the rate keeps what it held.
+    antes.taxajuros = u("7");
+    const ConfigFinanceira b = leConfigBoletos(antes);
+    EXPECT_EQ(b.usavalorjuros, u("SIM"));
+    EXPECT_EQ(b.usataxajuros, u("NAO"));
+    EXPECT_EQ(b.taxajuros.toString(), u("7"));
+    EXPECT_EQ(b.usataxamulta, u("SIM"));
+    EXPECT_EQ(b.usataxadesconto, u("SIM"));
+    EXPECT_EQ(b.diavencto.toString(), u("10"));
+    EXPECT_EQ(tituloBoletos(u("KORVANDILE / 2017"), QDate(2024, 3, 15), c),
+              u("KORVANDILE / 2017 - Pagamentos     -     Data: 15/03/2024     -   3 % de Juros ao mês "));
 }
 
 TEST_F(Financeira, TipoNuloEVencimentoNulo)

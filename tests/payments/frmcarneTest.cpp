@@ -15,6 +15,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Relogio.h"
 #include "reports/frmrelatorio.h"
 #include "tests/payments/AmbienteFinancas.h"
 #include "tests/support/Ambiente.h"
@@ -90,6 +91,38 @@ TEST_F(JanelaBoleto, AbertoPorBoletosListaAlunosELocaliza)
     caixas->espera(u("Matrícula  A2024-00777 não encontrada"));
     f().cmdlocalizar_Click();
     EXPECT_EQ(f().txtaluno->text(), u("ANA"));
+}
+
+// "&Boletos" charges interest by rate only when its option is set: a school with fixed interest and
+// a rate left stored shows no rate in the caption, and the flag the payment window set is put back.
+// The caption begins with the program's title.
+TEST_F(JanelaBoleto, BoletosJurosPorTaxaSoComAOpcao)
+{
+    insere(u("financeira"), {{u("optjuros"), true}, {u("vl_juros"), dao::Currency::fromDouble(5)},
+                             {u("opttxjuros"), false}, {u("tx_juros2"), dao::Currency::fromDouble(2)},
+                             {u("tipojuros"), u("M")}, {u("vencimento"), u("05")}});
+    g.usataxajuros = u("SIM");   // as the payment window's load leaves it for this row
+    const QString cabeca = g.titulosistema.toString() + u(" - Pagamentos     -     Data: ") +
+                           ui::Relogio::hoje().toString(u("dd/MM/yyyy"));
+    ASSERT_TRUE(g.titulosistema.toString().startsWith(u("KORVANDILE / 2017")));
+    QString legenda;
+    auto leLegenda = [&] {
+        quandoAbrir<frmcarne>([&](frmcarne &j) {
+            legenda = j.windowTitle();
+            j.cmdsair->click();
+        });
+    };
+    leLegenda();
+    AbreBoletos();
+    EXPECT_EQ(legenda, cabeca + u("     "));
+    EXPECT_EQ(g.usataxajuros.toString(), u("NAO"));
+    EXPECT_EQ(g.usavalorjuros.toString(), u("SIM"));
+
+    db().execute(u("UPDATE financeira SET opttxjuros = 1"));
+    leLegenda();
+    AbreBoletos();
+    EXPECT_EQ(legenda, cabeca + u("     -   2 % de Juros ao mês "));
+    EXPECT_EQ(g.usataxajuros.toString(), u("SIM"));
 }
 
 TEST_F(JanelaBoleto, ImprimirAtualNovaSubstituiENaoDuplica)
