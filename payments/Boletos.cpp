@@ -245,7 +245,9 @@ QByteArray geraRemessa(const DadosRemessa &d, const QDate &hoje, const QDate &ve
                                     QString::number(hoje.year() % 10) + vencimento.toString(n("MM"));
         const QString digito = digitoNossoNumero(d.identificacaoBanco, nossoNumero);
         const dao::Variant pagador = p.resppgt.isNull() || p.resppgt.isEmpty() ? p.nome : p.resppgt;
-        const QString livreTexto = (matricula + livre(texto(p.nome), 20) + n("-") + livre(simples(curso), 4) + n("-") +
+        // The course goes in as it stands, leading blanks included; only the whole text is trimmed.
+        const QString cursoLivre = curso.isEmpty() ? curso : campo(simples(curso), 4);
+        const QString livreTexto = (matricula + livre(texto(p.nome), 20) + n("-") + cursoLivre + n("-") +
                                     livre(texto(p.serie), 5) + n("/Trm.") + livre(texto(p.turma), 4) + n("/Trn.") +
                                     livre(texto(p.turno), 4))
                                        .trimmed();

@@ -248,6 +248,24 @@ TEST(Remessa, MatriculaCurtaLidaComBrancos)
     EXPECT_EQ(linhas[3].mid(70, 12), QByteArray("0       4075"));
 }
 
+// The course's first four characters go into the free text as they stand: a leading blank stays, a
+// shorter name is padded to four.
+TEST(Remessa, CursoNoTextoLivreComoEsta)
+{
+    DadosRemessa d;
+    d.identificacaoBanco = u("00060123401234567");
+    d.cursos = {{u(" INF"), dao::Currency::fromDouble(100)}, {u("AB"), dao::Currency::fromDouble(100)},
+                {u(" INFANTIL"), dao::Currency::fromDouble(100)}};
+    d.pessoas = {aluno("A2024-00001", "ANA", u(" INF")), aluno("A2024-00002", "BIA", u("AB")),
+                 aluno("A2024-00003", "CAIO", u(" INFANTIL"))};
+    const QList<QByteArray> linhas = geraRemessa(d, QDate(2024, 7, 5), QDate(2024, 7, 20), nullptr).split('\n');
+    ASSERT_GE(linhas.size(), 7);
+    auto livre = [&](int linha) { return QString::fromLatin1(linhas[linha].mid(334, 60)); };
+    EXPECT_EQ(livre(1), pad(u("A2024-00001ANA                 - INF-1    /Trm.T1  /Trn.MANH"), 60));
+    EXPECT_EQ(livre(3), pad(u("A2024-00002BIA                 -AB  -1    /Trm.T1  /Trn.MANH"), 60));
+    EXPECT_EQ(livre(5), pad(u("A2024-00003CAIO                - INF-1    /Trm.T1  /Trn.MANH"), 60));
+}
+
 TEST(Remessa, SemAlunoNaoHaArquivo)
 {
     DadosRemessa d;
