@@ -382,9 +382,10 @@ void frmhistorico::cmdlocalizar_Click()
     int pular = qMax(0, achados - nAbas);
     int t = 0;
     for (const Sondagem &s : sondagens) {
+        // A year without a row is no failure while another year may hold one: the not-found
+        // message waits for the end of the probe.
         if (s.tipo == Sondagem::Ausente) {
-            if (semNome)
-                MsgBox(n("Matrícula  ") + matricula + n(" não encontrada"));
+            continue;
         } else if (s.tipo == Sondagem::Invalida) {
             MsgBox(n("Matrícula inválida."));
             txtmatrícula->setFocus();
@@ -397,6 +398,8 @@ void frmhistorico::cmdlocalizar_Click()
         }
     }
     if (achados == 0) {
+        if (semNome)
+            MsgBox(n("Matrícula  ") + matricula + n(" não encontrada"));
         MsgBox(n("Não foi possível encontrar."));
         cbonome->setFocus();
     } else if (achados > nAbas) {

@@ -110,14 +110,18 @@ TEST_F(JanelaHistorico, AberturaSemLinhas)
     EXPECT_EQ(Form<frmhistorico>().cbonome->count(), 0);
 }
 
+// Only the registration typed: the years probed without a row say nothing when a year is found,
+// whether at the ends of the range or alone; when none is, the registration is named once before
+// the search gives up.
 TEST_F(JanelaHistorico, BuscaSoComMatriculaAnosDasPontasEMensagens)
 {
     ano(mat, 2026, u("ANA"));
     ano(mat, 2014, u("ANA"));
+    const QString umAno = u("A2014-00002");
+    ano(umAno, 2021, u("BIA"));
     frmhistorico &f = janela();
-    for (int y = 2015; y <= 2025; ++y)
-        caixas->espera(u("Matrícula  ") + mat + u(" não encontrada"));
     busca(f, mat);
+    EXPECT_TRUE(caixas->vistas().isEmpty());
     QStringList esperadas{u("2014"), u("2026")};
     while (esperadas.size() < nAbas)
         esperadas << u("  ");
@@ -129,6 +133,18 @@ TEST_F(JanelaHistorico, BuscaSoComMatriculaAnosDasPontasEMensagens)
     EXPECT_FALSE(f.Frame3[1]->isHidden());
     EXPECT_TRUE(f.Frame3[2]->isHidden());
     EXPECT_EQ(f.txtobs->text(), u(" "));
+
+    busca(f, umAno);
+    EXPECT_TRUE(caixas->vistas().isEmpty());
+    EXPECT_EQ(f.SSnotas->tabText(0), u("2021"));
+    EXPECT_EQ(f.txtanofinal->text(), u("2021"));
+
+    const QString nenhum = u("A2014-00003");
+    caixas->espera(u("Matrícula  ") + nenhum + u(" não encontrada"));
+    caixas->espera(u("Não foi possível encontrar."));
+    busca(f, nenhum);
+    EXPECT_EQ(caixas->vistas().size(), 2);
+    EXPECT_EQ(f.focusWidget(), f.cbonome);
 }
 
 TEST_F(JanelaHistorico, BuscaComNomeEscolhidoSemMensagensEErros)
@@ -284,9 +300,6 @@ TEST_F(JanelaHistorico, ImprimirSemALinhaDoAnoAvisaESoImprimeOVerso)
 {
     ano(mat, 2021, u("ANA"));
     frmhistorico &f = janela();
-    for (int y = 2014; y <= 2026; ++y)
-        if (y != 2021)
-            caixas->espera(u("Matrícula  ") + mat + u(" não encontrada"));
     busca(f, mat);
     db().execute(u("DELETE FROM historico"));
     caixas->espera(u("Matrícula  ") + mat + u(" não encontrada"));
