@@ -114,7 +114,6 @@ void GravaAlunoImportado(const AlunoImportado &a)
     cadastro::Pessoa pessoa;
     pessoa.matricula = a.matricula;
     pessoa.nome = a.nome;
-    pessoa.nomeMeses = a.nome;
     pessoa.comTurma = true;
     pessoa.turma = a.turma;
     pessoa.turmaContagem = a.turma;

@@ -263,14 +263,14 @@ bool gravaPessoa(const Pessoa &p, bool alteracao)
             dao::Recordset rs = banco().openTable(mes);
             rs.addNew();
             rs[n("matrícula")] = p.matricula;
-            rs[n("Nome")] = p.nomeMeses;
+            rs[n("Nome")] = p.nome;
             rs[n("data_adm")] = data(p.admissao);
             rs.update();
         } else {
             dao::Recordset rs = achaPorMatricula(mes, chave);
             if (rs.noMatch()) continue;
             rs.edit();
-            rs[n("Nome")] = p.nomeMeses;
+            rs[n("Nome")] = p.nome;
             rs[n("data_adm")] = data(p.admissao);
             rs.update();
         }

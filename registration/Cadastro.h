@@ -69,7 +69,7 @@ struct Documentos {
 
 // A person's values in the form the save stores them (the window builds it from its boxes).
 struct Pessoa {
-    QString matricula, nome, nomeMeses;
+    QString matricula, nome;   // the name trimmed, as every table stores it
     bool comTurma = false;   // new student: class columns written
     QString turma, curso, serie, turno;
     bool ativo = true;

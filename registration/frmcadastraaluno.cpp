@@ -1171,7 +1171,6 @@ void frmcadastraaluno::sscmdmatricular_Click()
     Pessoa p;
     p.matricula = matricula;
     p.nome = txtnome->text().trimmed();
-    p.nomeMeses = txtnome->text();
     p.comTurma = lblturmaoufunc->text().trimmed() == n("Turma:");
     p.turma = txtturmacargo->text();
     p.curso = txtcursoaluno->text();

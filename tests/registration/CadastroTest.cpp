@@ -145,11 +145,13 @@ TEST_F(Gravacao, FalhaNoMeioNaoDeixaNada)
 {
     turma(u("T1"), 5);
     insere(u("marco"), {{u("matrícula"), u("A2024-00009")}, {u("nome"), u("SOBRA")}});   // a leftover row
+    // The last month table holds names of two letters only: the save fails after the rest was written.
+    db().dropField(u("dezembro"), u("nome"));
+    db().addField(u("dezembro"), {u("nome"), dao::dbText, 2});
     const auto antes = contagens();
     Pessoa p;
     p.matricula = u("A2024-00009");
     p.nome = u("ANA");
-    p.nomeMeses = QString(51, u'X');   // too long for the month tables: fails after the rest was written
     p.comTurma = true;
     p.turma = p.turmaContagem = u("T1");
     try {
@@ -181,7 +183,7 @@ TEST_F(Gravacao, NovoComNumeroJaGuardadoNaoGravaNada)
     const QStringList linha = linhaCompleta(u("pessoal"), u("A2024-00001"));
     Pessoa p;
     p.matricula = u("A2024-00001");
-    p.nome = p.nomeMeses = u("OUTRA");
+    p.nome = u("OUTRA");
     p.comTurma = true;
     p.turma = p.turmaContagem = u("T1");
     try {

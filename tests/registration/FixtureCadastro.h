@@ -43,7 +43,7 @@ protected:
     {
         cadastro::Pessoa p;
         p.matricula = matricula;
-        p.nome = p.nomeMeses = nome;
+        p.nome = nome;
         p.comTurma = matricula.startsWith(u'A');
         p.turma = p.turmaContagem = classe;
         p.comCargo = !p.comTurma;

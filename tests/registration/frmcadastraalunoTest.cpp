@@ -95,10 +95,19 @@ TEST_F(JanelaCadastro, NovoAlunoGravaEAlteracaoSemMudancaDeixaALinhaIgual)
     preencheAluno();
     EXPECT_EQ(f().txtnome->text(), u("ANA ÇÁ"));
     EXPECT_EQ(f().txtresppgt->text(), u("JOSÉ"));
+    // A blank left before the name is stored nowhere: the month tables hold the name as `pessoal`.
+    f().txtnome->setText(u(" ANA ÇÁ"));
+    auto nomesGuardados = [this] {
+        QStringList nomes{db().scalar(u("SELECT nome FROM pessoal WHERE \"matrícula\" = 'A2024-00001'")).toString()};
+        for (const auto &m : schema::tabelasMeses())
+            nomes << db().scalar(u("SELECT nome FROM \"") + m + u("\" WHERE \"matrícula\" = 'A2024-00001'")).toString();
+        return nomes;
+    };
 
     caixas->espera(u("Confirma o cadastro ?"), vbYes).espera(u("Continuar Matriculando ?"), vbNo);
     COM_CAIXAS(f().sscmdmatricular_Click());
     ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(nomesGuardados(), QStringList(13, u("ANA ÇÁ")));
     EXPECT_EQ(f().lbltítulo->text(), u("Pesquisa geral"));
     EXPECT_FALSE(f().sscmdmatricular->isEnabled());
     EXPECT_TRUE(f().cmdalterar->isEnabled());
@@ -116,6 +125,7 @@ TEST_F(JanelaCadastro, NovoAlunoGravaEAlteracaoSemMudancaDeixaALinhaIgual)
     for (int vez = 0; vez < 2; ++vez) {
         f().cmdalterar_Click();
         EXPECT_EQ(f().sscmdmatricular->text(), u("&Confirmar"));
+        if (vez == 1) f().txtnome->setText(u(" ANA ÇÁ"));   // the same name, with a blank before it
         caixas->espera(u("Confirma alteração ?"), vbYes);
         COM_CAIXAS(f().sscmdmatricular_Click());
         EXPECT_EQ(cadastro::modoalteracao, u("não"));
