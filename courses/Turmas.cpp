@@ -100,6 +100,7 @@ Gravacao gravaTurma(const DadosTurma &d, bool edicao)
     } else {
         rs.addNew();
         rs[n("Turma")] = d.turma.trimmed();
+        rs[n("totaldealuno")] = 0;   // no one is enrolled in a new class yet
     }
     rs[n("curso")] = nomeDoCurso(d.curso.trimmed());
     rs[n("turno")] = d.turno.trimmed();

@@ -172,7 +172,7 @@ void frmescolhaturma::cboturma_Click()
     TxtCód_Curso->setText(rc[n("cód_curso")].toString());
     txttotaldealunos->setText(rt[n("máximodealuno")].toString());
     txtvagas->setText(QString::number(vagas));
-    txtmatriculados->setText(rt[n("totaldealuno")].toString());
+    txtmatriculados->setText(QString::number(rt[n("totaldealuno")].toLong()));   // a class never counted has 0
     txtturno->setText(rt[n("turno")].toString());
     txtsérie->setText(rt[n("série")].toString());
 }
@@ -229,7 +229,7 @@ void frmescolhaturma::alteraTurma()
 {
     auto &rt = g.rsturmas;
     auto &f = Form<frmcadastraturma>();
-    f.txtmatriculado->setText(rt[n("totaldealuno")].toString());
+    f.txtmatriculado->setText(QString::number(rt[n("totaldealuno")].toLong()));
     f.txtturma->setText(rt[n("turma")].toString());
     f.txtturno->setText(rt[n("turno")].toString());
     f.CBOCURSO->setEditText(rt[n("curso")].toString());

@@ -64,7 +64,7 @@ TEST(ChecaTurma, RecusasNaOrdemComTextoEFoco)
     }
 }
 
-TEST_F(Turmas, GravaInclusaoEAlteracaoSemTocarNaLotacao)
+TEST_F(Turmas, GravaInclusaoComZeroEAlteracaoSemTocarNaLotacao)
 {
     const DadosTurma d{u(" T9 "), u(" NOITE "), u(" FUNDAMENTAL "), u(" 8º ano "), u("40"), u("0")};
     ASSERT_EQ(gravaTurma(d, false), Gravacao::Gravada);
@@ -76,7 +76,8 @@ TEST_F(Turmas, GravaInclusaoEAlteracaoSemTocarNaLotacao)
     EXPECT_EQ(r.rows[0][2].toString(), u("NOITE"));
     EXPECT_EQ(r.rows[0][3].toString(), u("8º ANO"));
     EXPECT_EQ(r.rows[0][4].toLong(), 40);
-    EXPECT_TRUE(r.rows[0][5].isNull());
+    EXPECT_FALSE(r.rows[0][5].isNull());   // no one enrolled yet
+    EXPECT_EQ(r.rows[0][5].toLong(), 0);
     EXPECT_EQ(gravaTurma(d, false), Gravacao::JaCadastrada);
 
     db().execute(u("UPDATE \"turmas\" SET \"totaldealuno\" = 12"));

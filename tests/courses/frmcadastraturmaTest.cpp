@@ -145,7 +145,7 @@ TEST_F(FormTurma, RecusasLevamOFoco)
     EXPECT_EQ(linhas(u("turmas")), 0);
 }
 
-TEST_F(FormTurma, IncluiSemEscreverALotacaoERecusaRepetida)
+TEST_F(FormTurma, IncluiComLotacaoZeroERecusaRepetida)
 {
     mostra();
     preenche(" T9 ", "40");
@@ -158,7 +158,8 @@ TEST_F(FormTurma, IncluiSemEscreverALotacaoERecusaRepetida)
     EXPECT_EQ(r.rows[0][0].toString(), u("T9"));
     EXPECT_EQ(r.rows[0][1].toString(), u("1° ANO"));
     EXPECT_EQ(r.rows[0][2].toLong(), 40);
-    EXPECT_TRUE(r.rows[0][3].isNull());
+    EXPECT_FALSE(r.rows[0][3].isNull());   // no one enrolled yet
+    EXPECT_EQ(r.rows[0][3].toLong(), 0);
 
     mostra();
     preenche("T9", "40");

@@ -4,6 +4,7 @@
 
 #include "courses/frmcadastraturma.h"
 #include "courses/frmescolhaturma.h"
+#include "courses/Turmas.h"
 #include "platform/ui/MsgBox.h"
 #include "registration/frmcadastraaluno.h"
 
@@ -89,6 +90,31 @@ TEST_F(Escolha, ListaEDetalhesDaTurma)
     // Every caption whole, colon included, in the face that stands in for the system font.
     for (const QLabel *l : ch().findChildren<QLabel *>())
         EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->objectName().toStdString();
+}
+
+// A class the class form has just added holds 0 enrolled, and a class whose headcount was never
+// written (Null) reads as 0 too: in the chooser and in the class form it opens.
+TEST_F(Escolha, TurmaNuncaContadaTemZeroMatriculados)
+{
+    ASSERT_EQ(turmas::gravaTurma({u("NOVA"), u("NOITE"), u("FUNDAMENTAL"), u("1° ANO"), u("40"), u("0")}, false),
+              turmas::Gravacao::Gravada);
+    insere(u("turmas"), {{u("Turma"), u("VELHA")}, {u("curso"), u("FUNDAMENTAL")}, {u("série"), u("1° ANO")},
+                         {u("turno"), u("MANHÃ")}, {u("máximodealuno"), 25}});
+    escolhe(u("NOVA"));
+    EXPECT_EQ(ch().txtmatriculados->text(), u("0"));
+    EXPECT_EQ(ch().txtvagas->text(), u("40"));
+    escolhe(u("VELHA"));
+    EXPECT_EQ(ch().txtmatriculados->text(), u("0"));
+    EXPECT_EQ(ch().txtvagas->text(), u("25"));
+
+    g.modoescolha = 100;
+    QString matriculado;
+    QTimer::singleShot(0, [&matriculado] {
+        matriculado = Form<frmcadastraturma>().txtmatriculado->text();
+        Form<frmcadastraturma>().Hide();
+    });
+    ok();
+    EXPECT_EQ(matriculado, u("0"));
 }
 
 TEST_F(Escolha, TurmaOuCursoSumidoLimpaAEscolha)
