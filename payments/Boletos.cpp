@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/TextoLimpo.h"
 
 #include <QHash>
 #include <QStringConverter>
@@ -136,12 +137,17 @@ QString nomeArquivoRemessa(const QDate &hoje) { return n("CB") + hoje.toString(n
 namespace {
 
 // A text the file can carry: every character of ISO-8859-1 as it is, any other as its plain letter
-// (or "?"), one character for each, so that the widths stay exact.
+// (or "?"), one character for each, so that the widths stay exact. A control character (older rows
+// may hold a line break or a tab) becomes a blank: inside a record it would end the line early.
 QString simples(const QString &s)
 {
     QString r;
     r.reserve(s.size());
     for (char32_t c : s.toUcs4()) {
+        if (ui::ehControle(c)) {
+            r += u' ';
+            continue;
+        }
         if (c < 256) {
             r += QChar(char16_t(c));
             continue;

@@ -497,6 +497,7 @@ void frmcadastraaluno::ligaTeclado()
     for (QWidget *w : std::initializer_list<QWidget *>{txtnomedoc, txtturmacargo, txtresppgt, cbocidade, cboescolaridade, cbohorário}) {
         Teclado::maiusculas(w);
         Teclado::enterComoTab(w);
+        Teclado::semControles(w);
     }
     Teclado::maiusculas(txtobs);
     Teclado::maiusculas(txtobs2);

@@ -6,7 +6,10 @@
 #include "platform/dao/DaoError.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
+#include "platform/ui/TextoLimpo.h"
 #include "registration/AbreCadastro.h"
+
+#include <QSet>
 
 namespace importacao {
 
@@ -33,16 +36,32 @@ QDate dataDaCelula(const dao::Variant &v, bool *vazia)
     return QDate::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
+QString nomeDaCelula(const dao::Variant &v)
+{
+    if (v.isNull())
+        return {};
+    return ui::semControles(v.toString()).trimmed().normalized(QString::NormalizationForm_C);
+}
+
+bool linhaVazia(const sheet::Planilha &p, int i)
+{
+    bool vazia = false;
+    dataDaCelula(p.celula(i, 1), &vazia);
+    return vazia && nomeDaCelula(p.celula(i, 0)).isEmpty();
+}
+
 QList<Recusa> confere(const sheet::Planilha &p)
 {
     QList<Recusa> r;
     for (int i = 0; i < p.recordCount(); ++i) {
-        const QString nome = p.celula(i, 0).isNull() ? QString() : p.celula(i, 0).toString().trimmed();
+        if (linhaVazia(p, i))
+            continue;
+        const QString nome = nomeDaCelula(p.celula(i, 0));
         bool vazia = false;
         const QDate nascimento = dataDaCelula(p.celula(i, 1), &vazia);
         if (nome.isEmpty())
             r.append({i + 2, n("sem nome")});
-        else if (nome.size() > tamanhoNome)
+        else if (nome.toUcs4().size() > tamanhoNome)
             r.append({i + 2, n("nome com mais de %1 letras").arg(tamanhoNome)});
         else if (!vazia && !nascimento.isValid())
             r.append({i + 2, n("data de nascimento inválida")});
@@ -63,6 +82,7 @@ Resultado importa(const sheet::Planilha &p, const QString &turmaTexto)
         return r;
     }
     const auto &c = classe.rows[0];
+    r.turmaAchada = true;
     QString curso, serie, turno;
     const dao::Variant nomeCurso = db.scalar(n("SELECT \"Nome_Curso\" FROM cursos WHERE \"Nome_Curso\" = ?"),
                                              {c[1].toString().trimmed()});
@@ -70,20 +90,29 @@ Resultado importa(const sheet::Planilha &p, const QString &turmaTexto)
         curso = nomeCurso.toString();
         turno = c[2].toString();
         serie = c[3].toString();
+    } else {
+        // Said on its own, before anything is written: the students go without course, grade and shift.
+        MsgBox(n("Curso não encontrado"));
     }
+    r.curso = curso;
+    r.turno = turno;
+    r.serie = serie;
 
     const QList<Recusa> recusas = confere(p);
-    QList<int> linhas;
-    for (int i = 0; i < p.recordCount(); ++i) {
-        bool recusada = false;
-        for (const Recusa &x : recusas)
-            recusada = recusada || x.linha == i + 2;
-        if (!recusada)
-            linhas.append(i);
-    }
-    QString recusadas;
+    QSet<int> recusadas;
     for (const Recusa &x : recusas)
-        recusadas += n("\nLinha %1: %2").arg(x.linha).arg(x.motivo);
+        recusadas.insert(x.linha);
+    QList<int> linhas;
+    for (int i = 0; i < p.recordCount(); ++i)
+        if (!recusadas.contains(i + 2) && !linhaVazia(p, i))
+            linhas.append(i);
+    // A long list of refusals would make a box taller than the screen: the first ones stand for it.
+    constexpr int mostradas = 20;
+    QString listaRecusas;
+    for (qsizetype k = 0; k < recusas.size() && k < mostradas; ++k)
+        listaRecusas += n("\nLinha %1: %2").arg(recusas[k].linha).arg(recusas[k].motivo);
+    if (recusas.size() > mostradas)
+        listaRecusas += n("\n… e mais %1 linha(s).").arg(recusas.size() - mostradas);
 
     if (!c[4].isNull()) {
         const int vagas = int(c[4].toLong() - (c[5].isNull() ? 0 : c[5].toLong()));
@@ -110,7 +139,7 @@ Resultado importa(const sheet::Planilha &p, const QString &turmaTexto)
         const QString &numero = numeros[k];
         AlunoImportado aluno;
         aluno.matricula = numero;
-        aluno.nome = p.celula(i, 0).toString().trimmed().toUpper();
+        aluno.nome = nomeDaCelula(p.celula(i, 0)).toUpper();
         aluno.turma = turma;
         aluno.curso = curso;
         aluno.serie = serie;
@@ -123,10 +152,8 @@ Resultado importa(const sheet::Planilha &p, const QString &turmaTexto)
     t.commit();
     r.gravado = true;
     r.mensagem = n("%1 aluno(s) importado(s) para a turma %2.").arg(r.matriculas.size()).arg(turma);
-    if (curso.isEmpty())
-        r.mensagem += n("\nCurso não encontrado: os alunos ficaram sem curso, série e turno.");
     if (!recusas.isEmpty())
-        r.mensagem += n("\n%1 linha(s) não importada(s):").arg(recusas.size()) + recusadas;
+        r.mensagem += n("\n%1 linha(s) não importada(s):").arg(recusas.size()) + listaRecusas;
     return r;
 }
 

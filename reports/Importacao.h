@@ -15,8 +15,15 @@ struct Recusa {
     QString motivo;
 };
 
-// The rows that cannot be imported: no name, a name longer than a person's name can be, a birth
-// cell that holds no date.
+// The name a cell gives: control characters blanked, trimmed, in composed form (a letter and its
+// accent one character), as it is stored.
+QString nomeDaCelula(const dao::Variant &v);
+
+// Neither a name nor a birth date: the row adds nobody and is no refusal either.
+bool linhaVazia(const sheet::Planilha &p, int linha);
+
+// The rows that cannot be imported: no name beside a birth date, a name longer than a person's
+// name can be (in characters), a birth cell that holds no date. Wholly empty rows are no refusal.
 QList<Recusa> confere(const sheet::Planilha &p);
 
 struct Resultado {
@@ -24,11 +31,16 @@ struct Resultado {
     QString mensagem;           // what to tell the operator (the summary, or why nothing was done)
     int icone = 0;
     QStringList matriculas;     // the numbers given, in row order
+    // What the class gives each student: empty when its course is not found (said in a box of
+    // its own before the import goes on).
+    QString curso, turno, serie;
+    bool turmaAchada = false;
 };
 
 // Imports the rows of `p` that pass the checks into the class `turma` (blanks around it do not
 // count). Nothing is written when the class is unknown, its free places cannot take the rows, or
-// a save fails. Storage errors other than these are raised after the rollback.
+// a save fails. Storage errors other than these are raised after the rollback. The summary lists
+// at most 20 refused rows and counts the rest.
 Resultado importa(const sheet::Planilha &p, const QString &turma);
 
 // The birth date of a cell: a date cell, or a text "dd/mm/aaaa"; invalid when neither. An empty

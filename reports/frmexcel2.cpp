@@ -54,7 +54,7 @@ void frmexcel2::Command1_Click()
 {
     const QString caminho = arquivoPlanilha();
     try {
-        planilha_ = sheet::Planilha::abre(caminho, n("Plan1"));
+        planilha_ = sheet::Planilha::abre(caminho, n("Plan1"), 3);
     } catch (const sheet::ErroPlanilha &) {
         MsgBox(n("Não foi possível abrir a planilha ") + QDir::toNativeSeparators(caminho) + n("."), vbExclamation);
         return;

@@ -7,6 +7,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Teclado.h"
 #include "reports/AbreLancadores.h"
 #include "reports/Importacao.h"
 #include "reports/frmdiretorio.h"
@@ -67,6 +68,7 @@ frmexcel_proced::frmexcel_proced()
     Label1 = rotulo(Frame1, "Label1", "Escolha a turma.", 240, 120, 1815);
     Cbo_turma = cria<QComboBox>(Frame1, n("Cbo_turma"), 360, 480, 1575, 315);
     Cbo_turma->setEditable(true);
+    ui::Teclado::semControles(Cbo_turma);
 
     Frame2 = cria<QGroupBox>(this, n("Frame2"), 2640, 360, 5055, 1095);
     Frame2->setTitle(n("Nome"));
@@ -142,9 +144,9 @@ void MostraRegistroPlanilha()
     if (p.bof() && p.eof())
         return;
     if (!p.bof() && !p.eof()) {
-        const Variant nome = p.celula(0);
-        if (!nome.isNull() && !nome.toString().trimmed().isEmpty())
-            f.Text2->setText(nome.toString().left(40).toUpper());
+        const QString nome = importacao::nomeDaCelula(p.celula(0));
+        if (!nome.isEmpty())
+            f.Text2->setText(nome.left(40).toUpper());
         bool vazia = false;
         const QDate d = importacao::dataDaCelula(p.celula(1), &vazia);
         if (!vazia)
@@ -174,8 +176,13 @@ void frmexcel_proced::cmdimportar_Click()
     sheet::Planilha nova;
     try {
         nova = sheet::Planilha::abre(caminho, n("Plan1"));
-    } catch (const sheet::ErroPlanilha &e) {
-        MsgBox(e.motivo == sheet::ErroPlanilha::SemFolha
+    } catch (const std::bad_alloc &) {
+        // Said here, where the workbook is known, rather than by the common trap.
+        MsgBox(n("A planilha é grande demais para ser lida. Nada foi aberto."), vbExclamation);
+        return;
+    } catch (const std::exception &e) {
+        const auto *erro = dynamic_cast<const sheet::ErroPlanilha *>(&e);
+        MsgBox(erro && erro->motivo == sheet::ErroPlanilha::SemFolha
                    ? n("A planilha não tem a folha \"Plan1\" com a lista dos alunos.")
                    : n("O arquivo não é uma planilha do Excel (.xls) que se possa ler, ou está danificado."),
                vbExclamation);
@@ -198,18 +205,15 @@ void frmexcel_proced::cmdgravarBD_Click()
         return;
     }
     const importacao::Resultado r = importacao::importa(rsplanilha(), turma);
+    // The class's course, shift and grade, as each student gets them (empty without its course).
+    if (r.turmaAchada) {
+        txtcurso->setText(r.curso);
+        txtturno->setText(r.turno);
+        txtsérie->setText(r.serie);
+    }
     if (!r.gravado) {
         MsgBox(r.mensagem, r.icone);
         return;
-    }
-    const dao::QueryResult classe = g.dbescola->select(
-        n("SELECT t.\"turno\", t.\"série\", c.\"Nome_Curso\" FROM turmas t JOIN cursos c ON c.\"Nome_Curso\" = trim(t.\"curso\") "
-          "WHERE t.\"Turma\" = ?"),
-        {turma});
-    if (!classe.rows.empty()) {
-        txtturno->setText(classe.rows[0][0].toString());
-        txtsérie->setText(classe.rows[0][1].toString());
-        txtcurso->setText(classe.rows[0][2].toString());
     }
     cmdgravarBD->setEnabled(false);
     MsgBox(r.mensagem, vbInformation);

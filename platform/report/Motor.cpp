@@ -415,6 +415,8 @@ void Motor::desenha(dao::Database &db, ui::Printer &p, const QDate &hoje)
                 s.coloca(modelo_.grupos[g].rodape, anterior, s.grupos[size_t(g)]);
         s.coloca(modelo_.rodapeRelatorio, anterior, s.relatorio);
         s.banda(modelo_.rodapePagina, 0, s.altura - modelo_.rodapePagina.altura, anterior, s.relatorio);
+        // Every element may have come out empty (a picture not found): the page is still printed.
+        p.AbrePagina();
         p.EndDoc();
     } catch (const dao::DaoError &e) {
         p.EndDoc();

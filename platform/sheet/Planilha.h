@@ -1,5 +1,7 @@
-// One worksheet of an .xls workbook read whole into memory: the rows below its title row, with a
-// cursor over them (before the first, on a row, after the last) and cells by column position.
+// One worksheet of an .xls workbook in memory: the rows below its title row, in the columns asked
+// for, up to the last row that holds a value in them, with a cursor over them (before the first,
+// on a row, after the last) and cells by column position. Memory follows what the sheet holds,
+// not the size it declares.
 //
 //     sheet::Planilha p = sheet::Planilha::abre(caminho, u"Plan1");   // raises ErroPlanilha
 //     for (p.moveFirst(); !p.eof(); p.moveNext())
@@ -25,9 +27,10 @@ class Planilha {
 public:
     Planilha() = default;
 
-    // Reads the worksheet `folha` (its name compared without case) of the workbook at `caminho`.
-    // NaoAbre: not a workbook this reader knows, or unreadable; SemFolha: no worksheet of that name.
-    static Planilha abre(const QString &caminho, const QString &folha);
+    // Reads the first `colunas` columns of the worksheet `folha` (its name compared without case)
+    // of the workbook at `caminho` (an Excel 97 or later .xls). NaoAbre: not a workbook this reader
+    // knows, protected by a password, or damaged; SemFolha: no worksheet of that name.
+    static Planilha abre(const QString &caminho, const QString &folha, int colunas = 2);
 
     // Rows below the title row.
     int recordCount() const { return int(linhas_.size()); }
@@ -40,7 +43,8 @@ public:
     int posicao() const { return atual_; }
 
     // The cell of the current row in column `coluna` (0 the first): text, a whole number, a
-    // number, a date (QDateTime) or Null for an empty cell or one past the row's end.
+    // number, a date (QDateTime; a number in a date format that names no day stays a number) or
+    // Null for an empty cell or one outside the columns read.
     dao::Variant celula(int coluna) const;
     dao::Variant celula(int linha, int coluna) const;
 

@@ -156,6 +156,12 @@ void Printer::NewPage()
     y_ = ScaleTop();
 }
 
+void Printer::AbrePagina()
+{
+    if (!aberto_)
+        garanteAberto();
+}
+
 void Printer::EndDoc() { terminaDocumento(PrinterOp::FimDocumento); }
 
 void Printer::KillDoc() { terminaDocumento(PrinterOp::DocumentoAbortado); }

@@ -110,6 +110,9 @@ public:
 
     // Ends the page; the next drawing goes on a new one. A document never ends on an empty page.
     void NewPage();
+    // Starts the document on its first page when nothing has been drawn yet, so that a printout
+    // whose every element came out empty (a picture not found) still gives its page, not no file.
+    void AbrePagina();
     // Ends the document.
     void EndDoc();
     // Drops the open document after a failure, so that no half-drawn job is left open.

@@ -1,5 +1,7 @@
 #include "Teclado.h"
 
+#include "TextoLimpo.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -154,11 +156,31 @@ void Teclado::abreListaAoFocar(QComboBox *cb)
     });
 }
 
+void Teclado::semControles(QWidget *w)
+{
+    Teclado *t = de(w);
+    auto *le = qobject_cast<QLineEdit *>(alvoDoTexto(w));
+    if (t->semControles_ || !le)
+        return;
+    t->semControles_ = true;
+    // After the edit, whatever brought the text (a key, a paste, an input method, a drop); text
+    // the program puts there itself is not an edit and stays as given.
+    connect(le, &QLineEdit::textEdited, t, [le](const QString &texto) {
+        const QString limpo = ui::semControles(texto);
+        if (limpo == texto)
+            return;
+        const int cursor = le->cursorPosition();
+        le->setText(limpo);
+        le->setCursorPosition(cursor);
+    });
+}
+
 void Teclado::padrao(QWidget *w)
 {
     selecionaAoFocar(w);
     maiusculas(w);
     enterComoTab(w);
+    semControles(w);
 }
 
 bool Teclado::digita(const QKeyEvent *k)

@@ -7,6 +7,7 @@
 //     ui::Teclado::enterComoTab(txtnome);
 //     ui::Teclado::somenteDigitos(txtvalor, true);   // digits and one "," ("." typed becomes ",")
 //     ui::Teclado::abreListaAoFocar(cbosangue);
+//     ui::Teclado::semControles(txtresppgt);
 //
 // Works on QLineEdit, QPlainTextEdit/QTextEdit, editable QComboBox and QAbstractSpinBox.
 #pragma once
@@ -44,7 +45,11 @@ public:
     static void limiteDigitado(QWidget *w, int limite);
     // Whether `texto` typed now keeps the box within its limiteDigitado (true without one).
     static bool cabe(QWidget *w, const QString &texto);
-    // select all on focus + upper case + Enter to next: what most text boxes have.
+    // Control characters typed or pasted into a one-line box (a line break, a tab, NUL, C1,
+    // U+2028/2029) become blanks as they arrive (ui::semControles), wherever the caret is.
+    static void semControles(QWidget *w);
+    // select all on focus + upper case + Enter to next + no control characters: what most text
+    // boxes have.
     static void padrao(QWidget *w);
 
     // Moves the focus from `w` to the next control of its window that takes it by Tab.
@@ -67,6 +72,7 @@ private:
     bool digitos_ = false;
     bool decimal_ = false;
     bool abreLista_ = false;
+    bool semControles_ = false;
     int limite_ = 0;   // 0: no typing limit
     // The click that brought the focus is still going on (its release selects / opens the list).
     bool cliqueDeFoco_ = false;

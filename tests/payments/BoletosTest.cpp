@@ -266,6 +266,46 @@ TEST(Remessa, CursoNoTextoLivreComoEsta)
     EXPECT_EQ(livre(5), pad(u("A2024-00003CAIO                - INF-1    /Trm.T1  /Trn.MANH"), 60));
 }
 
+// Older rows may hold control characters in any text the file carries: each becomes a blank, so
+// that every record is 400 bytes and one CR LF, and no name can start a record of its own.
+TEST(Remessa, ControlesViramBrancos)
+{
+    const QString controles[] = {u("\r\n"), u("\t"), QString(QChar(u'\0')), QString(QChar(0x85)), QString(QChar(0x2028)),
+                                 QString(QChar(0x2029)), u("\x1b"), u("\x7f")};
+    DadosRemessa d;
+    d.razaosocial = u("ESCOLA") + controles[0] + u("1ALFA");
+    d.identificacaoBanco = u("00060123401234567");
+    d.cursos = {{u("INFANTIL"), dao::Currency::fromDouble(100)}};
+    int k = 0;
+    for (const QString &c : controles) {
+        PessoaRemessa p = aluno(QString(u("A2024-%1")).arg(++k, 5, 10, QChar(u'0')).toUtf8().constData(), "X", u("INFANTIL"));
+        p.nome = u("JOAO") + c + u("1SILVA");
+        p.resppgt = u("MAE") + c + u("MARIA");
+        p.endereco = u("RUA") + c + u("B");
+        p.serie = u("1") + c;
+        p.turma = c + u("T1");
+        p.turno = u("M") + c + u("A");
+        d.pessoas.append(p);
+    }
+    QStringList pulados;
+    const QByteArray bytes = geraRemessa(d, QDate(2024, 7, 5), QDate(2024, 7, 20), &pulados);
+    EXPECT_TRUE(pulados.isEmpty());
+    const qsizetype registros = 2 + 2 * qsizetype(std::size(controles));
+    ASSERT_EQ(bytes.size(), registros * 402);
+    for (qsizetype i = 0; i < registros; ++i) {
+        const QByteArray linha = bytes.mid(i * 402, 402);
+        EXPECT_TRUE(linha.endsWith("\r\n")) << i;
+        for (char c : linha.left(400))
+            EXPECT_TRUE(quint8(c) >= 0x20 && !(quint8(c) >= 0x7f && quint8(c) <= 0x9f)) << "linha " << i + 1 << " byte " << int(quint8(c));
+        // The record number at the end of each line counts on with no gap.
+        EXPECT_EQ(linha.mid(394, 6), QByteArray::number(i + 1).rightJustified(6, '0')) << i;
+    }
+    EXPECT_EQ(bytes.count("\r\n"), registros);
+    EXPECT_TRUE(bytes.contains("ESCOLA  1ALFA"));
+    EXPECT_TRUE(bytes.contains("JOAO  1SILVA"));
+    EXPECT_TRUE(bytes.contains("JOAO 1SILVA"));
+}
+
 TEST(Remessa, SemAlunoNaoHaArquivo)
 {
     DadosRemessa d;

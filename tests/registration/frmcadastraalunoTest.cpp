@@ -9,6 +9,7 @@
 #include "tests/support/EventosReais.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -134,6 +135,43 @@ TEST_F(JanelaCadastro, NovoAlunoGravaEAlteracaoSemMudancaDeixaALinhaIgual)
         EXPECT_EQ(linhaCompleta(u("julho"), u("A2024-00001")), mes);
     }
     EXPECT_EQ(totalTurma(u("T1")), 31);
+}
+
+// Names and addresses pasted with control characters (a line break, a tab, NUL, C1, U+2028) keep a
+// blank in their place, in the box and in the stored row: they would break the bank's file.
+TEST_F(JanelaCadastro, ControlesColadosViramBrancos)
+{
+    turma(u("T1"), 30);
+    novoAluno(u("A2024-00001"));
+    preencheAluno();
+    const std::pair<QString, QString> casos[] = {
+        {u("JOAO\r\nSILVA"), u("JOAO  SILVA")}, {u("ANA\tLIMA"), u("ANA LIMA")},
+        {u("BIA") + QChar(u'\0') + u("COSTA"), u("BIA COSTA")}, {u("CAIO") + QChar(0x85) + u("REIS"), u("CAIO REIS")},
+        {u("DORA") + QChar(0x2028) + u("MELO"), u("DORA MELO")},
+    };
+    for (QLineEdit *caixa : {f().txtnome, f().txtendereço, f().txtnomemãe, f().txtturmacargo}) {
+        for (const auto &[colado, esperado] : casos) {
+            caixa->clear();
+            QGuiApplication::clipboard()->setText(colado);
+            caixa->paste();
+            EXPECT_EQ(caixa->text(), esperado) << caixa->objectName().toStdString() << " " << colado.toStdString();
+        }
+    }
+    f().txtturmacargo->setText(u("T1"));
+    f().txtnomemãe->clear();
+    f().txtnome->clear();
+    QGuiApplication::clipboard()->setText(u("JOAO\r\n1SILVA"));
+    f().txtnome->paste();
+    f().txtendereço->clear();
+    QGuiApplication::clipboard()->setText(u("RUA\tB") + QChar(0x2029));
+    f().txtendereço->paste();
+    caixas->espera(u("Confirma o cadastro ?"), vbYes).espera(u("Continuar Matriculando ?"), vbNo);
+    COM_CAIXAS(f().sscmdmatricular_Click());
+    ASSERT_CAIXAS_OK(*caixas);
+    const dao::QueryResult q = db().select(u("SELECT nome, \"endereço\" FROM pessoal WHERE \"matrícula\" = 'A2024-00001'"));
+    ASSERT_EQ(q.rows.size(), 1u);
+    EXPECT_EQ(q.rows[0][0].toString(), u("JOAO  1SILVA"));
+    EXPECT_EQ(q.rows[0][1].toString().trimmed(), u("RUA B"));
 }
 
 TEST_F(JanelaCadastro, NovoCadastroComecaVazioETemAsMensagensNaOrdem)

@@ -129,3 +129,83 @@ TEST_F(ImportacaoTest, NothingIsWrittenWhenTheClassCannotTakeTheRowsOrASaveFails
     EXPECT_EQ(r.mensagem, u("0 aluno(s) importado(s) para a turma 1A."));
     EXPECT_EQ(lotacao(), 2);
 }
+
+// Names with a line break, a tab, NUL, a C1 control or a line separator: each such character is
+// stored as a blank, so that no name can split a record of the bank's file.
+TEST_F(ImportacaoTest, ControlCharactersInNamesAreStoredAsBlanks)
+{
+    escola();
+    const sheet::Planilha p = sheet::Planilha::abre(planilha("controles.xls"), u("Plan1"));
+    EXPECT_TRUE(importacao::confere(p).isEmpty());
+    const importacao::Resultado r = importacao::importa(p, u("1A"));
+    ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    QStringList nomes;
+    for (const auto &l : db().select(u("SELECT nome FROM pessoal ORDER BY \"matrícula\"")).rows)
+        nomes << l[0].toString();
+    EXPECT_EQ(nomes, (QStringList{u("JOAO  SILVA"), u("ANA LIMA"), u("BIA COSTA"), u("CAIO REIS"), u("DORA MELO")}));
+}
+
+// One name in A2 and one cell at row 65,536, column IV: the sheet is the one row that holds a name,
+// and the import says one short line (the memory it costs is measured in bench_planilha).
+TEST_F(ImportacaoTest, ACellInTheFarCornerAddsNoRows)
+{
+    escola();
+    const sheet::Planilha p = sheet::Planilha::abre(planilha("canto.xls"), u("Plan1"));
+    EXPECT_EQ(p.recordCount(), 1);
+    EXPECT_TRUE(importacao::confere(p).isEmpty());
+    const importacao::Resultado r = importacao::importa(p, u("1A"));
+    EXPECT_TRUE(r.gravado);
+    EXPECT_EQ(r.mensagem, u("1 aluno(s) importado(s) para a turma 1A."));
+}
+
+// The 32,767-character cell is read (and refused as a name too long), the name of 26 letters with
+// combining accents counts 26 and is stored composed, a date cell of -5 is no date, empty rows are
+// passed over in silence, and the refusals past the twentieth are counted, not listed.
+TEST_F(ImportacaoTest, LongCellCombiningMarksNegativeDateAndALongRefusalList)
+{
+    escola();
+    const sheet::Planilha p = sheet::Planilha::abre(planilha("limites.xls"), u("Plan1"));
+    EXPECT_EQ(p.celula(0, 0).toString().size(), 32767);
+    EXPECT_EQ(p.celula(4, 1).type(), dao::Variant::Type::Double);
+    EXPECT_FALSE(importacao::dataDaCelula(p.celula(4, 1)).isValid());
+
+    const QList<importacao::Recusa> recusas = importacao::confere(p);
+    ASSERT_EQ(recusas.size(), 27);
+    EXPECT_EQ(recusas[0].linha, 2);
+    EXPECT_EQ(recusas[0].motivo, u("nome com mais de 50 letras"));
+    EXPECT_EQ(recusas[1].linha, 6);
+    EXPECT_EQ(recusas[1].motivo, u("data de nascimento inválida"));
+    EXPECT_EQ(recusas[2].linha, 17);
+    EXPECT_EQ(recusas[2].motivo, u("sem nome"));
+
+    const importacao::Resultado r = importacao::importa(p, u("1A"));
+    ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    QString esperada = u("2 aluno(s) importado(s) para a turma 1A.\n27 linha(s) não importada(s):\n"
+                         "Linha 2: nome com mais de 50 letras\nLinha 6: data de nascimento inválida");
+    for (int linha = 17; linha < 35; ++linha)
+        esperada += u("\nLinha %1: sem nome").arg(linha);
+    esperada += u("\n… e mais 7 linha(s).");
+    EXPECT_EQ(r.mensagem, esperada);
+    QStringList nomes;
+    for (const auto &l : db().select(u("SELECT nome FROM pessoal ORDER BY \"matrícula\"")).rows)
+        nomes << l[0].toString();
+    EXPECT_EQ(nomes, (QStringList{u("BRUNO LIMA"), QString(26, QChar(0xC9))}));
+}
+
+// A class whose course is gone: "Curso não encontrado" in a box of its own, then the import goes on
+// and the students have no course, grade or shift.
+TEST_F(ImportacaoTest, CourseNotFoundIsSaidBeforeTheImportGoesOn)
+{
+    escola();
+    db().execute(u("UPDATE turmas SET curso = 'EXTINTO'"));
+    caixas->espera(u("Curso não encontrado"));
+    const importacao::Resultado r = importacao::importa(sheet::Planilha::abre(planilha("uma.xls"), u("Plan1")), u("1A"));
+    EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u("; ")).toStdString();
+    ASSERT_TRUE(r.gravado);
+    EXPECT_EQ(r.mensagem, u("1 aluno(s) importado(s) para a turma 1A."));
+    EXPECT_TRUE(r.curso.isEmpty() && r.turno.isEmpty() && r.serie.isEmpty());
+    const dao::QueryResult q = db().select(u("SELECT curso, turno, \"série\" FROM pessoal"));
+    ASSERT_EQ(q.rows.size(), 1u);
+    for (const auto &v : q.rows[0])
+        EXPECT_TRUE(v.isNull() || v.toString().trimmed().isEmpty());
+}

@@ -182,6 +182,37 @@ TEST_F(RelatorioTest, DetailsAcrossLinkedTablesSumsAndTheLogo)
     EXPECT_EQ(figuras, 1);
 }
 
+// A report whose only element is a picture that is not there (a logo path left behind, an existing
+// file that is no picture) prints its page without it: a PDF with one page, not an empty file.
+TEST_F(RelatorioTest, APictureNotFoundLeavesTheBlankPageNotAnEmptyFile)
+{
+    empresa();
+    QFile modelo(pasta.filePath(u("sologo.rpt")));
+    ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
+    modelo.write(R"({"tabela": "empresa", "bandas": {"cabecalhoPagina": {"altura": 40, "elementos": [
+        {"tipo": "figura", "campo": "empresa.logomarca", "figura": "arquivo", "x": 5, "y": 5, "largura": 35, "altura": 35}]}}})");
+    modelo.close();
+    QFile naoFigura(pasta.filePath(u("nada.png")));
+    ASSERT_TRUE(naoFigura.open(QIODevice::WriteOnly));
+    naoFigura.write("isto nao e uma figura");
+    naoFigura.close();
+    for (const QString &logo : {pasta.filePath(u("sumiu.png")), naoFigura.fileName()}) {
+        db().execute(u("UPDATE empresa SET logomarca = ?"), {logo});
+        const QString pdf = pasta.filePath(u("sologo.pdf"));
+        QFile::remove(pdf);
+        report::Controle c;
+        c.setModelo(u("sologo.rpt"));
+        c.setDestino(report::Controle::ArquivoPdf);
+        c.setArquivoPdf(pdf);
+        c.executa();
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << logo.toStdString();
+        const QByteArray dados = f.readAll();
+        EXPECT_TRUE(dados.startsWith("%PDF-")) << logo.toStdString();
+        EXPECT_TRUE(dados.contains("/Count 1")) << logo.toStdString();   // one page
+    }
+}
+
 TEST_F(RelatorioTest, TheSchoolIdentityOfTheSettingsWinsOverTheRecord)
 {
     empresa();

@@ -125,7 +125,36 @@ TEST_F(ImportacaoJanelaTest, OpensAWorkbookStepsThroughItAndImports)
     EXPECT_EQ(pessoas(), 3);
     EXPECT_FALSE(f.cmdgravarBD->isEnabled());
     EXPECT_EQ(f.txtcurso->text(), u("INFANTIL"));
+    EXPECT_EQ(f.txtturno->text(), u("MANHÃ"));
+    EXPECT_EQ(f.txtsérie->text(), u("1ª"));
     EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u("; ")).toStdString();
+}
+
+// The class's course is gone: its own box first, then the summary; the three boxes stay empty.
+TEST_F(ImportacaoJanelaTest, CourseNotFoundHasItsOwnBoxAndLeavesTheBoxesEmpty)
+{
+    db().execute(u("UPDATE turmas SET curso = 'EXTINTO'"));
+    frmexcel_proced &f = Form<frmexcel_proced>();
+    caixas->esperaArquivo(frmdiretorio::titulo(), planilha("uma.xls"));
+    f.cmdimportar->click();
+    f.Cbo_turma->setEditText(u("1A"));
+    caixas->espera(u("Curso não encontrado"));
+    caixas->espera(u("1 aluno(s) importado(s) para a turma 1A."));
+    f.cmdgravarBD->click();
+    EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u("; ")).toStdString();
+    EXPECT_EQ(pessoas(), 1);
+    for (QLineEdit *t : {f.txtcurso, f.txtturno, f.txtsérie})
+        EXPECT_TRUE(t->text().isEmpty()) << t->objectName().toStdString();
+}
+
+// A name with a line break shows with a blank in its place, as it will be stored.
+TEST_F(ImportacaoJanelaTest, NamesShowWithoutControlCharacters)
+{
+    frmexcel_proced &f = Form<frmexcel_proced>();
+    caixas->esperaArquivo(frmdiretorio::titulo(), planilha("controles.xls"));
+    f.cmdimportar->click();
+    EXPECT_EQ(f.Text2->text(), u("JOAO  SILVA"));
+    EXPECT_EQ(f.lbl->text(), u("5  Registros encontrados."));
 }
 
 TEST_F(ImportacaoJanelaTest, OneRowAndTitleOnly)

@@ -8,7 +8,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -57,6 +59,40 @@ TEST(Teclado, TypedLettersBecomeUpperCaseAccentsIncludedAndNothingElseChanges)
     im.setCommitString("ã");
     QCoreApplication::sendEvent(&e, &im);
     EXPECT_EQ(e.text(), "Ã");
+}
+
+// A line break, a tab, NUL, a C1 control or a line separator pasted, typed or committed by an input
+// method becomes a blank where it stood; the text the program puts there is not touched.
+TEST(Teclado, ControlCharactersArriveAsBlanks)
+{
+    QLineEdit e;
+    Teclado::padrao(&e);
+    QComboBox cb;
+    cb.setEditable(true);
+    Teclado::semControles(&cb);
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("JOAO\r\nSILVA"), QStringLiteral("JOAO  SILVA")}, {QStringLiteral("ANA\tLIMA"), QStringLiteral("ANA LIMA")},
+        {QStringLiteral("BIA") + QChar(u'\0') + QStringLiteral("COSTA"), QStringLiteral("BIA COSTA")}, {QStringLiteral("CAIO\u0085REIS"), QStringLiteral("CAIO REIS")},
+        {QStringLiteral("DORA\u2028MELO\u2029"), QStringLiteral("DORA MELO ")}, {QStringLiteral("ÉRICA MÜLLER"), QStringLiteral("ÉRICA MÜLLER")},
+    };
+    for (const auto &[colado, esperado] : casos) {
+        for (QLineEdit *alvo : {&e, cb.lineEdit()}) {
+            alvo->setText(QStringLiteral("<>"));
+            alvo->setCursorPosition(1);
+            QGuiApplication::clipboard()->setText(colado);
+            alvo->paste();
+            EXPECT_EQ(alvo->text(), QStringLiteral("<") + esperado + QStringLiteral(">")) << colado.toStdString();
+            EXPECT_EQ(alvo->cursorPosition(), 1 + esperado.size());
+        }
+    }
+    e.clear();
+    QInputMethodEvent im;
+    im.setCommitString(QStringLiteral("A\u2028B"));
+    QCoreApplication::sendEvent(&e, &im);
+    EXPECT_EQ(e.text(), QStringLiteral("A B"));
+
+    e.setText(QStringLiteral("A\tB"));
+    EXPECT_EQ(e.text(), QStringLiteral("A\tB"));
 }
 
 TEST(Teclado, DigitBoxesTakeDigitsEditingKeysAndOneDecimalComma)

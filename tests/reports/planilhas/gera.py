@@ -11,10 +11,10 @@ def pasta(nome, linhas, folha='Plan1'):
     wb = xlwt.Workbook(encoding='utf-8')
     ws = wb.add_sheet(folha)
     for i, linha in enumerate([('NOME', 'NASCIMENTO', 'OBS')] + linhas):
-        for j, v in enumerate(linha):
+        for j, v in enumerate(linha or ()):
             if v is None:
                 continue
-            if isinstance(v, datetime.date):
+            if isinstance(v, (datetime.date, float)):
                 ws.write(i, j, v, DATA)
             else:
                 ws.write(i, j, v)
@@ -34,6 +34,32 @@ pasta('varias.xls', [
 ])
 pasta('semplan1.xls', [('Ana Souza', d(2010, 3, 15))], folha='Alunos')
 pasta('trezentas.xls', [('ALUNO %03d' % k, d(2010, 1 + k % 12, 1 + k % 28)) for k in range(1, 301)])
+# Names with control characters: each becomes a blank.
+pasta('controles.xls', [
+    ('JOAO\r\nSILVA', d(2010, 1, 1)),
+    ('ANA\tLIMA', None),
+    ('BIA\x00COSTA', None),
+    ('CAIO\u0085REIS', None),
+    ('DORA\u2028MELO', None),
+])
+# One name, and one cell at the last row and column a sheet can have: the declared size is
+# 65,536 rows by 256 columns, the content two cells.
+wb = xlwt.Workbook(encoding='utf-8')
+ws = wb.add_sheet('Plan1')
+ws.write(0, 0, 'NOME')
+ws.write(1, 0, 'Ana Souza')
+ws.write(65535, 255, 'x')
+wb.save('canto.xls')
+# Past the name column's reach: a 32,767-character cell (the most a cell holds), 26 letters with
+# combining accents (52 code units, 26 characters), a date cell of -5 (no day), wholly empty rows
+# between them, and 25 rows without a name for the refusal list.
+pasta('limites.xls', [
+    ('A' * 32767, None),
+    ('Bruno Lima', None),
+    ('E\u0301' * 26, None),
+    None,
+    ('Carla Dias', -5.0),
+] + [None] * 10 + [('', d(2011, 1, 2))] * 25)
 with open('varias.xls', 'rb') as f:
     dados = f.read()
 with open('corrompida.xls', 'wb') as f:
