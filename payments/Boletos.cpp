@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/Texto.h"
 
 #include <QHash>
 #include <QStringConverter>
@@ -14,7 +15,6 @@ namespace pagamentos {
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 dao::Database &banco() { return dao::Database::instance(); }
 
 // The day of a month, or its last day when the month is shorter.
@@ -280,7 +280,7 @@ dao::Variant valorDaCaixa(const QString &texto)
 {
     if (texto.trimmed().isEmpty()) return dao::Variant::null();
     dao::Currency c;
-    if (!dinheiro::valorBR(texto.trimmed(), c)) throw dao::DaoError(13, QStringLiteral("Tipos incompatíveis"));
+    if (!dinheiro::valorBR(texto.trimmed(), c)) throw dao::DaoError(dao::errTypeMismatch, QStringLiteral("Tipos incompatíveis"));
     return c;
 }
 

@@ -7,12 +7,11 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "registration/AbreCadastro.h"
+#include "platform/Texto.h"
 
 namespace importacao {
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // The width of `pessoal.nome`.
 constexpr int tamanhoNome = 50;
