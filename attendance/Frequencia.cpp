@@ -2,6 +2,7 @@
 
 #include "platform/dao/Database.h"
 #include "schema/Layouts.h"
+#include "platform/Texto.h"
 
 #include <QHash>
 #include <QLocale>
@@ -9,8 +10,6 @@
 namespace frequencia {
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // Jet's day zero: a time of day is stored on it, without a date of its own.
 const QDate diaZero(1899, 12, 30);

@@ -12,6 +12,7 @@
 #include "core/EscolhaPessoa.h"
 #include "core/ExecutaTratador.h"
 #include "core/Globais.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -24,8 +25,6 @@
 using ui::cria;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 const QColor amareloClaro(255, 255, 192);
 
@@ -154,10 +153,10 @@ frmfrequencia::frmfrequencia()
     setTabOrder(cbomes, cmdlocalizar);
     setTabOrder(cmdlocalizar, Command1);
 
-    connect(cmdlocalizar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdlocalizar_Click(); }); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    LigaTratador(cmdlocalizar, &QPushButton::clicked, this, &frmfrequencia::cmdlocalizar_Click);
+    LigaTratador(Command1, &QPushButton::clicked, this, &frmfrequencia::Command1_Click);
     // Only the user's choice runs a search, not the month preselected at opening.
-    connect(cbomes, &QComboBox::activated, this, [this] { ExecutaTratador([this] { cbomes_Click(); }); });
+    LigaTratador(cbomes, &QComboBox::activated, this, &frmfrequencia::cbomes_Click);
 }
 
 void frmfrequencia::Form_Load()

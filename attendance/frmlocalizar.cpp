@@ -11,6 +11,7 @@
 #include "core/AbreBanco.h"
 #include "core/ExecutaTratador.h"
 #include "core/Globais.h"
+#include "platform/Texto.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -22,8 +23,6 @@
 using ui::cria;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 QLabel *rotulo(QWidget *pai, const char *nome, int left, int top, int width, int height, const QFont &fonte,
                quint32 cor)
@@ -87,8 +86,8 @@ frmlocalizar::frmlocalizar()
     setTabOrder(txtmatrícula, sscmdok);
     setTabOrder(sscmdok, sscmdcancelar);
 
-    connect(sscmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { sscmdok_Click(); }); });
-    connect(sscmdcancelar, &QPushButton::clicked, this, [this] { sscmdcancelar_Click(); });
+    LigaTratador(sscmdok, &QPushButton::clicked, this, &frmlocalizar::sscmdok_Click);
+    LigaTratador(sscmdcancelar, &QPushButton::clicked, this, &frmlocalizar::sscmdcancelar_Click);
 }
 
 void frmlocalizar::Form_Load()

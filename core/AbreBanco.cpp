@@ -10,14 +10,13 @@
 #include "schema/Esquema.h"
 #include "core/Globais.h"
 #include "core/LeNota.h"
+#include "platform/Texto.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // The database file of the program folder, found without regard to letter case; "" when missing
 // or empty: an empty file holds no database, and opening it would start writing one into it.

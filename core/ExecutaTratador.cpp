@@ -1,6 +1,7 @@
 #include "core/ExecutaTratador.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Aplicacao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/MsgBox.h"
 
@@ -12,4 +13,23 @@ void ExecutaTratador(const std::function<void()> &tratador)
         MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
         EncerraPrograma();
     }
+}
+
+void NumeraErrosDoBanco()
+{
+    static const bool feito = [] {
+        ui::Aplicacao::descreveErros([](std::exception_ptr erro, int &numero, QString &descricao) {
+            try {
+                std::rethrow_exception(erro);
+            } catch (const dao::DaoError &e) {
+                numero = e.number();
+                descricao = e.description();
+                return true;
+            } catch (...) {
+                return false;
+            }
+        });
+        return true;
+    }();
+    (void)feito;
 }

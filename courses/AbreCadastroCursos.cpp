@@ -7,6 +7,7 @@
 #include "platform/ui/MsgBox.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
+#include "platform/Texto.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -14,8 +15,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 bool semCursos(const char *mensagem)
 {

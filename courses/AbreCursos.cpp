@@ -8,11 +8,11 @@
 #include "courses/frmexcluir_turma.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/Texto.h"
 
 #include <QLabel>
 
 namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
 }
 
 void AbreEscolhaTurma() { Form<frmescolhaturma>().ShowModal(); }

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/Texto.h"
 
 #include <QRegularExpression>
 
@@ -10,8 +11,6 @@ namespace cursos {
 using dao::Variant;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 dao::Database &db() { return dao::Database::instance(); }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 
 namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
 }
 
 EscolhaTurmaLista::EscolhaTurmaLista(const QString &nome, const QString &titulo, const QString &rotulo)
@@ -39,8 +39,8 @@ EscolhaTurmaLista::EscolhaTurmaLista(const QString &nome, const QString &titulo,
     CmdComfirma->setText(n("&Confirma"));
     CmdVoltar = ui::cria<QPushButton>(this, n("CmdVoltar"), 2640, 1800, 1335, 375);
     CmdVoltar->setText(n("&Voltar"));
-    connect(CmdComfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { CmdComfirma_Click(); }); });
-    connect(CmdVoltar, &QPushButton::clicked, this, [this] { CmdVoltar_Click(); });
+    LigaTratador(CmdComfirma, &QPushButton::clicked, this, &EscolhaTurmaLista::CmdComfirma_Click);
+    LigaTratador(CmdVoltar, &QPushButton::clicked, this, &EscolhaTurmaLista::CmdVoltar_Click);
 }
 
 void EscolhaTurmaLista::Form_Load()

@@ -12,6 +12,7 @@
 #include "core/ExecutaTratador.h"
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,11 +24,6 @@
 using namespace cursos;
 using ui::cria;
 
-namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 FrmAlteraCursos::FrmAlteraCursos()
 {
@@ -44,8 +40,8 @@ FrmAlteraCursos::FrmAlteraCursos()
 
     CmdComfirma = botao(this, "CmdComfirma", n("&Confirma"), 360, 1290, 1335, 495);
     CmdVoltar = botao(this, "CmdVoltar", n("&Voltar"), 2040, 1290, 1335, 495);
-    connect(CmdComfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { CmdComfirma_Click(); }); });
-    connect(CmdVoltar, &QPushButton::clicked, this, [this] { CmdVoltar_Click(); });
+    LigaTratador(CmdComfirma, &QPushButton::clicked, this, &FrmAlteraCursos::CmdComfirma_Click);
+    LigaTratador(CmdVoltar, &QPushButton::clicked, this, &FrmAlteraCursos::CmdVoltar_Click);
     setTabOrder(CboCód_Curso, CmdComfirma);
     setTabOrder(CmdComfirma, CmdVoltar);
 }

@@ -1,6 +1,7 @@
 #include "courses/Materias.h"
 
 #include "platform/dao/Database.h"
+#include "platform/Texto.h"
 
 namespace materias {
 
@@ -8,7 +9,6 @@ using dao::Variant;
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 QString campo(const char *prefixo, int k) { return n(prefixo) + QString::number(k); }
 QString caixa(const char *prefixo, int k) { return campo(prefixo, k); }
 

@@ -2,14 +2,13 @@
 
 #include "core/Lotacao.h"
 #include "platform/dao/Database.h"
+#include "platform/Texto.h"
 
 namespace turmas {
 
 using dao::Variant;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 dao::Database &banco() { return dao::Database::instance(); }
 

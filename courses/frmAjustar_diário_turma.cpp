@@ -5,9 +5,9 @@
 #include "core/VerificaAcesso.h"
 #include "courses/Turmas.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/Texto.h"
 
 namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
 }
 
 frmAjustar_diário_turma::frmAjustar_diário_turma()

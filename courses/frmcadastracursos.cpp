@@ -11,6 +11,7 @@
 #include "core/ExecutaTratador.h"
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"
+#include "platform/Texto.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -25,7 +26,6 @@ using ui::cria;
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 const QString branco = QStringLiteral(" ");
 
 // The fee box takes eight typed characters; a stored fee shown formatted may be longer.
@@ -51,9 +51,9 @@ frmcadastracursos::frmcadastracursos()
     cmdconfirma = botao(this, "cmdconfirma", {}, 600, 3180, 1215, 495);
     cmdcancela = botao(this, "cmdcancela", n("Cancela&r"), 2520, 3180, 1215, 495);
     cmdsair = botao(this, "cmdsair", n("&Sair"), 4440, 3180, 1215, 495);
-    connect(cmdconfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdconfirma_Click(); }); });
-    connect(cmdcancela, &QPushButton::clicked, this, [this] { cmdcancela_Click(); });
-    connect(cmdsair, &QPushButton::clicked, this, [this] { cmdsair_Click(); });
+    LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmcadastracursos::cmdconfirma_Click);
+    LigaTratador(cmdcancela, &QPushButton::clicked, this, &frmcadastracursos::cmdcancela_Click);
+    LigaTratador(cmdsair, &QPushButton::clicked, this, &frmcadastracursos::cmdsair_Click);
 
     for (QLineEdit *t : {TxtCód_Curso, TxtNome_Curso}) ui::Teclado::padrao(t);
     ui::Teclado::selecionaAoFocar(txtvalor);

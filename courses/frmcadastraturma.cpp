@@ -9,6 +9,7 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -19,8 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 const QString branco = QStringLiteral(" ");
 
@@ -139,10 +138,10 @@ frmcadastraturma::frmcadastraturma()
 
     cbocod_curso->installEventFilter(this);
     CBOCURSO->installEventFilter(this);
-    connect(cbocod_curso, &QComboBox::activated, this, [this] { ExecutaTratador([this] { cbocod_curso_Click(); }); });
-    connect(CBOCURSO, &QComboBox::activated, this, [this] { ExecutaTratador([this] { CBOCURSO_Click(); }); });
-    connect(cmdconfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdconfirma_Click(); }); });
-    connect(cmdcancela, &QPushButton::clicked, this, [this] { cmdcancela_Click(); });
+    LigaTratador(cbocod_curso, &QComboBox::activated, this, &frmcadastraturma::cbocod_curso_Click);
+    LigaTratador(CBOCURSO, &QComboBox::activated, this, &frmcadastraturma::CBOCURSO_Click);
+    LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmcadastraturma::cmdconfirma_Click);
+    LigaTratador(cmdcancela, &QPushButton::clicked, this, &frmcadastraturma::cmdcancela_Click);
 }
 
 void frmcadastraturma::Form_Load()

@@ -13,6 +13,7 @@
 #include "platform/ui/Teclado.h"
 #include "registration/AbreCadastro.h"
 #include "schema/confirmadados.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,8 +23,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 QLabel *rotulo(QWidget *pai, const char *nome, const char *texto, int left, int top, int width = 1215,
                int height = 255)
@@ -105,9 +104,9 @@ frmescolhaturma::frmescolhaturma()
     ui::Teclado::enterComoTab(cboturma);
     setTabOrder(cboturma, cmdok);
     setTabOrder(cmdok, cmdcancela);
-    connect(cboturma, &QComboBox::activated, this, [this] { ExecutaTratador([this] { cboturma_Click(); }); });
-    connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
-    connect(cmdcancela, &QPushButton::clicked, this, [this] { cmdcancela_Click(); });
+    LigaTratador(cboturma, &QComboBox::activated, this, &frmescolhaturma::cboturma_Click);
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmescolhaturma::cmdok_Click);
+    LigaTratador(cmdcancela, &QPushButton::clicked, this, &frmescolhaturma::cmdcancela_Click);
 }
 
 void frmescolhaturma::Form_Load()

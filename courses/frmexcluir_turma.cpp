@@ -7,11 +7,11 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 
 namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
 }
 
 frmexcluir_turma::frmexcluir_turma()

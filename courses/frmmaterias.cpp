@@ -11,6 +11,7 @@
 #include "core/ExecutaTratador.h"
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"
+#include "platform/Texto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,6 @@ using ui::cria;
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 const QString branco = QStringLiteral(" ");
 const QString legendaAlterar = QStringLiteral("Al&terar");
 const QString legendaConfirmar = QStringLiteral("Con&firmar");
@@ -185,9 +185,9 @@ frmmatérias::frmmatérias()
     segue(cmdconfirma);
 
     cbocursos->installEventFilter(this);
-    connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
-    connect(CmdVoltar, &QPushButton::clicked, this, [this] { CmdVoltar_Click(); });
-    connect(cmdconfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdconfirma_Click(); }); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmmatérias::cmdok_Click);
+    LigaTratador(CmdVoltar, &QPushButton::clicked, this, &frmmatérias::CmdVoltar_Click);
+    LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmmatérias::cmdconfirma_Click);
 }
 
 void frmmatérias::Form_Load()

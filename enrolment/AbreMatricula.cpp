@@ -17,15 +17,11 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
 #include "registration/AbreCadastro.h"
+#include "platform/Texto.h"
 
 #include <QFrame>
 #include <QLabel>
 
-namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 void AbreMatricula()
 {

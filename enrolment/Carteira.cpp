@@ -2,14 +2,10 @@
 
 #include "core/Globais.h"
 #include "platform/dao/Database.h"
+#include "platform/Texto.h"
 
 namespace carteira {
 
-namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 bool LeEscola(Escola *e)
 {

@@ -10,6 +10,7 @@
 #include "platform/ui/ErroImpressora.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
+#include "platform/Texto.h"
 
 #include <QColor>
 #include <array>
@@ -17,8 +18,6 @@
 namespace etiquetas {
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // The characters of Code 39 in table order, and their patterns with a narrow element as one
 // module and a wide one as two (a bar "1" or "11", a space "0" or "00").

@@ -6,6 +6,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -22,11 +24,6 @@
 
 using namespace pesquisa;
 
-namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 // The grid's rows, held as the query gave them: filling 20,000 rows costs one vector.
 class ModeloPesquisa : public QAbstractTableModel {
@@ -199,12 +196,12 @@ Frm_Pesq_Alunos::Frm_Pesq_Alunos()
     }
     for (QRadioButton *o : {Opt_Ativos, Opt_Cancelados, Opt_Nome, Opt_Matricula, Opt_Turma, Opt_nascimento, Opt_Crescente,
                             Opt_Decrescente})
-        connect(o, &QRadioButton::clicked, this, [this] { Consulta(); });
+        LigaTratador(o, &QRadioButton::clicked, this, &Frm_Pesq_Alunos::Consulta);
 
     espera_ = new QTimer(this);
     espera_->setSingleShot(true);
     espera_->setInterval(150);
-    connect(espera_, &QTimer::timeout, this, [this] { Consulta(); });
+    LigaTratador(espera_, &QTimer::timeout, this, &Frm_Pesq_Alunos::Consulta);
     for (auto &[i, t] : Txt_Campo) {
         connect(t, SIGNAL(Change()), espera_, SLOT(start()));
         for (QWidget *parte : t->findChildren<QWidget *>()) parte->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
+#include "platform/Texto.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -12,8 +13,6 @@
 #include <QLineEdit>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 QFont tnr(double tamanho, bool negrito = false) { return ui::fonteVB(n("Times New Roman"), tamanho, negrito); }
 

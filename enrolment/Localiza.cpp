@@ -3,14 +3,13 @@
 #include "platform/dao/Cursor.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/Texto.h"
 
 #include <QHash>
 
 namespace localiza {
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // What an employee takes back from the archive; everything else keeps the table's default.
 constexpr const char *copiados[] = {

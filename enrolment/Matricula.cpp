@@ -4,6 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/MsgBox.h"
 #include "schema/Layouts.h"
+#include "platform/Texto.h"
 
 #include <QStringList>
 #include <vector>
@@ -11,8 +12,6 @@
 namespace matricula {
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // Every table whose rows are kept under a registration number; a number any of them still holds
 // is not given to a new person (their grades, payments or slips would become the new person's).

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Cursor.h"
 #include "platform/dao/Database.h"
+#include "platform/Texto.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,8 +10,6 @@
 namespace pesquisa {
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // The text as a pattern of LIKE: "*" any run and "?" any one character, as the operator types
 // them; "%" and "_" typed are only themselves.

@@ -5,15 +5,11 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QPushButton>
 
-namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 qint64 PessoasNaTurma(const QString &turma)
 {
@@ -31,7 +27,7 @@ frm_fotos_turmas::frm_fotos_turmas()
     cboturma = ui::cria<QComboBox>(this, n("cboturma"), 480, 360, 3975, 315);
     cmdlocalizar = ui::cria<QPushButton>(this, n("cmdlocalizar"), 5160, 360, 1215, 495);
     cmdlocalizar->setText(n("Command1"));
-    connect(cmdlocalizar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdlocalizar_Click(); }); });
+    LigaTratador(cmdlocalizar, &QPushButton::clicked, this, &frm_fotos_turmas::cmdlocalizar_Click);
 }
 
 void frm_fotos_turmas::Form_Load()

@@ -6,17 +6,14 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "registration/AbreCadastro.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 frmcamara::frmcamara()
 {
@@ -49,8 +46,8 @@ frmcamara::frmcamara()
     vermelho.setColor(QPalette::WindowText, ui::corVB(0x000000FF));
     lblStatusCode->setPalette(vermelho);
 
-    connect(cmdSaveDIB, &QPushButton::clicked, this, [this] { cmdSaveDIB_Click(); });
-    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    LigaTratador(cmdSaveDIB, &QPushButton::clicked, this, &frmcamara::cmdSaveDIB_Click);
+    LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmcamara::cmdcancelar_Click);
 }
 
 void frmcamara::Form_Load()

@@ -12,6 +12,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
 #include "registration/AbreCadastro.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,8 +24,6 @@
 using namespace localiza;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 
 // Mode 5, after the finder has closed: a student goes through the class chooser, an employee back at once.
@@ -74,8 +73,8 @@ frmloc_nome::frmloc_nome()
     ui::Teclado::abreListaAoFocar(cbonome);
     setTabOrder(cbonome, cmdok);
     setTabOrder(cmdok, cmdsair);
-    connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
-    connect(cmdsair, &QPushButton::clicked, this, [this] { cmdsair_Click(); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmloc_nome::cmdok_Click);
+    LigaTratador(cmdsair, &QPushButton::clicked, this, &frmloc_nome::cmdsair_Click);
 }
 
 void frmloc_nome::Form_Load()

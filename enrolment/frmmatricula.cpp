@@ -13,6 +13,7 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/Teclado.h"
 #include "registration/AbreCadastro.h"
+#include "platform/Texto.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,8 +27,6 @@
 using namespace matricula;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 const QString branco = QStringLiteral(" ");
 
@@ -71,10 +70,10 @@ frmmatrícula::frmmatrícula()
 
     txtanomatrícula->installEventFilter(this);
     mskmatrícula->installEventFilter(this);
-    connect(Optalun, &QRadioButton::clicked, this, [this] { ExecutaTratador([this] { Optalun_Click(); }); });
-    connect(Optfun, &QRadioButton::clicked, this, [this] { ExecutaTratador([this] { Optfun_Click(); }); });
-    connect(cmdconfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdconfirma_Click(); }); });
-    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    LigaTratador(Optalun, &QRadioButton::clicked, this, &frmmatrícula::Optalun_Click);
+    LigaTratador(Optfun, &QRadioButton::clicked, this, &frmmatrícula::Optfun_Click);
+    LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmmatrícula::cmdconfirma_Click);
+    LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmmatrícula::cmdcancelar_Click);
 }
 
 void frmmatrícula::Form_Load()

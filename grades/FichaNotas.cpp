@@ -5,10 +5,9 @@
 #include "platform/ui/CursorEspera.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
+#include "platform/Texto.h"
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // Where the sheet starts: position 2 is the lower half of the page, for paper already printed on top.
 constexpr double topoPosicao1 = 720;

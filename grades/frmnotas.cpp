@@ -17,6 +17,7 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/Teclado.h"
 #include "reports/AbreRelatorio.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -34,7 +35,6 @@ using ui::cria;
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 const QString branco = QStringLiteral(" ");
 
 // The background of each grade row's boxes, as red, green, blue (row 13: the window colour).
@@ -214,15 +214,14 @@ frmnotas::frmnotas()
 
     for (QObject *o : std::initializer_list<QObject *>{txtmatrícula, cbonome, cbonome->lineEdit()})
         o->installEventFilter(this);
-    auto trata = [this](auto metodo) { return [this, metodo] { ExecutaTratador([this, metodo] { (this->*metodo)(); }); }; };
-    connect(cmdlocalizar, &QPushButton::clicked, this, trata(&frmnotas::cmdlocalizar_Click));
-    connect(cmdconfirma, &QPushButton::clicked, this, trata(&frmnotas::cmdconfirma_Click));
-    connect(cmdimprimir, &QPushButton::clicked, this, trata(&frmnotas::cmdimprimir_Click));
-    connect(cmdindividual, &QPushButton::clicked, this, trata(&frmnotas::cmdindividual_Click));
-    connect(cmdhistorico, &QPushButton::clicked, this, trata(&frmnotas::cmdhistorico_Click));
-    connect(CmdVoltar, &QPushButton::clicked, this, trata(&frmnotas::CmdVoltar_Click));
-    connect(cbomediapor, &QComboBox::currentTextChanged, this, trata(&frmnotas::cbomediapor_Change));
-    connect(txtmatrícula, &QLineEdit::textEdited, this, [this] { cbonome->setEditText(branco); });
+    LigaTratador(cmdlocalizar, &QPushButton::clicked, this, &frmnotas::cmdlocalizar_Click);
+    LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmnotas::cmdconfirma_Click);
+    LigaTratador(cmdimprimir, &QPushButton::clicked, this, &frmnotas::cmdimprimir_Click);
+    LigaTratador(cmdindividual, &QPushButton::clicked, this, &frmnotas::cmdindividual_Click);
+    LigaTratador(cmdhistorico, &QPushButton::clicked, this, &frmnotas::cmdhistorico_Click);
+    LigaTratador(CmdVoltar, &QPushButton::clicked, this, &frmnotas::CmdVoltar_Click);
+    LigaTratador(cbomediapor, &QComboBox::currentTextChanged, this, &frmnotas::cbomediapor_Change);
+    LigaTratador(txtmatrícula, &QLineEdit::textEdited, this, [this] { cbonome->setEditText(branco); });
 
     // The completion-date prompt compares with the enrolment date and hands its date back here.
     GanchosRelatorio::dataMatricula() = [this] { return txtdatamatricula->text(); };
@@ -271,7 +270,7 @@ void frmnotas::criaLinhas()
         for (QLineEdit *c : {l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.rec}) {
             c->installEventFilter(this);
             ui::Teclado::selecionaAoFocar(c);
-            connect(c, &QLineEdit::textChanged, this, [this] { CalculaMedias(); });
+            LigaTratador(c, &QLineEdit::textChanged, this, &frmnotas::CalculaMedias);
         }
     }
 }
@@ -394,7 +393,7 @@ void frmnotas::cbonome_LostFocus()
     rs.seek(n("="), matricula);
     if (rs.noMatch() || rs.value(n("matrícula")).toString() != matricula) {
         MsgBox(n("Houve um erro de digitação."));
-        const auto e = dao::DaoError::make(3021);
+        const auto e = dao::DaoError::make(dao::errNoCurrentRecord);
         MsgBox(QString::number(e.number()) + n(" - ") + e.description());
         return;
     }
@@ -512,7 +511,7 @@ void frmnotas::cmdlocalizar_Click()
     } catch (const dao::DaoError &e) {
         // The fields that an older file lacked are added at start-up; meeting one missing here
         // is reported and changes nothing.
-        if (e.number() != 3265) throw;
+        if (e.number() != dao::errItemNotFound) throw;
         MsgBox(n("Erro ") + QString::number(e.number()) + n(" - Informe este erro ao programador."));
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
+#include "platform/Texto.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -27,8 +28,6 @@
 using ui::cria;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 void fundo(QWidget *w, const QColor &cor)
 {
@@ -102,7 +101,7 @@ frmsituação::frmsituação()
     lstarredondar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // One item high: the item in view is the choice, so scrolling the list to an item chooses it.
     lstarredondar->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    connect(lstarredondar->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int topo) {
+    LigaTratador(lstarredondar->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int topo) {
         if (QListWidgetItem *i = lstarredondar->item(topo)) lstarredondar->setCurrentItem(i);
     });
     lstarredondar->setFont(ui::fonteVB(n("MS Sans Serif"), 8.25, true));
@@ -124,8 +123,8 @@ frmsituação::frmsituação()
     for (QWidget *w : std::initializer_list<QWidget *>{txtsituação1, txtsituação2, txtsituação3})
         ui::Teclado::enterComoTab(w);
     connect(txtnota1, &QLineEdit::textChanged, txtnota3, &QLineEdit::setText);
-    connect(cmdalterar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdalterar_Click(); }); });
-    connect(cmdsair, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdsair_Click(); }); });
+    LigaTratador(cmdalterar, &QPushButton::clicked, this, &frmsituação::cmdalterar_Click);
+    LigaTratador(cmdsair, &QPushButton::clicked, this, &frmsituação::cmdsair_Click);
 }
 
 QString frmsituação::arredondar() const

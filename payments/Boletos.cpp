@@ -7,6 +7,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/TextoLimpo.h"
+#include "platform/Texto.h"
 
 #include <QHash>
 #include <QStringConverter>
@@ -15,7 +16,6 @@ namespace pagamentos {
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 dao::Database &banco() { return dao::Database::instance(); }
 
 // The day of a month, or its last day when the month is shorter.
@@ -288,7 +288,7 @@ dao::Variant valorDaCaixa(const QString &texto)
 {
     if (texto.trimmed().isEmpty()) return dao::Variant::null();
     dao::Currency c;
-    if (!dinheiro::valorBR(texto.trimmed(), c)) throw dao::DaoError(13, QStringLiteral("Tipos incompatíveis"));
+    if (!dinheiro::valorBR(texto.trimmed(), c)) throw dao::DaoError(dao::errTypeMismatch, QStringLiteral("Tipos incompatíveis"));
     return c;
 }
 

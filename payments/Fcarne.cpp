@@ -6,6 +6,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Relogio.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -16,8 +18,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 QLabel *campo(QWidget *pai, const char *nome, const char *texto, int x, int y, int w = 2400, int h = 255)
 {
@@ -338,8 +338,8 @@ Fconf::Fconf()
     Bconf->setStyleSheet(n("background-color: rgb(192,255,255); font-weight: bold;"));
     Banul = ui::botao(this, "Banul", n("ANULAR"), 5160, 5460, 1335, 375);
     Banul->setStyleSheet(n("background-color: rgb(255,192,192); font-weight: bold;"));
-    connect(Banul, &QPushButton::clicked, this, [this] { Unload(this); });
-    connect(Bconf, &QPushButton::clicked, this, [this] {
+    LigaTratador(Banul, &QPushButton::clicked, this, [this] { Unload(this); });
+    LigaTratador(Bconf, &QPushButton::clicked, this, [this] {
         Unload(this);
         // The page loads and unloads itself: nothing is printed here.
         Form<Fcarne>().Show();

@@ -5,6 +5,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/Texto.h"
 
 namespace pagamentos {
 
@@ -12,7 +13,6 @@ const char *const sufixos[12] = {"jan", "fev", "mar", "abr", "mai", "jun", "jul"
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 dao::Database &banco() { return dao::Database::instance(); }
 
 using dinheiro::formataValor;
@@ -404,7 +404,7 @@ QString confereRecebimento(const Recebimento &r)
 void gravaRecebimento(const Recebimento &r)
 {
     const QString motivo = confereRecebimento(r);
-    if (!motivo.isEmpty()) throw dao::DaoError(13, motivo);
+    if (!motivo.isEmpty()) throw dao::DaoError(dao::errTypeMismatch, motivo);
     const QString chave = r.ano + r.matricula;
     const QString s = n(sufixos[r.mes - 1]);
     const QDate vencimento = QDate::fromString(r.vencimento.trimmed(), QStringLiteral("dd/MM/yyyy"));
@@ -417,7 +417,7 @@ void gravaRecebimento(const Recebimento &r)
         pg.addNew();
     } else {
         // A month already received keeps what it holds: nothing is written twice.
-        if (dinheiro::mesPago(pg.value(n("vlpg_") + s))) throw dao::DaoError(3022, n("Mês já pago."));
+        if (dinheiro::mesPago(pg.value(n("vlpg_") + s))) throw dao::DaoError(dao::errDuplicate, n("Mês já pago."));
         pg.edit();
     }
     pg[n("local") + s] = r.local;

@@ -12,10 +12,9 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "reports/AbreRelatorio.h"
+#include "platform/Texto.h"
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // The students of the scratch table: registration numbers beginning with "A", bound.
 void selecionaAlunos(Lancamento &l)

@@ -8,13 +8,12 @@
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
+#include "platform/Texto.h"
 
 #include <QDir>
 #include <QSaveFile>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // The due date typed as DD/MM/AAAA (one-digit day and month allowed); invalid when it is no date.
 QDate leData(const QString &texto)

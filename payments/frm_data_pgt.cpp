@@ -7,13 +7,14 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "platform/ui/Teclado.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
 bool quatroDigitos() { return g.ano4digitos.toString() != n("não"); }
 QString formato() { return quatroDigitos() ? n("dd/MM/yyyy") : n("dd/MM/yy"); }
 } // namespace
@@ -35,8 +36,8 @@ frm_data_pgt::frm_data_pgt()
     setTabOrder(cmdok, cmdcancelar);
     setTabOrder(cmdcancelar, mskdata);
     ui::Teclado::enterComoTab(mskdata);
-    connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
-    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frm_data_pgt::cmdok_Click);
+    LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frm_data_pgt::cmdcancelar_Click);
 }
 
 void frm_data_pgt::Form_Load()

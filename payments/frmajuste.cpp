@@ -8,6 +8,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -17,7 +19,6 @@
 #include <QTimer>
 
 namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
 const QString branco = QStringLiteral(" ");
 } // namespace
 
@@ -43,8 +44,8 @@ JanelaAjuste::JanelaAjuste(bool desconto) : desconto_(desconto)
     setTabOrder(Command1, Command2);
     txtvalor->installEventFilter(this);
     txtpercentual->installEventFilter(this);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    LigaTratador(Command1, &QPushButton::clicked, this, &JanelaAjuste::Command1_Click);
+    LigaTratador(Command2, &QPushButton::clicked, this, &JanelaAjuste::Command2_Click);
 }
 
 void JanelaAjuste::Form_Load()

@@ -4,14 +4,13 @@
 #include "platform/ui/Controles.h"
 #include "platform/ui/Form.h"
 #include "registration/AbreCadastro.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
-namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
-} // namespace
 
 frmbarra::frmbarra()
 {
@@ -30,7 +29,7 @@ frmbarra::frmbarra()
     lblnome = rotulo("lblnome", 1200);
     lblmatricula = rotulo("lblmatricula", 4800);
     Command1 = ui::botao(this, "Command1", n("&Retornar"), 3960, 5880, 1455, 495);
-    connect(Command1, &QPushButton::clicked, this, [this] { Unload(this); });
+    LigaTratador(Command1, &QPushButton::clicked, this, [this] { Unload(this); });
 }
 
 QList<frmbarra::Traco> frmbarra::tracos() const

@@ -18,6 +18,7 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/Teclado.h"
 #include "reports/AbreRelatorio.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -34,7 +35,6 @@ using ui::cria;
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 const QString branco = QStringLiteral(" ");
 const QString legendaBoleto = QStringLiteral("Korvandile - Boleto");
 
@@ -152,7 +152,7 @@ frmcarne::frmcarne()
     txtmatrícula->installEventFilter(this);
 
     auto liga = [this](QPushButton *b, void (frmcarne::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaTratador([this, f] { (this->*f)(); }); });
+        LigaTratador(b, &QPushButton::clicked, this, f);
     };
     liga(cmdlocalizar, &frmcarne::cmdlocalizar_Click);
     liga(cmdalteralocal, &frmcarne::cmdalteralocal_Click);

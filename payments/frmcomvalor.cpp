@@ -3,15 +3,14 @@
 #include "core/Globais.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/Form.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
-} // namespace
 
 frmcomvalor::frmcomvalor()
 {
@@ -43,8 +42,8 @@ frmcomvalor::frmcomvalor()
     setTabOrder(optcomvalor, cmdok);
     setTabOrder(cmdok, Command2);
     setTabOrder(Command2, optsóturma);
-    connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmcomvalor::cmdok_Click);
+    LigaTratador(Command2, &QPushButton::clicked, this, &frmcomvalor::Command2_Click);
 }
 
 void frmcomvalor::Form_Load()

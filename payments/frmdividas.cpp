@@ -4,15 +4,14 @@
 #include "payments/frmpagamentos.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/Form.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
-} // namespace
 
 frmdividas::frmdividas()
 {
@@ -29,8 +28,8 @@ frmdividas::frmdividas()
     cmdtotal = ui::botao(this, "cmdtotal", n("somar"), 120, 3540, 1215, 375);
     cmdtotal->hide();
     cmdvoltar = ui::botao(this, "cmdvoltar", n("&Voltar"), 5940, 3540, 1215, 375);
-    connect(cmdtotal, &QPushButton::clicked, this, [this] { soma(); });
-    connect(cmdvoltar, &QPushButton::clicked, this, [this] { cmdvoltar_Click(); });
+    LigaTratador(cmdtotal, &QPushButton::clicked, this, &frmdividas::soma);
+    LigaTratador(cmdvoltar, &QPushButton::clicked, this, &frmdividas::cmdvoltar_Click);
 }
 
 void frmdividas::Form_Load()

@@ -9,6 +9,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -20,7 +22,6 @@
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 const QString amarelo = QStringLiteral("background-color: rgb(255,255,192);");
 
 QRadioButton *opcao(QWidget *pai, const char *nome, const char *texto, int x, int y, int w)
@@ -123,11 +124,11 @@ frmfinanceiro::frmfinanceiro()
 
     for (QLineEdit *t : {txtvalormulta, txttx_multa, txttx_juros, txtvalorjuros, txtvalordesconto, txttx_desconto})
         t->installEventFilter(this);
-    connect(optdescontovalor, &QRadioButton::toggled, this, [this](bool on) { if (on) lblvl_negativo->show(); });
-    connect(optdescontopercentual, &QRadioButton::toggled, this, [this](bool on) { if (on) lblvl_negativo->hide(); });
-    connect(Optjurospercentual, &QRadioButton::toggled, this, [this](bool on) { Frame2->setVisible(on); });
-    connect(cmdconfirma, &QPushButton::clicked, this, [this] { cmdconfirma_Click(); });
-    connect(cmdsair, &QPushButton::clicked, this, [this] { cmdsair_Click(); });
+    LigaTratador(optdescontovalor, &QRadioButton::toggled, this, [this](bool on) { if (on) lblvl_negativo->show(); });
+    LigaTratador(optdescontopercentual, &QRadioButton::toggled, this, [this](bool on) { if (on) lblvl_negativo->hide(); });
+    LigaTratador(Optjurospercentual, &QRadioButton::toggled, this, [this](bool on) { Frame2->setVisible(on); });
+    LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmfinanceiro::cmdconfirma_Click);
+    LigaTratador(cmdsair, &QPushButton::clicked, this, &frmfinanceiro::cmdsair_Click);
 }
 
 void frmfinanceiro::Form_Load()

@@ -7,6 +7,8 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "platform/ui/Teclado.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -15,7 +17,6 @@
 #include <QRadioButton>
 
 namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
 const QString amarelo = QStringLiteral("background-color: rgb(255,255,192);");
 } // namespace
 
@@ -60,16 +61,16 @@ frmlocalrecebimento::frmlocalrecebimento()
     setTabOrder(txtoutro, cmdok);
     setTabOrder(cmdok, cmdcancelar);
 
-    connect(optescola, &QRadioButton::clicked, this, [this] { fixo(n("ESCOLA")); });
-    connect(optbanco, &QRadioButton::clicked, this, [this] { fixo(n("BANCO")); });
-    connect(optoutro, &QRadioButton::clicked, this, [this] {
+    LigaTratador(optescola, &QRadioButton::clicked, this, [this] { fixo(n("ESCOLA")); });
+    LigaTratador(optbanco, &QRadioButton::clicked, this, [this] { fixo(n("BANCO")); });
+    LigaTratador(optoutro, &QRadioButton::clicked, this, [this] {
         lbloutro->setEnabled(true);
         txtoutro->setEnabled(true);
         txtoutro->clear();
         txtoutro->setStyleSheet(amarelo);
     });
-    connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
-    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmlocalrecebimento::cmdok_Click);
+    LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmlocalrecebimento::cmdcancelar_Click);
 }
 
 void frmlocalrecebimento::Form_Load()

@@ -17,6 +17,7 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/Teclado.h"
 #include "core/ExecutaTratador.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -33,7 +34,6 @@ using ui::cria;
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 const QString branco = QStringLiteral(" ");
 const QString zero = QStringLiteral("0,00");
 
@@ -181,7 +181,7 @@ frmpagamentos::frmpagamentos()
     cmdoutro->setDefault(true);
 
     auto liga = [this](QPushButton *b, void (frmpagamentos::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaTratador([this, f] { (this->*f)(); }); });
+        LigaTratador(b, &QPushButton::clicked, this, f);
     };
     liga(cmdlocalizar, &frmpagamentos::cmdlocalizar_Click);
     liga(cmdanomaior, &frmpagamentos::cmdanomaior_Click);

@@ -9,6 +9,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Relogio.h"
+#include "platform/Texto.h"
 
 #include <QDir>
 #include <QTextBlockFormat>
@@ -16,8 +17,6 @@
 #include <QTextDocument>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 const QString comAcento = n("ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÒÓÔÕÖÙÚÛÜàáâãäåçèéêëìíîïòóôõöùúûü");
 const QString semAcento = n("AAAAAACEEEEIIIIOOOOOUUUUaaaaaaceeeeiiiiooooouuuu");

@@ -16,6 +16,7 @@
 #include "platform/ui/Teclado.h"
 #include "records/frmobs.h"
 #include "reports/AbreRelatorio.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -33,7 +34,6 @@ using ui::cria;
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 QString nome(const char *base, int t) { return n(base) + u'(' + QString::number(t) + u')'; }
 
 const QString mascaraCurta = QStringLiteral("99/99/99");
@@ -139,7 +139,7 @@ frmhistorico::frmhistorico()
     cbonome->installEventFilter(this);
     txtobs->installEventFilter(this);
     auto liga = [this](QPushButton *b, void (frmhistorico::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaTratador([this, f] { (this->*f)(); }); });
+        LigaTratador(b, &QPushButton::clicked, this, f);
     };
     liga(cmdlocalizar, &frmhistorico::cmdlocalizar_Click);
     liga(cmdimprimir, &frmhistorico::cmdimprimir_Click);

@@ -4,6 +4,8 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/Teclado.h"
 #include "records/frmhistorico.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -12,9 +14,6 @@
 
 using ui::cria;
 
-namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
-} // namespace
 
 frmobs::frmobs()
 {
@@ -36,8 +35,8 @@ frmobs::frmobs()
     }
     setTabOrder(txtobs, cmdok);
     setTabOrder(cmdok, cmdcancelar);
-    connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
-    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmobs::cmdok_Click);
+    LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmobs::cmdcancelar_Click);
 }
 
 void frmobs::Form_Load()

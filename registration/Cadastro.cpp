@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Arquivos.h"
 #include "schema/Layouts.h"
+#include "platform/Texto.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,6 @@ QString modoalteracao;
 QString resultadovalidacao;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 const char *const sufixos[12] = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
 

@@ -14,6 +14,8 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,7 +43,6 @@ using namespace cadastro;
 
 namespace {
 
-QString n(const char *s) { return QString::fromUtf8(s); }
 const QString branco = QStringLiteral(" ");
 
 const char *const sufixosMes[12] = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
@@ -187,9 +188,9 @@ frmcadastraaluno::frmcadastraaluno()
     mnusobdemo->setObjectName(QStringLiteral("mnusobdemo"));
     menususpenso_morto = mnusobdemo->addAction(n("Enviar para arquivo morto"));
     menususpenso_morto->setObjectName(QStringLiteral("menususpenso_morto"));
-    connect(menususpenso_morto, &QAction::triggered, this, [this] { menususpenso_morto_Click(); });
+    LigaTratador(menususpenso_morto, &QAction::triggered, this, &frmcadastraaluno::menususpenso_morto_Click);
     mnusobdemo->installEventFilter(this);
-    connect(mnusobdemo, &QMenu::aboutToHide, this, [this] { botaoDoMenuPreso_ = false; });
+    LigaTratador(mnusobdemo, &QMenu::aboutToHide, this, [this] { botaoDoMenuPreso_ = false; });
 
     constroiDadosPessoais(aba0);
     constroiDocumentos(aba1);
@@ -276,7 +277,7 @@ void frmcadastraaluno::constroiDadosPessoais(QWidget *aba)
     txtresppgt->setEnabled(false);
     lblcpf = rotulo(q, "lblcpf", "CPF:", 418 * p, 300, 30 * p);
     mskcpfpgt = mascarada(q, "mskcpfpgt", mascaraCpf(), 450 * p, 300, 102 * p);
-    connect(cboresppgt, qOverload<int>(&QComboBox::activated), this, [this] { cboresppgt_Click(); });
+    LigaTratador(cboresppgt, qOverload<int>(&QComboBox::activated), this, &frmcadastraaluno::cboresppgt_Click);
 
     frmfoto = cria<QFrame>(aba, n("frmfoto"), 8580, 60, 2940, 2760);
     pctfoto = cria<QLabel>(aba, n("pctfoto"), 9180, 120, 1740, 2100);
@@ -363,7 +364,7 @@ void frmcadastraaluno::constroiSituacao(QWidget *aba)
     cmdescolar = cria<BotaoComando>(aba, n("cmdescolar"), 60, 60, 1500, 420);
     cmdescolar->setText(n("&Escolar"));
     cmdescolar->setVisible(false);
-    connect(cmdescolar, &QPushButton::clicked, this, [this] { cmdescolar_Click(); });
+    LigaTratador(cmdescolar, &QPushButton::clicked, this, &frmcadastraaluno::cmdescolar_Click);
 
     frm1 = quadro(aba, "frm1", "Pessoal ", 60, 600, 5400, 1140);
     Label30 = rotulo(frm1, "Label30", "Nome:", 120, 270, 960);
@@ -389,8 +390,8 @@ void frmcadastraaluno::constroiSituacao(QWidget *aba)
     txtanopgt->setAlignment(Qt::AlignCenter);
     cmdanomaior = cria<QPushButton>(f, n("cmdanomaior"), 3360, 60, 420, 375);
     cmdanomaior->setText(QStringLiteral("+"));
-    connect(cmdanomenor, &QPushButton::clicked, this, [this] { cmdanomenor_Click(); });
-    connect(cmdanomaior, &QPushButton::clicked, this, [this] { cmdanomaior_Click(); });
+    LigaTratador(cmdanomenor, &QPushButton::clicked, this, &frmcadastraaluno::cmdanomenor_Click);
+    LigaTratador(cmdanomaior, &QPushButton::clicked, this, &frmcadastraaluno::cmdanomaior_Click);
     const QFont cabecalho = ui::fonteVB(QStringLiteral("MS Sans Serif"), 8.25, true);
     auto *h1 = rotulo(f, "", "Valor pago", 1320, 480, 1320);
     auto *h2 = rotulo(f, "", "Data       Local", 2760, 480, 2400);
@@ -451,22 +452,22 @@ void frmcadastraaluno::constroiBotoes()
     for (QPushButton *b : {Cmdfotografar, cmdalterar, cmdexcluir, cmdanterior, cmdpróximo, sscmdmatricular})
         b->setEnabled(false);
 
-    connect(cmdfotolocalizar, &QPushButton::clicked, this, [this] { cmdfotolocalizar_Click(); });
-    connect(cmdcarteira, &QPushButton::clicked, this, [this] { cmdcarteira_Click(); });
-    connect(Cmdfotografar, &QPushButton::clicked, this, [] {
+    LigaTratador(cmdfotolocalizar, &QPushButton::clicked, this, &frmcadastraaluno::cmdfotolocalizar_Click);
+    LigaTratador(cmdcarteira, &QPushButton::clicked, this, &frmcadastraaluno::cmdcarteira_Click);
+    LigaTratador(Cmdfotografar, &QPushButton::clicked, this, [] {
         g.modoescolha = 1;
         if (GanchosCadastro::fotografar()) GanchosCadastro::fotografar()();
     });
-    connect(cmdtrocadeturma, &QPushButton::clicked, this, [this] { cmdtrocadeturma_Click(); });
-    connect(cmdbarraimp, &QPushButton::clicked, this, [this] { cmdbarraimp_Click(); });
-    connect(cmdnomes, &QPushButton::clicked, this, [this] { cmdnomes_Click(); });
-    connect(cmdlocalizar, &QPushButton::clicked, this, [this] { cmdlocalizar_Click(); });
-    connect(cmdalterar, &QPushButton::clicked, this, [this] { cmdalterar_Click(); });
-    connect(cmdexcluir, &QPushButton::clicked, this, [this] { cmdexcluir_Click(); });
-    connect(cmdanterior, &QPushButton::clicked, this, [this] { cmdanterior_Click(); });
-    connect(cmdpróximo, &QPushButton::clicked, this, [this] { cmdproximo_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(sscmdmatricular, &QPushButton::clicked, this, [this] { sscmdmatricular_Click(); });
+    LigaTratador(cmdtrocadeturma, &QPushButton::clicked, this, &frmcadastraaluno::cmdtrocadeturma_Click);
+    LigaTratador(cmdbarraimp, &QPushButton::clicked, this, &frmcadastraaluno::cmdbarraimp_Click);
+    LigaTratador(cmdnomes, &QPushButton::clicked, this, &frmcadastraaluno::cmdnomes_Click);
+    LigaTratador(cmdlocalizar, &QPushButton::clicked, this, &frmcadastraaluno::cmdlocalizar_Click);
+    LigaTratador(cmdalterar, &QPushButton::clicked, this, &frmcadastraaluno::cmdalterar_Click);
+    LigaTratador(cmdexcluir, &QPushButton::clicked, this, &frmcadastraaluno::cmdexcluir_Click);
+    LigaTratador(cmdanterior, &QPushButton::clicked, this, &frmcadastraaluno::cmdanterior_Click);
+    LigaTratador(cmdpróximo, &QPushButton::clicked, this, &frmcadastraaluno::cmdproximo_Click);
+    LigaTratador(Command1, &QPushButton::clicked, this, &frmcadastraaluno::Command1_Click);
+    LigaTratador(sscmdmatricular, &QPushButton::clicked, this, &frmcadastraaluno::sscmdmatricular_Click);
 }
 
 void frmcadastraaluno::defineOrdemDoFoco()

@@ -8,14 +8,13 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/TextoLimpo.h"
 #include "registration/AbreCadastro.h"
+#include "platform/Texto.h"
 
 #include <QSet>
 
 namespace importacao {
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // The width of `pessoal.nome`.
 constexpr int tamanhoNome = 50;

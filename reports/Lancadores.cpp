@@ -10,6 +10,7 @@
 #include "platform/ui/MsgBox.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmdata.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -17,8 +18,6 @@
 #include <QRadioButton>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 dao::Database &banco() { return *g.dbescola; }
 

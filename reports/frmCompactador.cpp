@@ -11,6 +11,8 @@
 #include "reports/modAddZip.h"
 #include "schema/BancoDaEscola.h"
 #include "core/AbreBanco.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -28,8 +30,6 @@
 #include <cstdio>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // Error numbers the handlers have always answered, for what the archive layer reports.
 constexpr int errArquivoNaoEncontrado = 53;
@@ -171,10 +171,10 @@ frmCompactador::frmCompactador()
     for (QLineEdit *t : {txtArqCompactado, txtArqOrigem, txtZip})
         t->setVisible(false);
 
-    connect(cmdCompactar, &QPushButton::clicked, this, [this] { cmdCompactar_Click(); });
-    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
-    connect(cmdDescompacta, &QPushButton::clicked, this, [this] { cmdDescompacta_Click(); });
-    connect(txtZip, &QLineEdit::textChanged, this, [this] { txtZip_Change(); });
+    LigaTratador(cmdCompactar, &QPushButton::clicked, this, &frmCompactador::cmdCompactar_Click);
+    LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmCompactador::cmdcancelar_Click);
+    LigaTratador(cmdDescompacta, &QPushButton::clicked, this, &frmCompactador::cmdDescompacta_Click);
+    LigaTratador(txtZip, &QLineEdit::textChanged, this, &frmCompactador::txtZip_Change);
 }
 
 void frmCompactador::Form_Load()

@@ -9,6 +9,7 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -20,11 +21,6 @@
 
 using ui::cria;
 
-namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 bool CopiaParaPlanilha(const dao::QueryResult &dados, const QString &caminho, int linha, int coluna)
 {
@@ -105,8 +101,8 @@ frm_exportar_excel::frm_exportar_excel()
     Command1->setText(n("E&xportar"));
     cmdsair = cria<QPushButton>(this, n("cmdsair"), 4680, 3600, 1575, 495);
     cmdsair->setText(n("Sai&r"));
-    connect(Command1, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { Command1_Click(); }); });
-    connect(cmdsair, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdsair_Click(); }); });
+    LigaTratador(Command1, &QPushButton::clicked, this, &frm_exportar_excel::Command1_Click);
+    LigaTratador(cmdsair, &QPushButton::clicked, this, &frm_exportar_excel::cmdsair_Click);
 }
 
 void frm_exportar_excel::Form_Load()

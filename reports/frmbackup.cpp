@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,8 +23,6 @@
 using ui::cria;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 const char *observe = "Observe o término pelo drive escolhido.";
 
@@ -118,9 +117,9 @@ frmbackup::frmbackup()
     cmdrecuperar->setText(n("&Recuperar Backup"));
     cmdvoltar = cria<QPushButton>(this, n("cmdvoltar"), 3600, 3480, 1695, 495);
     cmdvoltar->setText(n("&Voltar"));
-    connect(cmdbackup, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdbackup_Click(); }); });
-    connect(cmdrecuperar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdrecuperar_Click(); }); });
-    connect(cmdvoltar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdvoltar_Click(); }); });
+    LigaTratador(cmdbackup, &QPushButton::clicked, this, &frmbackup::cmdbackup_Click);
+    LigaTratador(cmdrecuperar, &QPushButton::clicked, this, &frmbackup::cmdrecuperar_Click);
+    LigaTratador(cmdvoltar, &QPushButton::clicked, this, &frmbackup::cmdvoltar_Click);
 }
 
 void frmbackup::cmdbackup_Click()

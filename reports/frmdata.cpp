@@ -59,8 +59,8 @@ frmdata::frmdata()
     cmdok->setDefault(true);
     cmdcancela = cria<QPushButton>(this, QStringLiteral("cmdcancela"), 2760, 2520, 1335, 375);
     cmdcancela->setText(QStringLiteral("Cancela&r"));
-    connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
-    connect(cmdcancela, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdcancela_Click(); }); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmdata::cmdok_Click);
+    LigaTratador(cmdcancela, &QPushButton::clicked, this, &frmdata::cmdcancela_Click);
 }
 
 void frmdata::Form_Load()

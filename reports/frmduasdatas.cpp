@@ -32,8 +32,8 @@ frmduasdatas::frmduasdatas()
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     }
-    connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
-    connect(cmdcancela, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdcancela_Click(); }); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmduasdatas::cmdok_Click);
+    LigaTratador(cmdcancela, &QPushButton::clicked, this, &frmduasdatas::cmdcancela_Click);
 }
 
 void frmduasdatas::Form_Load()

@@ -4,6 +4,7 @@
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/Texto.h"
 
 #include <QDir>
 #include <QLabel>
@@ -13,11 +14,6 @@
 
 using ui::cria;
 
-namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 QString frmexcel2::arquivoPlanilha()
 {
@@ -45,9 +41,9 @@ frmexcel2::frmexcel2()
     Command2->setText(n("<"));
     Command3 = cria<QPushButton>(this, n("Command3"), 2880, 2520, 615, 495);
     Command3->setText(n(">"));
-    connect(Command1, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { Command1_Click(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { Command2_Click(); }); });
-    connect(Command3, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { Command3_Click(); }); });
+    LigaTratador(Command1, &QPushButton::clicked, this, &frmexcel2::Command1_Click);
+    LigaTratador(Command2, &QPushButton::clicked, this, &frmexcel2::Command2_Click);
+    LigaTratador(Command3, &QPushButton::clicked, this, &frmexcel2::Command3_Click);
 }
 
 void frmexcel2::Command1_Click()

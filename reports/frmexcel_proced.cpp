@@ -11,6 +11,7 @@
 #include "reports/AbreLancadores.h"
 #include "reports/Importacao.h"
 #include "reports/frmdiretorio.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,8 +22,6 @@
 using ui::cria;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 QFont negrito(QWidget *w, double tamanho = 0)
 {
@@ -112,7 +111,7 @@ frmexcel_proced::frmexcel_proced()
         b->setFont(negrito(b));
 
     auto liga = [this](QPushButton *b, void (frmexcel_proced::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { ExecutaTratador([this, f] { (this->*f)(); }); });
+        LigaTratador(b, &QPushButton::clicked, this, f);
     };
     liga(Command4, &frmexcel_proced::Command4_Click);
     liga(Command5, &frmexcel_proced::Command5_Click);

@@ -27,8 +27,8 @@ frmrelatório::frmrelatório()
     mnusair->setObjectName(QStringLiteral("mnusair"));
     mnuimprimir = barraMenus->addAction(QStringLiteral("Im&primir"));
     mnuimprimir->setObjectName(QStringLiteral("mnuimprimir"));
-    connect(mnusair, &QAction::triggered, this, [this] { ExecutaTratador([this] { mnusair_Click(); }); });
-    connect(mnuimprimir, &QAction::triggered, this, [this] { ExecutaTratador([this] { mnuimprimir_Click(); }); });
+    LigaTratador(mnusair, &QAction::triggered, this, &frmrelatório::mnusair_Click);
+    LigaTratador(mnuimprimir, &QAction::triggered, this, &frmrelatório::mnuimprimir_Click);
 }
 
 void frmrelatório::Form_Load()

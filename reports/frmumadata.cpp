@@ -50,8 +50,8 @@ frmumadata::frmumadata()
     Data1 = cria<QDateEdit>(Frame1, QStringLiteral("Data1"), 960, 300, 2040, 315);
     Data1->setCalendarPopup(true);
     Data1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
-    connect(cmdcancela, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdcancela_Click(); }); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmumadata::cmdok_Click);
+    LigaTratador(cmdcancela, &QPushButton::clicked, this, &frmumadata::cmdcancela_Click);
 }
 
 void frmumadata::Form_Load() { Data1->setDate(ui::Relogio::hoje()); }

@@ -6,6 +6,7 @@
 #include "schema/Layouts.h"
 #include "schema/Passos.h"
 #include "schema/Senhas.h"
+#include "platform/Texto.h"
 
 #include <QDateTime>
 
@@ -13,8 +14,6 @@ using namespace schema;
 using namespace schema::passos;
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 const QString reinicioSimples = n("O seu Sistema Korvandile foi atualizado com sucesso. Precisa ser reiniciado.");
 
@@ -45,7 +44,7 @@ dao::Variant comoData(const dao::Variant &v, const QString &matricula)
     if (v.isText() && v.toString().trimmed().isEmpty()) return dao::Variant::null();
     const QDateTime d = v.toDateTime();
     if (!d.isValid())
-        throw dao::DaoError(13, n("Data de nascimento inválida (\"") + v.toString() + n("\") na matrícula ")
+        throw dao::DaoError(dao::errTypeMismatch, n("Data de nascimento inválida (\"") + v.toString() + n("\") na matrícula ")
                                     + matricula);
     return dao::Variant(d);
 }

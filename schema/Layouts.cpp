@@ -1,6 +1,7 @@
 #include "schema/Layouts.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/Texto.h"
 
 namespace schema {
 
@@ -11,8 +12,6 @@ namespace {
 
 FieldDef txt(const QString &n, int tamanho) { return {n, dao::dbText, tamanho}; }
 FieldDef tipo(const QString &n, int t) { return {n, t, 0}; }
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 void numeradas(QList<FieldDef> &campos, const char *prefixo, int de, int ate, int t, int tamanho = 0,
                const char *sufixo = "")

@@ -1,6 +1,7 @@
 #include "startup/MenusBarraStatus.h"
 
 #include "platform/ui/Relogio.h"
+#include "core/ExecutaTratador.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,7 +38,7 @@ BarraStatus::BarraStatus(QWidget *pai) : QStatusBar(pai), relogio_(new QTimer(th
     paineis_[6]->setAlignment(Qt::AlignCenter);
 
     atualizaRelogio();
-    connect(relogio_, &QTimer::timeout, this, &BarraStatus::atualizaRelogio);
+    LigaTratador(relogio_, &QTimer::timeout, this, &BarraStatus::atualizaRelogio);
     relogio_->start(1000);
     qApp->installEventFilter(this);
 }

@@ -2,12 +2,8 @@
 
 #include "platform/dao/DaoError.h"
 #include "core/Globais.h"
+#include "platform/Texto.h"
 
-namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
-
-} // namespace
 
 QString CodigoOperador(int numero)
 {

@@ -5,6 +5,8 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "core/Globais.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +15,6 @@
 #include <QUrl>
 
 namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
-
 QString mensagemSemAjuda(const QString &arquivo)
 {
     return n("O arquivo de ajuda não foi encontrado: ") + QDir::toNativeSeparators(arquivo)
@@ -53,7 +53,7 @@ frmajuda::frmajuda()
     cmdok->setObjectName(n("cmdok"));
     cmdok->setFont(ui::fonteVB(n("MS Sans Serif"), 8.25, true));
     ui::colocaTwips(cmdok, 4260, 6960, 1095, 375);
-    connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmajuda::cmdok_Click);
 }
 
 void frmajuda::Form_Load()

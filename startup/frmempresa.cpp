@@ -10,6 +10,8 @@
 #include "core/AbreBanco.h"
 #include "startup/Empresa.h"
 #include "core/Globais.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -21,8 +23,6 @@
 #include <QRadioButton>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // Masks as the boxes have always had them: "9" a digit, anything else shown as it stands.
 const char *const mascaraCep = "99.999-999";
@@ -200,11 +200,11 @@ frmempresa::frmempresa()
         if (i < 3) setTabOrder(txtsecretário[i], txtdiretor[i + 1]);
     }
 
-    connect(cmdalterar, &QPushButton::clicked, this, &frmempresa::cmdalterar_Click);
-    connect(Cmdconfirma, &QPushButton::clicked, this, &frmempresa::Cmdconfirma_Click);
-    connect(cmdcancelar, &QPushButton::clicked, this, &frmempresa::cmdcancelar_Click);
-    connect(cmdlocalizar, &QPushButton::clicked, this, &frmempresa::cmdlocalizar_Click);
-    connect(cmdnenhuma, &QPushButton::clicked, this, &frmempresa::cmdnenhuma_Click);
+    LigaTratador(cmdalterar, &QPushButton::clicked, this, &frmempresa::cmdalterar_Click);
+    LigaTratador(Cmdconfirma, &QPushButton::clicked, this, &frmempresa::Cmdconfirma_Click);
+    LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmempresa::cmdcancelar_Click);
+    LigaTratador(cmdlocalizar, &QPushButton::clicked, this, &frmempresa::cmdlocalizar_Click);
+    LigaTratador(cmdnenhuma, &QPushButton::clicked, this, &frmempresa::cmdnenhuma_Click);
 
     // The picture chooser hands its choice to this window's logo box.
     frmdiretorio::mostraImagem() = [](const QString &caminho) { Form<frmempresa>().mostraLogo(caminho); };

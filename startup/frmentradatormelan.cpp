@@ -14,6 +14,8 @@
 #include "startup/frmrosto.h"
 #include "startup/frmsenha.h"
 #include "startup/frmtrabalho.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -23,8 +25,6 @@
 #include <QScreen>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 QSize telaFixada;
 QString formatoDataFixado;
@@ -157,11 +157,10 @@ frmentradatormelan::frmentradatormelan()
     setTabOrder(cmdsair, Command2);
     setTabOrder(Command2, cmdfrequência);
 
-    connect(cmdsair, &QPushButton::clicked, this, [this] { cmdsair_Click(); });
+    LigaTratador(cmdsair, &QPushButton::clicked, this, &frmentradatormelan::cmdsair_Click);
     // These two reach the database (and the windows behind them): an error there ends the program.
-    connect(Command2, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { Command2_Click(); }); });
-    connect(cmdfrequência, &QPushButton::clicked, this,
-            [this] { ExecutaTratador([this] { cmdfrequência_Click(); }); });
+    LigaTratador(Command2, &QPushButton::clicked, this, &frmentradatormelan::Command2_Click);
+    LigaTratador(cmdfrequência, &QPushButton::clicked, this, &frmentradatormelan::cmdfrequência_Click);
 }
 
 void frmentradatormelan::Form_Load()

@@ -8,6 +8,8 @@
 #include "core/Globais.h"
 #include "startup/Inicio.h"
 #include "startup/frmtrabalho.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -16,8 +18,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 void fundo(QWidget *w, quint32 cor)
 {
@@ -103,8 +103,8 @@ frmlogin::frmlogin()
     setTabOrder(cbologin, txtsenha);
     setTabOrder(txtsenha, cmdok);
     setTabOrder(cmdok, cmdcancelar);
-    connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
-    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    LigaTratador(cmdok, &QPushButton::clicked, this, &frmlogin::cmdok_Click);
+    LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmlogin::cmdcancelar_Click);
 }
 
 void frmlogin::Form_Load()

@@ -10,6 +10,8 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "startup/Operadores.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,8 +27,6 @@
 #include <QTabWidget>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 const char *const msgAcessoNegado = "Acesso negado. Não autorizado a cadastrar o cargo de ADMINISTRADOR.";
 
@@ -201,13 +201,13 @@ frmoperador::frmoperador()
     ui::Teclado::padrao(txtsenha);
     txtoperador->installEventFilter(this);
 
-    connect(Cmdnovo, &QPushButton::clicked, this, &frmoperador::Cmdnovo_Click);
-    connect(cmdalterar, &QPushButton::clicked, this, &frmoperador::cmdalterar_Click);
-    connect(cmdconfirmar, &QPushButton::clicked, this, &frmoperador::cmdconfirmar_Click);
-    connect(cmdexcluir, &QPushButton::clicked, this, &frmoperador::cmdexcluir_Click);
-    connect(cmdesquerda, &QPushButton::clicked, this, &frmoperador::cmdesquerda_Click);
-    connect(cmddireita, &QPushButton::clicked, this, &frmoperador::cmddireita_Click);
-    connect(cmdsair, &QPushButton::clicked, this, &frmoperador::cmdsair_Click);
+    LigaTratador(Cmdnovo, &QPushButton::clicked, this, &frmoperador::Cmdnovo_Click);
+    LigaTratador(cmdalterar, &QPushButton::clicked, this, &frmoperador::cmdalterar_Click);
+    LigaTratador(cmdconfirmar, &QPushButton::clicked, this, &frmoperador::cmdconfirmar_Click);
+    LigaTratador(cmdexcluir, &QPushButton::clicked, this, &frmoperador::cmdexcluir_Click);
+    LigaTratador(cmdesquerda, &QPushButton::clicked, this, &frmoperador::cmdesquerda_Click);
+    LigaTratador(cmddireita, &QPushButton::clicked, this, &frmoperador::cmddireita_Click);
+    LigaTratador(cmdsair, &QPushButton::clicked, this, &frmoperador::cmdsair_Click);
 }
 
 void frmoperador::Form_Load()

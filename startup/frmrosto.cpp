@@ -6,6 +6,7 @@
 #include "core/Globais.h"
 #include "startup/Inicio.h"
 #include "startup/frmentradatormelan.h"
+#include "platform/Texto.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -13,8 +14,6 @@
 #include <QTimer>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 QLabel *rotulo(QWidget *pai, int indice, const QString &texto, quint32 cor, double tamanho)
 {

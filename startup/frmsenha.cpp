@@ -6,15 +6,14 @@
 #include "platform/ui/Teclado.h"
 #include "core/Globais.h"
 #include "startup/frmlogin.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-QString n(const char *s) { return QString::fromUtf8(s); }
-} // namespace
 
 void MontaPromptSenha(ui::Formulario *janela, QGroupBox *&Frame1, QLabel *&Label1, QLineEdit *&txtsenha)
 {
@@ -58,7 +57,7 @@ frmsenha::frmsenha()
     setObjectName(n("frmsenha"));
     MontaPromptSenha(this, Frame1, Label1, txtsenha);
     Command1 = BotaoPromptSenha(this, "Command1", "O&K", 1680);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    LigaTratador(Command1, &QPushButton::clicked, this, &frmsenha::Command1_Click);
 }
 
 void frmsenha::Form_Activate()

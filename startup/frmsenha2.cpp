@@ -4,6 +4,7 @@
 #include "core/Globais.h"
 #include "startup/frmlogin.h"
 #include "startup/frmsenha.h"
+#include "core/ExecutaTratador.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,8 +15,8 @@ frmsenha2::frmsenha2()
     MontaPromptSenha(this, Frame1, Label1, txtsenha);
     Command1 = BotaoPromptSenha(this, "Command1", "O&K", 720);
     cmdcancelar = BotaoPromptSenha(this, "cmdcancelar", "Cancela&r", 2400);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    LigaTratador(Command1, &QPushButton::clicked, this, &frmsenha2::Command1_Click);
+    LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmsenha2::cmdcancelar_Click);
 }
 
 void frmsenha2::Form_Activate()

@@ -2,14 +2,14 @@
 
 #include "platform/ui/Geometria.h"
 #include "core/Globais.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 QLabel *rotulo(QWidget *pai, int indice, const char *texto, quint32 cor, double tamanho, bool negrito,
                bool italico = false)
@@ -67,7 +67,7 @@ frmsobre2::frmsobre2()
     Command1 = new QPushButton(n("&Fechar"), this);
     Command1->setObjectName(n("Command1"));
     colocaTwips(Command1, 3240, 5160, 1095, 375);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    LigaTratador(Command1, &QPushButton::clicked, this, &frmsobre2::Command1_Click);
 }
 
 void frmsobre2::Form_Load()

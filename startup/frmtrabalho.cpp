@@ -26,6 +26,8 @@
 #include "startup/frmoperador.h"
 #include "startup/frmsenha2.h"
 #include "startup/frmsobre2.h"
+#include "platform/Texto.h"
+#include "core/ExecutaTratador.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -38,8 +40,6 @@
 #include <QToolBar>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // The blue client area. Every repaint brings the finance entries in line with the school type, so
 // a change made in a dialog shows as soon as the dialog closes over the window.
@@ -82,7 +82,7 @@ frmtrabalho::frmtrabalho()
     Command1->setToolTip(n("Abandonar o Programa"));
     Command1->setFont(ui::fonteVB(QStringLiteral("MS Sans Serif"), 8.25, true));
     ui::colocaTwips(Command1, 5400, 7440 - alturaToolbar, 1335, 375);
-    connect(Command1, &QPushButton::clicked, this, [this] { executa(&frmtrabalho::Command1_Click); });
+    LigaTratador(Command1, &QPushButton::clicked, this, &frmtrabalho::Command1_Click);
 
     montaMenus();
     montaBarras();
@@ -130,14 +130,8 @@ QAction *frmtrabalho::item(QMenu *pai, QAction *&entrada, const char *nome, cons
         pai->addAction(entrada);
     else
         menuBar()->addAction(entrada);
-    connect(entrada, &QAction::triggered, this, [this, tratador] { executa(tratador); });
+    LigaTratador(entrada, &QAction::triggered, this, tratador);
     return entrada;
-}
-
-// A handler that meets a database error nobody handles shows it and ends the program.
-void frmtrabalho::executa(Tratador tratador)
-{
-    ExecutaTratador([this, tratador] { (this->*tratador)(); });
 }
 
 void frmtrabalho::montaMenus()
@@ -272,8 +266,7 @@ void frmtrabalho::montaBarras()
         b->setObjectName(QStringLiteral("Toolbar1_") + chave);
         b->setData(chave);
         b->setToolTip(n(botoes[i].dica));
-        connect(b, &QAction::triggered, this,
-                [this, chave] { ExecutaTratador([this, chave] { Toolbar1_ButtonClick(chave); }); });
+        LigaTratador(b, &QAction::triggered, this, [this, chave] { Toolbar1_ButtonClick(chave); });
         botoes_ << b;
     }
 

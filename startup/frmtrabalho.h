@@ -125,7 +125,6 @@ private:
     QMenu *submenu(QMenu *pai, QAction *&entrada, const char *nome, const QString &legenda);
     QAction *item(QMenu *pai, QAction *&entrada, const char *nome, const QString &legenda,
                   Tratador tratador);
-    void executa(Tratador tratador);
     void montaMenus();
     void montaBarras();
     void configuraImpressora();

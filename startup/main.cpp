@@ -1,13 +1,15 @@
 // korvandile: school administration for small schools.
+#include "core/ExecutaTratador.h"
 #include "platform/ui/Aparencia.h"
+#include "platform/ui/Aplicacao.h"
 #include "startup/Inicio.h"
 
-#include <QApplication>
 #include <QLocale>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv);
+    NumeraErrosDoBanco();
     ui::PreparaAparencia();
     QApplication::setApplicationName(QStringLiteral("korvandile"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -13,14 +13,13 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/RecordingPrinterBackend.h"
+#include "platform/Texto.h"
 
 #include <QComboBox>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 // The large school, opened once, with a year whose first 2,000 numbers are taken.
 void preparaEscola()

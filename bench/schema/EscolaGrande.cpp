@@ -6,6 +6,7 @@
 #include "schema/Layouts.h"
 
 #include "platform/ui/Configuracao.h"
+#include "platform/Texto.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,8 +19,6 @@
 namespace bench {
 
 namespace {
-
-QString n(const char *s) { return QString::fromUtf8(s); }
 
 QString aspas(const QString &nome) { return QLatin1Char('"') + nome + QLatin1Char('"'); }
 

@@ -8,6 +8,7 @@ namespace dao {
 
 // Error numbers the program's handlers key on.
 enum ErrNo : int {
+    errTypeMismatch = 13,          // type mismatch (a text that is no number or date where one is needed)
     errObjectNotSet = 91,          // object variable not set (closed recordset, no database)
     errNoCurrentRecord = 3021,     // no current record
     errDuplicate = 3022,           // duplicate value in a unique index

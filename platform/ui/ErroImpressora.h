@@ -5,10 +5,12 @@
 
 namespace ui {
 
+// The run time's printer error, which the program's handlers report.
+enum : int { errImpressora = 482 };
+
 class ErroImpressora : public ErroNumerado {
 public:
-    // 482: the run time's printer error, which the program's handlers report.
-    explicit ErroImpressora(const QString &descricao, int numero = 482) : ErroNumerado(numero, descricao) {}
+    explicit ErroImpressora(const QString &descricao, int numero = errImpressora) : ErroNumerado(numero, descricao) {}
 };
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include "platform/ui/Relogio.h"
 #include "schema/Esquema.h"
 #include "core/AbreBanco.h"
+#include "core/ExecutaTratador.h"
 #include "core/Globais.h"
 
 #include <QFile>
@@ -38,6 +39,7 @@ void AmbienteTeste::SetUp()
     qunsetenv("KORVANDILE_FIRST_ACCESS_CODE");
     ui::Encerramento::modoTeste(true);
     ui::Encerramento::limpa();
+    NumeraErrosDoBanco();
     ui::Relogio::fixa(hojePadrao());
     impressora = std::make_shared<ui::RecordingPrinterBackend>();
     ui::Printer::padrao().usaDestino(impressora);

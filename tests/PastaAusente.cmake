@@ -1,0 +1,20 @@
+# Configures a copy of the tree with one folder taken away: the configure step must stop and name it.
+# Run by ctest as: cmake -DFONTE=<source tree> -DDESTINO=<scratch folder> -P PastaAusente.cmake
+file(REMOVE_RECURSE ${DESTINO})
+file(MAKE_DIRECTORY ${DESTINO}/arvore)
+file(GLOB entradas RELATIVE ${FONTE} ${FONTE}/*)
+foreach(entrada ${entradas})
+  if(NOT entrada MATCHES "^(build.*|\\.git)$")
+    file(COPY ${FONTE}/${entrada} DESTINATION ${DESTINO}/arvore)
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${DESTINO}/arvore/attendance)
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${DESTINO}/arvore -B ${DESTINO}/build -G Ninja
+                RESULT_VARIABLE resultado OUTPUT_VARIABLE saida ERROR_VARIABLE erros)
+file(REMOVE_RECURSE ${DESTINO})
+if(resultado EQUAL 0)
+  message(FATAL_ERROR "the configure step went on without the attendance folder")
+endif()
+if(NOT erros MATCHES "arvore/attendance")
+  message(FATAL_ERROR "the configure step failed without naming the missing folder:\n${erros}")
+endif()
