@@ -5,6 +5,11 @@
 
 namespace ui {
 
+// The number of a printer error when no printer is installed (the report engine's number for it).
+constexpr int errSemImpressora = 20526;
+// The run time's number for any other printer error.
+constexpr int errImpressora = 482;
+
 class ErroImpressora : public ErroNumerado {
 public:
     // 482: the run time's printer error, which the program's handlers report.
