@@ -461,10 +461,10 @@ void frmhistorico::cmdimprimir_Click()
             CrystalReport1.fechaVisualizacao();
             return;
         }
-        // The preview needs no printer; the back page does, and its absence has its own message.
-        if (!report::Controle::haImpressora()())
-            throw report::ErroRelatorio(report::errSemImpressora, n("Não há impressora instalada."));
-        imprimeVerso(ui::Printer::padrao(), anosDoVerso(), txtobs->text(), ui::Relogio::hoje());
+        // The preview needs no printer; the back page does: without one it is offered as a PDF.
+        ui::ImprimeDireto(ui::Printer::padrao(), ArmadilhaErro::comum().falhaImpressao(), [&](ui::Printer &p) {
+            imprimeVerso(p, anosDoVerso(), txtobs->text(), ui::Relogio::hoje());
+        });
     });
 }
 
