@@ -13,7 +13,7 @@
 #include "enrolment/frmmatricula.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/ErroImpressora.h"
+#include "platform/ui/ImpressaoDireta.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
 #include "registration/AbreCadastro.h"
@@ -100,14 +100,11 @@ void ImprimeCarteira()
     for (QWidget *w : std::initializer_list<QWidget *>{card.Shape10, card.marcadaguaSUPER, card.marcadaguaSECRET,
                                                        card.marcadaguaSUBSE})
         w->hide();
-    auto &p = ui::Printer::padrao();
-    try {
-        p.ImprimeJanela(&card);
-        p.EndDoc();
-    } catch (const ui::ErroImpressora &e) {
-        p.KillDoc();
-        MsgBox(e.description(), vbCritical);
-    }
+    // The registration window's handler shows the printer's own words.
+    ui::FalhaImpressao falha;
+    falha.erro = [](int, const QString &descricao) { return descricao; };
+    falha.icone = vbCritical;
+    ui::ImprimeDireto(ui::Printer::padrao(), falha, [&](ui::Printer &p) { p.ImprimeJanela(&card); });
     Unload<Frmcarteira>();
 }
 

@@ -7,13 +7,14 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/CursorEspera.h"
-#include "platform/ui/ErroImpressora.h"
+#include "platform/ui/ImpressaoDireta.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
 #include "platform/Texto.h"
 
 #include <QColor>
 #include <array>
+#include <memory>
 
 namespace etiquetas {
 
@@ -95,14 +96,13 @@ bool imprimeEtiqueta(ui::Printer &p, const QString &matricula, Folha folha)
 
 QString numeroDoErro(int numero) { return (numero < 0 ? n("-") : n(" ")) + QString::number(qAbs(numero)); }
 
-void mostraErro(Folha folha, int numero)
+QString mensagemDoErro(Folha folha, int numero)
 {
     if (folha == Folha::Turma)
-        MsgBox(numero == 482 ? n("Erro número ") + numeroDoErro(numero) + n(" - Verifique se há impressora instalada.")
-                             : n("Erro número ") + numeroDoErro(numero) + n(" - Informme este erro ao suporte. "));
-    else
-        MsgBox(numero == 482 ? n("Número ") + numeroDoErro(numero) + n(" - Verifique se há impressora instalada.")
-                             : n("Número ") + numeroDoErro(numero) + n(" - Informe ao suporte técnico."));
+        return numero == 482 ? n("Erro número ") + numeroDoErro(numero) + n(" - Verifique se há impressora instalada.")
+                             : n("Erro número ") + numeroDoErro(numero) + n(" - Informme este erro ao suporte. ");
+    return numero == 482 ? n("Número ") + numeroDoErro(numero) + n(" - Verifique se há impressora instalada.")
+                         : n("Número ") + numeroDoErro(numero) + n(" - Informe ao suporte técnico.");
 }
 
 bool pessoalVazio()
@@ -114,15 +114,7 @@ bool pessoalVazio()
     return false;
 }
 
-QStringList matriculasOnde(bool (*aceita)(const QString &turma, const QString &alvo), const QString &alvo)
-{
-    QStringList l;
-    dao::Cursor c(dao::Database::instance(),
-                  n("SELECT \"matrícula\", \"turma\" FROM \"pessoal\" ORDER BY \"matrícula\", rowid"));
-    while (c.next())
-        if (aceita(c.row()[1].toString(), alvo)) l << c.row()[0].toString();
-    return l;
-}
+bool daTurma(const QString &t, const QString &alvo) { return !t.trimmed().isEmpty() && t.trimmed() == alvo; }
 
 } // namespace
 
@@ -170,11 +162,19 @@ void ImprimeEtiquetaBarras(ui::Printer &p, const QString &modulos)
     gr.barrax += 600;
     p.setDrawWidth(4);
     if (!modulos.isEmpty()) p.Scale(0, 0, 15744, 12288);
+    // Each bar is one solid rectangle as wide as its modules and the spaces are left white: a reader
+    // needs whole bars and full contrast at any printer resolution. The position moves on a module
+    // at a time as before, so the label keeps its place.
     const int dx = passo();
-    static const QColor preto(0, 0, 0), cinza(192, 192, 192);
-    for (QChar m : modulos) {
-        p.Line(gr.barrax, gr.barray, gr.barrax, gr.barray + gr.alturabarra, m == u'1' ? preto : cinza);
-        gr.barrax += dx;
+    static const QColor preto(0, 0, 0);
+    for (qsizetype i = 0; i < modulos.size();) {
+        qsizetype fim = i;
+        const bool barra = modulos[i] == u'1';
+        while (fim < modulos.size() && (modulos[fim] == u'1') == barra) ++fim;
+        const double inicio = gr.barrax;
+        gr.barrax += dx * double(fim - i);
+        if (barra) p.Preenche(inicio, gr.barray, gr.barrax, gr.barray + gr.alturabarra, preto);
+        i = fim;
     }
     if (linha == 10 && coluna == 3) gr.barray = 6;
 }
@@ -186,53 +186,96 @@ int colunaTexto(Folha folha, int coluna)
     return folha == Folha::Turma ? 120 : 135;
 }
 
+bool ImprimeFolha(ui::Printer &p, const Pessoas &pessoas, Folha folha)
+{
+    fonteDoNumero(p);
+    bool invalido = false, parou = false;
+    ui::FalhaImpressao falha;
+    falha.erro = [folha](int numero, const QString &) { return mensagemDoErro(folha, numero); };
+    const bool impresso = ui::ImprimeDireto(p, falha, [&](ui::Printer &impressora) {
+        // Every run of the sheet (the PDF after a missing printer too) starts from the first
+        // person at the first place.
+        g.larguraetiqueta = 1;
+        g.colunaetiqueta = 1;
+        g.linhaetiqueta = 1;
+        grade().novaLinha = true;
+        invalido = parou = false;
+        pessoas.inicio();
+        for (;;) {
+            try {
+                if (!pessoas.proxima()) return;
+            } catch (const dao::DaoError &e) {
+                // The walk itself cannot go on: the labels drawn so far still print.
+                MsgBox(mensagemDoErro(folha, e.number()));
+                parou = true;
+                return;
+            }
+            std::optional<QString> m;
+            try {
+                m = pessoas.matricula();
+            } catch (const dao::DaoError &e) {
+                // A row that cannot be read is that label's failure alone: the sheet goes on.
+                MsgBox(mensagemDoErro(folha, e.number()));
+                continue;
+            }
+            if (!m) continue;
+            if (!imprimeEtiqueta(impressora, *m, folha)) {
+                // The labels drawn so far still print.
+                invalido = true;
+                return;
+            }
+            avanca(impressora);
+        }
+    });
+    if (invalido) MsgBox(n("Codigo inválido"));
+    return impresso && !invalido && !parou;
+}
+
 bool ImprimeFolha(ui::Printer &p, const QStringList &matriculas, Folha folha)
 {
-    g.larguraetiqueta = 1;
-    g.colunaetiqueta = 1;
-    g.linhaetiqueta = 1;
-    grade().novaLinha = true;
-    fonteDoNumero(p);
-    try {
-        for (const QString &m : matriculas) {
-            if (!imprimeEtiqueta(p, m, folha)) {
-                // The labels drawn so far still print.
-                p.EndDoc();
-                MsgBox(n("Codigo inválido"));
-                return false;
-            }
-            avanca(p);
-        }
-        p.EndDoc();
-        return true;
-    } catch (const ui::ErroImpressora &e) {
-        p.KillDoc();
-        mostraErro(folha, e.number());
-    } catch (const dao::DaoError &e) {
-        p.KillDoc();
-        mostraErro(folha, e.number());
-    }
-    return false;
+    auto i = std::make_shared<qsizetype>(-1);
+    return ImprimeFolha(p, Pessoas{[i] { *i = -1; }, [i, matriculas] { return ++*i < matriculas.size(); },
+                                   [i, matriculas] { return std::optional<QString>(matriculas[*i]); }},
+                        folha);
+}
+
+static QStringList todas(const Pessoas &pessoas)
+{
+    QStringList l;
+    pessoas.inicio();
+    while (pessoas.proxima())
+        if (const auto m = pessoas.matricula()) l << *m;
+    return l;
+}
+
+static Pessoas pessoasOnde(bool (*aceita)(const QString &turma, const QString &alvo), const QString &alvo)
+{
+    auto c = std::make_shared<std::unique_ptr<dao::Cursor>>();
+    return Pessoas{[c] {
+                       *c = std::make_unique<dao::Cursor>(
+                           dao::Database::instance(),
+                           n("SELECT \"matrícula\", \"turma\" FROM \"pessoal\" ORDER BY \"matrícula\", rowid"));
+                   },
+                   [c] { return (*c)->next(); },
+                   [c, aceita, alvo]() -> std::optional<QString> {
+                       if (!aceita((*c)->row().at(1).toString(), alvo)) return std::nullopt;
+                       return (*c)->row().at(0).toString();
+                   }};
 }
 
 QStringList matriculasDeTodos()
 {
-    return matriculasOnde([](const QString &, const QString &) { return true; }, {});
+    return todas(pessoasOnde([](const QString &, const QString &) { return true; }, {}));
 }
 
-QStringList matriculasDaTurma(const QString &turma)
-{
-    return matriculasOnde(
-        [](const QString &t, const QString &alvo) { return !t.trimmed().isEmpty() && t.trimmed() == alvo; },
-        turma.trimmed());
-}
+QStringList matriculasDaTurma(const QString &turma) { return todas(pessoasOnde(daTurma, turma.trimmed())); }
 
 void ImprimeTodasEtiquetas()
 {
     grade().novaLinha = true;
     if (pessoalVazio()) return;
     ui::CursorEspera espera;
-    ImprimeFolha(ui::Printer::padrao(), matriculasDeTodos(), Folha::Todas);
+    ImprimeFolha(ui::Printer::padrao(), pessoasOnde([](const QString &, const QString &) { return true; }, {}), Folha::Todas);
 }
 
 void ImprimeEtiquetasDaTurma()
@@ -245,7 +288,7 @@ void ImprimeEtiquetasDaTurma()
     g.resultadoescolha = n("SIM");
     if (pessoalVazio()) return;
     ui::CursorEspera espera;
-    ImprimeFolha(ui::Printer::padrao(), matriculasDaTurma(turma), Folha::Turma);
+    ImprimeFolha(ui::Printer::padrao(), pessoasOnde(daTurma, turma), Folha::Turma);
 }
 
 void ImprimeUmaEtiqueta(const QString &matricula)
@@ -258,16 +301,19 @@ void ImprimeUmaEtiqueta(const QString &matricula)
     }
     auto &p = ui::Printer::padrao();
     fonteDoNumero(p);
-    try {
-        if (!imprimeEtiqueta(p, matricula, Folha::Todas)) {
-            MsgBox(n("Codigo inválido"));
-            return;
-        }
-        p.EndDoc();
-    } catch (const ui::ErroImpressora &e) {
-        p.KillDoc();
-        MsgBox(e.description() + n(" (") + QString::number(e.number()) + n(")"), vbCritical);
-    }
+    bool invalido = false;
+    ui::FalhaImpressao falha;
+    falha.erro = [](int numero, const QString &descricao) {
+        return descricao + n(" (") + QString::number(numero) + n(")");
+    };
+    falha.icone = vbCritical;
+    // The PDF after a missing printer puts the label where the printer would have.
+    const Grade antes = grade();
+    ui::ImprimeDireto(p, falha, [&](ui::Printer &impressora) {
+        grade() = antes;
+        invalido = !imprimeEtiqueta(impressora, matricula, Folha::Todas);
+    });
+    if (invalido) MsgBox(n("Codigo inválido"));
 }
 
 } // namespace etiquetas

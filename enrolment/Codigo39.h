@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace ui {
 class Printer;
@@ -29,7 +31,8 @@ Grade &grade();
 // ("*" included). A result that is not empty also goes into grade().codigobarras.
 QString GeraCodigo39(const QString &texto);
 
-// Draws `modulos` as strokes at the next label position and moves the position on.
+// Draws `modulos` at the next label position, each bar one solid rectangle its modules wide, and
+// moves the position on.
 void ImprimeEtiquetaBarras(ui::Printer &p, const QString &modulos);
 
 enum class Folha { Turma, Todas };
@@ -37,8 +40,20 @@ enum class Folha { Turma, Todas };
 // The text column of the number under a label of `coluna`.
 int colunaTexto(Folha folha, int coluna);
 
-// Prints one label per number, in the order given, from column 1 of row 1, as one document.
-// Returns false when it stopped with a message.
+// The people a sheet walks, one row at a time: `inicio` starts the walk again before the first
+// row, `proxima` steps to the next row (false past the last), `matricula` reads the number of the
+// row it stands on, or nothing when the row is not the sheet's.
+struct Pessoas {
+    std::function<void()> inicio;
+    std::function<bool()> proxima;
+    std::function<std::optional<QString>()> matricula;
+};
+
+// Prints one label per person, in the order walked, from column 1 of row 1, as one document, on the
+// one print path of the direct printouts. A database error reading a row shows its message and the
+// sheet goes on with the next; one in the walk itself ends the sheet with the labels drawn so far; a
+// printer error drops the document. Returns false when it stopped with a message.
+bool ImprimeFolha(ui::Printer &p, const Pessoas &pessoas, Folha folha);
 bool ImprimeFolha(ui::Printer &p, const QStringList &matriculas, Folha folha);
 
 // The numbers of the people table in registration-number order: every one, or those of a class.

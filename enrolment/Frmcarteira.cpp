@@ -2,13 +2,12 @@
 
 #include "enrolment/Carteira.h"
 #include "platform/ui/Geometria.h"
+#include "platform/ui/Logo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "platform/Texto.h"
 
-#include <QFileInfo>
 #include <QFrame>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -153,10 +152,8 @@ bool Frmcarteira::Preenche()
         return false;
     }
     // A logo that is no readable picture leaves the place empty.
-    if (e.logomarca != n(" ") && QFileInfo(e.logomarca).isFile()) {
-        const QImage logo = QImageReader(e.logomarca).read();
-        if (!logo.isNull()) Image3->setPixmap(QPixmap::fromImage(logo));
-    }
+    const QImage logo = ui::ImagemDoLogo(e.logomarca);
+    if (!logo.isNull()) Image3->setPixmap(QPixmap::fromImage(logo));
     const PessoaNoCadastro p = LePessoaDoCadastro();
     const carteira::Textos t = carteira::TextosDaCarteira(p, e, ui::Relogio::hoje());
     lblcargo->setText(t.cargo);

@@ -3,9 +3,12 @@
 #include "core/Globais.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/CursorEspera.h"
+#include "platform/ui/ImpressaoDireta.h"
+#include "platform/ui/Logo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
 #include "platform/Texto.h"
+#include "reports/AbreRelatorio.h"
 
 namespace {
 
@@ -31,34 +34,45 @@ dao::Variant textoOuNulo(const QString &texto)
     return texto.trimmed().isEmpty() ? dao::Variant() : dao::Variant(texto);
 }
 
-} // namespace
-
-void ImprimeFichaNotas(const FichaNotas &f)
+// The school's logo by the rule of every place that shows it.
+QImage logoDaEscola()
 {
-    ui::CursorEspera espera;
-    auto &p = ui::Printer::padrao();
+    auto &empresa = g.rsempresa;
+    if (empresa.recordCount() < 1) return {};
+    empresa.moveFirst();
+    return ui::ImagemDoLogo(empresa.value(n("logomarca")).toString());
+}
+
+void desenhaFicha(ui::Printer &p, const FichaNotas &f, const QImage &logo)
+{
     p.setScaleMode(ui::Printer::vbTwips);
     p.setFontName(n("Arial"));
     double y = f.posicao == 2 ? topoPosicao2 : topoPosicao1;
     const double esquerda = 720;
+    // The individual sheet carries the logo at its top left, as the card does, the heading beside it.
+    const double topo = y, ladoLogo = 1215;
+    const bool comLogo = f.individual && !logo.isNull();
+    if (comLogo) p.PaintPicture(logo, esquerda, topo, ladoLogo, ladoLogo);
+    const double texto = comLogo ? esquerda + ladoLogo + 180 : esquerda;
 
     p.setFontSize(12);
     p.setFontBold(true);
-    escreve(p, esquerda, y, f.individual ? n("FICHA INDIVIDUAL") : n("BOLETIM DE NOTAS"));
+    escreve(p, texto, y, f.individual ? n("FICHA INDIVIDUAL") : n("BOLETIM DE NOTAS"));
     escreve(p, esquerda + 6000, y, g.nomefantasia.toString());
     y += 360;
     p.setFontSize(9);
     p.setFontBold(false);
-    escreve(p, esquerda, y, n("Aluno: ") + f.nome + n("   Matrícula: ") + f.matricula);
+    escreve(p, texto, y, n("Aluno: ") + f.nome + n("   Matrícula: ") + f.matricula);
     y += 240;
-    escreve(p, esquerda, y, n("Curso: ") + f.curso + n("   Ano/Série: ") + f.serie + n("   Turma: ") + f.turma +
-                                n("   Turno: ") + f.turno + n("   Ano letivo: ") + f.ano);
+    escreve(p, texto, y, n("Curso: ") + f.curso + n("   Ano/Série: ") + f.serie + n("   Turma: ") + f.turma +
+                             n("   Turno: ") + f.turno + n("   Ano letivo: ") + f.ano);
     y += 240;
     if (f.individual) {
-        escreve(p, esquerda, y, n("Nascimento: ") + f.nascimento + n("   Pai: ") + f.pai + n("   Mãe: ") + f.mae);
+        escreve(p, texto, y, n("Nascimento: ") + f.nascimento + n("   Pai: ") + f.pai + n("   Mãe: ") + f.mae);
         y += 240;
     }
     y += 120;
+    if (comLogo) y = qMax(y, topo + ladoLogo + 120);
 
     // Columns: subject, four grades, average, recovery, result, and on the individual sheet the workload.
     const double colunas[] = {esquerda, esquerda + 3600, esquerda + 4300, esquerda + 5000, esquerda + 5700,
@@ -83,7 +97,17 @@ void ImprimeFichaNotas(const FichaNotas &f)
         y += 120;
         escreve(p, esquerda, y, n("Carga horária incompleta no cadastro do curso."));
     }
-    p.EndDoc();
+}
+
+} // namespace
+
+bool ImprimeFichaNotas(const FichaNotas &f)
+{
+    ui::CursorEspera espera;
+    const QImage logo = f.individual ? logoDaEscola() : QImage();
+    // The sheets word a printer error as the program's common trap does.
+    return ui::ImprimeDireto(ui::Printer::padrao(), ArmadilhaErro::comum().falhaImpressao(),
+                             [&](ui::Printer &p) { desenhaFicha(p, f, logo); });
 }
 
 QString chaveHistorico(const QString &matricula, const QString &ano)

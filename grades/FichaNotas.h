@@ -20,8 +20,10 @@ struct FichaNotas {
     QList<LinhaFicha> linhas;
 };
 
-// Draws the sheet on the program's printer and ends the document.
-void ImprimeFichaNotas(const FichaNotas &f);
+// Prints the sheet on the program's printer by the one path of the direct printouts (a printer
+// error is shown and ends nothing; no printer offers a PDF). The individual sheet carries the
+// school's logo. True when printed or saved.
+bool ImprimeFichaNotas(const FichaNotas &f);
 
 struct SlotTranscricao {
     int slot;                  // 1 to 18: the fields numbered so

@@ -4,10 +4,12 @@
 #include "payments/frmcarne.h"
 #include "platform/ui/Controles.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/ImpressaoDireta.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Relogio.h"
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
+#include "reports/AbreRelatorio.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -230,12 +232,23 @@ void Fcarne::parcela(const QString &numero, int dias)
     Lmulta->setText(n("Após   ") + dataCurta(hoje.addDays(dias + 5)) + n("   cobrar  multa  de  R$  0,71."));
 }
 
+// A plan is one document of one page per installment, on the one path of the direct printouts.
+static void imprimeParcelas(QWidget *pagina, int total, const std::function<void(int)> &preenche)
+{
+    ui::ImprimeDireto(ui::Printer::padrao(), ArmadilhaErro::comum().falhaImpressao(), [&](ui::Printer &p) {
+        for (int i = 1; i <= total; ++i) {
+            if (i > 1) p.NewPage();
+            preenche(i);
+            p.ImprimeJanela(pagina);
+        }
+    });
+}
+
 void Fcarne::imprimePlano(int total, const std::function<int(int)> &dias)
 {
-    for (int i = 1; i <= total; ++i) {
+    imprimeParcelas(this, total, [&](int i) {
         parcela(n("0") + QString::number(i) + n(" / 0") + QString::number(total), dias(i));
-        ui::Printer::padrao().ImprimeJanela(this);
-    }
+    });
 }
 
 void Fcarne::Plano_21() { imprimePlano(1, [](int) { return 30; }); }
@@ -247,10 +260,9 @@ void Fcarne::Plano_pro()
 {
     // The day table holds twelve installments: a plan is bounded to them.
     const int total = qBound(0, venda.parcelas, 12);
-    for (int i = 1; i <= total; ++i) {
+    imprimeParcelas(this, total, [&](int i) {
         parcela(QString::number(i) + n(" / ") + QString::number(total), diasparcela[size_t(i - 1)]);
-        ui::Printer::padrao().ImprimeJanela(this);
-    }
+    });
 }
 
 double Fcarne::Calculo_Parcela() const { return venda.parcelas > 0 ? venda.financiado / venda.parcelas : 0; }

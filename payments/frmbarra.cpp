@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+namespace {
+constexpr double larguraModulo = 0.8;   // of the 320 units across
+} // namespace
 
 frmbarra::frmbarra()
 {
@@ -39,7 +42,7 @@ QList<frmbarra::Traco> frmbarra::tracos() const
     double x = 90;
     for (QChar c : UltimoCodigo39()) {
         r.append({x, c == u'1'});
-        x += 0.8;
+        x += larguraModulo;
     }
     return r;
 }
@@ -54,11 +57,15 @@ void frmbarra::paintEvent(QPaintEvent *e)
     QPainter painter(this);
     // 320 units across and 25 down.
     painter.scale(width() / 320.0, height() / 25.0);
-    for (const Traco &t : tracos()) {
-        QPen caneta(t.barra ? QColor(0, 0, 0) : QColor(192, 192, 192));
-        caneta.setWidthF(3.0 * 320.0 / qMax(1, width()));
-        caneta.setCapStyle(Qt::FlatCap);
-        painter.setPen(caneta);
-        painter.drawLine(QPointF(t.x, 10), QPointF(t.x, 15));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0));
+    // Each bar one solid rectangle as wide as its modules, the spaces left white: a reader needs
+    // whole bars and full contrast, on the screen and on a printed window alike.
+    const QList<Traco> t = tracos();
+    for (qsizetype i = 0; i < t.size();) {
+        qsizetype fim = i;
+        while (fim < t.size() && t[fim].barra == t[i].barra) ++fim;
+        if (t[i].barra) painter.drawRect(QRectF(QPointF(t[i].x, 10), QPointF(t[i].x + larguraModulo * double(fim - i), 15)));
+        i = fim;
     }
 }

@@ -6,10 +6,10 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/office/DocumentoTexto.h"
-#include "platform/report/ErroRelatorio.h"
 #include "platform/ui/CaixaMascara.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
+#include "platform/ui/ImpressaoDireta.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Relogio.h"
@@ -464,10 +464,10 @@ void frmhistorico::cmdimprimir_Click()
             CrystalReport1.fechaVisualizacao();
             return;
         }
-        // The preview needs no printer; the back page does, and its absence has its own message.
-        if (!report::Controle::haImpressora()())
-            throw report::ErroRelatorio(report::errSemImpressora, n("Não há impressora instalada."));
-        imprimeVerso(ui::Printer::padrao(), anosDoVerso(), txtobs->text(), ui::Relogio::hoje());
+        // The preview needs no printer; the back page does: without one it is offered as a PDF.
+        ui::ImprimeDireto(ui::Printer::padrao(), ArmadilhaErro::comum().falhaImpressao(), [&](ui::Printer &p) {
+            imprimeVerso(p, anosDoVerso(), txtobs->text(), ui::Relogio::hoje());
+        });
     });
 }
 

@@ -29,6 +29,15 @@ QString ArmadilhaErro::mensagem(int numero) const
     return antes + (branco ? QStringLiteral(" ") : QString()) + QString::number(numero) + depois;
 }
 
+ui::FalhaImpressao ArmadilhaErro::falhaImpressao() const
+{
+    ui::FalhaImpressao f;
+    f.semImpressora = semImpressora;
+    f.erro = [a = *this](int numero, const QString &) { return a.mensagem(numero); };
+    f.icone = icone;
+    return f;
+}
+
 std::function<void()> &GanchosRelatorio::empresa()
 {
     static std::function<void()> f;

@@ -9,6 +9,7 @@
 
 #include "platform/dao/Variant.h"
 #include "platform/report/Controle.h"
+#include "platform/ui/ImpressaoDireta.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,8 @@ struct ArmadilhaErro {
     // "Não há uma impressora instalada." / "Número " ... " - Informe este número ao suporte. "
     static ArmadilhaErro comum();
     QString mensagem(int numero) const;
+    // The same words for a printout drawn straight on the printer (ui::ImprimeDireto).
+    ui::FalhaImpressao falhaImpressao() const;
 };
 
 // One item of the formula list: "nome=valor" with ?N for the bound values.

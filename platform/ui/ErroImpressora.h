@@ -5,8 +5,10 @@
 
 namespace ui {
 
-// The run time's printer error, which the program's handlers report.
-enum : int { errImpressora = 482 };
+// The number of a printer error when no printer is installed (the report engine's number for it).
+constexpr int errSemImpressora = 20526;
+// The run time's number for any other printer error.
+constexpr int errImpressora = 482;
 
 class ErroImpressora : public ErroNumerado {
 public:

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPicture>
 #include <QWidget>
 #include <QtMath>
 
@@ -41,6 +42,20 @@ void Printer::usaDestino(std::shared_ptr<PrinterBackend> destino)
 {
     destino_ = std::move(destino);
     redefine();
+}
+
+void Printer::adotaEstado(const Printer &outro)
+{
+    modo_ = outro.modo_;
+    esq_ = outro.esq_;
+    topo_ = outro.topo_;
+    larg_ = outro.larg_;
+    alt_ = outro.alt_;
+    x_ = outro.x_;
+    y_ = outro.y_;
+    largura_ = outro.largura_;
+    cor_ = outro.cor_;
+    fonte_ = outro.fonte_;
 }
 
 void Printer::redefine()
@@ -275,6 +290,27 @@ void Printer::Line(double x1, double y1, double x2, double y2, const QColor &cor
     y_ = y2;
 }
 
+void Printer::Preenche(double x1, double y1, double x2, double y2, const QColor &cor)
+{
+    QPainter *p = garanteAberto();
+    const QColor c = cor.isValid() ? cor : cor_;
+    PrinterOp o = op(PrinterOp::CaixaCheia);
+    o.x1 = x1;
+    o.y1 = y1;
+    o.x2 = x2;
+    o.y2 = y2;
+    o.cor = c;
+    o.largura = 0;
+    destino_->registra(o);
+    if (p) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(c);
+        p->drawRect(QRectF(QPointF(dispX(x1), dispY(y1)), QPointF(dispX(x2), dispY(y2))).normalized());
+    }
+    x_ = x2;
+    y_ = y2;
+}
+
 void Printer::PaintPicture(const QImage &imagem, double x, double y, double largura, double altura)
 {
     QPainter *p = garanteAberto();
@@ -302,11 +338,11 @@ void Printer::ImprimeJanela(QWidget *janela)
     if (!janela)
         return;
     janela->ensurePolished();
-    const QImage imagem = janela->grab().toImage();
+    const QSize tamanho = janela->size();
     QPainter *p = garanteAberto();
     QPaintDevice *d = destino_->dispositivo();
     // Screen size (15 twips a pixel, 96 dpi) on the page, shrunk to fit.
-    QSizeF alvo(imagem.width() * d->logicalDpiX() / 96.0, imagem.height() * d->logicalDpiY() / 96.0);
+    QSizeF alvo(tamanho.width() * d->logicalDpiX() / 96.0, tamanho.height() * d->logicalDpiY() / 96.0);
     if (alvo.width() > d->width() || alvo.height() > d->height())
         alvo.scale(d->width(), d->height(), Qt::KeepAspectRatio);
     PrinterOp o = op(PrinterOp::Janela);
@@ -315,10 +351,23 @@ void Printer::ImprimeJanela(QWidget *janela)
     o.y1 = ScaleTop();
     o.x2 = o.x1 + alvo.width() / fatorX();
     o.y2 = o.y1 + alvo.height() / fatorY();
-    o.tamanhoImagem = imagem.size();
+    o.tamanhoImagem = tamanho;
     destino_->registra(o);
-    if (p)
-        p->drawImage(QRectF(QPointF(0, 0), alvo), imagem);
+    if (p && !tamanho.isEmpty()) {
+        // Rendered straight onto a printer, Qt paints the window into a picture of pixels first;
+        // recorded as drawing commands and played on the printer, texts and lines stay text and lines.
+        QPicture desenho;
+        {
+            QPainter gravador(&desenho);
+            janela->render(&gravador, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+        // A picture plays at the printer's resolution by itself; what is left is shrinking it to the page.
+        p->save();
+        p->scale(alvo.width() / tamanho.width() * desenho.logicalDpiX() / d->logicalDpiX(),
+                 alvo.height() / tamanho.height() * desenho.logicalDpiY() / d->logicalDpiY());
+        p->drawPicture(0, 0, desenho);
+        p->restore();
+    }
 }
 
 } // namespace ui

@@ -48,6 +48,8 @@ public:
     // font, colour and pen go back to their starting values.
     void usaDestino(std::shared_ptr<PrinterBackend> destino);
     PrinterBackend &destino() { return *destino_; }
+    // Takes the scale, position, pen, colour and font of `outro` (its document stays its own).
+    void adotaEstado(const Printer &outro);
 
     // Scale
     int ScaleMode() const { return modo_; }
@@ -101,11 +103,15 @@ public:
     // A line from (x1, y1) to (x2, y2), or a box with those corners; no colour = ForeColor.
     // The current position becomes (x2, y2).
     void Line(double x1, double y1, double x2, double y2, const QColor &cor = {}, Forma forma = Reta);
+    // A solid rectangle with exactly these corners and no outline (DrawWidth plays no part): a bar
+    // of a bar code is as wide as its modules at any resolution. Recorded as a CaixaCheia of width 0.
+    void Preenche(double x1, double y1, double x2, double y2, const QColor &cor = {});
     // A picture with its top-left at (x, y), stretched to largura x altura; a negative size takes
     // the picture's own size.
     void PaintPicture(const QImage &imagem, double x, double y, double largura = -1, double altura = -1);
-    // The image of a filled window, at the top-left of the page, at its size on screen (shrunk to
-    // fit the page when larger).
+    // A filled window, at the top-left of the page, at its size on screen (shrunk to fit the page
+    // when larger), drawn by the window itself onto the printer's painter: texts and lines come out
+    // as text and lines at the printer's resolution.
     void ImprimeJanela(QWidget *janela);
 
     // Ends the page; the next drawing goes on a new one. A document never ends on an empty page.

@@ -32,7 +32,7 @@ std::shared_ptr<QPrinterBackend> QPrinterBackend::pdf(const QString &arquivo)
 QPainter *QPrinterBackend::abre()
 {
     if (printer_.outputFormat() == QPrinter::NativeFormat && printer_.printerName().isEmpty())
-        throw ErroImpressora(QStringLiteral("Não há impressora instalada."));
+        throw ErroImpressora(QStringLiteral("Não há impressora instalada."), errSemImpressora);
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&printer_)) {
         painter_.reset();

@@ -1,5 +1,7 @@
 #include "RecordingPrinterBackend.h"
 
+#include "ErroImpressora.h"
+
 #include <QPaintDevice>
 #include <QStringList>
 
@@ -57,15 +59,50 @@ void RecordingPrinterBackend::limpa()
 
 QPaintDevice *RecordingPrinterBackend::dispositivo() { return medida_.get(); }
 
+void RecordingPrinterBackend::falhaNaPagina(int pagina, int numero, const QString &descricao)
+{
+    falhaPagina_ = pagina;
+    falhaNumero_ = numero;
+    falhaDescricao_ = descricao;
+}
+
+void RecordingPrinterBackend::semImpressora()
+{
+    falhaNaPagina(1, errSemImpressora, QStringLiteral("Não há impressora instalada."));
+}
+
+void RecordingPrinterBackend::talvezFalhe()
+{
+    if (falhaPagina_ > 0 && paginaAtual_ == falhaPagina_)
+        throw ErroImpressora(falhaDescricao_, falhaNumero_);
+}
+
 QPainter *RecordingPrinterBackend::abre()
 {
+    paginaAtual_ = 1;
+    talvezFalhe();
     ++abertos_;
     ++paginas_;
     return nullptr;
 }
 
-void RecordingPrinterBackend::novaPagina() { ++paginas_; }
+void RecordingPrinterBackend::novaPagina()
+{
+    ++paginaAtual_;
+    talvezFalhe();
+    ++paginas_;
+}
 
-void RecordingPrinterBackend::fecha() { ++fechados_; }
+void RecordingPrinterBackend::aborta()
+{
+    ++abortados_;
+    paginaAtual_ = 0;
+}
+
+void RecordingPrinterBackend::fecha()
+{
+    ++fechados_;
+    paginaAtual_ = 0;
+}
 
 } // namespace ui

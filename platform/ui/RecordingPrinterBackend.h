@@ -5,6 +5,7 @@
 #include "PrinterBackend.h"
 
 #include <QList>
+#include <QString>
 #include <memory>
 
 namespace ui {
@@ -22,18 +23,28 @@ public:
     int paginas() const { return paginas_; }   // pages begun, over all documents
     int documentosAbortados() const { return abortados_; }
     void limpa();
+    // Every document from now on fails as its page `pagina` (1 = the first) begins, with the
+    // printer error `numero`; 0 = no failure. A failure at page 1 with errSemImpressora is a
+    // machine without a printer.
+    void falhaNaPagina(int pagina, int numero = 482,
+                       const QString &descricao = QStringLiteral("A impressora não pôde iniciar o documento."));
+    void semImpressora();
 
     QPaintDevice *dispositivo() override;
     QPainter *abre() override;
     void novaPagina() override;
     void fecha() override;
-    void aborta() override { ++abortados_; }
+    void aborta() override;
     void registra(const PrinterOp &op) override { ops_.append(op); }
 
 private:
     std::unique_ptr<QPaintDevice> medida_;
     QList<PrinterOp> ops_;
     int abertos_ = 0, fechados_ = 0, paginas_ = 0, abortados_ = 0;
+    int paginaAtual_ = 0;        // page of the open document
+    int falhaPagina_ = 0, falhaNumero_ = 0;
+    QString falhaDescricao_;
+    void talvezFalhe();
 };
 
 } // namespace ui

@@ -72,11 +72,12 @@ TEST(GeraCodigo39, RecusaOQueNaoCodifica)
 
 class Etiquetas : public FixtureMatricula {
 protected:
-    QList<ui::PrinterOp> linhas() const
+    // The bars: solid rectangles with no outline.
+    QList<ui::PrinterOp> barras() const
     {
         QList<ui::PrinterOp> l;
         for (const auto &o : impressora->operacoes())
-            if (o.tipo == ui::PrinterOp::Linha) l << o;
+            if (o.tipo == ui::PrinterOp::CaixaCheia) l << o;
         return l;
     }
     QList<ui::PrinterOp> textos() const
@@ -92,30 +93,51 @@ protected:
         for (int i = 1; i <= k; ++i) l << u("A2024-") + QString::number(i).rightJustified(5, u'0');
         return l;
     }
+    // The modules the bars of one label cover, read back from x = inicio at `passo` units a module.
+    static QString modulosDesenhados(const QList<ui::PrinterOp> &b, double inicio, int quantos, double passo = 25)
+    {
+        QString m(quantos, u'0');
+        for (const auto &o : b) {
+            if (o.x1 < inicio || o.x2 > inicio + passo * quantos + 1e-6) continue;
+            for (int i = qRound((o.x1 - inicio) / passo); i < qRound((o.x2 - inicio) / passo); ++i) m[i] = u'1';
+        }
+        return m;
+    }
 };
 
 TEST_F(Etiquetas, PosicoesDasTresColunasEDasLinhas)
 {
     ASSERT_TRUE(ImprimeFolha(ui::Printer::padrao(), numeros(4), Folha::Todas));
-    const auto l = linhas();
-    ASSERT_EQ(l.size(), 4 * 168);
-    const double primeiro[] = {606, 5936, 11266}, ultimo[] = {4781, 10111, 15441};
+    const auto b = barras();
+    // Each label keeps its place: its modules from 606, 5936 and 11266, the last ending at
+    // 4806, 10136 and 15466 (a quiet zone of more than ten modules on both sides of every label).
+    const double primeiro[] = {606, 5936, 11266}, fim[] = {4806, 10136, 15466};
     for (int c = 0; c < 3; ++c) {
-        EXPECT_DOUBLE_EQ(l[c * 168].x1, primeiro[c]) << c;
-        EXPECT_DOUBLE_EQ(l[c * 168 + 167].x1, ultimo[c]) << c;
-        EXPECT_DOUBLE_EQ(l[c * 168].y1, 500);
-        EXPECT_DOUBLE_EQ(l[c * 168].y2, 1100);
+        QList<ui::PrinterOp> daColuna;
+        for (const auto &o : b)
+            if (o.y1 == 500 && o.x1 >= primeiro[c] && o.x2 <= fim[c]) daColuna << o;
+        ASSERT_FALSE(daColuna.isEmpty()) << c;
+        EXPECT_DOUBLE_EQ(daColuna.first().x1, primeiro[c]) << c;
+        EXPECT_DOUBLE_EQ(daColuna.last().x2, fim[c]) << c;
+        // Each bar one rectangle exactly its modules wide, 600 high, black, no outline: the modules
+        // they cover are the symbol's.
+        EXPECT_EQ(modulosDesenhados(daColuna, primeiro[c], 168), simbolo(numeros(4)[c].toLatin1().constData())) << c;
+        for (const auto &o : daColuna) {
+            EXPECT_DOUBLE_EQ(o.y2, 1100);
+            EXPECT_EQ(o.cor, QColor(0, 0, 0));
+            EXPECT_EQ(o.largura, 0);
+        }
     }
-    EXPECT_DOUBLE_EQ(l[3 * 168].x1, 606);
-    EXPECT_DOUBLE_EQ(l[3 * 168].y1, 1630);
-    // Bars black, spaces light grey, 4 pixels wide; every stroke vertical.
-    const QString m = simbolo("A2024-00001");
-    for (int i = 0; i < 168; ++i) {
-        EXPECT_EQ(l[i].cor, m[i] == u'1' ? QColor(0, 0, 0) : QColor(192, 192, 192)) << i;
-        EXPECT_EQ(l[i].largura, 4);
-        EXPECT_DOUBLE_EQ(l[i].x1, l[i].x2);
-    }
-    // The number under each label, as stored, at the foot of its last stroke.
+    EXPECT_LE(15466 + 250, 15744);   // the third column's right quiet zone is on the page
+    // Row 2 begins again at the left.
+    QList<ui::PrinterOp> linha2;
+    for (const auto &o : b)
+        if (o.y1 == 1630) linha2 << o;
+    EXPECT_EQ(modulosDesenhados(linha2, 606, 168), simbolo("A2024-00004"));
+    EXPECT_DOUBLE_EQ(b.last().y1, 1630);
+    // Nothing grey, no stroke: the spaces are white.
+    for (const auto &o : impressora->operacoes()) EXPECT_NE(o.tipo, ui::PrinterOp::Linha);
+    // The number under each label, as stored, at the foot of its last bar.
     const auto t = textos();
     ASSERT_EQ(t.size(), 4);
     EXPECT_EQ(t[0].texto, u("A2024-00001"));
@@ -161,16 +183,20 @@ TEST_F(Etiquetas, TrintaNumaPaginaTrintaEUmaEmDuas)
     EXPECT_EQ(g.linhaetiqueta.toLong(), 1);
     EXPECT_EQ(g.colunaetiqueta.toLong(), 1);
     EXPECT_TRUE(grade().novaLinha);
-    EXPECT_DOUBLE_EQ(linhas().last().y1, 10670);
+    EXPECT_DOUBLE_EQ(barras().last().y1, 10670);
 
     impressora->limpa();
     ASSERT_TRUE(ImprimeFolha(ui::Printer::padrao(), numeros(31), Folha::Todas));
     EXPECT_EQ(impressora->paginas(), 2);
-    const auto l = linhas();
-    EXPECT_EQ(l.last().pagina, 2);
-    EXPECT_DOUBLE_EQ(l[30 * 168].x1, 606);
-    EXPECT_DOUBLE_EQ(l[30 * 168].y1, 500);
-    EXPECT_EQ(l[30 * 168 - 1].pagina, 1);
+    const auto b = barras();
+    QList<ui::PrinterOp> segunda;
+    for (const auto &o : b)
+        if (o.pagina == 2) segunda << o;
+    ASSERT_FALSE(segunda.isEmpty());
+    EXPECT_EQ(modulosDesenhados(segunda, 606, 168), simbolo("A2024-00031"));
+    EXPECT_DOUBLE_EQ(segunda.first().x1, 606);
+    EXPECT_DOUBLE_EQ(segunda.first().y1, 500);
+    EXPECT_EQ(b[b.size() - segunda.size() - 1].pagina, 1);
 }
 
 TEST_F(Etiquetas, ErroDaImpressoraDescartaODocumento)
@@ -252,11 +278,13 @@ TEST_F(EtiquetaDoCadastro, LarguraPerguntadaEEtiquetaNoPrimeiroLugar)
     caixas->esperaEntrada(u("Informe largura da etiqueta. (Normal = 1)"), u("2,5"));
     cad().cmdbarraimp_Click();
     EXPECT_EQ(g.larguraetiqueta.toLong(), 2);
-    const auto l = linhas();
-    ASSERT_EQ(l.size(), 168);
-    EXPECT_DOUBLE_EQ(l[0].x1, 606);
-    EXPECT_DOUBLE_EQ(l[1].x1, 606 + 28);
-    EXPECT_DOUBLE_EQ(l[0].y1, 500);
+    // Width factor 2: 28 units a module, from the first place of a page.
+    const auto b = barras();
+    ASSERT_FALSE(b.isEmpty());
+    EXPECT_DOUBLE_EQ(b[0].x1, 606);
+    EXPECT_DOUBLE_EQ(b[0].y1, 500);
+    EXPECT_DOUBLE_EQ(b.last().x2, 606 + 28 * 168);
+    EXPECT_EQ(modulosDesenhados(b, 606, 168, 28), simbolo("A2024-00007"));
     EXPECT_EQ(textos().size(), 1);
     EXPECT_EQ(impressora->documentosFechados(), 1);
 }

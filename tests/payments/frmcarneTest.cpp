@@ -16,9 +16,11 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
+#include "platform/ui/QPrinterBackend.h"
 #include "reports/frmrelatorio.h"
 #include "tests/payments/AmbienteFinancas.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/Ferramentas.h"
 #include "tests/support/Modal.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -230,6 +233,8 @@ TEST_F(JanelaBoleto, CarnePlanosImprimemUmaPaginaPorParcela)
     };
     c.Plano_30();
     EXPECT_EQ(janelas(), 3);
+    EXPECT_EQ(impressora->paginas(), 3);   // one page an installment, one document
+    EXPECT_EQ(impressora->documentosFechados(), 1);
     EXPECT_EQ(c.LparR->text(), u("03 / 03"));
     EXPECT_EQ(c.LvencA->text(), u("13/06/24"));
     EXPECT_EQ(c.Lmulta->text(), u("Após   18/06/24   cobrar  multa  de  R$  0,71."));
@@ -311,10 +316,10 @@ TEST_F(JanelaBoleto, CarnePaginaFixa)
     EXPECT_EQ(c.LvencA->parentWidget()->objectName(), u("Frame2"));
 
     c.Plano_21();
-    ASSERT_FALSE(impressora->operacoes().isEmpty());
-    const auto &pagina = impressora->operacoes().last();
-    EXPECT_EQ(pagina.tipo, ui::PrinterOp::Janela);
-    EXPECT_EQ(pagina.tamanhoImagem, c.size());
+    const auto &ops = impressora->operacoes();
+    const auto pagina = std::find_if(ops.rbegin(), ops.rend(), [](const ui::PrinterOp &o) { return o.tipo == ui::PrinterOp::Janela; });
+    ASSERT_NE(pagina, ops.rend());
+    EXPECT_EQ(pagina->tamanhoImagem, c.size());
 }
 
 // The slip is drawn as a slip: a frame round its fields, a rule between the two columns and rules
@@ -389,6 +394,91 @@ TEST_F(JanelaBoleto, Capturas)
     etiquetas::GeraCodigo39(u("A2024-00007"));
     Form<frmbarra>().Show();
     foto(Form<frmbarra>(), "barra");
+}
+
+// The printer fails as the first or a later page begins: the common trap's message, no exception,
+// and the due date the window showed stays (the pages move it on as they print).
+TEST_F(JanelaBoleto, TextoTodosComFalhaDaImpressoraGuardaOVencimento)
+{
+    localizaAna();
+    f().txtvencimento->setText(u("15/01/2024"));
+    for (int pagina : {1, 2}) {
+        impressora->limpa();
+        impressora->falhaNaPagina(pagina);
+        caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        EXPECT_NO_THROW(f().cmdimptodos_Click()) << pagina;
+        EXPECT_EQ(f().txtvencimento->text(), u("15/01/2024")) << pagina;
+        EXPECT_EQ(impressora->documentosFechados(), 0);
+    }
+    impressora->falhaNaPagina(1);
+    caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+    EXPECT_NO_THROW(f().cmdimprimir_Click());
+    EXPECT_TRUE(IsLoaded<frmcarne>());
+}
+
+// No printer: the common message, then the slips of the months left saved as a PDF, the due
+// date moved on as a printout moves it.
+TEST_F(JanelaBoleto, TextoTodosSemImpressoraViraPdf)
+{
+    localizaAna();
+    f().txtvencimento->setText(u("15/10/2024"));
+    impressora->semImpressora();
+    QTemporaryDir pasta;
+    caixas->espera(u("Não há uma impressora instalada."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas->esperaSalvar(u("Salvar como PDF"), pasta.filePath(u("boletos.pdf")));
+    f().cmdimptodos_Click();
+    EXPECT_EQ(f().txtvencimento->text(), u("15/01/2025"));
+    const QString texto = ferramentas::textoDoPdf(pasta.filePath(u("boletos.pdf")));
+    for (const char *t : {"COLÉGIO ALFA", "ANA", "A2024-00007", "1.500,00"})
+        EXPECT_TRUE(texto.contains(u(t))) << t << "\n" << texto.toStdString();
+}
+
+TEST_F(JanelaBoleto, CarneComFalhaNumaPaginaSeguinteNadaImprime)
+{
+    localizaAna();
+    Fcarne &c = Form<Fcarne>();
+    for (int pagina : {1, 2}) {
+        impressora->limpa();
+        impressora->falhaNaPagina(pagina);
+        caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        EXPECT_NO_THROW(c.Plano_30()) << pagina;
+        EXPECT_EQ(impressora->documentosFechados(), 0);
+        EXPECT_EQ(impressora->documentosAbortados(), pagina == 1 ? 0 : 1);
+    }
+}
+
+// The booklet page without a printer: saved as a PDF whose texts are text, one page an installment.
+TEST_F(JanelaBoleto, CarneSemImpressoraViraPdfComTexto)
+{
+    localizaAna();
+    Fcarne &c = Form<Fcarne>();
+    impressora->semImpressora();
+    QTemporaryDir pasta;
+    caixas->espera(u("Não há uma impressora instalada."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas->esperaSalvar(u("Salvar como PDF"), pasta.filePath(u("carne.pdf")));
+    c.Plano_22();
+    const QString texto = ferramentas::textoDoPdf(pasta.filePath(u("carne.pdf")));
+    EXPECT_EQ(texto.count(QLatin1Char('\f')), 2) << texto.toStdString();
+    for (const char *t : {"01 / 02", "02 / 02", "ANA", "A2024-00007", "1.500,00"})
+        EXPECT_TRUE(texto.contains(u(t))) << t << "\n" << texto.toStdString();
+}
+
+// The code the window shows, printed as a window, is read by a real reader at any resolution.
+TEST_F(JanelaBoleto, CodigoDaJanelaDeBarrasSeLe)
+{
+    etiquetas::GeraCodigo39(u("A2024-00007"));
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(u("barra.pdf"));
+    {
+        ui::Printer p(ui::QPrinterBackend::pdf(pdf));
+        p.ImprimeJanela(&Form<frmbarra>());
+        p.EndDoc();
+    }
+    for (int dpi : {150, 300, 600})
+        EXPECT_EQ(ferramentas::codigosDoPdf(pdf, dpi), QStringList{u("A2024-00007")}) << dpi << " dpi";
+    etiquetas::grade().codigobarras.clear();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "records/frmhistorico.h"
 #include "records/frmobs.h"
 #include "reports/frmrelatorio.h"
+#include "tests/support/Ferramentas.h"
 #include "tests/support/Modal.h"
 
 #include <QComboBox>
@@ -332,21 +333,66 @@ TEST_F(JanelaHistorico, ImprimirSemImpressoraMensagemComumEJanelaAberta)
 }
 
 // No printer at all: the front page is still previewed, and Yes gets the common trap's
-// no-printer message instead of a number for the support; nothing is printed.
+// no-printer message instead of a number for the support, then the offer of a PDF; declined,
+// nothing is printed.
 TEST_F(JanelaHistorico, VersoSemImpressoraInstaladaDizQueNaoHa)
 {
     ano(mat, 2020, u("ANA"));
     frmhistorico &f = janela();
     busca(f, mat, u("X"));
     report::Controle::haImpressora() = [] { return false; };
+    impressora->semImpressora();
     int frentes = 0;
     fechaAoAbrir<frmrelatório>(&frentes);
     caixas->espera(u("        Continuar ?"), vbYes);
     caixas->espera(u("Não há uma impressora instalada."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbNo);
     COM_CAIXAS(f.cmdimprimir_Click());
     EXPECT_EQ(frentes, 1);
     EXPECT_EQ(impressora->documentosAbertos(), 0);
     EXPECT_TRUE(IsLoaded<frmhistorico>());
+}
+
+// Accepted, the back page is saved as a PDF holding its texts.
+TEST_F(JanelaHistorico, VersoSemImpressoraSalvoEmPdf)
+{
+    ano(mat, 2020, u("ANA"));
+    frmhistorico &f = janela();
+    busca(f, mat, u("X"));
+    f.txtobs->setText(u("OBSERVAÇÃO DO VERSO"));
+    impressora->semImpressora();
+    QTemporaryDir pasta;
+    fechaAoAbrir<frmrelatório>();
+    caixas->espera(u("        Continuar ?"), vbYes);
+    caixas->espera(u("Não há uma impressora instalada."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas->esperaSalvar(u("Salvar como PDF"), pasta.filePath(u("verso")));
+    COM_CAIXAS(f.cmdimprimir_Click());
+    const QString texto = ferramentas::textoDoPdf(pasta.filePath(u("verso.pdf")));
+    for (const char *t : {"Materia", "ANO: 2020", "OBSERVAÇÃO DO VERSO", "Secretário(a)", "Diretor(a)"})
+        EXPECT_TRUE(texto.contains(u(t))) << t << "\n" << texto.toStdString();
+}
+
+// The printer fails as the first or a later page of the back page begins: the common trap's
+// message, the job dropped, the window and its observation as they were.
+TEST_F(JanelaHistorico, VersoComFalhaNaPrimeiraOuNumaPaginaSeguinte)
+{
+    for (int y = 2015; y <= 2022; ++y) ano(mat, y, u("ANA"));
+    frmhistorico &f = janela();
+    busca(f, mat, u("X"));
+    f.txtobs->setText(u("OBS"));
+    for (int pagina : {1, 2}) {
+        impressora->limpa();
+        impressora->falhaNaPagina(pagina);
+        fechaAoAbrir<frmrelatório>();
+        caixas->espera(u("        Continuar ?"), vbYes);
+        caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        EXPECT_NO_THROW(COM_CAIXAS(f.cmdimprimir_Click())) << pagina;
+        EXPECT_EQ(impressora->documentosFechados(), 0) << pagina;
+        EXPECT_EQ(impressora->documentosAbortados(), pagina == 1 ? 0 : 1) << pagina;
+        EXPECT_TRUE(IsLoaded<frmhistorico>());
+        EXPECT_EQ(f.txtobs->text(), u("OBS"));
+    }
 }
 
 TEST_F(JanelaHistorico, ExcluirSimEmTodosEsvaziaETrazAMensagem)

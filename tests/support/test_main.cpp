@@ -2,6 +2,7 @@
 // handlers), on the offscreen platform unless told otherwise, with the fonts and style the program has.
 #include "platform/ui/Aparencia.h"
 #include "platform/ui/Aplicacao.h"
+#include "platform/ui/Traducoes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::Aplicacao app(argc, argv);
     ui::PreparaAparencia();
+    ui::CarregaTraducoes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,36 @@
+// The one path of the printouts drawn straight on the printer (grade sheets, labels, the card, the
+// transcript's back page, the booklet page): one document, a printer error that ends nothing, and a
+// PDF when there is no printer.
+//
+//     ui::FalhaImpressao f;
+//     f.erro = [](int numero, const QString &) { return "Número  " + QString::number(numero) + " - ..."; };
+//     ui::ImprimeDireto(ui::Printer::padrao(), f, [&](ui::Printer &p) { p.Print("..."); });
+#pragma once
+
+#include "platform/ui/ErroImpressora.h"
+#include "platform/ui/Printer.h"
+
+#include <QString>
+#include <functional>
+
+namespace ui {
+
+// How one printout words a printer error, as its own handler does.
+struct FalhaImpressao {
+    // The message of a printer error of that number and description; none given: "Número  N - "
+    // and the description.
+    std::function<QString(int numero, const QString &descricao)> erro;
+    // The message when no printer is installed; "" = erro(482, ...), the run time's number for it.
+    QString semImpressora;
+    int icone = 0;
+};
+
+// Draws a printout as one document on `p`: `desenha` draws every page and leaves the document
+// open; it is ended here. A printer error drops the half-drawn document and shows the printout's
+// message; nothing else is touched, so the window stays as it was. With no printer installed the
+// message is followed by "Deseja salvar em PDF?": Sim asks for a file with the save chooser and
+// draws the same pages into it. Any other error drops the document and goes on to the caller.
+// True when the pages were printed or saved.
+bool ImprimeDireto(Printer &p, const FalhaImpressao &falha, const std::function<void(Printer &)> &desenha);
+
+} // namespace ui

@@ -1,0 +1,14 @@
+// The school's logo, by the one rule of every place that shows it (the settings window, the card,
+// the individual grade sheet).
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace ui {
+
+// The picture of the file `logomarca` names; a null image when it is " " (no logo), names no file,
+// or the file is no readable picture. No message either way.
+QImage ImagemDoLogo(const QString &logomarca);
+
+} // namespace ui

@@ -1,0 +1,205 @@
+// The one print path of the direct printouts: a printer error that ends nothing, the PDF offered
+// without a printer, windows printed as text, solid bars, and the standard dialogs in Portuguese.
+#include "platform/ui/CaixaVista.h"
+#include "platform/ui/CaixasReais.h"
+#include "platform/ui/CaixasRoteiro.h"
+#include "platform/ui/ImpressaoDireta.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/QPrinterBackend.h"
+#include "platform/ui/RecordingPrinterBackend.h"
+#include "tests/support/Ferramentas.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using ui::Printer;
+using ui::PrinterOp;
+using ui::RecordingPrinterBackend;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class ImpressaoDireta : public ::testing::Test {
+protected:
+    std::shared_ptr<RecordingPrinterBackend> gravador = std::make_shared<RecordingPrinterBackend>();
+    Printer p{gravador};
+    ui::CaixasRoteiro caixas;
+    QTemporaryDir pasta;
+
+    static void duasPaginas(Printer &p)
+    {
+        p.Print(u("PRIMEIRA PÁGINA"));
+        p.NewPage();
+        p.Print(u("SEGUNDA PÁGINA"));
+    }
+    void TearDown() override { EXPECT_TRUE(caixas.verificaFim().isEmpty()) << caixas.verificaFim().join(QLatin1Char('\n')).toStdString(); }
+};
+
+TEST_F(ImpressaoDireta, FalhaNaPrimeiraOuNumaPaginaSeguinteMostraATextoDoImpresso)
+{
+    ui::FalhaImpressao f;
+    f.erro = [](int numero, const QString &descricao) { return u("Erro ") + QString::number(numero) + u(": ") + descricao; };
+    f.icone = vbCritical;
+    for (int pagina : {1, 2}) {
+        gravador->limpa();
+        gravador->falhaNaPagina(pagina, 482, u("A impressora parou."));
+        caixas.espera(u("Erro 482: A impressora parou."));
+        bool ok = true;
+        EXPECT_NO_THROW(ok = ui::ImprimeDireto(p, f, duasPaginas));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(gravador->documentosFechados(), 0);
+        EXPECT_EQ(gravador->documentosAbortados(), pagina == 1 ? 0 : 1);
+        EXPECT_EQ(caixas.vistas().last().icone, vbCritical);
+    }
+    // Without words of its own, the number and the printer's description.
+    gravador->falhaNaPagina(1, 482, u("A impressora parou."));
+    caixas.espera(u("Número  482 - A impressora parou."));
+    EXPECT_FALSE(ui::ImprimeDireto(p, {}, duasPaginas));
+    // Working again, the next printout is a document of its own.
+    gravador->falhaNaPagina(0);
+    gravador->limpa();
+    EXPECT_TRUE(ui::ImprimeDireto(p, {}, duasPaginas));
+    EXPECT_EQ(gravador->documentosAbertos(), 1);
+    EXPECT_EQ(gravador->documentosFechados(), 1);
+    EXPECT_EQ(gravador->paginas(), 2);
+}
+
+// Another error (a database one) drops the document and goes on to the caller's trap.
+TEST_F(ImpressaoDireta, OutroErroDescartaODocumentoESegue)
+{
+    EXPECT_THROW(ui::ImprimeDireto(p, {}, [](Printer &p) {
+                     p.Print(u("X"));
+                     throw std::runtime_error("banco");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(gravador->documentosAbortados(), 1);
+    EXPECT_EQ(gravador->documentosFechados(), 0);
+}
+
+TEST_F(ImpressaoDireta, SemImpressoraOfereceOPdfComAsMesmasPaginas)
+{
+    gravador->semImpressora();
+    ui::FalhaImpressao f;
+    f.semImpressora = u("Não há uma impressora instalada.");
+    p.setFontSize(14);   // what the printout found on the printer goes into the PDF too
+    caixas.espera(u("Não há uma impressora instalada."));
+    caixas.espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas.esperaSalvar(u("Salvar como PDF"), pasta.filePath(u("saida")));
+    double tamanho = 0;
+    EXPECT_TRUE(ui::ImprimeDireto(p, f, [&](Printer &q) {
+        tamanho = q.FontSize();
+        duasPaginas(q);
+    }));
+    EXPECT_EQ(tamanho, 14);
+    EXPECT_EQ(caixas.vistas()[1].botoes, vbYesNo);
+    const QString texto = ferramentas::textoDoPdf(pasta.filePath(u("saida.pdf")));
+    EXPECT_TRUE(texto.contains(u("PRIMEIRA PÁGINA")) && texto.contains(u("SEGUNDA PÁGINA"))) << texto.toStdString();
+    EXPECT_EQ(texto.count(QLatin1Char('\f')), 2);
+
+    // Declined or cancelled: nothing written. A file that cannot be written says so.
+    caixas.espera(u("Não há uma impressora instalada."));
+    caixas.espera(u("Deseja salvar em PDF?"), vbNo);
+    EXPECT_FALSE(ui::ImprimeDireto(p, f, duasPaginas));
+    caixas.espera(u("Não há uma impressora instalada."));
+    caixas.espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas.esperaSalvar(u("Salvar como PDF"), QString());
+    EXPECT_FALSE(ui::ImprimeDireto(p, f, duasPaginas));
+    const QString semPasta = pasta.filePath(u("nao/existe/saida.pdf"));
+    caixas.espera(u("Não há uma impressora instalada."));
+    caixas.espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas.esperaSalvar(u("Salvar como PDF"), semPasta);
+    caixas.espera(u("Não foi possível gravar o arquivo ") + semPasta + u("."));
+    EXPECT_FALSE(ui::ImprimeDireto(p, f, duasPaginas));
+
+    // No words for the missing printer: the printout's message for the run time's 482.
+    ui::FalhaImpressao so;
+    so.erro = [](int numero, const QString &) { return u("Número  ") + QString::number(numero) + u(" - Verifique."); };
+    caixas.espera(u("Número  482 - Verifique."));
+    caixas.espera(u("Deseja salvar em PDF?"), vbNo);
+    EXPECT_FALSE(ui::ImprimeDireto(p, so, duasPaginas));
+}
+
+// A window is drawn by itself onto the printer's painter: its texts are text in the PDF.
+TEST(ImpressaoJanela, JanelaImpressaComoTexto)
+{
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(u("janela.pdf"));
+    QWidget janela;
+    janela.resize(600, 300);
+    auto *l = new QVBoxLayout(&janela);
+    l->addWidget(new QLabel(u("CARLOS ALBERTO LIMA")));
+    auto *pequeno = new QLabel(u("MARIA HELENA SOUZA"));
+    QFont f = pequeno->font();
+    f.setPointSizeF(6);
+    pequeno->setFont(f);
+    l->addWidget(pequeno);
+    {
+        Printer p(ui::QPrinterBackend::pdf(pdf));
+        p.ImprimeJanela(&janela);
+        p.EndDoc();
+    }
+    const QString texto = ferramentas::textoDoPdf(pdf);
+    EXPECT_TRUE(texto.contains(u("CARLOS ALBERTO LIMA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u("MARIA HELENA SOUZA"))) << texto.toStdString();
+    // Nothing of it is a picture of the screen.
+    const QString imagens = ferramentas::executa(u("pdfimages"), {u("-list"), pdf});
+    EXPECT_EQ(imagens.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2) << imagens.toStdString();
+}
+
+TEST(ImpressaoBarras, PreencheEhUmRetanguloSemContorno)
+{
+    auto gravador = std::make_shared<RecordingPrinterBackend>();
+    Printer p(gravador);
+    p.setDrawWidth(4);
+    p.Scale(0, 0, 15744, 12288);
+    p.Preenche(606, 500, 656, 1100, QColor(0, 0, 0));
+    ASSERT_EQ(gravador->operacoes().size(), 1);
+    const PrinterOp &o = gravador->operacoes()[0];
+    EXPECT_EQ(o.tipo, PrinterOp::CaixaCheia);
+    EXPECT_EQ(o.largura, 0);
+    EXPECT_DOUBLE_EQ(o.x1, 606);
+    EXPECT_DOUBLE_EQ(o.x2, 656);
+    EXPECT_DOUBLE_EQ(o.y2, 1100);
+}
+
+// Qt's own translation is loaded by the program's start (and the tests' main): the save
+// chooser speaks Portuguese.
+TEST(DialogosPadrao, EscolhaDeArquivoEmPortugues)
+{
+    QString botao, cancelar;
+    struct Abre : ui::RespondeCaixas {
+        QString *botao, *cancelar;
+        void responde(ui::CaixaVista &c) override
+        {
+            QTimer::singleShot(0, [this] {
+                auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!d) return;
+                if (auto *b = d->findChild<QDialogButtonBox *>()) {
+                    for (QAbstractButton *x : b->buttons()) {
+                        if (b->buttonRole(x) == QDialogButtonBox::AcceptRole) *botao = x->text();
+                        if (b->buttonRole(x) == QDialogButtonBox::RejectRole) *cancelar = x->text();
+                    }
+                }
+                d->reject();
+            });
+            ui::CaixasReais().responde(c);
+        }
+    } abre;
+    abre.botao = &botao;
+    abre.cancelar = &cancelar;
+    ui::RespondeCaixas *anterior = ui::RespondeCaixas::instala(&abre);
+    EscolheArquivoSalvar(u("Salvar como PDF"), QDir::tempPath(), u("PDF (*.pdf)"));
+    ui::RespondeCaixas::instala(anterior);
+    EXPECT_EQ(botao.remove(QLatin1Char('&')), u("Salvar"));
+    EXPECT_EQ(cancelar.remove(QLatin1Char('&')), u("Cancelar"));
+}
+
+} // namespace
