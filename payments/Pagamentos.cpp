@@ -55,8 +55,8 @@ namespace {
 ConfigFinanceira leConfig(const ConfigFinanceira &anterior, bool taxaPositivaLiga)
 {
     ConfigFinanceira c = anterior;
-    c.usavalormulta = c.usavalorjuros = c.usavalordesconto = nao;
-    c.usataxamulta = c.usataxajuros = c.usataxadesconto = nao;
+    c.usavalormulta = c.usavalorjuros = c.usavalordesconto = false;
+    c.usataxamulta = c.usataxajuros = c.usataxadesconto = false;
     dao::Recordset rs = banco().openTable(n("financeira"));
     if (rs.recordCount() < 1) {
         c.valormulta = c.valorjuros = c.valordesconto = zero;
@@ -68,16 +68,16 @@ ConfigFinanceira leConfig(const ConfigFinanceira &anterior, bool taxaPositivaLig
     }
     rs.moveFirst();
     auto ligado = [&](const char *opcao) { return rs.value(n(opcao)).toBool(); };
-    if (ligado("optmulta")) { c.valormulta = rs.value(n("vl_multa")); c.usavalormulta = sim; }
-    if (ligado("opttxmulta")) { c.taxamulta = rs.value(n("tx_multa2")); c.usataxamulta = sim; }
-    if (ligado("optjuros")) { c.valorjuros = rs.value(n("vl_juros")); c.usavalorjuros = sim; }
-    if (ligado("opttxjuros")) { c.taxajuros = rs.value(n("tx_juros2")); c.usataxajuros = sim; }
+    if (ligado("optmulta")) { c.valormulta = rs.value(n("vl_multa")); c.usavalormulta = true; }
+    if (ligado("opttxmulta")) { c.taxamulta = rs.value(n("tx_multa2")); c.usataxamulta = true; }
+    if (ligado("optjuros")) { c.valorjuros = rs.value(n("vl_juros")); c.usavalorjuros = true; }
+    if (ligado("opttxjuros")) { c.taxajuros = rs.value(n("tx_juros2")); c.usataxajuros = true; }
     if (taxaPositivaLiga) {
         const Variant txjuros = rs.value(n("tx_juros2"));
-        if (!txjuros.isNull() && txjuros.toDouble() > 0) { c.taxajuros = txjuros; c.usataxajuros = sim; }
+        if (!txjuros.isNull() && txjuros.toDouble() > 0) { c.taxajuros = txjuros; c.usataxajuros = true; }
     }
-    if (ligado("optdesconto")) { c.valordesconto = rs.value(n("vl_desconto")); c.usavalordesconto = sim; }
-    if (ligado("opttxdesconto")) { c.taxadesconto = rs.value(n("tx_desconto2")); c.usataxadesconto = sim; }
+    if (ligado("optdesconto")) { c.valordesconto = rs.value(n("vl_desconto")); c.usavalordesconto = true; }
+    if (ligado("opttxdesconto")) { c.taxadesconto = rs.value(n("tx_desconto2")); c.usataxadesconto = true; }
     const Variant tipo = rs.value(n("tipojuros"));
     if (!tipo.isNull()) {
         const QString t = tipo.toString();
@@ -93,7 +93,7 @@ ConfigFinanceira leConfig(const ConfigFinanceira &anterior, bool taxaPositivaLig
 QString caudaTitulo(const QDate &hoje, const ConfigFinanceira &c)
 {
     const QString t = n(" - Pagamentos     -     Data: ") + dataTexto(hoje);
-    if (c.usataxajuros != sim) return t + n("     ");
+    if (!c.usataxajuros) return t + n("     ");
     const QString p = c.periodojuros.toString();
     return t + n("     -   ") + c.taxajuros.toString()
         + (p == n("D") ? n(" % de Juros ao dia ") : p == n("M") ? n(" % de Juros ao mês ") : n(" % de Juros ao ano "));
@@ -112,9 +112,9 @@ ConfigFinanceira configGlobal()
     c.valorjuros = g.valorjuros; c.taxajuros = g.taxajuros;
     c.valordesconto = g.valordesconto; c.taxadesconto = g.taxadesconto;
     c.periodojuros = g.periodojuros; c.diavencto = g.diavencto; c.localpagamento = g.localpagamento;
-    c.usavalormulta = g.usavalormulta.toString(); c.usataxamulta = g.usataxamulta.toString();
-    c.usavalorjuros = g.usavalorjuros.toString(); c.usataxajuros = g.usataxajuros.toString();
-    c.usavalordesconto = g.usavalordesconto.toString(); c.usataxadesconto = g.usataxadesconto.toString();
+    c.usavalormulta = g.usavalormulta.toString() == sim; c.usataxamulta = g.usataxamulta.toString() == sim;
+    c.usavalorjuros = g.usavalorjuros.toString() == sim; c.usataxajuros = g.usataxajuros.toString() == sim;
+    c.usavalordesconto = g.usavalordesconto.toString() == sim; c.usataxadesconto = g.usataxadesconto.toString() == sim;
     return c;
 }
 
@@ -124,9 +124,9 @@ void guardaConfigGlobal(const ConfigFinanceira &c)
     g.valorjuros = c.valorjuros; g.taxajuros = c.taxajuros;
     g.valordesconto = c.valordesconto; g.taxadesconto = c.taxadesconto;
     g.periodojuros = c.periodojuros; g.diavencto = c.diavencto; g.localpagamento = c.localpagamento;
-    g.usavalormulta = c.usavalormulta; g.usataxamulta = c.usataxamulta;
-    g.usavalorjuros = c.usavalorjuros; g.usataxajuros = c.usataxajuros;
-    g.usavalordesconto = c.usavalordesconto; g.usataxadesconto = c.usataxadesconto;
+    g.usavalormulta = c.usavalormulta ? sim : nao; g.usataxamulta = c.usataxamulta ? sim : nao;
+    g.usavalorjuros = c.usavalorjuros ? sim : nao; g.usataxajuros = c.usataxajuros ? sim : nao;
+    g.usavalordesconto = c.usavalordesconto ? sim : nao; g.usataxadesconto = c.usataxadesconto ? sim : nao;
 }
 
 QStringList itensAlunos()
@@ -173,12 +173,12 @@ Encargos calculaEncargos(const EntradaEncargos &e)
     const double fee = leValor(e.mensalidade).toDouble();
 
     double juros = 0;
-    if (c.usataxajuros == sim) {
+    if (c.usataxajuros) {
         const QString p = c.periodojuros.toString();
         const double divisor = p == n("D") ? 1 : p == n("M") ? 30 : 365;
         const double taxa = numero(c.taxajuros);
         if (dias > 0 && taxa > 0) juros = (taxa * double(dias) / divisor) * fee / 100;
-    } else if (c.usavalorjuros == sim) {
+    } else if (c.usavalorjuros) {
         juros = numero(c.valorjuros);
     }
     r.dias = dias >= 1 ? QString::number(dias) : n("0");
@@ -187,9 +187,9 @@ Encargos calculaEncargos(const EntradaEncargos &e)
     r.valordia = zero;
     if (dias > 0) {
         r.valordia = formataValor(juros / double(dias));
-        if (c.usavalormulta == sim) r.multas = formataValor(moeda(numero(c.valormulta)));
+        if (c.usavalormulta) r.multas = formataValor(moeda(numero(c.valormulta)));
         // The rate is charged once on the fee, not again for every day late.
-        if (c.usataxamulta == sim) r.multas = formataValor(numero(c.taxamulta) * fee / 100);
+        if (c.usataxamulta) r.multas = formataValor(numero(c.taxamulta) * fee / 100);
     }
     r.vencimento = dataTexto(vencimento);
     r.instrucao = n("Não receber após ") + dataTexto(vencimento > e.hoje ? vencimento : e.hoje);
@@ -198,11 +198,11 @@ Encargos calculaEncargos(const EntradaEncargos &e)
     const dao::Currency intermediario = soma({mensalidade, leValor(r.juros), leValor(r.multas)});
     r.desconto = zero;
     if (vencimento > e.hoje) {
-        if (c.usavalordesconto == sim) {
+        if (c.usavalordesconto) {
             const dao::Currency fixo = moeda(numero(c.valordesconto));
             r.desconto = intermediario > fixo ? formataValor(fixo) : zero;
         }
-        if (c.usataxadesconto == sim && !c.taxadesconto.isNull())
+        if (c.usataxadesconto && !c.taxadesconto.isNull())
             r.desconto = formataValor(moeda(intermediario.toDouble() * numero(c.taxadesconto) / 100));
     }
     r.dividas = zero;

@@ -26,7 +26,9 @@ extern const char *const sufixos[12];
 struct ConfigFinanceira {
     Variant valormulta, taxamulta, valorjuros, taxajuros, valordesconto, taxadesconto;
     Variant periodojuros, diavencto, localpagamento;
-    QString usavalormulta, usataxamulta, usavalorjuros, usataxajuros, usavalordesconto, usataxadesconto;
+    // Which of them apply, read once from the row's "SIM"/"NAO" options (the program-wide copies keep the texts).
+    bool usavalormulta = false, usataxamulta = false, usavalorjuros = false, usataxajuros = false,
+         usavalordesconto = false, usataxadesconto = false;
 };
 
 // The settings from the first row of `financeira` (the defaults when it has none). A value whose

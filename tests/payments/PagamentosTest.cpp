@@ -16,7 +16,7 @@ namespace {
 ConfigFinanceira semNada()
 {
     ConfigFinanceira c;
-    c.usavalormulta = c.usataxamulta = c.usavalorjuros = c.usataxajuros = c.usavalordesconto = c.usataxadesconto = u("NAO");
+    c.usavalormulta = c.usataxamulta = c.usavalorjuros = c.usataxajuros = c.usavalordesconto = c.usataxadesconto = false;
     c.valormulta = c.valorjuros = c.valordesconto = u("0,00");
     c.taxamulta = c.taxajuros = c.taxadesconto = u("0");
     c.periodojuros = u("A");
@@ -38,50 +38,50 @@ TEST(Encargos, Tabela)
     };
     const QDate d15(2024, 3, 15), d20(2024, 3, 20);
     auto juros = [](const char *taxa, const char *periodo) {
-        return [=](ConfigFinanceira &c) { c.usataxajuros = u("SIM"); c.taxajuros = u(taxa); c.periodojuros = u(periodo); };
+        return [=](ConfigFinanceira &c) { c.usataxajuros = true; c.taxajuros = u(taxa); c.periodojuros = u(periodo); };
     };
     const Caso casos[] = {
         {"nenhum mes", {}, 0, d15, "15/03/2024", "0", "0,00", "0,00", "0,00", "0,00", "300,00", "15/03/2024", true},
         {"juros ao mes", juros("2", "M"), 3, d20, "05/03/2024", "15", "0,20", "3,00", "0,00", "0,00", "303,00", "20/03/2024", true},
         {"juros ao dia", juros("1", "D"), 3, d20, "05/03/2024", "15", "3,00", "45,00", "0,00", "0,00", "345,00", "20/03/2024", true},
         {"juros ao ano", juros("10", "A"), 3, d20, "05/03/2024", "15", "0,08", "1,23", "0,00", "0,00", "301,23", "20/03/2024", true},
-        {"periodo vazio como ano", [](ConfigFinanceira &c) { c.usataxajuros = u("SIM"); c.taxajuros = 10; c.periodojuros = Variant(); },
+        {"periodo vazio como ano", [](ConfigFinanceira &c) { c.usataxajuros = true; c.taxajuros = 10; c.periodojuros = Variant(); },
          3, d20, "05/03/2024", "15", "0,08", "1,23", "0,00", "0,00", "301,23", "20/03/2024", true},
         {"juros com decimais", juros("1,5", "D"), 3, d20, "05/03/2024", "15", "4,50", "67,50", "0,00", "0,00", "367,50", "20/03/2024", true},
-        {"taxa de juros nula", [](ConfigFinanceira &c) { c.usataxajuros = u("SIM"); c.taxajuros = Variant::null(); },
+        {"taxa de juros nula", [](ConfigFinanceira &c) { c.usataxajuros = true; c.taxajuros = Variant::null(); },
          3, d20, "05/03/2024", "15", "0,00", "0,00", "0,00", "0,00", "300,00", "20/03/2024", true},
-        {"multa por taxa uma vez", [](ConfigFinanceira &c) { c.usataxamulta = u("SIM"); c.taxamulta = 2; },
+        {"multa por taxa uma vez", [](ConfigFinanceira &c) { c.usataxamulta = true; c.taxamulta = 2; },
          3, d15, "05/03/2024", "10", "0,00", "0,00", "6,00", "0,00", "306,00", "15/03/2024", true},
-        {"multa fixa", [](ConfigFinanceira &c) { c.usavalormulta = u("SIM"); c.valormulta = dao::Currency::fromDouble(5); },
+        {"multa fixa", [](ConfigFinanceira &c) { c.usavalormulta = true; c.valormulta = dao::Currency::fromDouble(5); },
          3, d15, "05/03/2024", "10", "0,00", "0,00", "5,00", "0,00", "305,00", "15/03/2024", true},
         {"as duas multas: a taxa", [](ConfigFinanceira &c) {
-             c.usavalormulta = c.usataxamulta = u("SIM"); c.valormulta = dao::Currency::fromDouble(5); c.taxamulta = 2; },
+             c.usavalormulta = c.usataxamulta = true; c.valormulta = dao::Currency::fromDouble(5); c.taxamulta = 2; },
          3, d15, "05/03/2024", "10", "0,00", "0,00", "6,00", "0,00", "306,00", "15/03/2024", true},
-        {"multa nula", [](ConfigFinanceira &c) { c.usavalormulta = u("SIM"); c.valormulta = Variant::null(); },
+        {"multa nula", [](ConfigFinanceira &c) { c.usavalormulta = true; c.valormulta = Variant::null(); },
          3, d15, "05/03/2024", "10", "0,00", "0,00", "0,00", "0,00", "300,00", "15/03/2024", true},
-        {"juros fixo em dia", [](ConfigFinanceira &c) { c.usavalorjuros = u("SIM"); c.valorjuros = dao::Currency::fromDouble(5); },
+        {"juros fixo em dia", [](ConfigFinanceira &c) { c.usavalorjuros = true; c.valorjuros = dao::Currency::fromDouble(5); },
          4, d15, "05/04/2024", "0", "0,00", "5,00", "0,00", "0,00", "305,00", "05/04/2024", true},
         {"juros fixo sem a opcao", [](ConfigFinanceira &c) { c.valorjuros = dao::Currency::fromDouble(5); },
          4, d15, "05/04/2024", "0", "0,00", "0,00", "0,00", "0,00", "300,00", "05/04/2024", true},
-        {"desconto por taxa adiantado", [](ConfigFinanceira &c) { c.usataxadesconto = u("SIM"); c.taxadesconto = 10; },
+        {"desconto por taxa adiantado", [](ConfigFinanceira &c) { c.usataxadesconto = true; c.taxadesconto = 10; },
          4, d15, "05/04/2024", "0", "0,00", "0,00", "0,00", "30,00", "270,00", "05/04/2024", true},
-        {"desconto com decimais", [](ConfigFinanceira &c) { c.usataxadesconto = u("SIM"); c.taxadesconto = dao::Currency::fromDouble(2.5); },
+        {"desconto com decimais", [](ConfigFinanceira &c) { c.usataxadesconto = true; c.taxadesconto = dao::Currency::fromDouble(2.5); },
          4, d15, "05/04/2024", "0", "0,00", "0,00", "0,00", "7,50", "292,50", "05/04/2024", true},
-        {"desconto fixo", [](ConfigFinanceira &c) { c.usavalordesconto = u("SIM"); c.valordesconto = dao::Currency::fromDouble(20); },
+        {"desconto fixo", [](ConfigFinanceira &c) { c.usavalordesconto = true; c.valordesconto = dao::Currency::fromDouble(20); },
          4, d15, "05/04/2024", "0", "0,00", "0,00", "0,00", "20,00", "280,00", "05/04/2024", true},
-        {"desconto fixo igual ao total", [](ConfigFinanceira &c) { c.usavalordesconto = u("SIM"); c.valordesconto = dao::Currency::fromDouble(300); },
+        {"desconto fixo igual ao total", [](ConfigFinanceira &c) { c.usavalordesconto = true; c.valordesconto = dao::Currency::fromDouble(300); },
          4, d15, "05/04/2024", "0", "0,00", "0,00", "0,00", "0,00", "300,00", "05/04/2024", true},
         {"os dois descontos: a taxa", [](ConfigFinanceira &c) {
-             c.usavalordesconto = c.usataxadesconto = u("SIM"); c.valordesconto = dao::Currency::fromDouble(20); c.taxadesconto = 10; },
+             c.usavalordesconto = c.usataxadesconto = true; c.valordesconto = dao::Currency::fromDouble(20); c.taxadesconto = 10; },
          4, d15, "05/04/2024", "0", "0,00", "0,00", "0,00", "30,00", "270,00", "05/04/2024", true},
         {"taxa de desconto nula", [](ConfigFinanceira &c) {
-             c.usavalordesconto = c.usataxadesconto = u("SIM"); c.valordesconto = dao::Currency::fromDouble(20); c.taxadesconto = Variant::null(); },
+             c.usavalordesconto = c.usataxadesconto = true; c.valordesconto = dao::Currency::fromDouble(20); c.taxadesconto = Variant::null(); },
          4, d15, "05/04/2024", "0", "0,00", "0,00", "0,00", "20,00", "280,00", "05/04/2024", true},
         {"juros fixo na base do desconto", [](ConfigFinanceira &c) {
-             c.usavalorjuros = c.usataxadesconto = u("SIM"); c.valorjuros = dao::Currency::fromDouble(5); c.taxadesconto = 10; },
+             c.usavalorjuros = c.usataxadesconto = true; c.valorjuros = dao::Currency::fromDouble(5); c.taxadesconto = 10; },
          4, d15, "05/04/2024", "0", "0,00", "5,00", "0,00", "30,50", "274,50", "05/04/2024", true},
         {"vence hoje", [](ConfigFinanceira &c) {
-             c.usataxajuros = c.usataxamulta = c.usataxadesconto = u("SIM"); c.taxajuros = 2; c.taxamulta = 2; c.taxadesconto = 10; },
+             c.usataxajuros = c.usataxamulta = c.usataxadesconto = true; c.taxajuros = 2; c.taxamulta = 2; c.taxadesconto = 10; },
          3, QDate(2024, 3, 5), "05/03/2024", "0", "0,00", "0,00", "0,00", "0,00", "300,00", "05/03/2024", true},
         {"fevereiro dia 30", [](ConfigFinanceira &c) { c.diavencto = u("30"); },
          2, d15, "28/02/2024", "16", "0,00", "0,00", "0,00", "0,00", "300,00", "15/03/2024", true},
@@ -128,7 +128,7 @@ TEST(Encargos, MascaraArredondaUmaVez)
         {"1.367,85", "147,04", "1.514,89"},   // 147,043875
     };
     ConfigFinanceira c = semNada();
-    c.usataxamulta = u("SIM");
+    c.usataxamulta = true;
     c.taxamulta = dao::Currency::fromDouble(10.75);
     for (const Caso &k : multas) {
         SCOPED_TRACE(k.mensalidade);
@@ -140,7 +140,7 @@ TEST(Encargos, MascaraArredondaUmaVez)
     }
 
     // The same rate as interest a day: interest, interest a day and fine all 147,04.
-    c.usataxajuros = u("SIM");
+    c.usataxajuros = true;
     c.taxajuros = dao::Currency::fromDouble(10.75);
     c.periodojuros = u("D");
     Encargos r = calculaEncargos({1, 2024, u("1.367,86"), c, QDate(2024, 1, 6)});
@@ -150,7 +150,7 @@ TEST(Encargos, MascaraArredondaUmaVez)
 
     // 2 % a month over 15 days of 307,45: interest 3,0745 and 0,2049666… a day, not 0,21.
     ConfigFinanceira m = semNada();
-    m.usataxajuros = u("SIM");
+    m.usataxajuros = true;
     m.taxajuros = 2;
     m.periodojuros = u("M");
     r = calculaEncargos({3, 2024, u("307,45"), m, QDate(2024, 3, 20)});
@@ -189,8 +189,8 @@ TEST_F(Financeira, TabelaVaziaDaOsPadroes)
     EXPECT_EQ(c.periodojuros.toString(), u("A"));
     EXPECT_EQ(c.diavencto.toString(), u("05"));
     EXPECT_EQ(c.localpagamento.toString(), u("SECRETARIA DA ESCOLA"));
-    for (const QString &f : {c.usavalormulta, c.usataxamulta, c.usavalorjuros, c.usataxajuros, c.usavalordesconto, c.usataxadesconto})
-        EXPECT_EQ(f, u("NAO"));
+    for (bool f : {c.usavalormulta, c.usataxamulta, c.usavalorjuros, c.usataxajuros, c.usavalordesconto, c.usataxadesconto})
+        EXPECT_FALSE(f);
 }
 
 TEST_F(Financeira, LinhaLida)
@@ -204,17 +204,17 @@ TEST_F(Financeira, LinhaLida)
     ConfigFinanceira antes;
     antes.valordesconto = u("9,00");
     const ConfigFinanceira c = leConfigFinanceira(antes);
-    EXPECT_EQ(c.usavalormulta, u("SIM"));
-    EXPECT_EQ(c.usataxamulta, u("SIM"));
+    EXPECT_TRUE(c.usavalormulta);
+    EXPECT_TRUE(c.usataxamulta);
     EXPECT_EQ(c.taxamulta.toDouble(), 2.5);
     // A positive interest rate turns interest by rate on beside the fixed interest chosen.
-    EXPECT_EQ(c.usavalorjuros, u("SIM"));
-    EXPECT_EQ(c.usataxajuros, u("SIM"));
+    EXPECT_TRUE(c.usavalorjuros);
+    EXPECT_TRUE(c.usataxajuros);
     EXPECT_EQ(c.taxajuros.toDouble(), 3.0);
     EXPECT_EQ(c.periodojuros.toString(), u("M"));
-    EXPECT_EQ(c.usataxadesconto, u("SIM"));
+    EXPECT_TRUE(c.usataxadesconto);
     EXPECT_TRUE(c.taxadesconto.isNull());
-    EXPECT_EQ(c.usavalordesconto, u("NAO"));
+    EXPECT_FALSE(c.usavalordesconto);
     EXPECT_EQ(c.valordesconto.toString(), u("9,00"));   // an option off keeps the earlier value
     EXPECT_EQ(c.localpagamento.toString(), u("SECRETARIA DA ESCOLA"));   // Null place
     EXPECT_EQ(c.diavencto.toString(), u("10"));
@@ -226,11 +226,11 @@ TEST_F(Financeira, LinhaLida)
     // interest by rate stays off, and the rate keeps what it held.
     antes.taxajuros = u("7");
     const ConfigFinanceira b = leConfigBoletos(antes);
-    EXPECT_EQ(b.usavalorjuros, u("SIM"));
-    EXPECT_EQ(b.usataxajuros, u("NAO"));
+    EXPECT_TRUE(b.usavalorjuros);
+    EXPECT_FALSE(b.usataxajuros);
     EXPECT_EQ(b.taxajuros.toString(), u("7"));
-    EXPECT_EQ(b.usataxamulta, u("SIM"));
-    EXPECT_EQ(b.usataxadesconto, u("SIM"));
+    EXPECT_TRUE(b.usataxamulta);
+    EXPECT_TRUE(b.usataxadesconto);
     EXPECT_EQ(b.diavencto.toString(), u("10"));
     EXPECT_EQ(tituloBoletos(u("KORVANDILE / 2017"), QDate(2024, 3, 15), c),
               u("KORVANDILE / 2017 - Pagamentos     -     Data: 15/03/2024     -   3 % de Juros ao mês "));
@@ -240,7 +240,7 @@ TEST_F(Financeira, TipoNuloEVencimentoNulo)
 {
     insere(u("financeira"), {{u("opttxjuros"), true}, {u("tx_juros2"), Variant::null()}, {u("local_pgt"), u("BANCO X")}});
     const ConfigFinanceira c = leConfigFinanceira({});
-    EXPECT_EQ(c.usataxajuros, u("SIM"));
+    EXPECT_TRUE(c.usataxajuros);
     EXPECT_TRUE(c.taxajuros.isNull());
     EXPECT_TRUE(c.periodojuros.isEmpty());
     EXPECT_TRUE(c.diavencto.isNull());
