@@ -8,6 +8,7 @@
 #include "tests/reports/AmbienteRelatorio.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPageLayout>
 
 namespace {
@@ -240,6 +241,42 @@ TEST_F(ModelosTest, NoTwoTextsOfARowOverlapWithTheLongestValues)
         const QStringList falhas = sobreposicoes(impressora->operacoes(), larguraUtil(m)) + textosCortados(m);
         EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u("\n")).toStdString();
     }
+}
+
+// What a value too wide for its element prints: a text its start, a number or a date "#" across the
+// width (never a part of it), a broken text no more lines than its height holds.
+TEST_F(ModelosTest, AValueTooWideKeepsToItsElement)
+{
+    QFile modelo(pasta.filePath(u("estreito.rpt")));
+    ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
+    modelo.write(R"({"tabela": "caixa", "bandas": {"detalhe": {"altura": 20, "elementos": [
+        {"tipo": "campo", "campo": "caixa.nome", "x": 0, "y": 0, "largura": 20},
+        {"tipo": "campo", "campo": "caixa.valor_entrada", "formato": "moeda", "x": 30, "y": 0, "largura": 8},
+        {"tipo": "campo", "campo": "caixa.data", "formato": "data", "x": 40, "y": 0, "largura": 6},
+        {"tipo": "campo", "campo": "caixa.histórico", "quebra": true, "x": 50, "y": 0, "largura": 30, "altura": 9},
+        {"tipo": "campo", "campo": "caixa.local", "x": 90, "y": 0, "largura": 40}]}}})");
+    modelo.close();
+    const QString historico = u("PAGTO. MENSALIDADE A2024-00001 VENC. EM 10/03/2024");
+    insere(u("caixa"), {{u("nome"), u("MARIA APARECIDA DOS SANTOS")}, {u("valor_entrada"), dao::Currency::fromDouble(1234567.89)},
+                        {u("data"), QDate(2024, 3, 11)}, {u("histórico"), historico}, {u("local"), u("SECRETARIA")}});
+    roda(u("estreito.rpt"));
+    QList<ui::PrinterOp> t;
+    for (const ui::PrinterOp &op : impressora->operacoes())
+        if (op.tipo == ui::PrinterOp::Texto) t << op;
+    ASSERT_EQ(t.size(), 6);
+    EXPECT_TRUE(u("MARIA APARECIDA DOS SANTOS").startsWith(t[0].texto));
+    EXPECT_GE(t[0].texto.size(), 5);
+    EXPECT_LE(t[0].x2, 20.0);
+    for (const int i : {1, 2}) {
+        EXPECT_FALSE(t[i].texto.isEmpty());
+        EXPECT_EQ(t[i].texto, QString(t[i].texto.size(), u'#'));
+        EXPECT_LE(t[i].x2 - t[i].x1, i == 1 ? 8.0 : 6.0);
+    }
+    // Two lines fit in 9 mm at 10 points: the history's first two, each within 30 mm.
+    EXPECT_TRUE(historico.startsWith(t[3].texto + u(" ") + t[4].texto));
+    EXPECT_GT(t[4].y1, t[3].y1);
+    for (const int i : {3, 4}) EXPECT_LE(t[i].x2, 80.0 + 1e-9);
+    EXPECT_EQ(t[5].texto, u("SECRETARIA"));   // one that fits is left whole
 }
 
 // The cash book as the payment desk writes it: every value whole, in its own column.
