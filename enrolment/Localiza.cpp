@@ -65,8 +65,8 @@ Recuperacao RecuperaFuncionario(const QString &matricula)
     // The number went to somebody else while the person was archived: two people must not share it.
     if (!pessoa.noMatch()) return Recuperacao::JaCadastrado;
     pessoa.addNew();
+    // Only the copied fields: `ativo` keeps the table's default, as the class columns do.
     for (const char *c : copiados) pessoa[n(c)] = morto[n(c)].value();
-    pessoa[n("ativo")] = true;
     pessoa.update();
     if (!achaNoArquivo(morto, matricula.trimmed())) return Recuperacao::NaoExcluido;
     morto.del();

@@ -168,11 +168,11 @@ void frmmatrícula::BuscaMatriculaLivre(bool aluno)
 
 void frmmatrícula::LimpaParaNovaMatricula()
 {
-    for (QRadioButton *o : {Optalun, Optfun}) {
-        o->setAutoExclusive(false);
-        o->setChecked(false);
-        o->setAutoExclusive(true);
-    }
+    // An exclusive group keeps its checked button checked: both are cleared with the rule off.
+    QButtonGroup *grupo = Optalun->group();
+    grupo->setExclusive(false);
+    for (QRadioButton *o : {Optalun, Optfun}) o->setChecked(false);
+    grupo->setExclusive(true);
     txtanomatrícula->setText(branco);
     mskmatrícula->setText(branco);
 }

@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStringListModel>
 #include <QTimer>
 
@@ -563,11 +564,22 @@ void frmnotas::cmdconfirma_Click()
     }
     // A box being left is normalised before its grade is saved.
     notas::saiDaCaixaAtual(this);
+    // Nothing can be typed, looked up or left while the row is written; a save that fails gives
+    // the grid back as it stood, so the grades can be corrected and saved again.
+    const bool grade = Frame2->isEnabled(), busca = Frame1->isEnabled(), volta = CmdVoltar->isEnabled();
+    auto devolve = qScopeGuard([&] {
+        Frame1->setEnabled(busca);
+        Frame2->setEnabled(grade);
+        CmdVoltar->setEnabled(volta);
+    });
+    Frame1->setEnabled(false);
+    Frame2->setEnabled(false);
+    CmdVoltar->setEnabled(false);
     if (!gravaNotas()) return;
+    devolve.dismiss();
     cmdconfirma->setText(n("Lançar &Notas"));
     cmdimprimir->setEnabled(true);
     cmdhistorico->setEnabled(true);
-    Frame2->setEnabled(false);
     Frame1->setEnabled(true);
     CmdVoltar->setEnabled(true);
 }

@@ -12,10 +12,12 @@
 #include "reports/AbreRelatorio.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -301,55 +303,112 @@ void Fcarne::Ficha_Caixa()
 Fconf::Fconf()
 {
     ui::preparaJanela(this, "Fconf", "CONFIRMAÇÃO DE IMPRESSÃO", 7110, 6090);
-    setStyleSheet(n("Fconf { background-color: rgb(192,255,192); } QLabel { color: rgb(0,0,128); }"));
+    // Single fixed border with the control box and its icon, no minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setStyleSheet(n("Fconf { background-color: rgb(192,255,192); }"));
+    const QColor marinho(0, 0, 128);
+    auto pinta = [&](QWidget *w, const QFont &f, bool azul) {
+        w->setFont(f);
+        QPalette pal = w->palette();
+        if (azul) pal.setColor(QPalette::WindowText, marinho);
+        w->setPalette(pal);
+    };
     QLabel *titulo = campo(this, "Label1", "CONFIRMAR IMPRESSÃO", 120, 240, 6840);
-    QFont ft = titulo->font();
-    ft.setPointSizeF(18);
-    ft.setBold(true);
-    ft.setItalic(true);
-    titulo->setFont(ft);
+    pinta(titulo, ui::fonteVB(n("MS Sans Serif"), 18, true, true), true);
     titulo->setAlignment(Qt::AlignCenter);
     titulo->setFixedHeight(titulo->sizeHint().height());
-    int y = 1200;
-    auto linha = [&](const char *legenda, int x) { return campo(this, "", legenda, x, y, 1800); };
-    linha("Loja:", 240);
-    Lloja = campo(this, "Lloja", "", 2040, y, 4500);
-    y += 480;
-    linha("Nome: ", 240);
-    Lnome = campo(this, "Lnome", "", 2040, y, 4500);
-    y += 480;
-    linha("Cartão:", 240);
-    Lcartao = campo(this, "Lcartao", "", 2040, y, 2000);
-    linha("CPF:", 4080);
-    Lcpf = campo(this, "Lcpf", "", 4800, y, 2000);
-    y += 480;
-    linha("Data da Compra:", 240);
-    Ldia = campo(this, "Ldia", "", 2040, y, 1500);
-    linha("1º Vencimento:", 3600);
-    Lvenc = campo(this, "Lvenc", "", 5400, y, 1500);
-    y += 480;
-    linha("Valor da Compra:", 240);
-    Tvalor = valor(this, "Tvalor", 2040, y, 1200, 255);
-    linha("Plano:", 3360);
-    Lplano = campo(this, "Lplano", "", 4080, y, 800);
-    linha("Parcelas:", 4920);
-    Lpar = campo(this, "Lpar", "", 6120, y, 700);
-    y += 480;
-    linha("Valor da Entrada:", 240);
-    Tentrada = valor(this, "Tentrada", 2040, y, 1200, 255);
-    y += 480;
-    linha("Valor Financiado:", 240);
-    Tfinan = valor(this, "Tfinan", 2040, y, 1200, 255);
-    y += 480;
-    linha("Contrato:", 240);
-    Lcont = campo(this, "Lcont", "", 2040, y, 1800);
-    linha("Autorização:", 3960);
-    Laut = campo(this, "Laut", "", 5400, y, 1500);
-    for (QLineEdit *t : {Tvalor, Tentrada, Tfinan}) t->setStyleSheet(n("background-color: rgb(192,255,192); border: none;"));
+
+    // The box of the sale: five 2-pixel lines, the top one broken by its caption.
+    auto linha = [this](const char *nome, int x1, int y1, int x2, int y2) {
+        auto *l = ui::cria<QFrame>(this, n(nome), x1, y1, qMax(x2 - x1, 30), qMax(y2 - y1, 30));
+        l->resize(x1 == x2 ? 2 : l->width(), y1 == y2 ? 2 : l->height());
+        l->setStyleSheet(n("background-color: black;"));
+    };
+    linha("Line1", 120, 960, 360, 960);
+    linha("Line2", 1560, 960, 6960, 960);
+    linha("Line3", 120, 960, 120, 5280);
+    linha("Line4", 6960, 960, 6960, 5280);
+    linha("Line5", 120, 5280, 6990, 5280);
+    QLabel *dados = campo(this, "Label2", "Dados da Venda", 360, 960, 1200);
+    pinta(dados, ui::fonteVB(n("MS Serif"), 6.75, true, true), true);
+    dados->setAlignment(Qt::AlignCenter);
+    dados->setFixedHeight(dados->sizeHint().height());
+    dados->move(dados->x(), ui::twips(960) + 1 - dados->height() / 2);
+
+    // Captions and their values, one row after another; each value starts where its caption ends.
+    const QFont fLegenda = ui::fonteVB(n("MS Sans Serif"), 12, true), fValor = ui::fonteVB(n("MS Sans Serif"), 9.75);
+    const int alturaLinha = QFontMetrics(fLegenda).height();
+    // x: where the next value starts; fim: where the row's last value ends (pixels).
+    int y = 1200, x = 0, fim = 0;
+    auto legenda = [&](const char *texto, int xt) {
+        QLabel *l = campo(this, "", texto, xt, y, 600);
+        pinta(l, fLegenda, true);
+        l->adjustSize();
+        l->setFixedHeight(alturaLinha);
+        if (fim > 0) l->move(qMax(l->x(), fim + ui::twips(120)), l->y());
+        x = l->geometry().right() + 1 + ui::twips(60);
+        return l;
+    };
+    const int passo = qMax(480, alturaLinha * 15 + 120);
+    // Each caption with where it stands and its value: a label, or (Valor) an amount box.
+    enum Tipo { Rotulo, Valor };
+    const struct {
+        int linha;
+        const char *legenda;
+        int x;
+        const char *nome;
+        int largura;
+        Tipo tipo;
+    } campos[] = {
+        {0, "Loja:", 240, "Lloja", 4500, Rotulo},           {1, "Nome: ", 240, "Lnome", 4500, Rotulo},
+        {2, "Cartão:", 240, "Lcartao", 2000, Rotulo},        {2, "CPF:", 4080, "Lcpf", 1900, Rotulo},
+        {3, "Data da Compra:", 240, "Ldia", 1000, Rotulo},   {3, "1º Vencimento:", 3960, "Lvenc", 960, Rotulo},
+        {4, "Valor da Compra:", 240, "Tvalor", 1000, Valor}, {4, "Plano:", 3960, "Lplano", 400, Rotulo},
+        {4, "Parcelas:", 5220, "Lpar", 400, Rotulo},         {5, "Valor da Entrada:", 240, "Tentrada", 1000, Valor},
+        {6, "Valor Financiado:", 240, "Tfinan", 1000, Valor}, {7, "Contrato:", 240, "Lcont", 1800, Rotulo},
+        {7, "Autorização:", 3960, "Laut", 1200, Rotulo},
+    };
+    int atual = -1;
+    for (const auto &c : campos) {
+        if (c.linha != atual) {
+            atual = c.linha;
+            y = 1200 + atual * passo;
+            fim = 0;
+        }
+        legenda(c.legenda, c.x);
+        QWidget *w;
+        if (c.tipo == Valor) {
+            QLineEdit *t = valor(this, c.nome, 0, y, c.largura, 255);
+            t->setStyleSheet(n("background-color: rgb(192,255,192); border: none;"));
+            w = t;
+        } else {
+            w = campo(this, c.nome, "", 0, y, c.largura);
+        }
+        pinta(w, fValor, false);
+        w->setGeometry(x, ui::twips(y), ui::twips(c.largura), alturaLinha);
+        fim = w->geometry().right() + 1;
+    }
+    auto acha = [this](const char *nome) { return findChild<QLabel *>(n(nome)); };
+    Lloja = acha("Lloja");
+    Lnome = acha("Lnome");
+    Lcartao = acha("Lcartao");
+    Lcpf = acha("Lcpf");
+    Ldia = acha("Ldia");
+    Lvenc = acha("Lvenc");
+    Lplano = acha("Lplano");
+    Lpar = acha("Lpar");
+    Lcont = acha("Lcont");
+    Laut = acha("Laut");
+    Tvalor = findChild<QLineEdit *>(n("Tvalor"));
+    Tentrada = findChild<QLineEdit *>(n("Tentrada"));
+    Tfinan = findChild<QLineEdit *>(n("Tfinan"));
+    const QFont fBotao = ui::fonteVB(n("MS Sans Serif"), 8.25, true);
     Bconf = ui::botao(this, "Bconf", n("CONFIRMAR"), 600, 5460, 1335, 375);
-    Bconf->setStyleSheet(n("background-color: rgb(192,255,255); font-weight: bold;"));
+    Bconf->setStyleSheet(n("background-color: rgb(192,255,255);"));
     Banul = ui::botao(this, "Banul", n("ANULAR"), 5160, 5460, 1335, 375);
-    Banul->setStyleSheet(n("background-color: rgb(255,192,192); font-weight: bold;"));
+    Banul->setStyleSheet(n("background-color: rgb(255,192,192);"));
+    for (QPushButton *b : {Bconf, Banul}) b->setFont(fBotao);
     LigaTratador(Banul, &QPushButton::clicked, this, [this] { Unload(this); });
     LigaTratador(Bconf, &QPushButton::clicked, this, [this] {
         Unload(this);

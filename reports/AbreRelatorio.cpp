@@ -12,6 +12,8 @@
 #include "reports/frmumadata.h"
 #include "schema/Layouts.h"
 
+#include <algorithm>
+
 report::Controle &CrystalReport1()
 {
     static report::Controle c;
@@ -119,8 +121,15 @@ QHash<QString, Variant> identidadeEscola()
     poe("firma", g.razaosocial);
     poe("razão_social", g.razaosocial);
     poe("fantasia", g.nomefantasia);
-    poe("cnpj", g.cnpjescola);
-    poe("insc_estadual", g.inscestadual);
+    // An untouched masked box is stored as its literals and prompts ("__.___.___/____-__"): that is
+    // no number, and prints as an empty one instead of the record's mask.
+    auto numero = [&](const char *campo, const Variant &v) {
+        const QString t = v.toString();
+        const bool vazio = std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        r.insert(QString::fromUtf8(campo), vazio ? Variant::null() : v);
+    };
+    numero("cnpj", g.cnpjescola);
+    numero("insc_estadual", g.inscestadual);
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/dao/Collation.h"
 
 #include <QRegularExpression>
+#include <QtNumeric>
 #include <optional>
 
 namespace report {
@@ -12,7 +13,7 @@ namespace report {
 using dao::Variant;
 
 struct Formula::No {
-    enum Tipo { Constante, Campo, E, Ou, Compara, Left, Day, Month, Data } tipo = Constante;
+    enum Tipo { Constante, Campo, E, Ou, Compara, Left, Day, Month, Data, Soma, Subtrai } tipo = Constante;
     enum Op { Igual, Diferente, Menor, Maior, MenorIgual, MaiorIgual } op = Igual;
     int a = -1, b = -1, c = -1;   // operands (nodes); for a field, `a` is its place in campos_
     Variant valor;
@@ -117,7 +118,7 @@ public:
             k.tipo = ch == QLatin1Char('(') ? Token::Abre : ch == QLatin1Char(')') ? Token::Fecha : Token::Virgula;
             return k;
         }
-        for (const char *op : {"<=", ">=", "<>", "=", "<", ">"}) {
+        for (const char *op : {"<=", ">=", "<>", "=", "<", ">", "+", "-"}) {
             const QString s = QString::fromLatin1(op);
             if (t_.mid(i_, s.size()) == s) {
                 i_ += s.size();
@@ -189,18 +190,36 @@ private:
 
     int compara()
     {
-        const int a = termo();
+        const int a = soma();
         if (k_.tipo != Token::Op)
             return a;
         static const QStringList ops{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
                                      QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
         Formula::No n;
         n.tipo = Formula::No::Compara;
-        n.op = Formula::No::Op(ops.indexOf(k_.texto));
+        const qsizetype op = ops.indexOf(k_.texto);
+        if (op < 0)
+            recusa(QStringLiteral("esperava um valor na posição ") + QString::number(k_.pos + 1));
+        n.op = Formula::No::Op(op);
         avanca();
         n.a = a;
-        n.b = termo();
+        n.b = soma();
         return novo(n);
+    }
+
+    // + and -, left to right, below the comparisons: {a} - {b} > 0 compares the difference.
+    int soma()
+    {
+        int r = termo();
+        while (k_.tipo == Token::Op && (k_.texto == QLatin1String("+") || k_.texto == QLatin1String("-"))) {
+            Formula::No n;
+            n.tipo = k_.texto == QLatin1String("+") ? Formula::No::Soma : Formula::No::Subtrai;
+            avanca();
+            n.a = r;
+            n.b = termo();
+            r = novo(n);
+        }
+        return r;
     }
 
     void espera(Token::Tipo t, const char *oque)
@@ -451,6 +470,35 @@ Variant avaliaNo(const std::vector<Formula::No> &nos, const std::vector<int> &co
         if (nula)
             return Variant::null();
         return n.tipo == Formula::No::Day ? d.day() : d.month();
+    }
+    case Formula::No::Soma:
+    case Formula::No::Subtrai: {
+        // A Null on either side makes the whole value Null: it prints as nothing, never as a guess.
+        const Variant a = avaliaNo(nos, colunas, n.a, linha), b = avaliaNo(nos, colunas, n.b, linha);
+        auto numero = [](const Variant &v) {
+            using T = Variant::Type;
+            return v.type() == T::Long || v.type() == T::Currency || v.type() == T::Double;
+        };
+        if ((!nulo(a) && !numero(a)) || (!nulo(b) && !numero(b)))
+            recusa(QStringLiteral("+ e - só entre números"));
+        if (nulo(a) || nulo(b))
+            return Variant::null();
+        const int sinal = n.tipo == Formula::No::Soma ? 1 : -1;
+        using T = Variant::Type;
+        if (a.type() == T::Long && b.type() == T::Long) {
+            std::int64_t r = 0;
+            if (!(sinal > 0 ? qAddOverflow(a.toLong(), b.toLong(), &r) : qSubOverflow(a.toLong(), b.toLong(), &r)))
+                return Variant(static_cast<long long>(r));
+        } else if (a.type() != T::Double && b.type() != T::Double) {
+            // Money stays exact: a whole number counts as so many units.
+            const auto escala = [](const Variant &v) -> std::int64_t {
+                return v.type() == T::Currency ? v.toCurrency().scaled : dao::Currency::fromUnits(v.toLong()).scaled;
+            };
+            std::int64_t r = 0;
+            if (!(sinal > 0 ? qAddOverflow(escala(a), escala(b), &r) : qSubOverflow(escala(a), escala(b), &r)))
+                return Variant(dao::Currency{r});
+        }
+        return a.toDouble() + sinal * b.toDouble();
     }
     case Formula::No::Data: {
         const Variant a = avaliaNo(nos, colunas, n.a, linha), m = avaliaNo(nos, colunas, n.b, linha),

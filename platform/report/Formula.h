@@ -7,9 +7,10 @@
 //
 // The forms: {tabela.campo} (accents as the fields are named), "texto" ("" inside is one quote),
 // whole numbers, ?N for the N-th bound value, Date(ano,mês,dia), left(texto,n), day(data),
-// month(data), the comparisons = <> < > <= >=, and, or, parentheses. Names of functions and of
-// and/or are read without case. An empty or blank selection takes every row. Texts compare in the
-// Portuguese order of the database (case does not count); a comparison with a Null is false.
+// month(data), + and - between numbers, the comparisons = <> < > <= >=, and, or, parentheses.
+// Names of functions and of and/or are read without case. An empty or blank selection takes every
+// row. Texts compare in the Portuguese order of the database (case does not count); a comparison
+// with a Null is false, and a sum or difference with a Null is Null.
 // Anything else is refused with ErroRelatorio errFormula.
 #pragma once
 

@@ -121,6 +121,9 @@ QList<NomeCampo> camposDe(const Modelo &m, bool empresa)
         banda(g.cabecalho);
         banda(g.rodape);
     }
+    for (const ItemFormula &f : m.formulas)
+        for (const NomeCampo &c : f.valor.campos())
+            junta(c);
     return r;
 }
 
@@ -184,6 +187,18 @@ Modelo Modelo::carrega(const QString &arquivo, const VerificaNome &verifica)
     m.detalhe = l.banda(bandas.value(QLatin1String("detalhe")));
     m.rodapePagina = l.banda(bandas.value(QLatin1String("rodapePagina")));
     m.rodapeRelatorio = l.banda(bandas.value(QLatin1String("rodapeRelatorio")));
+    const QJsonObject formulas = o.value(QLatin1String("formulas")).toObject();
+    for (auto f = formulas.begin(); f != formulas.end(); ++f) {
+        ItemFormula item;
+        try {
+            item = ItemFormula::analisa(f.key() + QLatin1Char('=') + f.value().toString());
+        } catch (const ErroRelatorio &e) {
+            l.falha(e.description());
+        }
+        for (const NomeCampo &c : item.valor.campos())
+            l.campo(QJsonValue(c.tabela + QLatin1Char('.') + c.campo));
+        m.formulas << item;
+    }
     m.colunas = qMax(1, o.value(QLatin1String("colunas")).toInt(1));
     m.larguraColuna = o.value(QLatin1String("larguraColuna")).toDouble();
 

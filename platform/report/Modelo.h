@@ -71,6 +71,9 @@ struct Modelo {
     QList<Grupo> grupos;                 // outermost first
 
     Banda cabecalhoRelatorio, rodapeRelatorio, cabecalhoPagina, rodapePagina, detalhe;
+    // The template's own formulas, printed by `formula` elements; a launcher's item of the same
+    // name takes the place of one.
+    QList<ItemFormula> formulas;
     int colunas = 1;                     // details across the page (labels, cards, photo sheets)
     double larguraColuna = 0;            // mm; 0 = the page width divided by the columns
 

@@ -88,6 +88,7 @@ struct Motor::Estado {
             p.setDrawWidth(qMax(1, qRound(e.espessura * dpi / 25.4)));
         };
         QString texto;
+        bool numero = false;   // a number or a date: cut, it would read as another one
         switch (e.tipo) {
         case Elemento::Linha:
             caneta();
@@ -113,16 +114,28 @@ struct Motor::Estado {
             return;
         }
         case Elemento::Texto: texto = e.texto; break;
-        case Elemento::Campo: texto = e.texto + formata(linha[size_t(indice(e.campo))], e); break;
+        case Elemento::Campo: {
+            const Variant &v = linha[size_t(indice(e.campo))];
+            numero = inteiro(v);
+            texto = e.texto + formata(v, e);
+            break;
+        }
         case Elemento::Formula:
             for (const ItemFormula &f : m.formulas_)
-                if (f.nome.compare(e.formula, Qt::CaseInsensitive) == 0)
-                    texto = e.texto + formata(f.valor.avalia(linha), e);
+                if (f.nome.compare(e.formula, Qt::CaseInsensitive) == 0) {
+                    const Variant v = f.valor.avalia(linha);
+                    numero = inteiro(v);
+                    texto = e.texto + formata(v, e);
+                }
             break;
         case Elemento::Pagina: texto = e.texto + QString::number(pagina); break;
         case Elemento::Hoje: texto = e.texto + hoje.toString(QStringLiteral("dd/MM/yyyy")); break;
-        case Elemento::Contagem: texto = e.texto + QString::number((e.escopo == Elemento::Grupo ? t : relatorio).contagem); break;
+        case Elemento::Contagem:
+            numero = true;
+            texto = e.texto + QString::number((e.escopo == Elemento::Grupo ? t : relatorio).contagem);
+            break;
         case Elemento::Soma:
+            numero = true;
             texto = e.texto + formata((e.escopo == Elemento::Grupo ? t : relatorio).somas.value(e.campo.chave()), e);
             break;
         }
@@ -134,8 +147,17 @@ struct Motor::Estado {
         p.setFontItalic(e.fonte.italico);
         p.setFontUnderline(e.fonte.sublinhado);
         QStringList linhas{texto};
-        if (e.quebra && e.largura > 0)
+        if (e.quebra && e.largura > 0) {
             linhas = quebraLinhas(texto, e.largura);
+            // A broken text with a height keeps to it too: the element under it is not printed over.
+            if (e.altura > 0)
+                linhas = linhas.mid(0, qMax(1, int(e.altura / p.TextHeight() + 1e-9)));
+        }
+        // An element with a width keeps to it, as a column does: the next column's value is not
+        // printed over.
+        if (e.largura > 0)
+            for (QString &l : linhas)
+                l = cabe(l, e.largura, numero);
         for (qsizetype i = 0; i < linhas.size(); ++i) {
             double xt = x;
             if (e.largura > 0 && e.alinhamento != Elemento::Esquerda) {
@@ -146,6 +168,33 @@ struct Motor::Estado {
             p.setCurrentY(yy + double(i) * p.TextHeight());
             p.PrintContinua(linhas[i]);
         }
+    }
+
+    static bool inteiro(const Variant &v)
+    {
+        return v.type() == Variant::Type::Long || v.type() == Variant::Type::Currency
+            || v.type() == Variant::Type::Double || v.type() == Variant::Type::Date;
+    }
+
+    // `texto` as much of it as fits in `largura`: a text loses its end; a number or a date that does
+    // not fit is all "#", so no part of it passes for the whole.
+    QString cabe(const QString &texto, double largura, bool numero) const
+    {
+        if (p.TextWidth(texto) <= largura + 1e-9)
+            return texto;
+        if (numero) {
+            const double w = p.TextWidth(QStringLiteral("#"));
+            return QString(w > 0 ? qMax(0, int(largura / w)) : 0, u'#');
+        }
+        qsizetype cabem = 0, nao = texto.size();   // the longest start that fits lies in [cabem, nao)
+        while (nao - cabem > 1) {
+            const qsizetype meio = (cabem + nao) / 2;
+            if (p.TextWidth(texto.left(meio)) <= largura + 1e-9)
+                cabem = meio;
+            else
+                nao = meio;
+        }
+        return texto.left(cabem);
     }
 
     // The text in lines no wider than `largura`, broken at blanks (a word wider than that stands alone).
@@ -224,9 +273,14 @@ struct Motor::Estado {
 
 Motor::Motor(const Modelo &modelo, const Formula &selecao, const QList<ItemFormula> &formulas, AchaFigura achaFigura,
              QHash<QString, Variant> empresaFixa)
-    : modelo_(modelo), selecao_(selecao), formulas_(formulas), achaFigura_(std::move(achaFigura)),
+    : modelo_(modelo), selecao_(selecao), formulas_(modelo.formulas), achaFigura_(std::move(achaFigura)),
       empresaFixa_(std::move(empresaFixa))
 {
+    for (const ItemFormula &f : formulas) {
+        auto igual = [&](const ItemFormula &o) { return o.nome.compare(f.nome, Qt::CaseInsensitive) == 0; };
+        formulas_.removeIf(igual);
+        formulas_ << f;
+    }
     prepara();
 }
 

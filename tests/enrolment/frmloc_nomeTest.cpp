@@ -102,11 +102,11 @@ TEST_F(Localizador, EmBrancoESair)
     EXPECT_EQ(g.resultadoescolha, Variant(u("antes")));
 }
 
-TEST_F(Localizador, Modo5FuncionarioVoltaAtivoComOsCamposCopiados)
+TEST_F(Localizador, Modo5FuncionarioVoltaSoComOsCamposCopiados)
 {
     insere(u("morto"), {{u("Matrícula"), u("F2019-00004")}, {u("Nome"), u("DORA")}, {u("cargo"), u("PORTEIRA")},
                         {u("Nascimento"), QDate(1980, 2, 3)}, {u("Tel1"), u("(21) 5555-0000")}, {u("turma"), u("T9")},
-                        {u("Ativo"), false}, {u("cpfpgt"), u("529 982 247-25")}});
+                        {u("Ativo"), true}, {u("cpfpgt"), u("529 982 247-25")}});
     g.modoescolha = 5;
     caixas->espera(u("Recuperado com sucesso."));
     f().cbonome->setCurrentIndex(0);
@@ -121,7 +121,9 @@ TEST_F(Localizador, Modo5FuncionarioVoltaAtivoComOsCamposCopiados)
     EXPECT_EQ(r.rows[0][2].toDateTime().date(), QDate(1980, 2, 3));
     EXPECT_EQ(r.rows[0][3].toString(), u("(21) 5555-0000"));
     EXPECT_TRUE(r.rows[0][4].isNull());
-    EXPECT_TRUE(r.rows[0][5].toBool());
+    // `ativo` is not among them: it keeps the table's default (a Yes/No left unset reads No), not
+    // the archive's Yes.
+    EXPECT_FALSE(r.rows[0][5].toBool());
     EXPECT_EQ(r.rows[0][6].toString(), u("529 982 247-25"));
 }
 

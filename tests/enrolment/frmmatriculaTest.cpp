@@ -175,4 +175,29 @@ TEST_F(DialogoMatricula, SemDireitoDeIncluirNaoAbre)
     EXPECT_FALSE(IsLoaded<frmmatrícula>());
 }
 
+TEST_F(DialogoMatricula, ContinuarMatriculandoLimpaOsDoisTipos)
+{
+    for (bool aluno : {true, false}) {
+        escolhe(aluno);
+        ASSERT_TRUE((aluno ? d().Optalun : d().Optfun)->isChecked());
+        bool algumMarcado = true;
+        QString ano, numero;
+        quandoAbrir<frmmatrícula>([&](frmmatrícula &j) {
+            algumMarcado = j.Optalun->isChecked() || j.Optfun->isChecked();
+            ano = j.txtanomatrícula->text();
+            numero = j.mskmatrícula->text();
+            j.hide();
+        });
+        ContinuaMatriculando();
+        EXPECT_FALSE(algumMarcado) << (aluno ? "Aluno" : "Funcionário");
+        EXPECT_EQ(ano, u(" "));
+        EXPECT_EQ(numero, u(" "));
+        // The group still keeps one choice at a time.
+        escolhe(true);
+        escolhe(false);
+        EXPECT_FALSE(d().Optalun->isChecked());
+        EXPECT_TRUE(d().Optfun->isChecked());
+    }
+}
+
 } // namespace

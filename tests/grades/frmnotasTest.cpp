@@ -6,12 +6,15 @@
 #include "platform/ui/CaixaMascara.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/RespondeCaixas.h"
 #include "reports/frmumadata.h"
 #include "tests/support/Modal.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <functional>
+#include <sqlcipher/sqlite3.h>
 
 TEST_F(FixtureNotas, AberturaListaSoAlunosEmOrdemEDivisorDoMes)
 {
@@ -180,6 +183,59 @@ TEST_F(FixtureNotas, GravacaoQueFalhaNaoMudaNadaEDeixaEditar)
     f.linhas[9].rec->setText(u("7"));
     f.cmdconfirma_Click();
     EXPECT_EQ(db().count(u("notas")), 1);
+}
+
+// The frames and "Volta&r" as the save finds them: seen from the database write itself, and from
+// the message of a save that fails.
+TEST_F(FixtureNotas, GravacaoTravaOsQuadrosEOVoltarEnquantoCorre)
+{
+    localiza("A2024-00001");
+    auto &f = janela();
+    auto estados = [&f] {
+        return QList<bool>{f.Frame1->isEnabled(), f.Frame2->isEnabled(), f.CmdVoltar->isEnabled()};
+    };
+    QList<QList<bool>> durante;
+    struct Gancho {
+        QList<QList<bool>> *durante;
+        std::function<QList<bool>()> estados;
+    } gancho{&durante, estados};
+    sqlite3_update_hook(
+        db().handle(),
+        [](void *g, int, const char *, const char *tabela, sqlite3_int64) {
+            auto *h = static_cast<Gancho *>(g);
+            if (QString::fromUtf8(tabela) == u("notas")) *h->durante << h->estados();
+        },
+        &gancho);
+    f.cmdconfirma_Click();
+    f.linhas[0].nota[0]->setText(u("8"));
+    f.cmdconfirma_Click();
+    sqlite3_update_hook(db().handle(), nullptr, nullptr);
+    ASSERT_FALSE(durante.isEmpty());
+    for (const QList<bool> &e : durante) EXPECT_EQ(e, (QList<bool>{false, false, false}));
+    EXPECT_EQ(estados(), (QList<bool>{true, false, true}));   // after: the lookup and "Volta&r" back, the grid locked
+
+    // A save that fails: locked while its message shows, then the grid given back as it stood.
+    struct Olha : ui::RespondeCaixas {
+        ui::RespondeCaixas *resto = nullptr;
+        std::function<QList<bool>()> estados;
+        QList<QList<bool>> vistos;
+        void responde(ui::CaixaVista &c) override
+        {
+            vistos << estados();
+            resto->responde(c);
+        }
+    } olha;
+    olha.estados = estados;
+    f.cmdconfirma_Click();
+    f.linhas[9].rec->setText(u("1234567"));
+    caixas->espera(QString::number(3163) + u(" - ") + dao::DaoError::make(3163, u("rec10")).description(), 1);
+    olha.resto = ui::RespondeCaixas::instala(&olha);
+    f.cmdconfirma_Click();
+    ui::RespondeCaixas::instala(olha.resto);
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(olha.vistos, (QList<QList<bool>>{{false, false, false}}));
+    EXPECT_EQ(estados(), (QList<bool>{false, true, true}));
+    EXPECT_EQ(f.cmdconfirma->text(), u("Con&firma"));
 }
 
 TEST_F(FixtureNotas, SemDireitoDeAlterarNaoLancaNemEnvia)

@@ -322,6 +322,96 @@ TEST_F(JanelaBoleto, CarnePaginaFixa)
     EXPECT_EQ(pagina->tamanhoImagem, c.size());
 }
 
+// The confirmation dialog: the sale in its box under the caption that breaks the box's top, the
+// captions and values in their faces, each value after its caption and none over another.
+TEST_F(JanelaBoleto, ConfirmacaoDadosDaVenda)
+{
+    Fconf &d = Form<Fconf>();
+    EXPECT_EQ(d.size(), QSize(ui::twips(7110), ui::twips(6090)));
+    const Qt::WindowFlags b = d.windowFlags();
+    EXPECT_TRUE(b & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(b & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(b & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    const QColor marinho(0, 0, 128);
+    auto legenda = [&](const char *texto) -> QLabel * {
+        for (QLabel *l : d.findChildren<QLabel *>())
+            if (l->text() == u(texto)) return l;
+        return nullptr;
+    };
+    auto face = [](const QWidget *w) {
+        return std::make_tuple(w->font().family(), w->font().pointSizeF(), w->font().bold(), w->font().italic());
+    };
+    auto esperada = [](const char *nome, double pontos, bool negrito, bool italico) {
+        const QFont f = ui::fonteVB(u(nome), pontos, negrito, italico);
+        return std::make_tuple(f.family(), f.pointSizeF(), f.bold(), f.italic());
+    };
+    QLabel *titulo = legenda("CONFIRMAR IMPRESSÃO");
+    ASSERT_TRUE(titulo);
+    EXPECT_EQ(face(titulo), esperada("MS Sans Serif", 18, true, true));
+    EXPECT_EQ(titulo->palette().color(QPalette::WindowText), marinho);
+
+    // The box: five lines; the top one broken from 360 to 1560 twips, where the caption stands.
+    QLabel *dados = legenda("Dados da Venda");
+    ASSERT_TRUE(dados);
+    EXPECT_EQ(face(dados), esperada("MS Serif", 6.75, true, true));
+    EXPECT_EQ(dados->palette().color(QPalette::WindowText), marinho);
+    QRect caixa;
+    QList<QRect> topo;
+    for (int i = 1; i <= 5; ++i) {
+        auto *l = d.findChild<QFrame *>(u("Line") + QString::number(i));
+        ASSERT_TRUE(l) << i;
+        EXPECT_EQ(qMin(l->width(), l->height()), 2) << i;
+        caixa = caixa.united(l->geometry());
+        if (l->height() == 2 && l->y() == ui::twips(960)) topo << l->geometry();
+    }
+    EXPECT_EQ(caixa.topLeft(), QPoint(ui::twips(120), ui::twips(960)));
+    EXPECT_EQ(caixa.bottom(), ui::twips(5280) + 1);
+    ASSERT_EQ(topo.size(), 2);
+    const QRect vao(QPoint(std::min(topo[0].right(), topo[1].right()) + 1, ui::twips(960) - 20),
+                    QPoint(std::max(topo[0].left(), topo[1].left()) - 1, ui::twips(960) + 20));
+    EXPECT_EQ(vao.left(), ui::twips(360));
+    EXPECT_EQ(vao.right() + 1, ui::twips(1560));
+    EXPECT_TRUE(vao.contains(dados->geometry().center()));
+    for (const QRect &t : topo) EXPECT_FALSE(t.intersects(dados->geometry()));
+
+    // Captions 12 bold navy, values 9.75; every one inside the box, and no two on each other.
+    const char *legendas[] = {"Loja:", "Nome: ", "Cartão:", "CPF:", "Data da Compra:", "1º Vencimento:",
+                              "Valor da Compra:", "Plano:", "Parcelas:", "Valor da Entrada:", "Valor Financiado:",
+                              "Contrato:", "Autorização:"};
+    QList<QWidget *> dentro;
+    for (const char *t : legendas) {
+        QLabel *l = legenda(t);
+        ASSERT_TRUE(l) << t;
+        EXPECT_EQ(face(l), esperada("MS Sans Serif", 12, true, false)) << t;
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), marinho) << t;
+        EXPECT_GE(l->width(), l->sizeHint().width()) << t;   // the caption is not cut
+        dentro << l;
+    }
+    const QList<QWidget *> valores{d.Lloja, d.Lnome, d.Lcartao, d.Lcpf, d.Ldia, d.Lvenc, d.Tvalor,
+                                   d.Lplano, d.Lpar, d.Tentrada, d.Tfinan, d.Lcont, d.Laut};
+    for (QWidget *w : valores) {
+        EXPECT_EQ(face(w), esperada("MS Sans Serif", 9.75, false, false)) << w->objectName().toStdString();
+        dentro << w;
+    }
+    // Each value on its caption's line, right after it.
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(valores[i]->y(), dentro[i]->y()) << legendas[i];
+        EXPECT_GT(valores[i]->x(), dentro[i]->geometry().right()) << legendas[i];
+    }
+    const QRect interior = caixa.adjusted(2, 2, -2, -2);
+    for (qsizetype i = 0; i < dentro.size(); ++i) {
+        EXPECT_TRUE(interior.contains(dentro[i]->geometry())) << i << " " << dentro[i]->objectName().toStdString();
+        for (qsizetype j = i + 1; j < dentro.size(); ++j)
+            EXPECT_FALSE(dentro[i]->geometry().intersects(dentro[j]->geometry()))
+                << i << " " << j << " " << dentro[i]->objectName().toStdString() << " "
+                << dentro[j]->objectName().toStdString();
+    }
+    for (QPushButton *p : {d.Bconf, d.Banul}) {
+        EXPECT_EQ(face(p), esperada("MS Sans Serif", 8.25, true, false));
+        EXPECT_GT(p->y(), caixa.bottom());
+    }
+}
+
 // The slip is drawn as a slip: a frame round its fields, a rule between the two columns and rules
 // between the fields, none of them running through a box or a caption.
 TEST_F(JanelaBoleto, MolduraDoBoleto)

@@ -113,3 +113,57 @@ TEST(Formula, ListItemsCarryANameAndAValue)
     EXPECT_THROW(report::ItemFormula::analisa(u("=\"x\"")), report::ErroRelatorio);
     EXPECT_THROW(report::ItemFormula::analisa(u("DIAS=")), report::ErroRelatorio);
 }
+
+// Sums and differences of a row's numbers, as a template's formula prints them: a Null on either
+// side gives a Null (nothing printed), never a number made up for it.
+TEST(Formula, AddsAndSubtractsNumbersAndANullGivesNull)
+{
+    const Variant nulo = Variant::null();
+    const dao::Currency dez = dao::Currency::fromUnits(10), centavo{100};
+    const struct {
+        const char *formula;
+        Variant a, b;          // turmas.máximodealuno, turmas.totaldealuno
+        Variant esperado;      // what the formula gives; Empty when it is refused
+    } casos[] = {
+        {"{turmas.máximodealuno} - {turmas.totaldealuno}", 30, 12, 18},
+        {"{turmas.máximodealuno} - {turmas.totaldealuno}", 30, 35, -5},   // more enrolled than places
+        {"{turmas.máximodealuno}-{turmas.totaldealuno}", 0, 0, 0},
+        {"{turmas.máximodealuno} - {turmas.totaldealuno}", 30, nulo, nulo},
+        {"{turmas.máximodealuno} - {turmas.totaldealuno}", nulo, 12, nulo},
+        {"{turmas.máximodealuno} + {turmas.totaldealuno}", nulo, nulo, nulo},
+        {"{turmas.máximodealuno} + {turmas.totaldealuno} - 2", 30, 12, 40},   // left to right
+        {"{turmas.máximodealuno} - ({turmas.totaldealuno} + 2)", 30, 12, 16},
+        {"{turmas.máximodealuno} - ?1", 30, 0, 29},                          // ?1 = 1
+        {"{turmas.máximodealuno} + {turmas.totaldealuno}", dez, centavo, dao::Currency{100100}},   // money stays exact
+        {"{turmas.máximodealuno} - {turmas.totaldealuno}", 2.5, 1, 1.5},
+        {"{turmas.máximodealuno} - {turmas.totaldealuno}", 2147483647LL * 4294967296LL, -2147483648LL * 4294967296LL,
+         2147483647.0 * 4294967296.0 + 2147483648.0 * 4294967296.0},       // past 64 bits: a double, not a wrap
+        // Texts, dates and tests are no numbers.
+        {"{turmas.máximodealuno} + {turmas.totaldealuno}", u("30"), 1, Variant()},
+        {"{turmas.máximodealuno} - {turmas.totaldealuno}", QDate(2024, 3, 1), 1, Variant()},
+        {"({turmas.máximodealuno} = 1) + 1", 1, 1, Variant()},
+        {"{turmas.máximodealuno} -", 1, 1, Variant()},
+        {"- {turmas.máximodealuno}", 1, 1, Variant()},
+    };
+    const QStringList colunas{u("turmas.máximodealuno"), u("turmas.totaldealuno")};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.formula);
+        try {
+            Formula f = Formula::analisa(u(c.formula), {1});
+            f.liga([&](const report::NomeCampo &n) { return int(colunas.indexOf(n.chave())); });
+            const Variant r = f.avalia({c.a, c.b});
+            EXPECT_FALSE(c.esperado.isEmpty()) << "not refused: " << r.toString().toStdString();
+            EXPECT_EQ(r.type(), c.esperado.type());
+            EXPECT_TRUE(r == c.esperado) << r.toString().toStdString();
+        } catch (const report::ErroRelatorio &e) {
+            EXPECT_EQ(e.number(), report::errFormula);
+            EXPECT_TRUE(c.esperado.isEmpty()) << e.description().toStdString();
+        }
+    }
+    // A difference in a selection compares as a number: the classes with free places.
+    Formula vagas = Formula::analisa(u("{turmas.máximodealuno} - {turmas.totaldealuno} > 0"));
+    vagas.liga([&](const report::NomeCampo &n) { return int(colunas.indexOf(n.chave())); });
+    EXPECT_TRUE(vagas.aceita({30, 29}));
+    EXPECT_FALSE(vagas.aceita({30, 30}));
+    EXPECT_FALSE(vagas.aceita({30, nulo}));
+}

@@ -50,6 +50,20 @@ protected:
         c.setDestino(report::Controle::Impressora);
         c.executa();
     }
+    // The cover launched as the menu does (so the school's identity as loaded goes with it), then
+    // drawn: its texts.
+    QStringList capaComIdentidade()
+    {
+        quandoAbrir<frmrelatório>([](frmrelatório &j) { j.mnusair->trigger(); });
+        Lancamento capa;
+        capa.guardaEmpresa = false;
+        capa.legenda = u("Korvandile - Capa de Boleto");
+        capa.modelo = u("capaboleto.rpt");
+        LancaRelatorio(capa);
+        impressora->limpa();
+        imprime(u("capaboleto.rpt"));
+        return impressora->textos();
+    }
     QStringList textosDaPagina(int pagina) const
     {
         QStringList t;
@@ -219,16 +233,31 @@ TEST_F(RelatorioTest, TheSchoolIdentityOfTheSettingsWinsOverTheRecord)
     ui::Configuracao::defineNomeFantasia(u("COLÉGIO BETA"));
     ui::Configuracao::defineCnpj(u("98.765.432/0001-10"));
     abreBanco();
-    quandoAbrir<frmrelatório>([](frmrelatório &j) { j.mnusair->trigger(); });
-    Lancamento capa;
-    capa.guardaEmpresa = false;
-    capa.legenda = u("Korvandile - Capa de Boleto");
-    capa.modelo = u("capaboleto.rpt");
-    LancaRelatorio(capa);
-    imprime(u("capaboleto.rpt"));
-    const QStringList t = impressora->textos();
+    const QStringList t = capaComIdentidade();
     ASSERT_GE(t.size(), 3);
     EXPECT_EQ(t.mid(0, 3), (QStringList{u("COLÉGIO BETA"), u("ESCOLA ALFA LTDA"), u("CNPJ: 98.765.432/0001-10")}));
+}
+
+// The school-settings window stores an untouched CNPJ box as its mask: the cover prints no number.
+TEST_F(RelatorioTest, TheCoverPrintsNoCnpjForAnEmptyOne)
+{
+    empresa();
+    const struct {
+        const char *gravado, *configurado, *impresso;
+    } casos[] = {
+        {"__.___.___/____-__", "", "CNPJ: "},
+        {"", "", "CNPJ: "},
+        {"__.___.___/____-__", "98.765.432/0001-10", "CNPJ: 98.765.432/0001-10"},
+        {"12.345.678/0001-90", "", "CNPJ: 12.345.678/0001-90"},
+    };
+    for (const auto &c : casos) {
+        db().execute(u("UPDATE empresa SET cnpj = ?"), {u(c.gravado)});
+        ui::Configuracao::defineCnpj(u(c.configurado));
+        abreBanco();
+        const QStringList t = capaComIdentidade();
+        ASSERT_GE(t.size(), 3) << c.gravado;
+        EXPECT_EQ(t[2], u(c.impresso)) << c.gravado << " / " << c.configurado;
+    }
 }
 
 TEST_F(RelatorioTest, RunsFailWithTheirNumbers)

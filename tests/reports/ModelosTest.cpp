@@ -1,0 +1,350 @@
+// Every template of the catalogue drawn with the longest values its fields hold: within a row no two
+// texts overlap, no fixed text is cut, nothing leaves the page; and the two lists the office reads
+// most (cash movement, classes and places) with their columns as printed.
+#include "platform/dao/Database.h"
+#include "platform/report/Controle.h"
+#include "platform/report/Modelo.h"
+#include "schema/Layouts.h"
+#include "tests/reports/AmbienteRelatorio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
+
+namespace {
+
+using dao::Variant;
+using report::Elemento;
+
+// A text of `tamanho` characters in words of the widest capital, so that no real value of the field
+// is wider; row `k` ends in its own letter, so no two rows are one.
+QString textoMaisLongo(int tamanho, int k)
+{
+    QString t;
+    while (t.size() < tamanho)
+        t += (t.size() % 10 == 9) ? QLatin1Char(' ') : QLatin1Char('W');
+    t = t.left(tamanho);
+    if (!t.isEmpty())
+        t[t.size() - 1] = QChar(u'A' + k);
+    return t;
+}
+
+// The widest value of each type a field holds: negative, as a sign is one more character.
+Variant valorMaisLongo(const dao::FieldDef &c, int k)
+{
+    switch (c.type) {
+    case dao::dbText: return textoMaisLongo(c.size, k);
+    case dao::dbMemo: return textoMaisLongo(255, k);
+    case dao::dbBoolean: return true;
+    case dao::dbInteger: return -32768 + k;
+    case dao::dbLong: return -2147483647 + k;
+    case dao::dbCurrency: return dao::Currency{-922337203685477LL * 10000 + k};
+    case dao::dbSingle:
+    case dao::dbDouble: return -1.0e15 - k;
+    case dao::dbDate: return QDateTime(QDate(2088, 12, 28), QTime(23, 58));
+    default: return Variant::null();
+    }
+}
+
+bool ehTexto(const Elemento &e)
+{
+    return e.tipo != Elemento::Linha && e.tipo != Elemento::Caixa && e.tipo != Elemento::Figura;
+}
+
+QList<const report::Banda *> bandas(const report::Modelo &m)
+{
+    QList<const report::Banda *> r{&m.cabecalhoRelatorio, &m.cabecalhoPagina, &m.detalhe, &m.rodapePagina,
+                                   &m.rodapeRelatorio};
+    for (const report::Grupo &g : m.grupos)
+        r << &g.cabecalho << &g.rodape;
+    return r;
+}
+
+class ModelosTest : public AmbienteRelatorio {
+protected:
+    static QStringList catalogo()
+    {
+        return QDir(QStringLiteral(KVD_FONTE_RECURSOS "/reports")).entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name);
+    }
+
+    static report::Modelo carrega(const QString &nome)
+    {
+        return report::Modelo::carrega(QStringLiteral(KVD_FONTE_RECURSOS "/reports/") + nome,
+                                       [](const QString &tabela, const QString &campo) {
+                                           try {
+                                               const schema::TabelaLayout &t = schema::layoutAtual(tabela);
+                                               return campo.isEmpty() || t.campo(campo) != nullptr;
+                                           } catch (const dao::DaoError &) {
+                                               return false;
+                                           }
+                                       });
+    }
+
+    // Every table the template reads gets `linhas` rows of the longest values (the school record one),
+    // the linked tables' rows carrying the values that join them to the main one.
+    void preenche(const report::Modelo &m, int linhas)
+    {
+        QStringList tabelas{m.tabela};
+        for (const report::Ligacao &l : m.ligacoes)
+            tabelas << l.tabela;
+        if (!tabelas.contains(u("empresa"), Qt::CaseInsensitive))
+            tabelas << u("empresa");
+        QHash<QString, QList<std::map<QString, Variant>>> linhasDe;
+        for (const QString &t : tabelas) {
+            const schema::TabelaLayout &lay = schema::layoutAtual(t);
+            if (!db().tableExists(lay.nome))
+                db().createTable(lay.nome, lay.campos, lay.indices);
+            db().execute(u("DELETE FROM \"") + lay.nome + u("\""));
+            const int n = t.compare(u("empresa"), Qt::CaseInsensitive) == 0 ? 1 : linhas;
+            for (int k = 0; k < n; ++k) {
+                std::map<QString, Variant> r;
+                for (const dao::FieldDef &c : lay.campos)
+                    if (c.type != dao::dbBinary)
+                        r[c.name] = valorMaisLongo(c, k);
+                linhasDe[t.toLower()] << r;
+            }
+        }
+        for (const report::Ligacao &l : m.ligacoes) {
+            const dao::FieldDef *deles = schema::layoutAtual(l.tabela).campo(l.campo);
+            const dao::FieldDef *nosso = schema::layoutAtual(l.com.tabela).campo(l.com.campo);
+            auto &principal = linhasDe[l.com.tabela.toLower()];
+            auto &ligada = linhasDe[l.tabela.toLower()];
+            for (qsizetype k = 0; k < principal.size() && k < ligada.size(); ++k) {
+                Variant v = principal[k][nosso->name];
+                if (v.isText() && deles->type == dao::dbText && v.toString().size() > deles->size)
+                    v = v.toString().right(deles->size);
+                principal[k][nosso->name] = v;
+                ligada[k][deles->name] = v;
+            }
+        }
+        for (auto t = linhasDe.cbegin(); t != linhasDe.cend(); ++t)
+            for (const auto &r : *t)
+                insere(t.key(), r);
+    }
+
+    // The formula-list items the launchers hand the template, at their longest.
+    static void formulas(report::Controle &c, const report::Modelo &m)
+    {
+        QStringList nomes;
+        for (const report::Banda *b : bandas(m))
+            for (const Elemento &e : b->elementos)
+                if (e.tipo == Elemento::Formula && !nomes.contains(e.formula, Qt::CaseInsensitive))
+                    nomes << e.formula;
+        int i = 0;
+        for (const QString &nome : nomes) {
+            bool doModelo = false;
+            for (const report::ItemFormula &f : m.formulas)
+                doModelo = doModelo || f.nome.compare(nome, Qt::CaseInsensitive) == 0;
+            if (doModelo)
+                continue;
+            // The cash period as the launcher writes it; the certificate's two 100-character lines.
+            const QString valor = nome == u("DIAS")
+                                      ? u("*   *   *    P E R Í O D O   D E:  28/12/2088  A  28/12/2088    *   *   *")
+                                      : textoMaisLongo(200, 0);
+            c.setFormula(i++, nome + u("=?1"), {valor});
+        }
+    }
+
+    // Two texts of one page overlap when they share more than a sliver both across and down.
+    static QStringList sobreposicoes(const QList<ui::PrinterOp> &ops, double larguraPagina)
+    {
+        QStringList r;
+        QList<ui::PrinterOp> textos;
+        for (const ui::PrinterOp &op : ops)
+            if (op.tipo == ui::PrinterOp::Texto && !op.texto.isEmpty())
+                textos << op;
+        for (qsizetype i = 0; i < textos.size(); ++i) {
+            const ui::PrinterOp &a = textos[i];
+            if (a.x1 < -0.01 || a.x2 > larguraPagina + 0.01)
+                r << QStringLiteral("\"%1\" fora da página (%2 a %3 mm)").arg(a.texto).arg(a.x1).arg(a.x2);
+            for (qsizetype j = i + 1; j < textos.size(); ++j) {
+                const ui::PrinterOp &b = textos[j];
+                if (a.pagina != b.pagina)
+                    continue;
+                const double dx = qMin(a.x2, b.x2) - qMax(a.x1, b.x1);
+                const double dy = qMin(a.y2, b.y2) - qMax(a.y1, b.y1);
+                if (dx > 0.2 && dy > 0.4 * qMin(a.y2 - a.y1, b.y2 - b.y1))
+                    r << QStringLiteral("\"%1\" (%2 a %3 mm, y %4) sobre \"%5\" (%6 a %7 mm, y %8)")
+                             .arg(a.texto).arg(a.x1, 0, 'f', 1).arg(a.x2, 0, 'f', 1).arg(a.y1, 0, 'f', 1)
+                             .arg(b.texto).arg(b.x1, 0, 'f', 1).arg(b.x2, 0, 'f', 1).arg(b.y1, 0, 'f', 1);
+            }
+        }
+        return r;
+    }
+
+    // A fixed text of the template that does not fit its own width would print cut.
+    static QStringList textosCortados(const report::Modelo &m)
+    {
+        QStringList r;
+        ui::Printer p(std::make_shared<ui::RecordingPrinterBackend>());
+        p.setScaleMode(ui::Printer::vbMillimeters);
+        for (const report::Banda *b : bandas(m))
+            for (const Elemento &e : b->elementos) {
+                if (e.tipo != Elemento::Texto || e.largura <= 0 || e.quebra)
+                    continue;
+                p.setFontName(e.fonte.nome);
+                p.setFontSize(e.fonte.tamanho);
+                p.setFontBold(e.fonte.negrito);
+                p.setFontItalic(e.fonte.italico);
+                if (p.TextWidth(e.texto) > e.largura + 1e-9)
+                    r << QStringLiteral("\"%1\" precisa de %2 mm e tem %3").arg(e.texto).arg(p.TextWidth(e.texto), 0, 'f', 1).arg(e.largura);
+            }
+        return r;
+    }
+
+    static double larguraUtil(const report::Modelo &m)
+    {
+        const QSizeF papel = QPageSize(m.papel).size(QPageSize::Millimeter);
+        const double largura = m.orientacao == QPageLayout::Landscape ? papel.height() : papel.width();
+        return largura - m.margens.left() - m.margens.right();
+    }
+
+    void roda(const QString &modelo, const std::function<void(report::Controle &)> &ajusta = {})
+    {
+        impressora->limpa();
+        report::Controle c;
+        c.setModelo(modelo);
+        c.setDestino(report::Controle::Impressora);
+        if (ajusta)
+            ajusta(c);
+        c.executa();
+    }
+
+    QStringList textos() const { return impressora->textos(); }
+
+    // With KVD_CAPTURAS=<folder>, the same run as a PDF there, to look at.
+    static void captura(const QString &modelo, const QString &arquivo,
+                        const std::function<void(report::Controle &)> &ajusta = {})
+    {
+        if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
+            return;
+        report::Controle c;
+        c.setModelo(modelo);
+        if (ajusta)
+            ajusta(c);
+        c.setDestino(report::Controle::ArquivoPdf);
+        c.setArquivoPdf(QDir(qEnvironmentVariable("KVD_CAPTURAS")).filePath(arquivo));
+        c.executa();
+    }
+};
+
+TEST_F(ModelosTest, NoTwoTextsOfARowOverlapWithTheLongestValues)
+{
+    const QStringList modelos = catalogo();
+    ASSERT_GE(modelos.size(), 21);
+    for (const QString &nome : modelos) {
+        SCOPED_TRACE(nome.toStdString());
+        const report::Modelo m = carrega(nome);
+        preenche(m, m.colunas > 1 ? m.colunas + 1 : 3);
+        roda(nome, [&](report::Controle &c) { formulas(c, m); });
+        ASSERT_FALSE(textos().isEmpty());
+        const QStringList falhas = sobreposicoes(impressora->operacoes(), larguraUtil(m)) + textosCortados(m);
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u("\n")).toStdString();
+    }
+}
+
+// What a value too wide for its element prints: a text its start, a number or a date "#" across the
+// width (never a part of it), a broken text no more lines than its height holds.
+TEST_F(ModelosTest, AValueTooWideKeepsToItsElement)
+{
+    QFile modelo(pasta.filePath(u("estreito.rpt")));
+    ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
+    modelo.write(R"({"tabela": "caixa", "bandas": {"detalhe": {"altura": 20, "elementos": [
+        {"tipo": "campo", "campo": "caixa.nome", "x": 0, "y": 0, "largura": 20},
+        {"tipo": "campo", "campo": "caixa.valor_entrada", "formato": "moeda", "x": 30, "y": 0, "largura": 8},
+        {"tipo": "campo", "campo": "caixa.data", "formato": "data", "x": 40, "y": 0, "largura": 6},
+        {"tipo": "campo", "campo": "caixa.histórico", "quebra": true, "x": 50, "y": 0, "largura": 30, "altura": 9},
+        {"tipo": "campo", "campo": "caixa.local", "x": 90, "y": 0, "largura": 40}]}}})");
+    modelo.close();
+    const QString historico = u("PAGTO. MENSALIDADE A2024-00001 VENC. EM 10/03/2024");
+    insere(u("caixa"), {{u("nome"), u("MARIA APARECIDA DOS SANTOS")}, {u("valor_entrada"), dao::Currency::fromDouble(1234567.89)},
+                        {u("data"), QDate(2024, 3, 11)}, {u("histórico"), historico}, {u("local"), u("SECRETARIA")}});
+    roda(u("estreito.rpt"));
+    QList<ui::PrinterOp> t;
+    for (const ui::PrinterOp &op : impressora->operacoes())
+        if (op.tipo == ui::PrinterOp::Texto) t << op;
+    ASSERT_EQ(t.size(), 6);
+    EXPECT_TRUE(u("MARIA APARECIDA DOS SANTOS").startsWith(t[0].texto));
+    EXPECT_GE(t[0].texto.size(), 5);
+    EXPECT_LE(t[0].x2, 20.0);
+    for (const int i : {1, 2}) {
+        EXPECT_FALSE(t[i].texto.isEmpty());
+        EXPECT_EQ(t[i].texto, QString(t[i].texto.size(), u'#'));
+        EXPECT_LE(t[i].x2 - t[i].x1, i == 1 ? 8.0 : 6.0);
+    }
+    // Two lines fit in 9 mm at 10 points: the history's first two, each within 30 mm.
+    EXPECT_TRUE(historico.startsWith(t[3].texto + u(" ") + t[4].texto));
+    EXPECT_GT(t[4].y1, t[3].y1);
+    for (const int i : {3, 4}) EXPECT_LE(t[i].x2, 80.0 + 1e-9);
+    EXPECT_EQ(t[5].texto, u("SECRETARIA"));   // one that fits is left whole
+}
+
+// The cash book as the payment desk writes it: every value whole, in its own column.
+TEST_F(ModelosTest, CashMovementPrintsEachValueWholeInItsColumn)
+{
+    insere(u("empresa"), {{u("fantasia"), u("COLÉGIO ALFA")}});
+    const QString historico = u("PAGTO. MENSALIDADE A2024-00001 VENC. EM 10/03/2024");
+    ASSERT_EQ(historico.size(), 50);   // the whole field
+    insere(u("caixa"), {{u("data"), QDate(2024, 3, 11)}, {u("matrícula"), u("A2024-00001")},
+                        {u("nome"), u("MARIA APARECIDA DOS SANTOS OLIVEIRA")}, {u("turma"), u("3º ANO B - MANHÃ")},
+                        {u("histórico"), historico}, {u("local"), u("SECRETARIA")},
+                        {u("valor_entrada"), dao::Currency::fromDouble(1514.9)}});
+    const auto dias = [](report::Controle &c) { c.setFormula(0, u("DIAS=?1"), {u("*   P E R Í O D O   *")}); };
+    roda(u("caixa.rpt"), dias);
+    captura(u("caixa.rpt"), u("caixa-escola.pdf"), dias);
+    const QStringList t = textos();
+    for (const QString &v : {u("11/03/2024"), u("A2024-00001"), u("MARIA APARECIDA DOS SANTOS OLIVEIRA"),
+                             u("3º ANO B - MANHÃ"), historico, u("SECRETARIA"), u("1.514,90")})
+        EXPECT_TRUE(t.contains(v)) << v.toStdString() << "\n" << t.join(u(" | ")).toStdString();
+    const report::Modelo m = carrega(u("caixa.rpt"));
+    const QStringList falhas = sobreposicoes(impressora->operacoes(), larguraUtil(m));
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u("\n")).toStdString();
+}
+
+// Free places: capacity less the enrolled; a class whose count is empty shows none.
+TEST_F(ModelosTest, ClassesPrintTheirFreePlaces)
+{
+    insere(u("empresa"), {{u("fantasia"), u("COLÉGIO ALFA")}});
+    const struct {
+        const char *turma;
+        Variant maximo, total;
+    } turmas[] = {{"1A", 30, 12}, {"1B", 25, Variant::null()}, {"1C", 20, 22}, {"1D", 0, 0}};
+    for (const auto &c : turmas)
+        insere(u("turmas"), {{u("Turma"), u(c.turma)}, {u("curso"), u("INFANTIL")}, {u("turno"), u("MANHÃ")},
+                             {u("série"), u("1º")}, {u("máximodealuno"), c.maximo}, {u("totaldealuno"), c.total}});
+    roda(u("turmas.rpt"));
+    captura(u("turmas.rpt"), u("turmas-escola.pdf"));
+    const QStringList t = textos();
+    const qsizetype cabecalho = t.indexOf(u("Vagas"));
+    ASSERT_GE(cabecalho, 0) << t.join(u(" | ")).toStdString();
+    EXPECT_EQ(t.mid(cabecalho + 1, 25),
+              (QStringList{u("1A"), u("INFANTIL"), u("MANHÃ"), u("1º"), u("30"), u("12"), u("18"),
+                           u("1B"), u("INFANTIL"), u("MANHÃ"), u("1º"), u("25"),
+                           u("1C"), u("INFANTIL"), u("MANHÃ"), u("1º"), u("20"), u("22"), u("-2"),
+                           u("1D"), u("INFANTIL"), u("MANHÃ"), u("1º"), u("0"), u("0")}));
+    EXPECT_EQ(t.value(cabecalho + 26), u("0"));
+    // Each number right-aligned under its heading.
+    auto direita = [&](const QString &texto, int ocorrencia = 0) {
+        for (const ui::PrinterOp &op : impressora->operacoes())
+            if (op.tipo == ui::PrinterOp::Texto && op.texto == texto && ocorrencia-- == 0)
+                return op.x2;
+        return -1.0;
+    };
+    EXPECT_NEAR(direita(u("18")), direita(u("Vagas")), 0.01);
+    EXPECT_NEAR(direita(u("12")), direita(u("Matriculados")), 0.01);
+    EXPECT_NEAR(direita(u("30")), direita(u("Máximo")), 0.01);
+}
+
+// Pages to look at: KVD_CAPTURAS=<folder> writes each template with its longest values as a PDF.
+TEST_F(ModelosTest, Captura)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS"))
+        GTEST_SKIP();
+    for (const QString &nome : catalogo()) {
+        const report::Modelo m = carrega(nome);
+        preenche(m, m.colunas > 1 ? m.colunas + 1 : 3);
+        captura(nome, nome + u(".pdf"), [&](report::Controle &c) { formulas(c, m); });
+    }
+}
+
+} // namespace
