@@ -493,6 +493,12 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
         QFile::remove(temporario);
         return n("Não foi possível copiar a foto.");
     }
+    // The photo lookup tries the program folder first: an old photo there would hide the one just
+    // chosen, on the screen and on the card. A person has one photo, and it is now this one.
+    for (const char *e : {".BMP", ".JPG"}) {
+        const QString velho = ui::achaSemCaixa(pastaPrograma, numero + n(e));
+        if (!velho.isEmpty() && !QFileInfo(velho).isDir()) QFile::remove(velho);
+    }
     return {};
 }
 
