@@ -1,18 +1,23 @@
 #include "enrolment/frmcamara.h"
 
 #include "core/Globais.h"
+#include "platform/dao/DaoError.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/ErroNumerado.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Programa.h"
 #include "registration/AbreCadastro.h"
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 
 frmcamara::frmcamara()
@@ -52,8 +57,11 @@ frmcamara::frmcamara()
 
 void frmcamara::Form_Load()
 {
-    if (QWidget *tela = parentWidget() ? parentWidget()->window() : nullptr; tela)
-        move((tela->width() - width()) / 2, y());
+    // Across the middle of the screen; the window keeps its own top.
+    if (const QScreen *tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = tela->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + ui::twips(1770));
+    }
     lblStatusCode->setText(n("Status Panel"));
 }
 
@@ -73,22 +81,40 @@ void frmcamara::divideStatus()
 
 void frmcamara::cmdSaveDIB_Click()
 {
-    QString nome;
-    if (g.modoescolha == Variant(1)) {
-        nome = LePessoaDoCadastro().matricula.trimmed();
-    } else if (g.modoescolha != Variant(2)) {
-        MsgBox(n("Programar Tipo"));
+    // The window's trap: a photo that does not decode is told and the steps go on after the reload;
+    // any other error is told by its description and the window closes.
+    auto outroErro = [this](const QString &descricao) {
+        MsgBox(descricao, vbInformation, ui::Programa::titulo());
         Unload(this);
-        return;
+    };
+    try {
+        QString nome;
+        if (g.modoescolha == Variant(1)) {
+            nome = LePessoaDoCadastro().matricula.trimmed();
+        } else if (g.modoescolha != Variant(2)) {
+            MsgBox(n("Programar Tipo"));
+            Unload(this);
+            return;
+        }
+        const QString sugestao = QDir(ui::Configuracao::pastaPrograma()).filePath(nome.isEmpty() ? nome : nome + n(".bmp"));
+        // Whatever is answered, nothing is written: the photo shown comes from the photo files.
+        EscolheArquivoSalvar(n("Salvar a Fotografia em:"), sugestao, n("Bitmap files (*.bmp)"));
+        Hide();
+        try {
+            RecarregaFotoDoCadastro();
+        } catch (const ui::ErroNumerado &e) {
+            if (e.number() != errImagemInvalida)
+                throw;
+            MsgBox(n("Esta imagem não pode ser anexada. Favor substituí.la."));
+        }
+        g.caminhoimagem = n(" ");
+        g.modoescolha = 0;
+        Unload(this);
+    } catch (const ui::ErroNumerado &e) {
+        outroErro(e.description());
+    } catch (const dao::DaoError &e) {
+        outroErro(e.description());
     }
-    const QString sugestao = QDir(ui::Configuracao::pastaPrograma()).filePath(nome.isEmpty() ? nome : nome + n(".bmp"));
-    // Whatever is answered, nothing is written: the photo shown comes from the photo files.
-    EscolheArquivoSalvar(n("Salvar a Fotografia em:"), sugestao, n("Bitmap files (*.bmp)"));
-    Hide();
-    RecarregaFotoDoCadastro();
-    g.caminhoimagem = n(" ");
-    g.modoescolha = 0;
-    Unload(this);
 }
 
 void frmcamara::cmdcancelar_Click() { Unload(this); }

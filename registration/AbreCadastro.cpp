@@ -1,5 +1,6 @@
 #include "registration/AbreCadastro.h"
 
+#include "platform/ui/ErroNumerado.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
@@ -95,7 +96,11 @@ void AbreNovoCadastro(const QString &matricula, const QString &curso, const QStr
     Form<frmcadastraaluno>().MostraNovoCadastro(matricula, curso, serie);
 }
 
-void RecarregaFotoDoCadastro() { Form<frmcadastraaluno>().CarregaFoto(); }
+void RecarregaFotoDoCadastro()
+{
+    if (!Form<frmcadastraaluno>().CarregaFoto())
+        throw ui::ErroNumerado(errImagemInvalida, QStringLiteral("Formato de imagem inválido"));
+}
 
 PessoaNoCadastro LePessoaDoCadastro()
 {

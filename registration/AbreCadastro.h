@@ -60,7 +60,9 @@ void LimpaCadastroParaNovo();
 // The window set up for the new person under `matricula`, a student's course and grade beside the
 // class the chooser wrote, and shown modeless.
 void AbreNovoCadastro(const QString &matricula, const QString &curso = {}, const QString &serie = {});
-// The photo of the number shown, looked up again in the photo files.
+// The photo of the number shown, looked up again in the photo files. A photo file that does not
+// decode as a picture raises ui::ErroNumerado errImagemInvalida (the box is left empty).
+constexpr int errImagemInvalida = 50003;
 void RecarregaFotoDoCadastro();
 // What the registration window shows of the person, as the card and the label read it.
 struct PessoaNoCadastro {

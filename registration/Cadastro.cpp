@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 
 namespace cadastro {
@@ -406,11 +408,64 @@ Foto achaFoto(const QString &pastaPrograma, const QString &numero)
     return f;
 }
 
+namespace {
+
+// The photo shows 116 x 140 pixels in the registration window and about 3 x 2.8 cm on the card: 1024
+// pixels on the longer side keep it sharp there even when printed at 600 dpi and more.
+constexpr int ladoMaximoFoto = 1024;
+// A picture is decoded whole before it is scaled (a JPEG is scaled while it is decoded): 256 MB takes
+// a camera's 8000 x 8000 photo and refuses a file that only claims a size nobody's memory holds.
+constexpr int limiteDecodificacaoMb = 256;
+
+// The reader's allocation limit is program-wide: raised for one read only.
+struct LimiteDeLeitura {
+    int antes = QImageReader::allocationLimit();
+    explicit LimiteDeLeitura(int mb) { QImageReader::setAllocationLimit(mb); }
+    ~LimiteDeLeitura() { QImageReader::setAllocationLimit(antes); }
+};
+
+// The picture formats a person's photo may come in.
+bool formatoDeFoto(const QByteArray &formato)
+{
+    return formato == "jpeg" || formato == "jpg" || formato == "bmp" || formato == "png";
+}
+
+} // namespace
+
 QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QString &origem)
 {
     if (!numeroValido(numero)) return n("Matrícula inválida.");
     const QString ext = QFileInfo(origem).suffix().toUpper();
     if (ext != QStringLiteral("JPG") && ext != QStringLiteral("BMP")) return n("Escolha um arquivo .jpg ou .bmp.");
+
+    // The picture is read before anything is copied: a file that is no picture, or one the decoder
+    // cannot hold, would be stored as the person's photo and show blank.
+    const QString nomeOrigem = QDir::toNativeSeparators(origem);
+    QImage imagem;
+    bool copiaComoEsta = false;
+    {
+        const LimiteDeLeitura limite(limiteDecodificacaoMb);
+        QImageReader leitor(origem);
+        leitor.setDecideFormatFromContent(true);
+        const QSize tamanho = leitor.size();
+        if (!QFileInfo(origem).isFile() || !leitor.canRead() || !formatoDeFoto(leitor.format()))
+            return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
+        const bool grande = tamanho.isValid() && qMax(tamanho.width(), tamanho.height()) > ladoMaximoFoto;
+        const QByteArray formatoDoNome = ext == QStringLiteral("JPG") ? QByteArray("jpeg") : QByteArray("bmp");
+        const QByteArray formatoLido = leitor.format() == "jpg" ? QByteArray("jpeg") : leitor.format();
+        if (grande)
+            leitor.setScaledSize(tamanho.scaled(ladoMaximoFoto, ladoMaximoFoto, Qt::KeepAspectRatio));
+        imagem = leitor.read();
+        if (imagem.isNull()) {
+            const qint64 bytes = tamanho.isValid() ? qint64(tamanho.width()) * tamanho.height() * 4 : 0;
+            return bytes > qint64(limiteDecodificacaoMb) * 1024 * 1024
+                       ? n("A imagem %1 é grande demais para ser lida. Escolha uma imagem menor.").arg(nomeOrigem)
+                       : n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
+        }
+        // A picture of the right size and kind goes in as it stands; any other is written anew.
+        copiaComoEsta = !grande && formatoLido == formatoDoNome;
+    }
+
     ui::criaPastaPrivada(QDir(pastaPrograma).filePath(QStringLiteral("FOTOS")));
     QString fotos = ui::achaSemCaixa(pastaPrograma, QStringLiteral("FOTOS"));
     if (fotos.isEmpty()) fotos = QDir(pastaPrograma).filePath(QStringLiteral("FOTOS"));
@@ -419,7 +474,12 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
     // Written beside and renamed over the old photo only when complete.
     const QString temporario = destino + QStringLiteral(".tmp");
     QFile::remove(temporario);
-    if (!QFile::copy(origem, temporario)) return n("Não foi possível copiar a foto.");
+    const bool escrito = copiaComoEsta ? QFile::copy(origem, temporario)
+                                       : imagem.save(temporario, ext == QStringLiteral("JPG") ? "JPG" : "BMP", 90);
+    if (!escrito) {
+        QFile::remove(temporario);
+        return n("Não foi possível copiar a foto.");
+    }
     // The copy would keep the mode of its source, often readable by everyone.
     ui::tornaPrivado(temporario);
     // The person's other photos in FOTOS would hide or outlive the new one.
@@ -431,6 +491,12 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
     if (!QFile::rename(temporario, destino)) {
         QFile::remove(temporario);
         return n("Não foi possível copiar a foto.");
+    }
+    // The photo lookup tries the program folder first: an old photo there would hide the one just
+    // chosen, on the screen and on the card. A person has one photo, and it is now this one.
+    for (const char *e : {".BMP", ".JPG"}) {
+        const QString velho = ui::achaSemCaixa(pastaPrograma, numero + n(e));
+        if (!velho.isEmpty() && !QFileInfo(velho).isDir()) QFile::remove(velho);
     }
     return {};
 }

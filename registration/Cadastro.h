@@ -135,7 +135,9 @@ struct Foto {
 Foto achaFoto(const QString &pastaPrograma, const QString &numero);
 // True for a registration number: "A" or "F", four digits, "-", five digits.
 bool numeroValido(const QString &numero);
-// Copies a chosen .jpg/.bmp picture into FOTOS as the person's photo; "" when done, else the reason.
+// Stores a chosen .jpg/.bmp picture in FOTOS as the person's photo, once it reads as a picture: one
+// larger than 1024 pixels on its longer side is stored scaled down to that, in the format its name
+// gives; "" when done, else the reason (naming the file when it is no picture or too large to read).
 QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QString &origem);
 // Removes the person's photo file of that type from FOTOS (never outside it).
 void removeFoto(const QString &pastaPrograma, const QString &numero, const QString &tipo);

@@ -844,7 +844,7 @@ void frmcadastraaluno::CarregaCadastro()
     CarregaFoto();
 }
 
-void frmcadastraaluno::CarregaFoto()
+bool frmcadastraaluno::CarregaFoto()
 {
     const QString numero = txtmatrícula->text().trimmed();
     const Foto f = achaFoto(ui::Configuracao::pastaPrograma(), numero);
@@ -852,11 +852,13 @@ void frmcadastraaluno::CarregaFoto()
     if (f.caminho.isEmpty()) {
         pctfoto->clear();
         txttipofoto->setText(branco);
-        return;
+        return true;
     }
     g.arquivofoto = f.arquivo;
-    pctfoto->setPixmap(QPixmap(f.caminho));
+    const QPixmap foto(f.caminho);
+    pctfoto->setPixmap(foto);
     txttipofoto->setText(f.tipo);
+    return !foto.isNull();
 }
 
 // ---- yearly payments ----

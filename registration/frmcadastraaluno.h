@@ -87,7 +87,8 @@ public:
     // Routines other windows call on this one.
     void LimpaCadastro();
     void CarregaCadastro();
-    void CarregaFoto();
+    // False when the photo file found does not decode as a picture (the box is left empty).
+    bool CarregaFoto();
     void MostraPagamentosAno();
     void PreencheCidadesEscolaridade();
     void PreencheTiposSangue();

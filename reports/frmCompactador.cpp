@@ -317,6 +317,10 @@ void frmCompactador::restaura(const QString &arquivo)
 
     // A file that opens with the password may still be damaged or hold another program's tables:
     // either would stop the program from ever starting again, so it never takes escola.mdb's place.
+    // Only a whole file whose first page does not open may be a database of another password: a
+    // file cut short, or one that fails past its first page, is damaged.
+    if (QFileInfo(novo).size() % dao::Database::pageSize != 0)
+        throw Recusa{msgBackupDanificado};
     auto &db = dao::Database::instance();
     if (db.isOpen())
         db.close();
@@ -325,10 +329,15 @@ void frmCompactador::restaura(const QString &arquivo)
         db.open(novo, ui::Configuracao::senhaBanco());
         estado = schema::examinaBanco(db, true);
         db.close();
-    } catch (const dao::DaoError &) {
-        if (db.isOpen())
+    } catch (const dao::DaoError &e) {
+        const bool aberto = db.isOpen();
+        if (aberto)
             db.close();
-        throw Recusa{msgSenhaBackup};
+        if (!aberto && e.number() == dao::errNotValidPassword)
+            throw Recusa{msgSenhaBackup};
+        if (aberto || e.number() == dao::errNotADatabase)
+            throw Recusa{msgBackupDanificado};
+        throw;
     }
     if (estado == schema::EstadoBanco::Danificado)
         throw Recusa{msgBackupDanificado};

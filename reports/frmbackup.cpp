@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStorageInfo>
 
@@ -26,14 +27,19 @@ namespace {
 
 const char *observe = "Observe o término pelo drive escolhido.";
 
-// The files of the program folder whose extension is `ext`, letter case not counting.
+// The files of the program folder whose extension is `ext`, letter case not counting. The archiver
+// reads every name it is given as a pattern and follows links: a file named "*.mdb" would bring every
+// database in twice, a link the content of whatever it points at. Only plain files whose names hold
+// no pattern character are handed to it.
 QStringList arquivos(const QString &pasta, const char *ext)
 {
+    static const QRegularExpression curinga(QStringLiteral("[*?\\[\\]]"));
     QStringList r;
     const QDir d(pasta);
-    for (const QString &f : d.entryList(QDir::Files, QDir::Name))
-        if (f.endsWith(n(ext), Qt::CaseInsensitive))
-            r << d.filePath(f);
+    for (const QFileInfo &f : d.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name))
+        if (f.fileName().endsWith(n(ext), Qt::CaseInsensitive) && !f.isSymLink() && f.isFile()
+            && !f.fileName().contains(curinga))
+            r << d.filePath(f.fileName());
     return r;
 }
 

@@ -26,7 +26,7 @@ constexpr int kBusyTimeoutMs = 5000;
 
 // SQLCipher 3 writes 1024-byte pages; a file of whole pages that does not open with the key is taken
 // for an encrypted database with another password, anything else for a file that is no database.
-constexpr qint64 kCipherPageSize = 1024;
+constexpr qint64 kCipherPageSize = Database::pageSize;
 
 bool hasPlainHeader(const QString &path)
 {

@@ -56,6 +56,8 @@ public:
     // The process-wide connection. open() replaces nothing: opening while open is an error
     // unless the same file is asked for, in which case it is a no-op.
     static Database &instance();
+    // SQLCipher 3 writes pages of this many bytes: a database file is a whole number of them.
+    static constexpr qint64 pageSize = 1024;
     // (The instance lives until the process ends; call close() to close the file earlier.)
 
     // Opens (or creates, when `create` is set) an encrypted database file. A wrong password, a file

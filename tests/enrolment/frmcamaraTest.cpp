@@ -3,6 +3,7 @@
 
 #include "enrolment/frmcamara.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/Geometria.h"
 #include "registration/frmcadastraaluno.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -62,6 +64,38 @@ TEST_F(JanelaFoto, FaixaDeEstadoUmParaTres)
     EXPECT_EQ(f().lblStatusString->x(), w / 4);
     EXPECT_EQ(f().lblStatusString->width(), w - w / 4);
     EXPECT_EQ(f().cbDriver->count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JanelaFoto, FotoQueNaoSeLeEAvisadaEOsPassosSeguem)
+{
+    // A photo file of the person that does not decode: told once, then the steps go on.
+    QDir(pastaPrograma()).mkpath(u("FOTOS"));
+    QFile foto(QDir(pastaPrograma()).filePath(u("FOTOS/A2024-00001.JPG")));
+    ASSERT_TRUE(foto.open(QIODevice::WriteOnly));
+    foto.write("isto nao e uma imagem");
+    foto.close();
+    Form<frmcadastraaluno>().txtmatrícula->setText(u("A2024-00001"));
+    g.modoescolha = 1;
+    g.caminhoimagem = u("x");
+    caixas->esperaSalvar(u("Salvar a Fotografia em:"), QString());
+    caixas->espera(u("Esta imagem não pode ser anexada. Favor substituí.la."));
+    f().cmdSaveDIB->click();
+    EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u'\n').toStdString();
+    EXPECT_FALSE(IsLoaded<frmcamara>());
+    EXPECT_EQ(g.modoescolha, Variant(0));
+    EXPECT_EQ(g.caminhoimagem, Variant(u(" ")));
+    EXPECT_EQ(Form<frmcadastraaluno>().txttipofoto->text(), u("JPG"));
+}
+
+TEST_F(JanelaFoto, CentradaNaLarguraDaTelaNoAltoDoDesenho)
+{
+    const QRect area = f().screen()->availableGeometry();
+    EXPECT_EQ(f().x(), area.x() + (area.width() - f().width()) / 2);
+    EXPECT_EQ(f().y(), area.y() + ui::twips(1770));
 }
 
 } // namespace

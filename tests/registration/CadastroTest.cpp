@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QtEndian>
 
 using namespace cadastro;
 
@@ -321,7 +324,9 @@ TEST_F(Gravacao, FotoAchadaSemCaixa)
     EXPECT_TRUE(achaFoto(programa, u("../escola")).caminho.isEmpty());
 
     // A chosen picture becomes the person's photo in FOTOS; other files are not touched.
-    cria(u("escolhida.jpg"));
+    QImage escolhida(30, 40, QImage::Format_RGB32);
+    escolhida.fill(Qt::red);
+    ASSERT_TRUE(escolhida.save(programa + u("/escolhida.jpg"), "JPG"));
     QFile::setPermissions(programa + u("/escolhida.jpg"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     EXPECT_EQ(guardaFoto(programa, u("A2024-00003"), programa + u("/escolhida.jpg")), QString());
     const Foto f = achaFoto(programa, u("A2024-00003"));
@@ -333,6 +338,129 @@ TEST_F(Gravacao, FotoAchadaSemCaixa)
     EXPECT_FALSE(guardaFoto(programa, u("../x"), programa + u("/escolhida.jpg")).isEmpty());
     removeFoto(programa, u("A2024-00001"), u("BMP"));   // only inside FOTOS
     EXPECT_TRUE(QFile::exists(programa + u("/A2024-00001.BMP")));
+}
+
+namespace {
+
+// A BMP file of 24-bit pixels that claims `largura` x `altura`; its pixels are `tamanho` zero bytes
+// (a sparse file: a black picture, or one cut short), so nothing that large is ever written.
+void bmpDeclarado(const QString &caminho, qint32 largura, qint32 altura, qint64 tamanho)
+{
+    const qint64 linha = (qint64(largura) * 3 + 3) / 4 * 4;
+    QByteArray cab(54, '\0');
+    auto poe32 = [&](int pos, quint32 v) { qToLittleEndian(v, cab.data() + pos); };
+    auto poe16 = [&](int pos, quint16 v) { qToLittleEndian(v, cab.data() + pos); };
+    cab[0] = 'B';
+    cab[1] = 'M';
+    poe32(2, quint32(qMin<qint64>(54 + linha * altura, 0xFFFFFFFF)));
+    poe32(10, 54);
+    poe32(14, 40);
+    poe32(18, quint32(largura));
+    poe32(22, quint32(altura));
+    poe16(26, 1);
+    poe16(28, 24);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cab);
+    ASSERT_TRUE(f.resize(54 + tamanho));
+}
+
+} // namespace
+
+TEST_F(Gravacao, FotoQueNaoSeLeNaoEntraNaPasta)
+{
+    const QString programa = pastaPrograma();
+    const QString numero = u("A2024-00001");
+    const int limiteAntes = QImageReader::allocationLimit();
+    QImage antiga(30, 40, QImage::Format_RGB32);
+    antiga.fill(Qt::blue);
+    QDir(programa).mkpath(u("FOTOS"));
+    ASSERT_TRUE(antiga.save(programa + u("/FOTOS/A2024-00001.JPG"), "JPG"));
+    const QByteArray antes = [&] { QFile f(programa + u("/FOTOS/A2024-00001.JPG")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    const QString aleatorio = programa + u("/aleatorio.jpg");
+    {
+        QFile f(aleatorio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray b(100 * 1024, '\0');
+        quint32 x = 12345;
+        for (char &c : b) c = char((x = x * 1103515245u + 12345u) >> 24);
+        f.write(b);
+    }
+    const QString vazio = programa + u("/vazio.bmp");
+    { QFile f(vazio); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
+    const QString zeros = programa + u("/zeros.bmp");
+    { QFile f(zeros); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); ASSERT_TRUE(f.resize(400LL * 1024 * 1024)); }
+    // 10000 x 10000 black pixels: a picture, but one that would take 400 MB to decode.
+    const QString enorme = programa + u("/enorme.bmp");
+    bmpDeclarado(enorme, 10000, 10000, 30000LL * 10000);
+    // A header whose size no decoder takes, over 1 KB of pixels.
+    const QString absurdo = programa + u("/absurdo.bmp");
+    bmpDeclarado(absurdo, 60000, 60000, 1024);
+
+    struct Caso { QString arquivo; const char *mensagem; };
+    const Caso casos[] = {
+        {aleatorio, "O arquivo %1 não é uma imagem que se possa ler."},
+        {vazio, "O arquivo %1 não é uma imagem que se possa ler."},
+        {zeros, "O arquivo %1 não é uma imagem que se possa ler."},
+        {enorme, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
+        {absurdo, "O arquivo %1 não é uma imagem que se possa ler."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        EXPECT_EQ(guardaFoto(programa, numero, c.arquivo), u(c.mensagem).arg(c.arquivo));
+        // The old photo stays, and nothing else came in.
+        EXPECT_EQ(QDir(programa + u("/FOTOS")).entryList(QDir::Files), QStringList{u("A2024-00001.JPG")});
+        QFile f(programa + u("/FOTOS/A2024-00001.JPG"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), antes);
+        EXPECT_EQ(QImageReader::allocationLimit(), limiteAntes);
+    }
+}
+
+TEST_F(Gravacao, FotoGrandeGuardadaReduzidaNoFormatoDoNome)
+{
+    const QString programa = pastaPrograma();
+    const int limiteAntes = QImageReader::allocationLimit();
+    // A camera's 8000 x 8000 photo as a JPEG, a black one as a 24-bit BMP (192 MB of pixels, more than
+    // the reader's usual limit), a wide one, a PNG named .jpg and a small BMP that goes in as it stands.
+    QImage cinza(8000, 8000, QImage::Format_Grayscale8);
+    cinza.fill(128);
+    ASSERT_TRUE(cinza.save(programa + u("/grande.jpg"), "JPG"));
+    cinza = QImage();
+    bmpDeclarado(programa + u("/grande.bmp"), 8000, 8000, 24000LL * 8000);
+    QImage larga(3000, 600, QImage::Format_RGB32);
+    larga.fill(Qt::green);
+    ASSERT_TRUE(larga.save(programa + u("/larga.bmp"), "BMP"));
+    QImage pequena(100, 120, QImage::Format_RGB32);
+    pequena.fill(Qt::yellow);
+    ASSERT_TRUE(pequena.save(programa + u("/png.jpg"), "PNG"));
+    ASSERT_TRUE(pequena.save(programa + u("/pequena.bmp"), "BMP"));
+
+    struct Caso { const char *origem, *numero, *guardada, *formato; QSize tamanho; };
+    const Caso casos[] = {
+        {"grande.jpg", "A2024-00001", "A2024-00001.JPG", "jpeg", {1024, 1024}},
+        {"grande.bmp", "A2024-00002", "A2024-00002.BMP", "bmp", {1024, 1024}},
+        {"larga.bmp", "A2024-00003", "A2024-00003.BMP", "bmp", {1024, 204}},
+        {"png.jpg", "A2024-00004", "A2024-00004.JPG", "jpeg", {100, 120}},
+        {"pequena.bmp", "A2024-00005", "A2024-00005.BMP", "bmp", {100, 120}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.origem);
+        EXPECT_EQ(guardaFoto(programa, u(c.numero), programa + u("/") + u(c.origem)), QString());
+        const QString guardada = programa + u("/FOTOS/") + u(c.guardada);
+        QImageReader r(guardada);
+        r.setDecideFormatFromContent(true);
+        EXPECT_EQ(r.format(), QByteArray(c.formato));
+        EXPECT_EQ(r.size(), c.tamanho);
+        EXPECT_FALSE(QImage(guardada).isNull());
+        EXPECT_EQ(achaFoto(programa, u(c.numero)).caminho, guardada);
+        EXPECT_EQ(QImageReader::allocationLimit(), limiteAntes);
+    }
+    // The small BMP went in as it stood.
+    QFile a(programa + u("/pequena.bmp")), b(programa + u("/FOTOS/A2024-00005.BMP"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
 }
 
 TEST_F(Gravacao, VizinhosPorNomeComHomonimos)

@@ -327,6 +327,25 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         f.seek(f.size() - 600);
         f.write(QByteArray(100, '\x5a'));
     }
+    // The school's database with an eighth of it garbled in the middle, cut in half (at a page and off
+    // one), 4 KB long:
+    // their first page opens with the password, so the fault is the file's, not the password's.
+    auto variante = [&](const char *pastaVariante, const std::function<QByteArray(QByteArray)> &muda) {
+        QDir(outra.path()).mkpath(pastaVariante);
+        const QString caminho = outra.filePath(QString(pastaVariante) + "/escola.mdb");
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(muda(original));
+        return caminho;
+    };
+    ASSERT_GT(original.size(), 16 * 1024);
+    const QString noMeio = variante("meio", [](QByteArray b) {
+        for (qsizetype i = b.size() / 2; i < b.size() / 2 + b.size() / 8; ++i) b[i] = char(b[i] ^ 0x5a);
+        return b;
+    });
+    const QString metade = variante("metade", [](QByteArray b) { return b.left(b.size() / 2 / 1024 * 1024); });
+    const QString metadeTorta = variante("metade-torta", [](QByteArray b) { return b.left(b.size() / 2 + 100); });
+    const QString quatroKb = variante("4kb", [](QByteArray b) { return b.left(4096); });
     QDir(outra.path()).mkpath("estranho");
     const QString estranho = outra.filePath("estranho/escola.mdb");
     db().open(estranho, ui::Configuracao::senhaBanco(), true);
@@ -357,6 +376,10 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         {"banco de outra senha", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), outraSenha}}); }, msgSenha},
         {"arquivo que não é banco", [&] { zipa(arquivoBackup(), {{u("ESCOLA.MDB"), lixo}}); }, msgSenha},
         {"banco danificado", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), danificado}}); }, msgDanificado},
+        {"banco danificado no meio", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), noMeio}}); }, msgDanificado},
+        {"banco cortado ao meio", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), metade}}); }, msgDanificado},
+        {"banco cortado fora de página", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), metadeTorta}}); }, msgDanificado},
+        {"banco de 4 KB", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), quatroKb}}); }, msgDanificado},
         {"banco de outro programa", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), estranho}}); }, msgEstranho},
         {"arquivo vazio", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), vazio}}); }, msgEstranho},
     };

@@ -83,3 +83,42 @@ TEST_F(BackupArjTest, MissingArchiverAndTheButtonsThatWriteNothing)
     EXPECT_FALSE(IsLoaded<frmbackup>());
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
+
+TEST_F(BackupArjTest, OnlyPlainFilesWithoutPatternCharactersReachTheArchiver)
+{
+    if (QStandardPaths::findExecutable(u("arj")).isEmpty())
+        GTEST_SKIP() << "arj is not installed";
+    // Names the archiver would read as patterns, and links that it would follow.
+    QTemporaryDir fora;
+    const QString segredo = QDir(fora.path()).filePath(u("segredo.mdb"));
+    auto escreve = [](const QString &caminho, const QByteArray &conteudo) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    };
+    escreve(segredo, "SEGREDO DE OUTRO LUGAR");
+    escreve(pasta.filePath(u("*.mdb")), "estrela");
+    escreve(pasta.filePath(u("esc?la.mdb")), "interrogacao");
+    escreve(pasta.filePath(u("[e]scola.mdb")), "colchetes");
+    escreve(pasta.filePath(u("notas.mdb")), "notas");
+    escreve(pasta.filePath(u("A2024-00001.JPG")), "jpeg");
+    ASSERT_TRUE(QFile::link(segredo, pasta.filePath(u("link.mdb"))));
+    ASSERT_TRUE(QFile::link(pasta.filePath(u("A2024-00001.JPG")), pasta.filePath(u("A2024-00002.jpg"))));
+    ASSERT_TRUE(QFile::link(fora.path(), pasta.filePath(u("pasta.mdb"))));
+
+    QTemporaryDir destino;
+    EXPECT_EQ(ArquivaComArj(destino.path()), QString());
+    const QStringList feitos = QDir(destino.path()).entryList(QDir::Files);
+    const QString korv = QDir(destino.path()).filePath(feitos.filter(u("korv_bck"), Qt::CaseInsensitive).value(0));
+    const QString ftos = QDir(destino.path()).filePath(feitos.filter(u("ftos_bck"), Qt::CaseInsensitive).value(0));
+    // Each plain file once, by its own name; nothing else.
+    const QString listaKorv = lista(korv).toLower(), listaFtos = lista(ftos).toLower();
+    EXPECT_EQ(listaKorv.count(u("escola.mdb")), 1) << listaKorv.toStdString();
+    EXPECT_EQ(listaKorv.count(u("notas.mdb")), 1) << listaKorv.toStdString();
+    EXPECT_TRUE(listaKorv.contains(u(" 2 files"))) << listaKorv.toStdString();
+    for (const char *fora : {"*.mdb", "esc?la", "[e]scola", "link.mdb", "segredo", "pasta.mdb"})
+        EXPECT_FALSE(listaKorv.contains(u(fora))) << fora;
+    EXPECT_EQ(listaFtos.count(u("a2024-00001.jpg")), 1) << listaFtos.toStdString();
+    EXPECT_FALSE(listaFtos.contains(u("a2024-00002"))) << listaFtos.toStdString();
+    EXPECT_TRUE(dao::Database::instance().isOpen());
+}

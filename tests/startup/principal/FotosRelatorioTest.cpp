@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 class FotosRelatorioTest : public AmbienteTeste {
@@ -70,4 +71,48 @@ TEST_F(FotosRelatorioTest, TheRegistrationWindowFindsAPhotoThroughTheProgramsCho
     EXPECT_TRUE(QFile::exists(QDir(pastaPrograma()).filePath(u("FOTOS/A0001-00001.JPG"))));
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
     Unload(&Form<frmcadastraaluno>());
+}
+
+TEST_F(FotosRelatorioTest, ThePhotoJustChosenIsShownAndPrintedOverAnOldOne)
+{
+    db().execute(u("INSERT INTO pessoal (\"matrícula\", \"nome\") VALUES (?, ?)"), {u("A0001-00001"), u("ANA")});
+    // An old photo in the program folder, which the lookup tries before FOTOS.
+    QImage velha(20, 20, QImage::Format_RGB32);
+    velha.fill(Qt::blue);
+    const QString antiga = QDir(pastaPrograma()).filePath(u("A0001-00001.BMP"));
+    ASSERT_TRUE(velha.save(antiga, "BMP"));
+    const QString escolhida = QDir(pastaPrograma()).filePath(u("nova.jpg"));
+    QImage nova(30, 40, QImage::Format_RGB32);
+    nova.fill(Qt::red);
+    ASSERT_TRUE(nova.save(escolhida, "JPG"));
+
+    AbreCadastroPesquisa(false);
+    auto &janela = Form<frmcadastraaluno>();
+    ASSERT_EQ(janela.pctfoto->pixmap().size(), QSize(20, 20));
+    caixas->esperaArquivo(u("Localizar Arquivo"), escolhida);
+    janela.cmdfotolocalizar->click();
+    EXPECT_TRUE(caixas->verificaFim().isEmpty());
+    const QImage mostrada = janela.pctfoto->pixmap().toImage();
+    EXPECT_EQ(mostrada.size(), QSize(30, 40));
+    EXPECT_GT(qRed(mostrada.pixel(15, 20)), 200);
+    EXPECT_EQ(janela.txttipofoto->text(), u("JPG"));
+    EXPECT_FALSE(QFile::exists(antiga));
+    // The card and every report draw the same photo.
+    EXPECT_EQ(FotoDoCadastro().size(), QSize(30, 40));
+    EXPECT_EQ(report::Controle::achaFigura()(u("foto"), u("A0001-00001")),
+              QDir(pastaPrograma()).filePath(u("FOTOS/A0001-00001.JPG")));
+
+    // A file that is no picture is refused by name, and the photo shown stays.
+    const QString falsa = QDir(pastaPrograma()).filePath(u("falsa.bmp"));
+    QFile f(falsa);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("isto nao e uma imagem");
+    f.close();
+    caixas->esperaArquivo(u("Localizar Arquivo"), falsa);
+    caixas->espera(u("O arquivo %1 não é uma imagem que se possa ler.").arg(falsa));
+    janela.cmdfotolocalizar->click();
+    EXPECT_TRUE(caixas->verificaFim().isEmpty());
+    EXPECT_EQ(janela.pctfoto->pixmap().size(), QSize(30, 40));
+    EXPECT_FALSE(QFile::exists(QDir(pastaPrograma()).filePath(u("FOTOS/A0001-00001.BMP"))));
+    Unload(&janela);
 }
