@@ -126,6 +126,35 @@ TEST_F(JanelaCadastro, NovoAlunoGravaEAlteracaoSemMudancaDeixaALinhaIgual)
     EXPECT_EQ(totalTurma(u("T1")), 31);
 }
 
+// Tocantins, the last row of the three state lists: chosen, stored and shown again on that row; the
+// codes before it keep their rows.
+TEST_F(JanelaCadastro, TocantinsGravaEVoltaNaSuaLinha)
+{
+    turma(u("T1"), 30);
+    novoAluno(u("A2024-00001"));
+    preencheAluno();
+    EXPECT_EQ(f().lstestado[1]->item(26)->text(), u("SC"));
+    frmcadastraaluno::selecionaLinha(f().lstestado[1], 27);
+    frmcadastraaluno::selecionaLinha(f().lstestado[2], 26);
+    caixas->espera(u("Confirma o cadastro ?"), vbYes).espera(u("Continuar Matriculando ?"), vbNo);
+    COM_CAIXAS(f().sscmdmatricular_Click());
+    ASSERT_CAIXAS_OK(*caixas);
+    const auto guardado = [this](const char *campo) {
+        return db().scalar(u("SELECT \"%1\" FROM \"pessoal\" WHERE \"matrícula\" = ?").arg(u(campo)), {u("A2024-00001")})
+            .toString();
+    };
+    EXPECT_EQ(guardado("estado_nasc"), u("TO"));
+    EXPECT_EQ(guardado("estado_pai"), u("SC"));
+
+    Unload<frmcadastraaluno>();
+    AbreCadastroPesquisa(false);
+    ASSERT_EQ(f().txtmatrícula->text(), u("A2024-00001"));
+    EXPECT_EQ(frmcadastraaluno::textoLista(f().lstestado[1]), u("TO"));
+    EXPECT_EQ(frmcadastraaluno::linhaMostrada(f().lstestado[1]), 27);
+    EXPECT_EQ(frmcadastraaluno::textoLista(f().lstestado[2]), u("SC"));
+    EXPECT_EQ(frmcadastraaluno::linhaMostrada(f().lstestado[2]), 26);
+}
+
 TEST_F(JanelaCadastro, NovoCadastroComecaVazioETemAsMensagensNaOrdem)
 {
     turma(u("T1"), 0);
@@ -252,7 +281,7 @@ TEST_F(JanelaCadastro, DireitosDoCadastro)
 TEST_F(JanelaCadastro, TeclasDoFormulario)
 {
     f().Show();
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(f().lstestado[i]->count(), 27);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(f().lstestado[i]->count(), 28);
     EXPECT_EQ(f().cbocidade->count(), 84);
     EXPECT_EQ(f().cbosangue->count(), 10);
     f().PreencheCidadesEscolaridade();   // filled once, however often asked
