@@ -1358,6 +1358,8 @@ void frmcadastraaluno::cmdtrocadeturma_Click()
         Unload(this);
         return;
     }
+    // The chooser checks the right again when it moves the person; told here, before it opens.
+    if (!VerificaAcesso(acessoAltera)) return;
     g.modoescolha = 4;
     if (g.avisotroca == Variant(n("S"))) {
         MsgBox(n("Se for trocar diversos alunos. É aconselhável ter em mãos relação impressa."), vbInformation);

@@ -276,6 +276,16 @@ TEST_F(JanelaCadastro, DireitosDoCadastro)
     COM_CAIXAS(f().cmdexcluir_Click());
     EXPECT_EQ(linhas(u("pessoal")), 1);
     EXPECT_CAIXAS_OK(*caixas);
+
+    // The class change tells the missing right at its button, before the chooser opens.
+    turma(u("T1"), 1);
+    bool escolheu = false;
+    GanchosCadastro::trocaTurma() = [&] { escolheu = true; };
+    caixas->espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema KORVANDILE / 2017."));
+    COM_CAIXAS(f().cmdtrocadeturma_Click());
+    GanchosCadastro::trocaTurma() = nullptr;
+    EXPECT_FALSE(escolheu);
+    EXPECT_EQ(g.modoescolha.toLong(), 0);
 }
 
 TEST_F(JanelaCadastro, TeclasDoFormulario)
