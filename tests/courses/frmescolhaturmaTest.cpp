@@ -5,13 +5,17 @@
 #include "courses/frmcadastraturma.h"
 #include "courses/frmescolhaturma.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/EventosReais.h"
 #include "registration/frmcadastraaluno.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -89,6 +93,29 @@ TEST_F(Escolha, ListaEDetalhesDaTurma)
     // Every caption whole, colon included, in the face that stands in for the system font.
     for (const QLabel *l : ch().findChildren<QLabel *>())
         EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->objectName().toStdString();
+}
+
+// The class list opens from the keyboard with Alt+Down, as a drop-down list does, and by a click.
+TEST_F(Escolha, ListaAbrePorAltBaixoEPeloClique)
+{
+    ativaJanela(ch());
+    ch().cboturma->setFocus();
+    deixaCorrer();
+    ASSERT_EQ(QApplication::focusWidget(), ch().cboturma);
+    QTest::keyClick(ch().windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    deixaCorrer();
+    EXPECT_TRUE(ch().cboturma->view()->isVisible());
+    QTest::keyClick(ch().cboturma->view(), Qt::Key_Escape);
+    deixaCorrer();
+    EXPECT_FALSE(ch().cboturma->view()->isVisible());
+    ch().cmdok->setFocus();
+    deixaCorrer();
+    mouse(QTest::MouseClick, ch().cboturma);
+    deixaCorrer();
+    EXPECT_TRUE(ch().cboturma->view()->isVisible());
+    QTest::keyClick(ch().cboturma->view(), Qt::Key_Escape);
+    deixaCorrer();
+    EXPECT_CAIXAS_OK(*caixas);
 }
 
 TEST_F(Escolha, TurmaOuCursoSumidoLimpaAEscolha)
