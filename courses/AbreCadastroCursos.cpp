@@ -7,6 +7,7 @@
 #include "platform/ui/MsgBox.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
+#include "core/VerificaAcesso.h"
 #include "platform/Texto.h"
 
 #include <QGroupBox>
@@ -33,9 +34,12 @@ frmcadastracursos &preparaJanelaCurso(const char *legenda)
 
 } // namespace
 
+// Each entry tells a missing right before its window opens, so that nothing is typed in vain; the
+// window's own action checks it again.
 void AbreInclusaoCurso()
 {
     AbreBanco();
+    if (!VerificaAcesso(acessoInclui)) return;
     preparaJanelaCurso("&Incluir").frmcad_curso->setEnabled(true);
     g.modocurso = n("Incluir");
     Form<frmcadastracursos>().ShowModal();
@@ -46,6 +50,7 @@ void AbreAlteracaoCurso()
 {
     AbreBanco();
     if (semCursos("Não há cursos cadastrados.")) return;
+    if (!VerificaAcesso(acessoAltera)) return;
     // One modal picker at a time: after a change the operator may pick the next course.
     for (bool continua = true; continua;) {
         preparaJanelaCurso("&Confirma").frmcad_curso->setEnabled(true);
@@ -64,6 +69,7 @@ void AbreExclusaoCurso()
 {
     AbreBanco();
     if (semCursos("Não há cursos cadastrados.")) return;
+    if (!VerificaAcesso(acessoExclui)) return;
     // After each deletion the picker comes back with a fresh list, until no course is left.
     for (bool continua = true; continua;) {
         preparaJanelaCurso("&Excluir");

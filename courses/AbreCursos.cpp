@@ -2,6 +2,7 @@
 
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
+#include "core/VerificaAcesso.h"
 #include "courses/frmAjustar_diário_turma.h"
 #include "courses/frmcadastraturma.h"
 #include "courses/frmescolhaturma.h"
@@ -17,12 +18,15 @@ namespace {
 
 void AbreEscolhaTurma() { Form<frmescolhaturma>().ShowModal(); }
 
+// Each entry tells a missing right before its window opens, so that nothing is typed in vain; the
+// window's own action checks it again.
 void AlteraTurma()
 {
     if (g.rsturmas.recordCount() <= 0) {
         MsgBox(n("Não há turma cadastrada"));
         return;
     }
+    if (!VerificaAcesso(acessoAltera)) return;
     g.modoescolha = 100;
     AbreEscolhaTurma();
     g.modoescolha = 0;
@@ -35,6 +39,7 @@ void IncluiTurma()
         MsgBox(n("Não há cursos cadastrados."));
         return;
     }
+    if (!VerificaAcesso(acessoInclui)) return;
     Form<frmcadastraturma>().ShowModal();
 }
 
@@ -46,6 +51,7 @@ void ExcluiTurma()
         MsgBox(n("Não há Turmas cadastradas."));
         return;
     }
+    if (!VerificaAcesso(acessoExclui)) return;
     // After each deletion a fresh window, while classes remain: one after the other, never nested.
     do {
         frmexcluir_turma::excluiuTurma() = false;
@@ -61,6 +67,7 @@ void EnviaTurmaArquivoMorto()
         MsgBox(n("Não há Turmas cadastradas."));
         return;
     }
+    if (!VerificaAcesso(acessoExclui)) return;
     auto &f = Form<frmexcluir_turma>();
     f.setWindowTitle(n("Enviar para o arquivo morto."));
     f.Lbl1->setText(n("Escolha a turma."));
@@ -74,5 +81,6 @@ void AjustaDiarioTurma()
         MsgBox(n("Não há Turmas cadastradas."));
         return;
     }
+    if (!VerificaAcesso(acessoAltera)) return;
     Form<frmAjustar_diário_turma>().ShowModal();
 }

@@ -11,11 +11,14 @@
 #include "platform/ui/Teclado.h"
 #include "platform/Texto.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -193,13 +196,20 @@ void frmcadastraturma::LimpaParaInclusao()
 
 bool frmcadastraturma::eventFilter(QObject *obj, QEvent *e)
 {
-    if (e->type() == QEvent::FocusOut) {
-        // Switching windows or opening the list's own popup is no leaving of the box.
-        const auto motivo = static_cast<QFocusEvent *>(e)->reason();
-        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && isVisible()) {
-            if (obj == cbocod_curso) ExecutaTratador([this] { cbocod_curso_LostFocus(); });
-            else if (obj == CBOCURSO) ExecutaTratador([this] { CBOCURSO_LostFocus(); });
-        }
+    if (e->type() == QEvent::FocusOut && (obj == cbocod_curso || obj == CBOCURSO)) {
+        // The box is left only when the focus lands on another control of this window. Opening the
+        // box's own list (whichever way the platform moves the focus for it), a click that gives the
+        // focus back, or another window taking the keyboard leave nothing to check; where the focus
+        // lands is known once the change has run its course.
+        QPointer<QComboBox> caixa(static_cast<QComboBox *>(obj));
+        QMetaObject::invokeMethod(this, [this, caixa] {
+            QWidget *foco = QApplication::focusWidget();
+            if (!caixa || !isVisible() || caixa->view()->isVisible() || !foco || foco->window() != this
+                || foco == caixa || caixa->isAncestorOf(foco))
+                return;
+            if (caixa == cbocod_curso) ExecutaTratador([this] { cbocod_curso_LostFocus(); });
+            else ExecutaTratador([this] { CBOCURSO_LostFocus(); });
+        }, Qt::QueuedConnection);
     }
     return ui::Formulario::eventFilter(obj, e);
 }

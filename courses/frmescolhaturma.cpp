@@ -7,6 +7,7 @@
 #include "courses/Turmas.h"
 #include "courses/frmcadastraturma.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/CabeTexto.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
@@ -31,12 +32,7 @@ QLabel *rotulo(QWidget *pai, const char *nome, const char *texto, int left, int 
     l->setText(n(texto));
     // The face standing in for the narrow system font is a little wider: a caption that would lose
     // its last letters (the colon of "Código do curso:") is drawn a little narrower instead.
-    const int largura = l->fontMetrics().horizontalAdvance(l->text());
-    if (largura > l->width()) {
-        QFont f = l->font();
-        f.setStretch(100 * l->width() / largura);
-        l->setFont(f);
-    }
+    ui::estreitaParaCaber(l, {l->text()});
     return l;
 }
 

@@ -114,6 +114,11 @@ Frm_Pesq_Alunos::Frm_Pesq_Alunos()
     CTit_Top->setProperty("GreenIni", 170);
     CTit_Top->setProperty("GreenFim", 0);
     CTit_Top->setProperty("BlueFim", 170);
+    // Each layout pass of the band measures the sub-caption against where the picture stood before
+    // that pass: the first one after its resize still against the design place, a narrow column.
+    // Two passes, before it is shown, give it the band's length, so it reads on one line.
+    for (int passo = 0; passo < 2; ++passo)
+        CTit_Top->setProperty("MarginValue", CTit_Top->property("MarginValue"));
 
     Tab_Beneficiarios = ui::cria<QTabWidget>(this, n("Tab_Beneficiarios"), 60, 900, 15150, 8055);
     auto *aba = new QWidget;

@@ -9,6 +9,7 @@
 #include "grades/FichaNotas.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/BotaoComando.h"
+#include "platform/ui/CabeTexto.h"
 #include "platform/ui/CaixaMascara.h"
 #include "platform/ui/CursorEspera.h"
 #include "platform/ui/Form.h"
@@ -238,6 +239,9 @@ frmnotas::~frmnotas()
 void frmnotas::criaLinhas()
 {
     static const int esquerdas[4] = {2880, 3600, 4320, 5040};
+    // The results the window writes show whole in their narrow boxes, the usual ones and the school's.
+    const QStringList resultados{n("Aprovado"), n("Recuperação"), n("Reprovado"), g.textoaprovado.toString(),
+                                 g.textorecuperacao.toString(), g.textoreprovado.toString()};
     for (int i = 0; i < 18; ++i) {
         const int k = i + 1;
         const QString sk = QString::number(k);
@@ -267,6 +271,7 @@ void frmnotas::criaLinhas()
             c->setPalette(p);
             c->hide();
         }
+        ui::estreitaParaCaber(l.situacao, resultados);
         l.lbl->hide();
         for (QLineEdit *c : {l.nota[0], l.nota[1], l.nota[2], l.nota[3], l.rec}) {
             c->installEventFilter(this);

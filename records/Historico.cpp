@@ -417,7 +417,10 @@ QString escreveDeclaracao(const DadosDeclaracao &d)
     const QString caminho =
         QDir(ui::Configuracao::pastaPrograma()).filePath(nomeArquivoDeclaracao(d.matricula, d.ano));
     office::gravaOdt(caminho, doc);
-    office::abreDocumento()(caminho);
+    // Without an application for the file the user would see nothing at all: say where it is.
+    if (!office::abreDocumento()(caminho))
+        MsgBox(n("Nenhum programa abriu a declaração. Ela foi gravada em:\n") + QDir::toNativeSeparators(caminho),
+               vbInformation);
     return caminho;
 }
 

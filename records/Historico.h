@@ -121,7 +121,8 @@ QStringList textoDeclaracao(const DadosDeclaracao &d);
 // The file's name in the program folder: "declaração-<registration>-<year>.odt", with anything
 // but letters, digits and "-" in those two made "_" so that it stays a plain name.
 QString nomeArquivoDeclaracao(const QString &matricula, const QString &ano);
-// Writes the declaration into the program folder and opens it; the file's full path.
+// Writes the declaration into the program folder and opens it, or says where it lies when nothing
+// opens it; the file's full path.
 QString escreveDeclaracao(const DadosDeclaracao &d);
 
 } // namespace historico

@@ -516,7 +516,7 @@ QStringList estados()
 {
     return {n(" "), n("RJ"), n("SP"), n("MG"), n("AL"), n("AM"), n("AP"), n("AC"), n("BA"), n("CE"),
             n("DF"), n("GO"), n("ES"), n("MA"), n("MS"), n("MT"), n("PA"), n("PB"), n("PE"), n("PI"),
-            n("PR"), n("RN"), n("RS"), n("RO"), n("RR"), n("SE"), n("SC")};
+            n("PR"), n("RN"), n("RS"), n("RO"), n("RR"), n("SE"), n("SC"), n("TO")};
 }
 
 QStringList sexos() { return {n(" "), n("M"), n("F")}; }

@@ -144,7 +144,7 @@ void removeFoto(const QString &pastaPrograma, const QString &numero, const QStri
 
 // ---- Fixed lists ----
 
-QStringList estados();          // " " and the 26 codes, in the lists' order
+QStringList estados();          // " " and the 27 codes, "TO" last so that stored rows keep their place
 QStringList sexos();            // " ", "M", "F"
 QStringList cidades();          // 84 items, " " first
 QStringList escolaridades();    // " ", "FUNDAMENTAL", "MÉDIO", "SUPERIOR"

@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/ui/BotaoComando.h"
+#include "platform/ui/CabeTexto.h"
 #include "platform/ui/CaixaMascara.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
@@ -393,10 +394,10 @@ void frmcadastraaluno::constroiSituacao(QWidget *aba)
     LigaTratador(cmdanomenor, &QPushButton::clicked, this, &frmcadastraaluno::cmdanomenor_Click);
     LigaTratador(cmdanomaior, &QPushButton::clicked, this, &frmcadastraaluno::cmdanomaior_Click);
     const QFont cabecalho = ui::fonteVB(QStringLiteral("MS Sans Serif"), 8.25, true);
-    auto *h1 = rotulo(f, "", "Valor pago", 1320, 480, 1320);
-    auto *h2 = rotulo(f, "", "Data       Local", 2760, 480, 2400);
-    h1->setFont(cabecalho);
-    h2->setFont(cabecalho);
+    // Each column's caption stands over its own boxes, whatever the face's widths.
+    for (QLabel *h : {rotulo(f, "lblvalorpago", "Valor pago", 1320, 480, 1320), rotulo(f, "lbldatapgt", "Data", 2700, 480, 1200),
+                      rotulo(f, "lbllocalpgt", "Local", 3960, 480, 1860)})
+        h->setFont(cabecalho);
     auto *linha = cria<QFrame>(f, QString(), 60, 780, 5820, 15);
     linha->setAutoFillBackground(true);
     QPalette pl = linha->palette();
@@ -599,6 +600,8 @@ void frmcadastraaluno::Form_Load()
 void frmcadastraaluno::PreencheCidadesEscolaridade()
 {
     preenche(cbocidade, cidades());
+    // The longest city names show whole once chosen.
+    ui::estreitaParaCaber(cbocidade, cidades());
     preenche(cboescolaridade, escolaridades());
 }
 
@@ -1361,6 +1364,8 @@ void frmcadastraaluno::cmdtrocadeturma_Click()
         Unload(this);
         return;
     }
+    // The chooser checks the right again when it moves the person; told here, before it opens.
+    if (!VerificaAcesso(acessoAltera)) return;
     g.modoescolha = 4;
     if (g.avisotroca == Variant(n("S"))) {
         MsgBox(n("Se for trocar diversos alunos. É aconselhável ter em mãos relação impressa."), vbInformation);

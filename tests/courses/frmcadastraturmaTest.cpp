@@ -4,10 +4,12 @@
 
 #include "courses/frmcadastraturma.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/EventosReais.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -125,6 +127,49 @@ TEST_F(FormTurma, CaixasDeCursoEmPasso)
     COM_CAIXAS(f().CBOCURSO_LostFocus());
     EXPECT_EQ(f().cbocod_curso->currentText(), u("FUN"));
     EXPECT_EQ(QApplication::focusWidget(), f().CBOCURSO);
+}
+
+// A click on the arrow of the course code list opens the list at once, wherever the focus was; the
+// check of the code waits until the box is left. Alt+Down opens it from the keyboard too.
+TEST_F(FormTurma, SetaDaListaAbreNoPrimeiroCliqueEOCodigoSoEConferidoAoSair)
+{
+    ativaJanela(f());
+    deixaCorrer();
+    ASSERT_EQ(QApplication::focusWidget(), f().txtturma);
+    QComboBox *codigo = f().cbocod_curso;
+    mouse(QTest::MouseClick, codigo, Qt::LeftButton, QPoint(codigo->width() - 6, codigo->height() / 2));
+    deixaCorrer();
+    EXPECT_TRUE(codigo->view()->isVisible());
+    ASSERT_CAIXAS_OK(*caixas);
+    QTest::keyClick(codigo->view(), Qt::Key_Escape);
+    deixaCorrer();
+    EXPECT_FALSE(codigo->view()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), codigo);
+
+    QTest::keyClick(codigo->window()->windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    deixaCorrer();
+    ASSERT_TRUE(codigo->view()->isVisible());
+    ASSERT_CAIXAS_OK(*caixas);
+    // Chosen from the list, the code fills the course name; leaving the box then says nothing.
+    QTest::keyClick(codigo->view(), Qt::Key_End);
+    QTest::keyClick(codigo->view(), Qt::Key_Return);
+    deixaCorrer();
+    EXPECT_EQ(codigo->currentText(), u("FUN"));
+    EXPECT_EQ(f().CBOCURSO->currentText(), u("FUNDAMENTAL"));
+    QTest::keyClick(codigo->window()->windowHandle(), Qt::Key_Tab);
+    deixaCorrer();
+    EXPECT_EQ(QApplication::focusWidget(), f().CBOCURSO);
+    ASSERT_CAIXAS_OK(*caixas);
+
+    // Left blank, the box is refused as it is left.
+    codigo->setFocus();
+    deixaCorrer();
+    codigo->setEditText(u(" "));
+    caixas->espera(u("Você deve escolher um código cadastrado."));
+    QTest::keyClick(codigo->window()->windowHandle(), Qt::Key_Tab);
+    deixaCorrer();
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(f().CBOCURSO->currentText(), u(" "));
 }
 
 TEST_F(FormTurma, RecusasLevamOFoco)

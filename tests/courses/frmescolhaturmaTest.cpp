@@ -6,13 +6,17 @@
 #include "courses/frmescolhaturma.h"
 #include "courses/Turmas.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/EventosReais.h"
 #include "registration/frmcadastraaluno.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -115,6 +119,29 @@ TEST_F(Escolha, TurmaNuncaContadaTemZeroMatriculados)
     });
     ok();
     EXPECT_EQ(matriculado, u("0"));
+}
+
+// The class list opens from the keyboard with Alt+Down, as a drop-down list does, and by a click.
+TEST_F(Escolha, ListaAbrePorAltBaixoEPeloClique)
+{
+    ativaJanela(ch());
+    ch().cboturma->setFocus();
+    deixaCorrer();
+    ASSERT_EQ(QApplication::focusWidget(), ch().cboturma);
+    QTest::keyClick(ch().windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    deixaCorrer();
+    EXPECT_TRUE(ch().cboturma->view()->isVisible());
+    QTest::keyClick(ch().cboturma->view(), Qt::Key_Escape);
+    deixaCorrer();
+    EXPECT_FALSE(ch().cboturma->view()->isVisible());
+    ch().cmdok->setFocus();
+    deixaCorrer();
+    mouse(QTest::MouseClick, ch().cboturma);
+    deixaCorrer();
+    EXPECT_TRUE(ch().cboturma->view()->isVisible());
+    QTest::keyClick(ch().cboturma->view(), Qt::Key_Escape);
+    deixaCorrer();
+    EXPECT_CAIXAS_OK(*caixas);
 }
 
 TEST_F(Escolha, TurmaOuCursoSumidoLimpaAEscolha)

@@ -20,6 +20,7 @@
 #include "tests/support/Modal.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -500,6 +501,27 @@ TEST_F(JanelaHistorico, DeclaracaoPeloMenuGravaEAbreODocumento)
     ASSERT_EQ(abertos.size(), 1);
     EXPECT_EQ(abertos[0], pasta.filePath(u("declaração-A2014-00001-2022.odt")));
     EXPECT_TRUE(QFile::exists(abertos[0]));
+}
+
+// With no application for the file the declaration is still written, and the user is told where.
+TEST_F(JanelaHistorico, DeclaracaoQueNadaAbreDizOndeFoiGravada)
+{
+    ano(mat, 2022, u("ANA"), {{u("curso"), u("TÉCNICO EM ENFERMAGEM")}});
+    office::abreDocumento() = [this](const QString &c) {
+        abertos << c;
+        return false;
+    };
+    const QString caminho = pasta.filePath(u("declaração-A2014-00001-2022.odt"));
+    quandoAbrir<frmhistorico>([this, caminho](frmhistorico &f) {
+        busca(f, mat, u("X"));
+        caixas->espera(u("Nenhum programa abriu a declaração. Ela foi gravada em:\n") + QDir::toNativeSeparators(caminho));
+        COM_CAIXAS(f.cmddeclaração->click());
+        f.cmdsair->click();
+    });
+    AbreBanco();
+    AbreHistorico(true);
+    EXPECT_EQ(abertos, QStringList{caminho});
+    EXPECT_TRUE(QFile::exists(caminho));
 }
 
 TEST_F(JanelaHistorico, HistoricoPeloMenuNoModoDeHistorico)

@@ -486,9 +486,10 @@ TEST_F(Gravacao, VizinhosPorNomeComHomonimos)
 
 TEST(Listas, ItensFixos)
 {
-    EXPECT_EQ(estados().size(), 27);
-    EXPECT_EQ(estados().last(), u("SC"));
-    EXPECT_FALSE(estados().contains(u("TO")));
+    // Tocantins last, after the 26 codes whose rows stored people keep.
+    EXPECT_EQ(estados().size(), 28);
+    EXPECT_EQ(estados()[26], u("SC"));
+    EXPECT_EQ(estados().last(), u("TO"));
     EXPECT_EQ(cidades().size(), 84);
     EXPECT_EQ(cidades().removeDuplicates(), 0);
     EXPECT_EQ(tiposSangue().size(), 10);

@@ -174,6 +174,35 @@ TEST_F(JanelaCadastro, ControlesColadosViramBrancos)
     EXPECT_EQ(q.rows[0][1].toString().trimmed(), u("RUA B"));
 }
 
+// Tocantins, the last row of the three state lists: chosen, stored and shown again on that row; the
+// codes before it keep their rows.
+TEST_F(JanelaCadastro, TocantinsGravaEVoltaNaSuaLinha)
+{
+    turma(u("T1"), 30);
+    novoAluno(u("A2024-00001"));
+    preencheAluno();
+    EXPECT_EQ(f().lstestado[1]->item(26)->text(), u("SC"));
+    frmcadastraaluno::selecionaLinha(f().lstestado[1], 27);
+    frmcadastraaluno::selecionaLinha(f().lstestado[2], 26);
+    caixas->espera(u("Confirma o cadastro ?"), vbYes).espera(u("Continuar Matriculando ?"), vbNo);
+    COM_CAIXAS(f().sscmdmatricular_Click());
+    ASSERT_CAIXAS_OK(*caixas);
+    const auto guardado = [this](const char *campo) {
+        return db().scalar(u("SELECT \"%1\" FROM \"pessoal\" WHERE \"matrícula\" = ?").arg(u(campo)), {u("A2024-00001")})
+            .toString();
+    };
+    EXPECT_EQ(guardado("estado_nasc"), u("TO"));
+    EXPECT_EQ(guardado("estado_pai"), u("SC"));
+
+    Unload<frmcadastraaluno>();
+    AbreCadastroPesquisa(false);
+    ASSERT_EQ(f().txtmatrícula->text(), u("A2024-00001"));
+    EXPECT_EQ(frmcadastraaluno::textoLista(f().lstestado[1]), u("TO"));
+    EXPECT_EQ(frmcadastraaluno::linhaMostrada(f().lstestado[1]), 27);
+    EXPECT_EQ(frmcadastraaluno::textoLista(f().lstestado[2]), u("SC"));
+    EXPECT_EQ(frmcadastraaluno::linhaMostrada(f().lstestado[2]), 26);
+}
+
 TEST_F(JanelaCadastro, NovoCadastroComecaVazioETemAsMensagensNaOrdem)
 {
     turma(u("T1"), 0);
@@ -295,12 +324,22 @@ TEST_F(JanelaCadastro, DireitosDoCadastro)
     COM_CAIXAS(f().cmdexcluir_Click());
     EXPECT_EQ(linhas(u("pessoal")), 1);
     EXPECT_CAIXAS_OK(*caixas);
+
+    // The class change tells the missing right at its button, before the chooser opens.
+    turma(u("T1"), 1);
+    bool escolheu = false;
+    GanchosCadastro::trocaTurma() = [&] { escolheu = true; };
+    caixas->espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema KORVANDILE / 2017."));
+    COM_CAIXAS(f().cmdtrocadeturma_Click());
+    GanchosCadastro::trocaTurma() = nullptr;
+    EXPECT_FALSE(escolheu);
+    EXPECT_EQ(g.modoescolha.toLong(), 0);
 }
 
 TEST_F(JanelaCadastro, TeclasDoFormulario)
 {
     f().Show();
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(f().lstestado[i]->count(), 27);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(f().lstestado[i]->count(), 28);
     EXPECT_EQ(f().cbocidade->count(), 84);
     EXPECT_EQ(f().cbosangue->count(), 10);
     f().PreencheCidadesEscolaridade();   // filled once, however often asked

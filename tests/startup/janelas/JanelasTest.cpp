@@ -1,11 +1,18 @@
 // Every window of the program as the user sees it: the fonts the layouts name stand in as free
-// fonts of the same widths, every caption and every value a masked box can hold shows whole in its
-// control, password boxes show "*", and the main and entry windows fill an 800 x 600 screen.
+// fonts of the same widths, every caption, every value a masked box can hold, every item of a fixed
+// list and every fixed text the program writes into a box or label shows whole in its control,
+// password boxes show "*", and the main and entry windows fill an 800 x 600 screen.
 #include "platform/ui/BotaoComando.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/CaixaMascara.h"
+#include "courses/frmcadastraturma.h"
+#include "courses/frmescolhaturma.h"
+#include "enrolment/Frm_Pesq_Alunos.h"
+#include "enrolment/frmmatricula.h"
+#include "grades/frmnotas.h"
+#include "grades/frmsituacao.h"
 #include "registration/frmcadastraaluno.h"
 #include "reports/frmCompactador.h"
 #include "reports/frmduasdatas.h"
@@ -26,10 +33,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,8 +79,42 @@ const std::vector<Janela> &janelas()
         janela<frmrelatório>("frmrelatório"),
         janela<frmumadata>("frmumadata"),
         janela<frmduasdatas>("frmduasdatas"),
+        janela<frmcadastraturma>("frmcadastraturma"),
+        janela<frmescolhaturma>("frmescolhaturma"),
+        janela<Frm_Pesq_Alunos>("Frm_Pesq_Alunos"),
+        janela<frmmatrícula>("frmmatrícula"),
+        janela<frmnotas>("frmnotas"),
+        janela<frmsituação>("frmsituação"),
     };
     return todas;
+}
+
+// Texts the program itself writes into a box, label or button after the window is built (results,
+// statuses, captions that change with the mode): each must show whole in its control as well.
+struct TextosFixos {
+    const char *janela;
+    const char *controle;   // objectName; a name ending in "*" stands for every control it begins
+    QStringList textos;
+};
+const std::vector<TextosFixos> &textosFixos()
+{
+    static const std::vector<TextosFixos> todos = {
+        {"frmnotas", "txtsituação*", {u("Aprovado"), u("Recuperação"), u("Reprovado")}},
+        {"frmnotas", "cmdconfirma", {u("Lançar &Notas"), u("Con&firma")}},
+        {"frmsituação", "txtsituação*", {u("Aprovado"), u("Recuperação"), u("Reprovado")}},
+        {"frmsituação", "cmdalterar", {u("Al&terar"), u("Con&firmar")}},
+        {"frmcadastraaluno", "lbltítulo",
+         {u("Cadastrando aluno"), u("Cadastrando funcionário"), u("Pesquisa geral"), u("Pesquisa Geral")}},
+        {"frmcadastraaluno", "lblturmaoufunc", {u("Turma: "), u("Cargo: ")}},
+        {"frmcadastraaluno", "lbladmissãomatrícula", {u("Data da Admissão:"), u("Data da Matrícula:")}},
+        {"frmcadastraaluno", "lblcomplemento1", {u("Curso:")}},
+        {"frmcadastraaluno", "lblcomplemento2", {u("Ano/Série:")}},
+        {"frmcadastraaluno", "lbl7", {u("Horário disponível:")}},
+        {"frmcadastraaluno", "lbl8", {u("Disciplinas:")}},
+        {"frmcadastraaluno", "sscmdmatricular", {u("&Matricular"), u("&Cadastrar"), u("&Confirmar")}},
+        {"frmcadastraaluno", "lblmensagem", {u("Nenhum pagamento encontrado")}},
+    };
+    return todos;
 }
 
 // The protected initStyleOption of a control, reached through a member pointer.
@@ -117,7 +160,18 @@ QString valorMaisLargo(const QLineEdit *t)
 
 // "window.control: 'text' needs N px, has M" for every text wider (or taller) than the room its
 // control gives it.
-QStringList textosCortados(const char *nomeJanela, QWidget &janela)
+// The room a box gives its text: inside the frame and text margins, 2 px each side, 1 for the caret.
+int larguraTexto(const QLineEdit *t)
+{
+    QStyleOptionFrame o;
+    opcoes(t, &o);
+    return t->style()->subElementRect(QStyle::SE_LineEditContents, &o, t).marginsRemoved(t->textMargins()).width() - 4;
+}
+
+// The texts of `w` wider (or taller) than the room it gives them, as
+// "window.control: 'text' needs N px, has M"; with `texto` set, that text as the program writes it
+// into a plain box (a caption or label is measured with its own text).
+QStringList cortesDe(const char *nomeJanela, QWidget *w, const QString &textoDaCaixa = {})
 {
     QStringList cortes;
     auto confere = [&](const QWidget *w, const QString &texto, int precisa, int tem, const char *medida) {
@@ -126,11 +180,10 @@ QStringList textosCortados(const char *nomeJanela, QWidget &janela)
                           .arg(u(nomeJanela), w->objectName(), texto, QString::number(precisa), u(medida),
                                QString::number(tem));
     };
-    const QList<QWidget *> controles = janela.findChildren<QWidget *>();
-    for (QWidget *w : controles) {
+    {
         const QFontMetrics fm(w->font());
         if (auto *l = qobject_cast<QLabel *>(w)) {
-            if (l->text().isEmpty()) continue;
+            if (l->text().isEmpty()) return cortes;
             // A line may stand taller than its label by the font's line gap, as it always did;
             // only a wrapped label's line count can push text out at the bottom.
             if (l->wordWrap()) {
@@ -140,7 +193,7 @@ QStringList textosCortados(const char *nomeJanela, QWidget &janela)
                 confere(l, l->text(), l->sizeHint().width(), l->width(), "wide");
             }
         } else if (auto *b = qobject_cast<ui::BotaoComando *>(w)) {
-            if (b->text().isEmpty()) continue;
+            if (b->text().isEmpty()) return cortes;
             const QRect area = b->areaLegenda();
             const QRect texto = fm.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, b->text());
             int palavra = 0;
@@ -149,7 +202,7 @@ QStringList textosCortados(const char *nomeJanela, QWidget &janela)
             confere(b, b->text(), palavra, area.width(), "wide");
             confere(b, b->text(), texto.height(), area.height(), "high");
         } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
-            if (b->text().isEmpty()) continue;
+            if (b->text().isEmpty()) return cortes;
             QStyleOptionButton o;
             QStyle::SubElement conteudo;
             if (auto *p = qobject_cast<QPushButton *>(b)) {
@@ -162,28 +215,78 @@ QStringList textosCortados(const char *nomeJanela, QWidget &janela)
                 opcoes(r, &o);
                 conteudo = QStyle::SE_RadioButtonContents;
             } else {
-                continue;
+                return cortes;
             }
             int precisa = fm.size(Qt::TextShowMnemonic, b->text()).width();
             if (!b->icon().isNull() && conteudo == QStyle::SE_PushButtonContents)
                 precisa += b->iconSize().width() + 4;
             confere(b, b->text(), precisa, b->style()->subElementRect(conteudo, &o, b).width(), "wide");
         } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
-            if (g->title().isEmpty()) continue;
+            if (g->title().isEmpty()) return cortes;
             QStyleOptionGroupBox o;
             opcoes(g, &o);
             const QRect titulo = g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
             confere(g, g->title(), titulo.right() + 1, g->width(), "wide");
         } else if (auto *t = qobject_cast<QLineEdit *>(w)) {
-            const QString valor = valorMaisLargo(t);
-            if (valor.isEmpty()) continue;
-            QStyleOptionFrame o;
-            opcoes(t, &o);
-            // As the box draws it: inside the frame and text margins, 2 px each side, 1 for the caret.
-            const QRect area = t->style()->subElementRect(QStyle::SE_LineEditContents, &o, t)
-                                   .marginsRemoved(t->textMargins());
-            confere(t, valor, fm.horizontalAdvance(valor) + 1, area.width() - 4, "wide");
+            const QString valor = textoDaCaixa.isEmpty() ? valorMaisLargo(t) : textoDaCaixa;
+            if (valor.isEmpty()) return cortes;
+            confere(t, valor, fm.horizontalAdvance(valor) + 1, larguraTexto(t), "wide");
+        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            // The longest item of a list stands in the closed box once chosen.
+            QStyleOptionComboBox o;
+            opcoes(c, &o);
+            const int tem = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c).width() - 4;
+            // An editable list shows it in its own text box, with that box's face.
+            const QFontMetrics fmc(c->lineEdit() ? c->lineEdit()->font() : c->font());
+            for (int i = 0; i < c->count(); ++i)
+                confere(c, c->itemText(i), fmc.horizontalAdvance(c->itemText(i)) + 1, tem, "wide");
+        } else if (auto *l = qobject_cast<QListWidget *>(w)) {
+            const int margem = 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1);
+            for (int i = 0; i < l->count(); ++i)
+                confere(l, l->item(i)->text(), fm.horizontalAdvance(l->item(i)->text()) + margem, l->viewport()->width(),
+                        "wide");
         }
+    }
+    return cortes;
+}
+
+QStringList textosCortados(const char *nomeJanela, QWidget &janela)
+{
+    QStringList cortes;
+    for (QWidget *w : janela.findChildren<QWidget *>()) cortes << cortesDe(nomeJanela, w);
+    return cortes;
+}
+
+// Each fixed text the program writes, put into its control in turn and measured there.
+QStringList textosFixosCortados(const char *nomeJanela, QWidget &janela)
+{
+    QStringList cortes;
+    for (const TextosFixos &f : textosFixos()) {
+        if (u(f.janela) != u(nomeJanela)) continue;
+        QString nome = u(f.controle);
+        const bool prefixo = nome.endsWith(u'*');
+        if (prefixo) nome.chop(1);
+        int achados = 0;
+        for (QWidget *w : janela.findChildren<QWidget *>()) {
+            if (prefixo ? !w->objectName().startsWith(nome) : w->objectName() != nome) continue;
+            ++achados;
+            for (const QString &texto : f.textos) {
+                if (auto *l = qobject_cast<QLabel *>(w)) {
+                    const QString antes = l->text();
+                    l->setText(texto);
+                    cortes << cortesDe(nomeJanela, l);
+                    l->setText(antes);
+                } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                    const QString antes = b->text();
+                    b->setText(texto);
+                    cortes << cortesDe(nomeJanela, b);
+                    b->setText(antes);
+                } else {
+                    cortes << cortesDe(nomeJanela, w, texto);
+                }
+            }
+        }
+        if (achados == 0) cortes << u("%1.%2: no such control").arg(u(nomeJanela), u(f.controle));
     }
     return cortes;
 }
@@ -199,6 +302,9 @@ protected:
         ui::Configuracao::defineNomeFantasia(u("COLÉGIO SANTA LUZIA"));
         ui::Configuracao::defineRazaoSocial(u("COLÉGIO SANTA LUZIA LTDA"));
         LigaMenusPrincipais();
+        // One person, so that the windows that list people (the grade window) open on their own.
+        ASSERT_FALSE(abreBanco());
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
         ASSERT_FALSE(abreBanco());
     }
     void TearDown() override
@@ -233,15 +339,38 @@ TEST_F(JanelasTest, LayoutFontsStandInAsFreeFontsOfTheSameWidths)
     EXPECT_EQ(QFontInfo(QApplication::font()).pixelSize(), 11);
 }
 
-TEST_F(JanelasTest, EveryCaptionAndEveryMaskedValueFitsItsControl)
+TEST_F(JanelasTest, EveryCaptionMaskedValueListItemAndWrittenTextFitsItsControl)
 {
     QStringList cortes;
     for (const Janela &j : janelas()) {
         QWidget &w = j.abre();
         w.ensurePolished();
-        cortes << textosCortados(j.nome, w);
+        cortes << textosCortados(j.nome, w) << textosFixosCortados(j.nome, w);
     }
     EXPECT_TRUE(cortes.isEmpty()) << cortes.join(QLatin1Char('\n')).toStdString();
+}
+
+// The payments on the registration window's "Situação" tab: each column's caption stands over that
+// column's boxes, so no column looks headless.
+TEST_F(JanelasTest, EachPaymentColumnHasItsCaptionOverIt)
+{
+    auto &f = Form<frmcadastraaluno>();
+    f.ensurePolished();
+    const struct {
+        const char *legenda, *texto;
+        QLineEdit *coluna;
+    } casos[] = {{"lblvalorpago", "Valor pago", f.txtvalor[0]}, {"lbldatapgt", "Data", f.txtdatapgt[0]},
+                 {"lbllocalpgt", "Local", f.txtlocal[0]}};
+    for (const auto &c : casos) {
+        auto *l = f.frmfinanceira->findChild<QLabel *>(u(c.legenda));
+        ASSERT_NE(l, nullptr) << c.legenda;
+        EXPECT_EQ(l->text(), u(c.texto));
+        const QRect caixa = c.coluna->geometry();
+        const int fim = l->x() + l->fontMetrics().horizontalAdvance(l->text());
+        EXPECT_GE(l->x(), caixa.left()) << c.legenda;
+        EXPECT_LE(fim, caixa.right()) << c.legenda;
+        EXPECT_LT(l->y(), caixa.top()) << c.legenda;
+    }
 }
 
 TEST_F(JanelasTest, PasswordBoxesShowAsterisks)

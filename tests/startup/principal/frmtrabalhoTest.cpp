@@ -1,6 +1,11 @@
 // The main window: its menu tree and toolbar, the three rules that enable or hide entries (row
 // counts, the operator's rights and post, the school type), its caption, status bar and exits.
+#include "courses/FrmAlteraCursos.h"
+#include "courses/frmAjustar_diário_turma.h"
 #include "courses/frmcadastracursos.h"
+#include "courses/frmcadastraturma.h"
+#include "courses/frmescolhaturma.h"
+#include "courses/frmexcluir_turma.h"
 #include "courses/frmmaterias.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
@@ -12,12 +17,15 @@
 #include "reports/frmexcel_proced.h"
 #include "core/Globais.h"
 #include "startup/frmempresa.h"
+#include "startup/frmlogin.h"
+#include "startup/frmoperador.h"
 #include "startup/frmsenha2.h"
 #include "startup/frmtrabalho.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/Modal.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -528,6 +536,7 @@ TEST_F(PrincipalTest, StatusBarPanels)
 TEST_F(PrincipalTest, CourseEntriesOpenCourseWindows)
 {
     ASSERT_FALSE(abreBanco());
+    g.dirinclui_A = true;
     caixas->espera(u("Não há cursos cadastrados.")).espera(u("Não há cursos cadastrados.")).espera(u("Não existe curso cadastrado."));
     COM_CAIXAS(janela().mnualterarcurso_Click());
     COM_CAIXAS(janela().mnuexcluircurso_Click());
@@ -558,6 +567,78 @@ TEST_F(PrincipalTest, CourseEntriesOpenCourseWindows)
     COM_CAIXAS(entrada(u("mnumatérias"))->trigger());
     EXPECT_TRUE(modal);
     EXPECT_FALSE(IsLoaded<frmmatérias>());
+}
+
+// A new operator starts with no "Cadastro" right. Each entry whose window's action asks for one
+// tells him so when it is chosen, with that action's message, and opens nothing: nothing is typed
+// in vain.
+TEST_F(PrincipalTest, NewOperatorIsToldAMissingRightBeforeAnyWindowOpens)
+{
+    ASSERT_FALSE(abreBanco());
+    g.operadoratual = u("ADM");
+    g.cargooperador = u("ADMINISTRADOR");
+    auto &op = Form<frmoperador>();
+    op.Cmdnovo_Click();
+    op.txtoperador->setText(u("DANI"));
+    op.cbocargo->setEditText(u("ADMINISTRADOR"));
+    op.txtlogin->setText(u("DANI"));
+    op.txtsenha->setText(u("123"));
+    COM_CAIXAS(op.cmdconfirmar_Click());
+    ASSERT_CAIXAS_OK(*caixas);
+    Unload<frmoperador>();
+
+    // Something to work on, so that only the right can refuse.
+    db().execute(u("INSERT INTO \"empresa\" (\"fantasia\") VALUES ('ESCOLA')"));
+    db().execute(u("INSERT INTO \"cursos\" (\"Cód_Curso\", \"Nome_Curso\") VALUES ('01', 'FUNDAMENTAL')"));
+    for (const char *turma : {"T1", "T2"})   // deleting classes is offered while more than one is left
+        db().execute(u("INSERT INTO \"turmas\" (\"Turma\", \"curso\", \"totaldealuno\") VALUES (?, 'FUNDAMENTAL', 0)"),
+                     {u(turma)});
+    ASSERT_FALSE(abreBanco());
+    auto &login = Form<frmlogin>();
+    login.cbologin->setCurrentIndex(login.cbologin->findText(u("DANI")));
+    login.txtsenha->setText(u("123"));
+    COM_CAIXAS(login.cmdok_Click());
+    ASSERT_EQ(g.operadoratual.toString(), u("DANI"));
+
+    const auto negado = [](const char *modulo) {
+        return u("O Usuário DANI -  não tem Acesso  aos Módulos de %1  do Sistema %2.")
+            .arg(u(modulo), g.titulosistema.toString());
+    };
+    const auto algumaJanela = [] {
+        return IsLoaded<frmcadastracursos>() || IsLoaded<FrmAlteraCursos>() || IsLoaded<frmcadastraturma>()
+            || IsLoaded<frmescolhaturma>() || IsLoaded<frmexcluir_turma>() || IsLoaded<frmAjustar_diário_turma>();
+    };
+    struct Caso {
+        const char *entrada;   // a menu entry, or "Turma" for the toolbar's key
+        const char *modulo;
+    };
+    for (const Caso &c : {Caso{"mnuincluircurso", "INCLUSÃO"}, Caso{"mnualterarcurso", "ALTERAÇÃO"},
+                          Caso{"mnuexcluircurso", "EXCLUSÃO"}, Caso{"mnuincluirturma", "INCLUSÃO"},
+                          Caso{"Turma", "INCLUSÃO"}, Caso{"mnualterarturma", "ALTERAÇÃO"},
+                          Caso{"mnuexcluirturma", "EXCLUSÃO"}, Caso{"mnuenviaturmaarqmorto", "EXCLUSÃO"},
+                          Caso{"mnu_ajustar_diário", "ALTERAÇÃO"}}) {
+        SCOPED_TRACE(c.entrada);
+        caixas->espera(negado(c.modulo));
+        if (u(c.entrada) == u("Turma")) {
+            COM_CAIXAS(janela().Toolbar1_ButtonClick(u("Turma")));
+        } else {
+            QAction *a = entrada(u(c.entrada));
+            ASSERT_TRUE(a->isEnabled());
+            COM_CAIXAS(a->trigger());
+        }
+        ASSERT_CAIXAS_OK(*caixas);
+        EXPECT_FALSE(algumaJanela());
+    }
+
+    // With the right the same entry opens its window.
+    g.dirinclui_A = true;
+    bool abriu = false;
+    QTimer::singleShot(0, [&] {
+        abriu = Form<frmcadastracursos>().isVisible();
+        Form<frmcadastracursos>().cmdsair_Click();
+    });
+    COM_CAIXAS(entrada(u("mnuincluircurso"))->trigger());
+    EXPECT_TRUE(abriu);
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+#include "platform/ui/CabeTexto.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+
+namespace ui {
+
+int larguraParaTexto(const QWidget *w)
+{
+    if (auto *c = qobject_cast<const QComboBox *>(w)) {
+        QStyleOptionComboBox o;
+        o.initFrom(c);
+        o.editable = c->isEditable();
+        o.frame = c->hasFrame();
+        o.subControls = QStyle::SC_All;
+        return c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c).width() - 4 - 1;
+    }
+    auto *t = qobject_cast<const QLineEdit *>(w);
+    if (!t)
+        return w->width();
+    QStyleOptionFrame o;
+    o.initFrom(t);
+    o.rect = t->rect();
+    o.lineWidth = t->hasFrame() ? t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, t) : 0;
+    o.midLineWidth = 0;
+    o.state |= QStyle::State_Sunken;
+    o.features = QStyleOptionFrame::None;
+    const QRect area = t->style()->subElementRect(QStyle::SE_LineEditContents, &o, t).marginsRemoved(t->textMargins());
+    return area.width() - 4 - 1;
+}
+
+void estreitaParaCaber(QWidget *w, const QStringList &textos)
+{
+    const int tem = larguraParaTexto(w);
+    auto maisLargo = [&textos](const QFont &f) {
+        const QFontMetrics fm(f);
+        int r = 0;
+        for (const QString &t : textos)
+            r = std::max(r, fm.horizontalAdvance(t));
+        return r;
+    };
+    QFont f = w->font();
+    const int precisa = maisLargo(f);
+    if (precisa <= tem || precisa <= 0)
+        return;
+    // The stretch the widths call for, then narrower a step at a time where hinting rounds up.
+    for (int estica = 100 * tem / precisa; estica >= 50; --estica) {
+        f.setStretch(estica);
+        if (maisLargo(f) <= tem)
+            break;
+    }
+    w->setFont(f);
+    // An editable list's text box keeps a face of its own.
+    if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())
+        c->lineEdit()->setFont(f);
+}
+
+} // namespace ui
