@@ -3,6 +3,7 @@
 #include "attendance/Frequencia.h"
 #include "attendance/MostraFrequencia.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Aparencia.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
@@ -136,6 +137,7 @@ frmfrequencia::frmfrequencia()
                                       saida ? xSaida : xEntrada, top, 1335, 285);
             t->setAlignment(Qt::AlignCenter);
             fundoAmarelo(t);
+            ui::mantemTinta(t);
             (saida ? txtsaida : txtentrada)[d] = t;
         }
     }
@@ -156,6 +158,7 @@ frmfrequencia::frmfrequencia()
 
     connect(cmdlocalizar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdlocalizar_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    defineSaida(Command1);
     // Only the user's choice runs a search, not the month preselected at opening.
     connect(cbomes, &QComboBox::activated, this, [this] { ExecutaTratador([this] { cbomes_Click(); }); });
 }

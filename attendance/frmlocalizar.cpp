@@ -89,6 +89,7 @@ frmlocalizar::frmlocalizar()
 
     connect(sscmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { sscmdok_Click(); }); });
     connect(sscmdcancelar, &QPushButton::clicked, this, [this] { sscmdcancelar_Click(); });
+    defineSaida(sscmdcancelar);
 }
 
 void frmlocalizar::Form_Load()

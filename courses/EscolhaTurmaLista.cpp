@@ -41,6 +41,7 @@ EscolhaTurmaLista::EscolhaTurmaLista(const QString &nome, const QString &titulo,
     CmdVoltar->setText(n("&Voltar"));
     connect(CmdComfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { CmdComfirma_Click(); }); });
     connect(CmdVoltar, &QPushButton::clicked, this, [this] { CmdVoltar_Click(); });
+    defineSaida(CmdVoltar);
 }
 
 void EscolhaTurmaLista::Form_Load()

@@ -46,6 +46,7 @@ FrmAlteraCursos::FrmAlteraCursos()
     CmdVoltar = botao(this, "CmdVoltar", n("&Voltar"), 2040, 1290, 1335, 495);
     connect(CmdComfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { CmdComfirma_Click(); }); });
     connect(CmdVoltar, &QPushButton::clicked, this, [this] { CmdVoltar_Click(); });
+    defineSaida(CmdVoltar);
     setTabOrder(CboCód_Curso, CmdComfirma);
     setTabOrder(CmdComfirma, CmdVoltar);
 }

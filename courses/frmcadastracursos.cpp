@@ -54,6 +54,7 @@ frmcadastracursos::frmcadastracursos()
     connect(cmdconfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdconfirma_Click(); }); });
     connect(cmdcancela, &QPushButton::clicked, this, [this] { cmdcancela_Click(); });
     connect(cmdsair, &QPushButton::clicked, this, [this] { cmdsair_Click(); });
+    defineSaida(cmdsair);
 
     for (QLineEdit *t : {TxtCód_Curso, TxtNome_Curso}) ui::Teclado::padrao(t);
     ui::Teclado::selecionaAoFocar(txtvalor);

@@ -30,8 +30,6 @@ void pintaCaixa(QWidget *w)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, ui::corVB(0x00C0FFFF));
     p.setColor(QPalette::Text, ui::corVB(0x00800000));
-    p.setColor(QPalette::Disabled, QPalette::Base, ui::corVB(0x00C0FFFF));
-    p.setColor(QPalette::Disabled, QPalette::Text, ui::corVB(0x00800000));
     w->setPalette(p);
     w->setFont(ui::fonteVB(n("MS Sans Serif"), 8.25, true));
 }
@@ -143,6 +141,7 @@ frmcadastraturma::frmcadastraturma()
     connect(CBOCURSO, &QComboBox::activated, this, [this] { ExecutaTratador([this] { CBOCURSO_Click(); }); });
     connect(cmdconfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdconfirma_Click(); }); });
     connect(cmdcancela, &QPushButton::clicked, this, [this] { cmdcancela_Click(); });
+    defineSaida(cmdcancela);
 }
 
 void frmcadastraturma::Form_Load()

@@ -108,6 +108,7 @@ frmescolhaturma::frmescolhaturma()
     connect(cboturma, &QComboBox::activated, this, [this] { ExecutaTratador([this] { cboturma_Click(); }); });
     connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
     connect(cmdcancela, &QPushButton::clicked, this, [this] { cmdcancela_Click(); });
+    defineSaida(cmdcancela);
 }
 
 void frmescolhaturma::Form_Load()

@@ -187,6 +187,7 @@ frmmatérias::frmmatérias()
     cbocursos->installEventFilter(this);
     connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
     connect(CmdVoltar, &QPushButton::clicked, this, [this] { CmdVoltar_Click(); });
+    defineSaida(CmdVoltar);
     connect(cmdconfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdconfirma_Click(); }); });
 }
 

@@ -76,6 +76,7 @@ frmloc_nome::frmloc_nome()
     setTabOrder(cmdok, cmdsair);
     connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
     connect(cmdsair, &QPushButton::clicked, this, [this] { cmdsair_Click(); });
+    defineSaida(cmdsair);
 }
 
 void frmloc_nome::Form_Load()

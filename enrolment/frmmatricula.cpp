@@ -75,6 +75,7 @@ frmmatrícula::frmmatrícula()
     connect(Optfun, &QRadioButton::clicked, this, [this] { ExecutaTratador([this] { Optfun_Click(); }); });
     connect(cmdconfirma, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdconfirma_Click(); }); });
     connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    defineSaida(cmdcancelar);
 }
 
 void frmmatrícula::Form_Load()

@@ -8,6 +8,7 @@
 #include "grades/CaixaNota.h"
 #include "grades/FichaNotas.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Aparencia.h"
 #include "platform/ui/BotaoComando.h"
 #include "platform/ui/CaixaMascara.h"
 #include "platform/ui/CursorEspera.h"
@@ -221,6 +222,7 @@ frmnotas::frmnotas()
     connect(cmdindividual, &QPushButton::clicked, this, trata(&frmnotas::cmdindividual_Click));
     connect(cmdhistorico, &QPushButton::clicked, this, trata(&frmnotas::cmdhistorico_Click));
     connect(CmdVoltar, &QPushButton::clicked, this, trata(&frmnotas::CmdVoltar_Click));
+    defineSaida(CmdVoltar);
     connect(cbomediapor, &QComboBox::currentTextChanged, this, trata(&frmnotas::cbomediapor_Change));
     connect(txtmatrícula, &QLineEdit::textEdited, this, [this] { cbonome->setEditText(branco); });
 
@@ -265,6 +267,7 @@ void frmnotas::criaLinhas()
             p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
             p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Active, QPalette::Base));
             c->setPalette(p);
+            ui::mantemTinta(c);
             c->hide();
         }
         l.lbl->hide();

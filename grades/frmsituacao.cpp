@@ -126,6 +126,7 @@ frmsituação::frmsituação()
     connect(txtnota1, &QLineEdit::textChanged, txtnota3, &QLineEdit::setText);
     connect(cmdalterar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdalterar_Click(); }); });
     connect(cmdsair, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdsair_Click(); }); });
+    defineSaida(cmdsair);
 }
 
 QString frmsituação::arredondar() const

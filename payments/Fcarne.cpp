@@ -339,6 +339,7 @@ Fconf::Fconf()
     Banul = ui::botao(this, "Banul", n("ANULAR"), 5160, 5460, 1335, 375);
     Banul->setStyleSheet(n("background-color: rgb(255,192,192); font-weight: bold;"));
     connect(Banul, &QPushButton::clicked, this, [this] { Unload(this); });
+    defineSaida(Banul);
     connect(Bconf, &QPushButton::clicked, this, [this] {
         Unload(this);
         // The page loads and unloads itself: nothing is printed here.

@@ -37,6 +37,7 @@ frm_data_pgt::frm_data_pgt()
     ui::Teclado::enterComoTab(mskdata);
     connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
     connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    defineSaida(cmdcancelar);
 }
 
 void frm_data_pgt::Form_Load()

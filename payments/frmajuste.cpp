@@ -45,6 +45,7 @@ JanelaAjuste::JanelaAjuste(bool desconto) : desconto_(desconto)
     txtpercentual->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    defineSaida(Command2);
 }
 
 void JanelaAjuste::Form_Load()

@@ -45,6 +45,7 @@ frmcomvalor::frmcomvalor()
     setTabOrder(Command2, optsóturma);
     connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    defineSaida(Command2);
 }
 
 void frmcomvalor::Form_Load()

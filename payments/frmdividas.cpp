@@ -31,6 +31,7 @@ frmdividas::frmdividas()
     cmdvoltar = ui::botao(this, "cmdvoltar", n("&Voltar"), 5940, 3540, 1215, 375);
     connect(cmdtotal, &QPushButton::clicked, this, [this] { soma(); });
     connect(cmdvoltar, &QPushButton::clicked, this, [this] { cmdvoltar_Click(); });
+    defineSaida(cmdvoltar);
 }
 
 void frmdividas::Form_Load()

@@ -128,6 +128,7 @@ frmfinanceiro::frmfinanceiro()
     connect(Optjurospercentual, &QRadioButton::toggled, this, [this](bool on) { Frame2->setVisible(on); });
     connect(cmdconfirma, &QPushButton::clicked, this, [this] { cmdconfirma_Click(); });
     connect(cmdsair, &QPushButton::clicked, this, [this] { cmdsair_Click(); });
+    defineSaida(cmdsair);
 }
 
 void frmfinanceiro::Form_Load()

@@ -70,6 +70,7 @@ frmlocalrecebimento::frmlocalrecebimento()
     });
     connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
     connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    defineSaida(cmdcancelar);
 }
 
 void frmlocalrecebimento::Form_Load()

@@ -38,6 +38,7 @@ frmobs::frmobs()
     setTabOrder(cmdok, cmdcancelar);
     connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
     connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    defineSaida(cmdcancelar);
 }
 
 void frmobs::Form_Load()

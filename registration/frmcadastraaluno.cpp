@@ -466,6 +466,7 @@ void frmcadastraaluno::constroiBotoes()
     connect(cmdanterior, &QPushButton::clicked, this, [this] { cmdanterior_Click(); });
     connect(cmdpróximo, &QPushButton::clicked, this, [this] { cmdproximo_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    defineSaida(Command1);
     connect(sscmdmatricular, &QPushButton::clicked, this, [this] { sscmdmatricular_Click(); });
 }
 

@@ -173,6 +173,7 @@ frmCompactador::frmCompactador()
 
     connect(cmdCompactar, &QPushButton::clicked, this, [this] { cmdCompactar_Click(); });
     connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    defineSaida(cmdcancelar);
     connect(cmdDescompacta, &QPushButton::clicked, this, [this] { cmdDescompacta_Click(); });
     connect(txtZip, &QLineEdit::textChanged, this, [this] { txtZip_Change(); });
 }

@@ -107,6 +107,7 @@ frm_exportar_excel::frm_exportar_excel()
     cmdsair->setText(n("Sai&r"));
     connect(Command1, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { Command1_Click(); }); });
     connect(cmdsair, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdsair_Click(); }); });
+    defineSaida(cmdsair);
 }
 
 void frm_exportar_excel::Form_Load()

@@ -121,6 +121,7 @@ frmbackup::frmbackup()
     connect(cmdbackup, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdbackup_Click(); }); });
     connect(cmdrecuperar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdrecuperar_Click(); }); });
     connect(cmdvoltar, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdvoltar_Click(); }); });
+    defineSaida(cmdvoltar);
 }
 
 void frmbackup::cmdbackup_Click()

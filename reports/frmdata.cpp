@@ -61,6 +61,7 @@ frmdata::frmdata()
     cmdcancela->setText(QStringLiteral("Cancela&r"));
     connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
     connect(cmdcancela, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdcancela_Click(); }); });
+    defineSaida(cmdcancela);
 }
 
 void frmdata::Form_Load()

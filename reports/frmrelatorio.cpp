@@ -28,6 +28,7 @@ frmrelatório::frmrelatório()
     mnuimprimir = barraMenus->addAction(QStringLiteral("Im&primir"));
     mnuimprimir->setObjectName(QStringLiteral("mnuimprimir"));
     connect(mnusair, &QAction::triggered, this, [this] { ExecutaTratador([this] { mnusair_Click(); }); });
+    defineSaida(mnusair);
     connect(mnuimprimir, &QAction::triggered, this, [this] { ExecutaTratador([this] { mnuimprimir_Click(); }); });
 }
 

@@ -203,6 +203,7 @@ frmempresa::frmempresa()
     connect(cmdalterar, &QPushButton::clicked, this, &frmempresa::cmdalterar_Click);
     connect(Cmdconfirma, &QPushButton::clicked, this, &frmempresa::Cmdconfirma_Click);
     connect(cmdcancelar, &QPushButton::clicked, this, &frmempresa::cmdcancelar_Click);
+    defineSaida(cmdcancelar);
     connect(cmdlocalizar, &QPushButton::clicked, this, &frmempresa::cmdlocalizar_Click);
     connect(cmdnenhuma, &QPushButton::clicked, this, &frmempresa::cmdnenhuma_Click);
 

@@ -105,6 +105,7 @@ frmlogin::frmlogin()
     setTabOrder(cmdok, cmdcancelar);
     connect(cmdok, &QPushButton::clicked, this, [this] { ExecutaTratador([this] { cmdok_Click(); }); });
     connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    defineSaida(cmdcancelar);
 }
 
 void frmlogin::Form_Load()

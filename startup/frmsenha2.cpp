@@ -16,6 +16,7 @@ frmsenha2::frmsenha2()
     cmdcancelar = BotaoPromptSenha(this, "cmdcancelar", "Cancela&r", 2400);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(cmdcancelar, &QPushButton::clicked, this, [this] { cmdcancelar_Click(); });
+    defineSaida(cmdcancelar);
 }
 
 void frmsenha2::Form_Activate()
