@@ -52,6 +52,8 @@ bool Formulario::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate) {
         janelas::aoAtivar(this, e);
         Form_Activate();
+    } else if (e->type() == QEvent::WindowStateChange) {
+        janelas::aoAtivar(this, e);
     } else if (e->type() == QEvent::Hide && !e->spontaneous()) {
         janelas::aoEsconder(this, abridor_);
     }

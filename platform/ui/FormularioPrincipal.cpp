@@ -25,6 +25,8 @@ bool FormularioPrincipal::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate) {
         janelas::aoAtivar(this, e);
         Form_Activate();
+    } else if (e->type() == QEvent::WindowStateChange) {
+        janelas::aoAtivar(this, e);
     }
     return r;
 }

@@ -190,9 +190,21 @@ void trazAFrente(QWidget *janela)
 
 void aoAtivar(QWidget *janela, QEvent *e)
 {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (e->type() == QEvent::WindowStateChange) {
+        // A modal dialog that a window manager minimises anyway (some draw the button whatever the
+        // window asks) would leave the program with no window that takes input: it comes back.
+        if (modal && modal->isMinimized() && (modal == janela || !janela->isMinimized())) {
+            QPointer<QWidget> m(modal);
+            QTimer::singleShot(0, modal, [m] {
+                if (m && m == QApplication::activeModalWidget())
+                    trazAFrente(m);
+            });
+        }
+        return;
+    }
     if (e->type() != QEvent::WindowActivate)
         return;
-    QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != janela && !modal->isAncestorOf(janela)) {
         // A window a modal dialog blocks takes no input: the dialog, even minimised, comes back over it.
         QPointer<QWidget> m(modal);

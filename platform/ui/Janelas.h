@@ -38,8 +38,9 @@ void preparaParaMostrar(QWidget *janela, QWidget *abridor);
 // Raises and activates the window once it is on the screen, restoring it when it was minimised.
 void trazAFrente(QWidget *janela);
 
-// What the windows' event() does with the activation events: remembers the program's last active
-// window, and a window that a modal dialog blocks brings that dialog back to the front instead.
+// What the windows' event() does with the activation and window-state events: remembers the
+// program's last active window; a window that a modal dialog blocks brings that dialog back to the
+// front instead, and a modal dialog minimised comes back at once.
 void aoAtivar(QWidget *janela, QEvent *e);
 
 // A window that is hidden gives the activation back to the window that opened it when it held it.
