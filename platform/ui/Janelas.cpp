@@ -159,7 +159,8 @@ void preparaParaMostrar(QWidget *janela, QWidget *abridor)
     // A fixed dialog that names no window-manager function lets the window manager offer them
     // all, a minimise button among them, and a minimised modal dialog leaves the program dead.
     // Naming the close (which such a window manager offers anyway, and which presses the window's
-    // own exit) leaves minimise and maximise out. Done before the window is tied to its opener:
+    // own exit) leaves minimise and maximise out where the window manager heeds it (openbox does
+    // not: aoAtivar brings such a dialog back). Done before the window is tied to its opener:
     // changing the flags makes a new native window.
     const Qt::WindowFlags f = janela->windowFlags();
     if ((f & Qt::WindowType_Mask) == Qt::Dialog && (f & Qt::CustomizeWindowHint) &&
@@ -188,30 +189,31 @@ void trazAFrente(QWidget *janela)
     janela->activateWindow();
 }
 
+// Once control is back in the event loop, the modal dialog comes to the front if it still is one.
+void trazDeVolta(QWidget *modal)
+{
+    QPointer<QWidget> m(modal);
+    QTimer::singleShot(0, modal, [m] {
+        if (m && m == QApplication::activeModalWidget())
+            trazAFrente(m);
+    });
+}
+
 void aoAtivar(QWidget *janela, QEvent *e)
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (e->type() == QEvent::WindowStateChange) {
         // A modal dialog that a window manager minimises anyway (some draw the button whatever the
         // window asks) would leave the program with no window that takes input: it comes back.
-        if (modal && modal->isMinimized() && (modal == janela || !janela->isMinimized())) {
-            QPointer<QWidget> m(modal);
-            QTimer::singleShot(0, modal, [m] {
-                if (m && m == QApplication::activeModalWidget())
-                    trazAFrente(m);
-            });
-        }
+        if (modal && modal->isMinimized() && (modal == janela || !janela->isMinimized()))
+            trazDeVolta(modal);
         return;
     }
     if (e->type() != QEvent::WindowActivate)
         return;
     if (modal && modal != janela && !modal->isAncestorOf(janela)) {
         // A window a modal dialog blocks takes no input: the dialog, even minimised, comes back over it.
-        QPointer<QWidget> m(modal);
-        QTimer::singleShot(0, modal, [m] {
-            if (m && m == QApplication::activeModalWidget())
-                trazAFrente(m);
-        });
+        trazDeVolta(modal);
         return;
     }
     ativadas().removeAll(janela);
