@@ -3,6 +3,7 @@
 #include "attendance/Frequencia.h"
 #include "attendance/MostraFrequencia.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Aparencia.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
@@ -135,6 +136,7 @@ frmfrequencia::frmfrequencia()
                                       saida ? xSaida : xEntrada, top, 1335, 285);
             t->setAlignment(Qt::AlignCenter);
             fundoAmarelo(t);
+            ui::mantemTinta(t);
             (saida ? txtsaida : txtentrada)[d] = t;
         }
     }
@@ -155,6 +157,7 @@ frmfrequencia::frmfrequencia()
 
     LigaTratador(cmdlocalizar, &QPushButton::clicked, this, &frmfrequencia::cmdlocalizar_Click);
     LigaTratador(Command1, &QPushButton::clicked, this, &frmfrequencia::Command1_Click);
+    defineSaida(Command1);
     // Only the user's choice runs a search, not the month preselected at opening.
     LigaTratador(cbomes, &QComboBox::activated, this, &frmfrequencia::cbomes_Click);
 }

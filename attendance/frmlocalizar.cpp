@@ -88,6 +88,7 @@ frmlocalizar::frmlocalizar()
 
     LigaTratador(sscmdok, &QPushButton::clicked, this, &frmlocalizar::sscmdok_Click);
     LigaTratador(sscmdcancelar, &QPushButton::clicked, this, &frmlocalizar::sscmdcancelar_Click);
+    defineSaida(sscmdcancelar);
 }
 
 void frmlocalizar::Form_Load()

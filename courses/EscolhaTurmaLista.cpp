@@ -41,6 +41,7 @@ EscolhaTurmaLista::EscolhaTurmaLista(const QString &nome, const QString &titulo,
     CmdVoltar->setText(n("&Voltar"));
     LigaTratador(CmdComfirma, &QPushButton::clicked, this, &EscolhaTurmaLista::CmdComfirma_Click);
     LigaTratador(CmdVoltar, &QPushButton::clicked, this, &EscolhaTurmaLista::CmdVoltar_Click);
+    defineSaida(CmdVoltar);
 }
 
 void EscolhaTurmaLista::Form_Load()

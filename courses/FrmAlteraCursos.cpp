@@ -42,6 +42,7 @@ FrmAlteraCursos::FrmAlteraCursos()
     CmdVoltar = botao(this, "CmdVoltar", n("&Voltar"), 2040, 1290, 1335, 495);
     LigaTratador(CmdComfirma, &QPushButton::clicked, this, &FrmAlteraCursos::CmdComfirma_Click);
     LigaTratador(CmdVoltar, &QPushButton::clicked, this, &FrmAlteraCursos::CmdVoltar_Click);
+    defineSaida(CmdVoltar);
     setTabOrder(CboCód_Curso, CmdComfirma);
     setTabOrder(CmdComfirma, CmdVoltar);
 }

@@ -54,6 +54,7 @@ frmcadastracursos::frmcadastracursos()
     LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmcadastracursos::cmdconfirma_Click);
     LigaTratador(cmdcancela, &QPushButton::clicked, this, &frmcadastracursos::cmdcancela_Click);
     LigaTratador(cmdsair, &QPushButton::clicked, this, &frmcadastracursos::cmdsair_Click);
+    defineSaida(cmdsair);
 
     for (QLineEdit *t : {TxtCód_Curso, TxtNome_Curso}) ui::Teclado::padrao(t);
     ui::Teclado::selecionaAoFocar(txtvalor);

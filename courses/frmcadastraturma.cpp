@@ -32,8 +32,6 @@ void pintaCaixa(QWidget *w)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, ui::corVB(0x00C0FFFF));
     p.setColor(QPalette::Text, ui::corVB(0x00800000));
-    p.setColor(QPalette::Disabled, QPalette::Base, ui::corVB(0x00C0FFFF));
-    p.setColor(QPalette::Disabled, QPalette::Text, ui::corVB(0x00800000));
     w->setPalette(p);
     w->setFont(ui::fonteVB(n("MS Sans Serif"), 8.25, true));
 }
@@ -145,6 +143,7 @@ frmcadastraturma::frmcadastraturma()
     LigaTratador(CBOCURSO, &QComboBox::activated, this, &frmcadastraturma::CBOCURSO_Click);
     LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmcadastraturma::cmdconfirma_Click);
     LigaTratador(cmdcancela, &QPushButton::clicked, this, &frmcadastraturma::cmdcancela_Click);
+    defineSaida(cmdcancela);
 }
 
 void frmcadastraturma::Form_Load()

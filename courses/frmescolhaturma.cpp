@@ -103,6 +103,7 @@ frmescolhaturma::frmescolhaturma()
     LigaTratador(cboturma, &QComboBox::activated, this, &frmescolhaturma::cboturma_Click);
     LigaTratador(cmdok, &QPushButton::clicked, this, &frmescolhaturma::cmdok_Click);
     LigaTratador(cmdcancela, &QPushButton::clicked, this, &frmescolhaturma::cmdcancela_Click);
+    defineSaida(cmdcancela);
 }
 
 void frmescolhaturma::Form_Load()

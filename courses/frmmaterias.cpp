@@ -187,6 +187,7 @@ frmmatérias::frmmatérias()
     cbocursos->installEventFilter(this);
     LigaTratador(cmdok, &QPushButton::clicked, this, &frmmatérias::cmdok_Click);
     LigaTratador(CmdVoltar, &QPushButton::clicked, this, &frmmatérias::CmdVoltar_Click);
+    defineSaida(CmdVoltar);
     LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmmatérias::cmdconfirma_Click);
 }
 

@@ -214,6 +214,7 @@ Frm_Pesq_Alunos::Frm_Pesq_Alunos()
     connect(Btn_Consultar, SIGNAL(Click()), this, SLOT(Btn_Consultar_Click()));
     connect(Btn_Limpar, SIGNAL(Click()), this, SLOT(Btn_Limpar_Click()));
     connect(Btn_Sair, SIGNAL(Click()), this, SLOT(Btn_Sair_Click()));
+    defineSaida(Btn_Sair);
     // Every key of the window passes here first, whichever control has the focus.
     for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
 }

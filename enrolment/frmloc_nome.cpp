@@ -75,6 +75,7 @@ frmloc_nome::frmloc_nome()
     setTabOrder(cmdok, cmdsair);
     LigaTratador(cmdok, &QPushButton::clicked, this, &frmloc_nome::cmdok_Click);
     LigaTratador(cmdsair, &QPushButton::clicked, this, &frmloc_nome::cmdsair_Click);
+    defineSaida(cmdsair);
 }
 
 void frmloc_nome::Form_Load()

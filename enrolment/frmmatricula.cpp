@@ -74,6 +74,7 @@ frmmatrícula::frmmatrícula()
     LigaTratador(Optfun, &QRadioButton::clicked, this, &frmmatrícula::Optfun_Click);
     LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmmatrícula::cmdconfirma_Click);
     LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmmatrícula::cmdcancelar_Click);
+    defineSaida(cmdcancelar);
 }
 
 void frmmatrícula::Form_Load()

@@ -8,6 +8,7 @@
 #include "grades/CaixaNota.h"
 #include "grades/FichaNotas.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Aparencia.h"
 #include "platform/ui/BotaoComando.h"
 #include "platform/ui/CabeTexto.h"
 #include "platform/ui/CaixaMascara.h"
@@ -222,6 +223,7 @@ frmnotas::frmnotas()
     LigaTratador(cmdindividual, &QPushButton::clicked, this, &frmnotas::cmdindividual_Click);
     LigaTratador(cmdhistorico, &QPushButton::clicked, this, &frmnotas::cmdhistorico_Click);
     LigaTratador(CmdVoltar, &QPushButton::clicked, this, &frmnotas::CmdVoltar_Click);
+    defineSaida(CmdVoltar);
     LigaTratador(cbomediapor, &QComboBox::currentTextChanged, this, &frmnotas::cbomediapor_Change);
     LigaTratador(txtmatrícula, &QLineEdit::textEdited, this, [this] { cbonome->setEditText(branco); });
 
@@ -269,6 +271,7 @@ void frmnotas::criaLinhas()
             p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
             p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Active, QPalette::Base));
             c->setPalette(p);
+            ui::mantemTinta(c);
             c->hide();
         }
         ui::estreitaParaCaber(l.situacao, resultados);

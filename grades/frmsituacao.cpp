@@ -125,6 +125,7 @@ frmsituação::frmsituação()
     connect(txtnota1, &QLineEdit::textChanged, txtnota3, &QLineEdit::setText);
     LigaTratador(cmdalterar, &QPushButton::clicked, this, &frmsituação::cmdalterar_Click);
     LigaTratador(cmdsair, &QPushButton::clicked, this, &frmsituação::cmdsair_Click);
+    defineSaida(cmdsair);
 }
 
 QString frmsituação::arredondar() const

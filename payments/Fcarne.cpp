@@ -410,6 +410,7 @@ Fconf::Fconf()
     Banul->setStyleSheet(n("background-color: rgb(255,192,192);"));
     for (QPushButton *b : {Bconf, Banul}) b->setFont(fBotao);
     LigaTratador(Banul, &QPushButton::clicked, this, [this] { Unload(this); });
+    defineSaida(Banul);
     LigaTratador(Bconf, &QPushButton::clicked, this, [this] {
         Unload(this);
         // The page loads and unloads itself: nothing is printed here.

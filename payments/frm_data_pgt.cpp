@@ -38,6 +38,7 @@ frm_data_pgt::frm_data_pgt()
     ui::Teclado::enterComoTab(mskdata);
     LigaTratador(cmdok, &QPushButton::clicked, this, &frm_data_pgt::cmdok_Click);
     LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frm_data_pgt::cmdcancelar_Click);
+    defineSaida(cmdcancelar);
 }
 
 void frm_data_pgt::Form_Load()

@@ -46,6 +46,7 @@ JanelaAjuste::JanelaAjuste(bool desconto) : desconto_(desconto)
     txtpercentual->installEventFilter(this);
     LigaTratador(Command1, &QPushButton::clicked, this, &JanelaAjuste::Command1_Click);
     LigaTratador(Command2, &QPushButton::clicked, this, &JanelaAjuste::Command2_Click);
+    defineSaida(Command2);
 }
 
 void JanelaAjuste::Form_Load()

@@ -33,6 +33,7 @@ frmbarra::frmbarra()
     lblmatricula = rotulo("lblmatricula", 4800);
     Command1 = ui::botao(this, "Command1", n("&Retornar"), 3960, 5880, 1455, 495);
     LigaTratador(Command1, &QPushButton::clicked, this, [this] { Unload(this); });
+    defineSaida(Command1);
 }
 
 QList<frmbarra::Traco> frmbarra::tracos() const

@@ -161,6 +161,7 @@ frmcarne::frmcarne()
     liga(cmdatual, &frmcarne::cmdatual_Click);
     liga(cmdbolet, &frmcarne::cmdbolet_Click);
     liga(cmdsair, &frmcarne::cmdsair_Click);
+    defineSaida(cmdsair);
     liga(cmdimprimir, &frmcarne::cmdimprimir_Click);
     liga(cmdimptodos, &frmcarne::cmdimptodos_Click);
     liga(cmdboleto, &frmcarne::cmdboleto_Click);

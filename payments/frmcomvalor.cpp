@@ -44,6 +44,7 @@ frmcomvalor::frmcomvalor()
     setTabOrder(Command2, optsóturma);
     LigaTratador(cmdok, &QPushButton::clicked, this, &frmcomvalor::cmdok_Click);
     LigaTratador(Command2, &QPushButton::clicked, this, &frmcomvalor::Command2_Click);
+    defineSaida(Command2);
 }
 
 void frmcomvalor::Form_Load()

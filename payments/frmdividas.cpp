@@ -30,6 +30,7 @@ frmdividas::frmdividas()
     cmdvoltar = ui::botao(this, "cmdvoltar", n("&Voltar"), 5940, 3540, 1215, 375);
     LigaTratador(cmdtotal, &QPushButton::clicked, this, &frmdividas::soma);
     LigaTratador(cmdvoltar, &QPushButton::clicked, this, &frmdividas::cmdvoltar_Click);
+    defineSaida(cmdvoltar);
 }
 
 void frmdividas::Form_Load()

@@ -129,6 +129,7 @@ frmfinanceiro::frmfinanceiro()
     LigaTratador(Optjurospercentual, &QRadioButton::toggled, this, [this](bool on) { Frame2->setVisible(on); });
     LigaTratador(cmdconfirma, &QPushButton::clicked, this, &frmfinanceiro::cmdconfirma_Click);
     LigaTratador(cmdsair, &QPushButton::clicked, this, &frmfinanceiro::cmdsair_Click);
+    defineSaida(cmdsair);
 }
 
 void frmfinanceiro::Form_Load()

@@ -71,6 +71,7 @@ frmlocalrecebimento::frmlocalrecebimento()
     });
     LigaTratador(cmdok, &QPushButton::clicked, this, &frmlocalrecebimento::cmdok_Click);
     LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmlocalrecebimento::cmdcancelar_Click);
+    defineSaida(cmdcancelar);
 }
 
 void frmlocalrecebimento::Form_Load()

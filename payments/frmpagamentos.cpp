@@ -188,6 +188,7 @@ frmpagamentos::frmpagamentos()
     liga(cmdanomenor, &frmpagamentos::cmdanomenor_Click);
     liga(cmdoutro, &frmpagamentos::cmdoutro_Click);
     liga(cmdvoltar, &frmpagamentos::cmdvoltar_Click);
+    defineSaida(cmdvoltar);
     liga(cmdpagar, &frmpagamentos::cmdpagar_Click);
     liga(cmddesconto, &frmpagamentos::cmddesconto_Click);
     liga(cmddivida, &frmpagamentos::cmddivida_Click);

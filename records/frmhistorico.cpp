@@ -149,6 +149,7 @@ frmhistorico::frmhistorico()
     liga(cmddeclaração, &frmhistorico::cmddeclaracao_Click);
     liga(Command1, &frmhistorico::Command1_Click);
     liga(cmdsair, &frmhistorico::cmdsair_Click);
+    defineSaida(cmdsair);
 }
 
 void frmhistorico::criaAba(int t)

@@ -37,6 +37,7 @@ frmobs::frmobs()
     setTabOrder(cmdok, cmdcancelar);
     LigaTratador(cmdok, &QPushButton::clicked, this, &frmobs::cmdok_Click);
     LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmobs::cmdcancelar_Click);
+    defineSaida(cmdcancelar);
 }
 
 void frmobs::Form_Load()

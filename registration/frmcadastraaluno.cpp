@@ -468,6 +468,7 @@ void frmcadastraaluno::constroiBotoes()
     LigaTratador(cmdanterior, &QPushButton::clicked, this, &frmcadastraaluno::cmdanterior_Click);
     LigaTratador(cmdpróximo, &QPushButton::clicked, this, &frmcadastraaluno::cmdproximo_Click);
     LigaTratador(Command1, &QPushButton::clicked, this, &frmcadastraaluno::Command1_Click);
+    defineSaida(Command1);
     LigaTratador(sscmdmatricular, &QPushButton::clicked, this, &frmcadastraaluno::sscmdmatricular_Click);
 }
 

@@ -173,6 +173,7 @@ frmCompactador::frmCompactador()
 
     LigaTratador(cmdCompactar, &QPushButton::clicked, this, &frmCompactador::cmdCompactar_Click);
     LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmCompactador::cmdcancelar_Click);
+    defineSaida(cmdcancelar);
     LigaTratador(cmdDescompacta, &QPushButton::clicked, this, &frmCompactador::cmdDescompacta_Click);
     LigaTratador(txtZip, &QLineEdit::textChanged, this, &frmCompactador::txtZip_Change);
 }

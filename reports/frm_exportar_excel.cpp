@@ -103,6 +103,7 @@ frm_exportar_excel::frm_exportar_excel()
     cmdsair->setText(n("Sai&r"));
     LigaTratador(Command1, &QPushButton::clicked, this, &frm_exportar_excel::Command1_Click);
     LigaTratador(cmdsair, &QPushButton::clicked, this, &frm_exportar_excel::cmdsair_Click);
+    defineSaida(cmdsair);
 }
 
 void frm_exportar_excel::Form_Load()

@@ -126,6 +126,7 @@ frmbackup::frmbackup()
     LigaTratador(cmdbackup, &QPushButton::clicked, this, &frmbackup::cmdbackup_Click);
     LigaTratador(cmdrecuperar, &QPushButton::clicked, this, &frmbackup::cmdrecuperar_Click);
     LigaTratador(cmdvoltar, &QPushButton::clicked, this, &frmbackup::cmdvoltar_Click);
+    defineSaida(cmdvoltar);
 }
 
 void frmbackup::cmdbackup_Click()

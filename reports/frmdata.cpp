@@ -61,6 +61,7 @@ frmdata::frmdata()
     cmdcancela->setText(QStringLiteral("Cancela&r"));
     LigaTratador(cmdok, &QPushButton::clicked, this, &frmdata::cmdok_Click);
     LigaTratador(cmdcancela, &QPushButton::clicked, this, &frmdata::cmdcancela_Click);
+    defineSaida(cmdcancela);
 }
 
 void frmdata::Form_Load()

@@ -107,6 +107,7 @@ frmexcel_proced::frmexcel_proced()
     cmdgravarBD->setEnabled(false);
     cmdsair = cria<QPushButton>(this, n("cmdsair"), 9360, 6360, 1095, 615);
     cmdsair->setText(n("Sai&r"));
+    defineSaida(cmdsair);
     for (QPushButton *b : {cmdimportar, cmdgravarBD, cmdsair})
         b->setFont(negrito(b));
 

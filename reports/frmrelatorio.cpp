@@ -28,6 +28,7 @@ frmrelatório::frmrelatório()
     mnuimprimir = barraMenus->addAction(QStringLiteral("Im&primir"));
     mnuimprimir->setObjectName(QStringLiteral("mnuimprimir"));
     LigaTratador(mnusair, &QAction::triggered, this, &frmrelatório::mnusair_Click);
+    defineSaida(mnusair);
     LigaTratador(mnuimprimir, &QAction::triggered, this, &frmrelatório::mnuimprimir_Click);
 }
 

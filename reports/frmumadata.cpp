@@ -38,6 +38,7 @@ void MontaPromptData(ui::Formulario *janela, const QString &nome, const QString 
     cmdok->setDefault(true);
     cmdcancela = cria<QPushButton>(janela, QStringLiteral("cmdcancela"), esquerdaCancela, 1500, 1335, 495);
     cmdcancela->setText(QStringLiteral("Cancela&r"));
+    janela->defineSaida(cmdcancela);
 }
 
 frmumadata::frmumadata()

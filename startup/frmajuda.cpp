@@ -54,6 +54,7 @@ frmajuda::frmajuda()
     cmdok->setFont(ui::fonteVB(n("MS Sans Serif"), 8.25, true));
     ui::colocaTwips(cmdok, 4260, 6960, 1095, 375);
     LigaTratador(cmdok, &QPushButton::clicked, this, &frmajuda::cmdok_Click);
+    defineSaida(cmdok);
 }
 
 void frmajuda::Form_Load()

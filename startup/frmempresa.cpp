@@ -203,6 +203,7 @@ frmempresa::frmempresa()
     LigaTratador(cmdalterar, &QPushButton::clicked, this, &frmempresa::cmdalterar_Click);
     LigaTratador(Cmdconfirma, &QPushButton::clicked, this, &frmempresa::Cmdconfirma_Click);
     LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmempresa::cmdcancelar_Click);
+    defineSaida(cmdcancelar);
     LigaTratador(cmdlocalizar, &QPushButton::clicked, this, &frmempresa::cmdlocalizar_Click);
     LigaTratador(cmdnenhuma, &QPushButton::clicked, this, &frmempresa::cmdnenhuma_Click);
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
+#include "platform/ui/Janelas.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "core/AbreBanco.h"
@@ -158,6 +159,7 @@ frmentradatormelan::frmentradatormelan()
     setTabOrder(Command2, cmdfrequência);
 
     LigaTratador(cmdsair, &QPushButton::clicked, this, &frmentradatormelan::cmdsair_Click);
+    defineSaida(cmdsair);
     // These two reach the database (and the windows behind them): an error there ends the program.
     LigaTratador(Command2, &QPushButton::clicked, this, &frmentradatormelan::Command2_Click);
     LigaTratador(cmdfrequência, &QPushButton::clicked, this, &frmentradatormelan::cmdfrequência_Click);
@@ -172,8 +174,9 @@ void frmentradatormelan::Form_Load()
         break;
     case AvaliacaoTela::Normal:
         MsgBox(n("O Programa ficará melhor com a resolução do monitor em 800 x 600"), vbOKOnly);
-        Form<frmtrabalho>().setWindowState(Qt::WindowNoState);
-        setWindowState(Qt::WindowNoState);
+        // Normal size where it fits the screen; where it does not, the screen's available area.
+        ui::cabeNaTela(&Form<frmtrabalho>());
+        ui::cabeNaTela(this);
         break;
     case AvaliacaoTela::Recusa:
         MsgBox(n("A resolução do monitor deverá ser no mínimo 800 x 600"), vbOKOnly);

@@ -105,6 +105,7 @@ frmlogin::frmlogin()
     setTabOrder(cmdok, cmdcancelar);
     LigaTratador(cmdok, &QPushButton::clicked, this, &frmlogin::cmdok_Click);
     LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmlogin::cmdcancelar_Click);
+    defineSaida(cmdcancelar);
 }
 
 void frmlogin::Form_Load()

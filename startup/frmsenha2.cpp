@@ -17,6 +17,7 @@ frmsenha2::frmsenha2()
     cmdcancelar = BotaoPromptSenha(this, "cmdcancelar", "Cancela&r", 2400);
     LigaTratador(Command1, &QPushButton::clicked, this, &frmsenha2::Command1_Click);
     LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmsenha2::cmdcancelar_Click);
+    defineSaida(cmdcancelar);
 }
 
 void frmsenha2::Form_Activate()

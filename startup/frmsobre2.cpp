@@ -68,6 +68,7 @@ frmsobre2::frmsobre2()
     Command1->setObjectName(n("Command1"));
     colocaTwips(Command1, 3240, 5160, 1095, 375);
     LigaTratador(Command1, &QPushButton::clicked, this, &frmsobre2::Command1_Click);
+    defineSaida(Command1);
 }
 
 void frmsobre2::Form_Load()

@@ -83,6 +83,7 @@ frmtrabalho::frmtrabalho()
     Command1->setFont(ui::fonteVB(QStringLiteral("MS Sans Serif"), 8.25, true));
     ui::colocaTwips(Command1, 5400, 7440 - alturaToolbar, 1335, 375);
     LigaTratador(Command1, &QPushButton::clicked, this, &frmtrabalho::Command1_Click);
+    defineSaida(Command1);
 
     montaMenus();
     montaBarras();
@@ -96,7 +97,7 @@ void frmtrabalho::Form_Load()
     const QRect tela = screen()->geometry();
     move(tela.x() + (tela.width() - width()) / 2, tela.y() + (tela.height() - height()) / 2);
     mostraTitulo();
-    Command1->move((tela.width() - Command1->width()) / 2, Command1->y());
+    Command1->move((width() - Command1->width()) / 2, Command1->y());
     if (IsLoaded<frmentradatormelan>())
         Unload<frmentradatormelan>();
     // Maximised by design; placing the window above dropped that state, so it is set last.
@@ -282,7 +283,16 @@ void frmtrabalho::montaBarras()
 
 void frmtrabalho::closeEvent(QCloseEvent *e)
 {
-    e->ignore();
+    if (e->spontaneous())
+        ui::FormularioPrincipal::closeEvent(e);
+    else
+        e->ignore();
+}
+
+void frmtrabalho::resizeEvent(QResizeEvent *e)
+{
+    ui::FormularioPrincipal::resizeEvent(e);
+    Command1->move((width() - Command1->width()) / 2, Command1->y());
 }
 
 // ----- Rules that set the entries' state -----

@@ -115,8 +115,11 @@ public:
     void mnusair_Click();
 
 protected:
-    // The window has no close box: the title bar cannot close it, only "Sai&r" ends the program.
+    // The window has no close box: a close the window manager asks for acts as "Sai&r", and a
+    // close from code is refused.
     void closeEvent(QCloseEvent *e) override;
+    // "Sai&r" stays centred across the window, whatever size the screen gave it.
+    void resizeEvent(QResizeEvent *e) override;
     // No pop-up to hide the toolbar or show the hidden one.
     QMenu *createPopupMenu() override { return nullptr; }
 

@@ -2,9 +2,16 @@
 
 #include "Geometria.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QEvent>
 #include <QFont>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QTextEdit>
 
 namespace ui {
 
@@ -32,9 +39,68 @@ constexpr Substituta substitutas[] = {
     {"Courier", "Liberation Mono"},
 };
 
+bool eCaixa(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTextEdit *>(w) ||
+           qobject_cast<const QPlainTextEdit *>(w);
+}
+
+// The windows paint their boxes' background and text in their own colours, which a palette gives
+// to every state at once: a disabled box then looked like one that takes typing. Where a box's
+// disabled colours are its enabled ones, the platform's disabled colours take their place.
+void mostraDesabilitada(QWidget *w)
+{
+    if (w->property("kvd_tinta_fixa").toBool())
+        return;
+    QPalette p = w->palette();
+    const QPalette padrao = QApplication::palette(w);
+    bool muda = false;
+    for (QPalette::ColorRole papel : {QPalette::Base, QPalette::Text, QPalette::ButtonText, QPalette::Button}) {
+        const QColor desabilitada = padrao.color(QPalette::Disabled, papel);
+        if (p.color(QPalette::Disabled, papel) == p.color(QPalette::Active, papel) &&
+            p.color(QPalette::Disabled, papel) != desabilitada) {
+            p.setColor(QPalette::Disabled, papel, desabilitada);
+            muda = true;
+        }
+    }
+    if (muda)
+        w->setPalette(p);
+}
+
+// Keeps a box's disabled look through the palettes set on it later.
+class VigiaPaleta : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::PaletteChange)
+            mostraDesabilitada(static_cast<QWidget *>(o));
+        return false;
+    }
+};
+
 // Password boxes show "*", as the windows always did, not the platform's round dot.
 class EstiloPrograma : public QProxyStyle {
 public:
+    void polish(QWidget *w) override
+    {
+        QProxyStyle::polish(w);
+        if (eCaixa(w)) {
+            static VigiaPaleta vigia;
+            mostraDesabilitada(w);
+            w->removeEventFilter(&vigia);
+            w->installEventFilter(&vigia);
+        }
+        // A list's rows (the person lists: a padded name, then the number) are cut at their end,
+        // never in the middle, which a combo box's list does by default.
+        if (auto *cb = qobject_cast<QComboBox *>(w))
+            cb->view()->setTextElideMode(Qt::ElideRight);
+    }
+    using QProxyStyle::polish;
+
     int styleHint(StyleHint hint, const QStyleOption *opcao, const QWidget *widget,
                   QStyleHintReturn *retorno) const override
     {
@@ -45,6 +111,8 @@ public:
 };
 
 } // namespace
+
+void mantemTinta(QWidget *caixa) { caixa->setProperty("kvd_tinta_fixa", true); }
 
 void PreparaAparencia()
 {

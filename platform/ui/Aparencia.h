@@ -3,9 +3,15 @@
 // font, and the program's style.
 #pragma once
 
+class QWidget;
+
 namespace ui {
 
 // Call once, right after the QApplication is made.
 void PreparaAparencia();
+
+// A disabled box looks disabled (the platform's disabled colours, whatever colours the window gave
+// it) unless it is marked here: a box disabled only to take no typing, whose value is read.
+void mantemTinta(QWidget *caixa);
 
 } // namespace ui

@@ -16,6 +16,7 @@
 #include "CicloDeVida.h"
 
 #include <QDialog>
+#include <QPointer>
 
 namespace ui {
 
@@ -31,12 +32,25 @@ public:
     // Hides it; it stays loaded with everything typed in it.
     void Hide();
 
+    // The window's own way out: its exit or cancel button (or a plugin button with a Click, or a
+    // menu entry). A close the window manager asks for (close box, Alt+F4) presses it, questions
+    // included, and is refused while it is disabled or hidden. A window that names none unloads by
+    // such a close when it was designed with a close box, and refuses it otherwise.
+    void defineSaida(QObject *botao);
+
 protected:
     bool event(QEvent *e) override;
-    // The close box unloads the window, as it always did.
     void closeEvent(QCloseEvent *e) override;
     // Esc does not close a window by itself; a window that wants it handles it.
     void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    // Each show ties the window to the window that opened it: the window manager keeps it above
+    // that one, and it gets the keyboard back when this one goes.
+    void preparaParaMostrar();
+
+    QPointer<QObject> saida_;
+    QPointer<QWidget> abridor_;
 };
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #include "FormularioPrincipal.h"
 
-#include "RegistroFormularios.h"
+#include "Janelas.h"
 
 #include <QCloseEvent>
 
@@ -17,19 +17,24 @@ void FormularioPrincipal::Show()
 
 void FormularioPrincipal::Hide() { hide(); }
 
+void FormularioPrincipal::defineSaida(QObject *botao) { saida_ = botao; }
+
 bool FormularioPrincipal::event(QEvent *e)
 {
     const bool r = QMainWindow::event(e);
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate) {
+        janelas::aoAtivar(this, e);
         Form_Activate();
+    } else if (e->type() == QEvent::WindowStateChange) {
+        janelas::aoAtivar(this, e);
+    }
     return r;
 }
 
 void FormularioPrincipal::closeEvent(QCloseEvent *e)
 {
     if (e->spontaneous()) {
-        e->accept();
-        RegistroFormularios::descarrega(this);
+        janelas::fechaPeloGerenciador(this, saida_, e);
         return;
     }
     QMainWindow::closeEvent(e);

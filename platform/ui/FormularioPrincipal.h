@@ -5,6 +5,8 @@
 #include "CicloDeVida.h"
 
 #include <QMainWindow>
+#include <QPointer>
+
 
 namespace ui {
 
@@ -16,10 +18,15 @@ public:
     void Show();
     void Hide();
 
+    // As Formulario::defineSaida: the button a close by the window manager presses.
+    void defineSaida(QObject *botao);
+
 protected:
     bool event(QEvent *e) override;
-    // The close box unloads the window.
     void closeEvent(QCloseEvent *e) override;
+
+private:
+    QPointer<QObject> saida_;
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "Geometria.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -15,6 +16,10 @@ void colocaTwips(QWidget *w, int left, int top, int width, int height)
 void maximiza(QWidget *w)
 {
     if (const QScreen *tela = w->screen()) {
+        // Nor may its controls' minimum sizes (the status bar's panels, a long menu bar) push it
+        // past the screen's edge: they are squeezed instead.
+        if (w->layout())
+            w->layout()->setSizeConstraint(QLayout::SetNoConstraint);
         w->setMinimumSize(0, 0);
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         w->setGeometry(tela->availableGeometry());

@@ -311,6 +311,43 @@ TEST_F(JanelaCadastro, ArquivoMortoRecusadoComEdicaoAbertaEDepoisFeito)
     EXPECT_EQ(f().txtmatrícula->text(), u("A2024-00002"));
 }
 
+TEST_F(JanelaCadastro, FechoPeloGerenciadorFazAsPerguntasDoRetorna)
+{
+    // A new person typed: the window's own questions, and "Não" keeps the window and the typing.
+    turma(u("T1"), 30);
+    novoAluno(u("A2024-00001"));
+    f().Show();
+    f().txtnome->selectAll();
+    digita(f().txtnome, u("ana"));
+    caixas->espera(u("Tem certeza em Abandonar a edição do registro de ANA ?"), vbNo);
+    COM_CAIXAS(fechaPeloGerenciador(f()));
+    ASSERT_CAIXAS_OK(*caixas);
+    ASSERT_TRUE(IsLoaded<frmcadastraaluno>());
+    EXPECT_TRUE(f().isVisible());
+    EXPECT_EQ(f().txtnome->text(), u("ANA"));
+    caixas->espera(u("Tem certeza em Abandonar a edição do registro de ANA ?"), vbYes)
+        .espera(u("O Arquivo não foi gravado"));
+    COM_CAIXAS(fechaPeloGerenciador(f()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsLoaded<frmcadastraaluno>());
+    EXPECT_EQ(linhas(u("pessoal"), u("A2024-00001")), 0);
+
+    // An edit of a stored person: the same questions.
+    pessoa(u("A2024-00002"), u("BIA"));
+    AbreCadastroPesquisa(false);
+    f().cmdalterar_Click();
+    caixas->espera(u("Tem certeza em Abandonar a edição do registro de BIA ?"), vbNo);
+    COM_CAIXAS(fechaPeloGerenciador(f()));
+    EXPECT_TRUE(IsLoaded<frmcadastraaluno>());
+
+    // Nothing open: the window just goes, as by "&Retorna".
+    UnloadAll();
+    AbreCadastroPesquisa(false);
+    fechaPeloGerenciador(f());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsLoaded<frmcadastraaluno>());
+}
+
 TEST_F(JanelaCadastro, DireitosDoCadastro)
 {
     pessoa(u("F2024-00001"), u("ANA"));

@@ -3,7 +3,9 @@
 // an open popup sees a click outside it and the clicked control gets the focus by the click).
 #pragma once
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -35,4 +37,12 @@ inline void mouse(QTest::MouseAction acao, QWidget *w, Qt::MouseButton botao = Q
 inline void deixaCorrer()
 {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// A close the window manager asks for (its close box, Alt+F4), as the platform delivers it.
+inline void fechaPeloGerenciador(QWidget &janela)
+{
+    QCloseEvent e;
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QCoreApplication::instance()->notify(&janela, &e);   // sendEvent would make it the program's own
 }

@@ -1,13 +1,24 @@
 // The window lifecycle: loaded once on the first touch, hidden but loaded, fresh after Unload.
+#include "platform/ui/Aparencia.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Janelas.h"
 #include "platform/ui/Programa.h"
+#include "tests/support/EventosReais.h"
+#include "core/ExecutaTratador.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -24,7 +35,7 @@ public:
         txtnome = new QLineEdit(this);
         txtnome->setObjectName("txtnome");
         cmdsair = new QPushButton("Sai&r", this);
-        QObject::connect(cmdsair, &QPushButton::clicked, this, [this] {
+        LigaTratador(cmdsair, &QPushButton::clicked, this, [this] {
             Unload(this);
             txtnome->setText("depois do Unload");   // the window lives until the event loop
         });
@@ -110,4 +121,255 @@ TEST_F(Formularios, ModalShowEndsWhenTheWindowIsHiddenOrUnloaded)
     Form<frmteste>().ShowModal();
     EXPECT_FALSE(IsLoaded<frmteste>());
     EXPECT_EQ(frmteste::cargas, 1);
+}
+
+// ----- How the windows stand among themselves and on the screen -----
+
+namespace {
+
+// A fixed window without close box whose "Sai&r" is its way out.
+class frmfixa : public ui::Formulario {
+public:
+    static inline int saidas = 0;
+    QPushButton *cmdsair;
+    frmfixa()
+    {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setFixedSize(300, 200);
+        cmdsair = new QPushButton("Sai&r", this);
+        LigaTratador(cmdsair, &QPushButton::clicked, this, [this] {
+            ++saidas;
+            Unload(this);
+        });
+        defineSaida(cmdsair);
+    }
+};
+
+// A fixed window with no way out of its own.
+class frmsemsaida : public ui::Formulario {
+public:
+    frmsemsaida()
+    {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setFixedSize(300, 200);
+    }
+};
+
+// A fixed window wider and taller than the 800 x 600 test screen, with controls at its far ends.
+class frmgrande : public ui::Formulario {
+public:
+    QPushButton *cmdcanto, *cmdoposto;
+    frmgrande()
+    {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setFixedSize(1018, 645);
+        cmdcanto = new QPushButton("Canto", this);
+        cmdcanto->setGeometry(8, 8, 90, 25);
+        cmdoposto = new QPushButton("Sai&r", this);
+        cmdoposto->setGeometry(920, 610, 90, 25);
+        cmdoposto->hide();
+        cmdoposto->show();
+    }
+};
+
+class Janelas : public Formularios {
+protected:
+    void SetUp() override
+    {
+        Formularios::SetUp();
+        frmfixa::saidas = 0;
+    }
+    static bool espera(const std::function<bool()> &condicao) { return QTest::qWaitFor(condicao, 2000); }
+    static QWindow *transitoria(QWidget &w) { return w.windowHandle() ? w.windowHandle()->transientParent() : nullptr; }
+};
+
+} // namespace
+
+TEST_F(Janelas, WindowManagerCloseActsAsTheWindowsOwnExit)
+{
+    struct Caso {
+        const char *nome;
+        std::function<QWidget &()> abre;
+        bool fica;        // still loaded after the close
+        int saidas;       // times the exit button ran
+    };
+    const std::vector<Caso> casos = {
+        {"exit button enabled", [] () -> QWidget & { return Form<frmfixa>(); }, false, 1},
+        {"exit button disabled", [] () -> QWidget & { Form<frmfixa>().cmdsair->setEnabled(false); return Form<frmfixa>(); }, true, 0},
+        {"exit button hidden", [] () -> QWidget & { Form<frmfixa>().cmdsair->hide(); return Form<frmfixa>(); }, true, 0},
+        {"no exit, no close box", [] () -> QWidget & { return Form<frmsemsaida>(); }, true, 0},
+        {"no exit, designed close box", [] () -> QWidget & { return Form<frmteste>(); }, false, 0},
+    };
+    for (const Caso &c : casos) {
+        frmfixa::saidas = 0;
+        QWidget &w = c.abre();
+        static_cast<ui::Formulario &>(w).Show();
+        const std::type_info &tipo = typeid(w);
+        fechaPeloGerenciador(w);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui::RegistroFormularios::carregado(tipo) != nullptr, c.fica) << c.nome;
+        if (c.fica) EXPECT_TRUE(w.isVisible()) << c.nome;
+        EXPECT_EQ(frmfixa::saidas, c.saidas) << c.nome;
+        UnloadAll();
+    }
+
+    // A close from code is no close box: the window stays loaded, hidden.
+    Form<frmfixa>().Show();
+    Form<frmfixa>().close();
+    EXPECT_TRUE(IsLoaded<frmfixa>());
+    EXPECT_EQ(frmfixa::saidas, 0);
+}
+
+TEST_F(Janelas, ModalFromModalComesOnTopWithTheKeyboardAndGivesItBack)
+{
+    frmprincipal &principal = Form<frmprincipal>();
+    ativaJanela(principal);
+
+    bool dentro = false;
+    QTimer::singleShot(0, [&] {
+        frmteste &a = Form<frmteste>();
+        EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &a; }));
+        EXPECT_EQ(transitoria(a), principal.windowHandle());
+        QTimer::singleShot(0, [&] {
+            frmfixa &b = Form<frmfixa>();
+            EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &b; }));
+            EXPECT_TRUE(b.cmdsair->window() == &b);
+            EXPECT_EQ(transitoria(b), a.windowHandle());
+            dentro = true;
+            b.cmdsair->click();
+        });
+        Form<frmfixa>().ShowModal();
+        // The window that opened the closed one has the keyboard again.
+        EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &a; }));
+        Unload(&a);
+    });
+    Form<frmteste>().ShowModal();
+    EXPECT_TRUE(dentro);
+    EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &principal; }));
+
+    // A modeless window is tied to its opener too.
+    Form<frmfixa>().Show();
+    EXPECT_EQ(transitoria(Form<frmfixa>()), principal.windowHandle());
+}
+
+TEST_F(Janelas, ActivatingTheMainWindowBringsAMinimisedModalDialogBack)
+{
+    frmprincipal &principal = Form<frmprincipal>();
+    ativaJanela(principal);
+    bool voltou = false;
+    QTimer::singleShot(0, [&] {
+        frmfixa &d = Form<frmfixa>();
+        EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &d; }));
+        d.showMinimized();
+        QCoreApplication::processEvents();
+        principal.activateWindow();
+        voltou = espera([&] { return !d.isMinimized() && QApplication::activeWindow() == &d; });
+        Unload(&d);
+    });
+    Form<frmfixa>().ShowModal();
+    EXPECT_TRUE(voltou);
+}
+
+TEST_F(Janelas, WindowLargerThanTheScreenScrollsAndOneThatFitsStaysAsDesigned)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(area.width() < 1018 || area.height() < 645);
+
+    frmgrande &g = Form<frmgrande>();
+    g.Show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(g.frameGeometry()));
+    auto *rolagem = g.findChild<QScrollArea *>("kvd_rolagem");
+    ASSERT_NE(rolagem, nullptr);
+    EXPECT_EQ(rolagem->widget()->size(), QSize(1018, 645));
+    for (QPushButton *b : {g.cmdcanto, g.cmdoposto}) {
+        // Same place in the layout, reachable by scrolling, still shown.
+        EXPECT_EQ(b->parentWidget(), rolagem->widget());
+        EXPECT_TRUE(b->isVisible());
+        rolagem->ensureWidgetVisible(b, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect visivel(rolagem->viewport()->mapToGlobal(QPoint()), rolagem->viewport()->size());
+        EXPECT_TRUE(visivel.contains(QRect(b->mapToGlobal(QPoint()), b->size()))) << b->text().toStdString();
+    }
+    EXPECT_EQ(g.cmdcanto->geometry(), QRect(8, 8, 90, 25));
+    // Shown again, it is not wrapped twice.
+    g.Hide();
+    g.Show();
+    EXPECT_EQ(g.findChildren<QScrollArea *>().size(), 1);
+
+    Form<frmfixa>().Show();
+    EXPECT_EQ(Form<frmfixa>().findChild<QScrollArea *>(), nullptr);
+    EXPECT_EQ(Form<frmfixa>().size(), QSize(300, 200));
+}
+
+TEST_F(Janelas, WindowSizedFromTheScreenTakesTheAreaOnlyWhereItsSizeDoesNotFit)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Caso {
+        QSize desenho;
+        bool maximizada;
+    };
+    const int l = area.width(), a = area.height();
+    for (const Caso &c : {Caso{{1274, 912}, true}, Caso{{l + 1, a / 2}, true}, Caso{{l / 2, a + 1}, true},
+                          Caso{{l - 8, a - 23}, false}, Caso{{600, 400}, false}}) {
+        QWidget w;
+        w.resize(c.desenho);
+        ui::cabeNaTela(&w);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bool(w.windowState() & Qt::WindowMaximized), c.maximizada) << c.desenho.width();
+        EXPECT_TRUE(area.contains(w.frameGeometry())) << c.desenho.width();
+        if (c.maximizada) {
+            EXPECT_GE(w.width(), area.width() - 8) << c.desenho.width();
+            EXPECT_GE(w.height(), area.height() - 8) << c.desenho.width();
+        } else {
+            EXPECT_EQ(w.size(), c.desenho);
+            EXPECT_LE((w.frameGeometry().center() - area.center()).manhattanLength(), 4) << c.desenho.width();
+        }
+    }
+}
+
+TEST_F(Janelas, DisabledBoxesLookDisabledAndListsCutTheirRowsAtTheEnd)
+{
+    // Boxes painted in their window's colours, for every state at once, as the windows paint them.
+    const QColor amarelo(255, 255, 192), azul(0, 0, 128);
+    auto pinta = [&](QWidget *w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, amarelo);
+        p.setColor(QPalette::Text, azul);
+        w->setPalette(p);
+    };
+    QWidget janela;
+    auto *caixa = new QLineEdit(&janela);
+    auto *lista = new QComboBox(&janela);
+    lista->setEditable(true);
+    auto *lida = new QLineEdit(&janela);
+    for (QWidget *w : std::initializer_list<QWidget *>{caixa, lista, lida}) {
+        pinta(w);
+        w->setEnabled(false);
+    }
+    ui::mantemTinta(lida);
+    janela.show();
+    QCoreApplication::processEvents();
+
+    const QPalette padrao = QApplication::palette(caixa);
+    for (QWidget *w : std::initializer_list<QWidget *>{caixa, lista, lista->lineEdit()}) {
+        EXPECT_EQ(w->palette().color(QPalette::Disabled, QPalette::Base), padrao.color(QPalette::Disabled, QPalette::Base));
+        EXPECT_EQ(w->palette().color(QPalette::Disabled, QPalette::Text), padrao.color(QPalette::Disabled, QPalette::Text));
+        // Enabled, they keep the window's colours.
+        EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::Base), amarelo);
+        EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::Text), azul);
+    }
+    // Colours given again once the box is up: still the disabled look.
+    pinta(caixa);
+    EXPECT_EQ(caixa->palette().color(QPalette::Disabled, QPalette::Text), padrao.color(QPalette::Disabled, QPalette::Text));
+    // A box marked as read keeps its ink.
+    EXPECT_EQ(lida->palette().color(QPalette::Disabled, QPalette::Text), azul);
+    EXPECT_EQ(lida->palette().color(QPalette::Disabled, QPalette::Base), amarelo);
+
+    // A person list's row, the name padded to 50 and the number, is cut at its end if at all.
+    EXPECT_EQ(lista->view()->textElideMode(), Qt::ElideRight);
+    QComboBox fixa;
+    fixa.ensurePolished();
+    EXPECT_EQ(fixa.view()->textElideMode(), Qt::ElideRight);
 }

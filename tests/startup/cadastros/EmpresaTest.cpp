@@ -282,6 +282,27 @@ TEST_F(EmpresaTest, StoredValuesAreNotPutBackOverTyping)
     EXPECT_EQ(campo(u("endereco")).toString(), u("RUA DAS FLORES, 10"));
 }
 
+TEST_F(EmpresaTest, WindowManagerCloseIsTheWindowsOwnVoltarOrCancelar)
+{
+    // In edit mode the close is "&Cancelar": the window goes and nothing typed is stored.
+    auto &j = janela();
+    preencheValido();
+    salva();
+    j.cmdalterar_Click();
+    j.txtendereço->setText(u("AVENIDA NOVA"));
+    j.Show();
+    fechaPeloGerenciador(j);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsLoaded<frmempresa>());
+    EXPECT_EQ(campo(u("endereco")).toString(), u("RUA DAS FLORES, 10"));
+
+    // Out of it, "&Voltar".
+    janela().Show();
+    fechaPeloGerenciador(janela());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsLoaded<frmempresa>());
+}
+
 TEST_F(EmpresaTest, StateListOffersTocantinsLast)
 {
     const QStringList &e = EstadosEmpresa();

@@ -29,11 +29,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -340,7 +342,10 @@ TEST_F(InicioTest, EntryWindowSetsTheWindowStatesOrRefusesTheScreen)
     SistemaEntrada::fixaTela(QSize(1024, 768));
     caixas->espera(u("O Programa ficará melhor com a resolução do monitor em 800 x 600"));
     Form<frmentradatormelan>();
-    EXPECT_FALSE(Form<frmtrabalho>().windowState() & Qt::WindowMaximized);
+    // Normal size where the designed size fits the screen (the entry window); the main window, larger
+    // than this test's screen, takes its available area (the screens themselves: startup_telas_tests).
+    EXPECT_TRUE(Form<frmtrabalho>().windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(Form<frmtrabalho>().geometry(), QGuiApplication::primaryScreen()->availableGeometry());
     EXPECT_FALSE(Form<frmentradatormelan>().windowState() & Qt::WindowMaximized);
     UnloadAll();
 

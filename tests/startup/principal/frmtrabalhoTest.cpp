@@ -360,7 +360,7 @@ TEST_F(PrincipalTest, LoadSetsCaptionFromLegalNameAndCentresExitButton)
     EXPECT_EQ(f.windowTitle(), u("KORVANDILE / 2017 - ESCOLA MODELO LTDA"));
     EXPECT_EQ(f.Command1->text(), u("Sai&r"));
     EXPECT_EQ(f.Command1->toolTip(), u("Abandonar o Programa"));
-    EXPECT_EQ(f.Command1->x(), (f.screen()->geometry().width() - f.Command1->width()) / 2);
+    EXPECT_EQ(f.Command1->x(), (f.width() - f.Command1->width()) / 2);
     EXPECT_EQ(f.centralWidget()->palette().color(QPalette::Window), QColor(0, 0, 255));
     EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
 

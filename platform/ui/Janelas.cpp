@@ -1,0 +1,260 @@
+#include "Janelas.h"
+
+#include "Geometria.h"
+#include "RegistroFormularios.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+namespace ui {
+
+namespace {
+
+// The size a window was designed with, kept the first time it is fitted: a maximised window no
+// longer has it.
+QSize tamanhoDesenhado(QWidget *janela)
+{
+    const char *chave = "kvd_tamanho_desenhado";
+    if (!janela->property(chave).isValid())
+        janela->setProperty(chave, janela->size());
+    return janela->property(chave).toSize();
+}
+
+QRect areaDaTela(const QWidget *janela)
+{
+    const QScreen *tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    return tela ? tela->availableGeometry() : QRect();
+}
+
+// The border and title bar a window manager puts around the program's windows, as it put them
+// around a window already shown (nothing without a window manager).
+QSize moldura(const QWidget *referencia)
+{
+    if (!referencia || !referencia->isVisible())
+        return {};
+    return referencia->frameGeometry().size() - referencia->geometry().size();
+}
+
+// Marks a window designed without close box whose flags name the close only for the window manager.
+const char *const semCaixaFechar = "kvd_sem_caixa_fechar";
+
+// The program's windows, the one active last first.
+QList<QPointer<QWidget>> &ativadas()
+{
+    static QList<QPointer<QWidget>> l;
+    return l;
+}
+
+} // namespace
+
+void cabeNaTela(QWidget *janela)
+{
+    const QRect area = areaDaTela(janela);
+    const QSize desenho = tamanhoDesenhado(janela);
+    if (area.isEmpty())
+        return;
+    if (desenho.width() > area.width() || desenho.height() > area.height()) {
+        maximiza(janela);
+        return;
+    }
+    janela->setWindowState(Qt::WindowNoState);
+    janela->resize(desenho);
+    janela->move(area.x() + (area.width() - desenho.width()) / 2, area.y() + (area.height() - desenho.height()) / 2);
+}
+
+void rolaSeMaior(QWidget *janela, const QSize &bordasPrevistas)
+{
+    // Windows sized from the screen, and windows whose layout manager places their controls, are
+    // the screen's size already.
+    const QRect area = areaDaTela(janela);
+    if (area.isEmpty() || janela->layout() || (janela->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    // Shown, the window's frame is known; before, the one a window already shown got stands in.
+    QSize bordas = bordasPrevistas;
+    if (janela->isVisible()) {
+        if (area.contains(janela->frameGeometry()))
+            return;
+        bordas = janela->frameGeometry().size() - janela->size();
+    }
+    const QSize util = area.size() - bordas;
+    auto centra = [&] {
+        janela->move(area.x() + (area.width() - janela->width() - bordas.width()) / 2,
+                     area.y() + (area.height() - janela->height() - bordas.height()) / 2);
+    };
+    auto *rolagem = janela->findChild<QScrollArea *>(QStringLiteral("kvd_rolagem"), Qt::FindDirectChildrenOnly);
+    if (rolagem) {
+        const QSize cabe = janela->size().boundedTo(util);
+        janela->setFixedSize(cabe);
+        rolagem->setGeometry(0, 0, cabe.width(), cabe.height());
+        centra();
+        return;
+    }
+    const QSize desenho = janela->size();
+    if (desenho.width() <= util.width() && desenho.height() <= util.height()) {
+        if (janela->isVisible())   // whole on the screen, once its frame is counted
+            centra();
+        return;
+    }
+
+    // The scroll bars take room from the area they scroll: one may bring the other.
+    const int barra = janela->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, janela);
+    bool rolaX = desenho.width() > util.width();
+    const bool rolaY = desenho.height() + (rolaX ? barra : 0) > util.height();
+    rolaX = rolaX || desenho.width() + (rolaY ? barra : 0) > util.width();
+    const QSize cabe = QSize(desenho.width() + (rolaY ? barra : 0), desenho.height() + (rolaX ? barra : 0)).boundedTo(util);
+
+    // The scroll area goes in first, so that the controls moving into it stay inside the same
+    // window and keep their tab order.
+    rolagem = new QScrollArea(janela);
+    rolagem->setObjectName(QStringLiteral("kvd_rolagem"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setFocusPolicy(Qt::NoFocus);   // Tab goes from control to control, scrolling to each
+    rolagem->viewport()->setAutoFillBackground(false);
+    auto *conteudo = new QWidget;
+    conteudo->setObjectName(QStringLiteral("kvd_conteudo"));
+    conteudo->setFixedSize(desenho);
+    rolagem->setWidget(conteudo);
+    conteudo->setAutoFillBackground(false);
+    for (QWidget *w : janela->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w == rolagem || w->isWindow())
+            continue;
+        const bool escondido = w->isHidden();
+        const QRect lugar = w->geometry();
+        w->setParent(conteudo);
+        w->setGeometry(lugar);
+        w->setVisible(!escondido);
+    }
+    janela->setMinimumSize(0, 0);
+    janela->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    janela->setFixedSize(cabe);
+    rolagem->setGeometry(0, 0, cabe.width(), cabe.height());
+    rolagem->show();
+    centra();
+}
+
+namespace janelas {
+
+QWidget *abridor(QWidget *janela)
+{
+    QWidget *ativa = QApplication::activeWindow();
+    if (ativa && ativa != janela && ativa->isVisible())
+        return ativa;
+    for (const QPointer<QWidget> &w : ativadas())
+        if (w && w != janela && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void preparaParaMostrar(QWidget *janela, QWidget *abridor)
+{
+    if (janela->isVisible())
+        return;
+    // A fixed dialog that names no window-manager function lets the window manager offer them
+    // all, a minimise button among them, and a minimised modal dialog leaves the program dead.
+    // Naming the close (which such a window manager offers anyway, and which presses the window's
+    // own exit) leaves minimise and maximise out where the window manager heeds it (openbox does
+    // not: aoAtivar brings such a dialog back). Done before the window is tied to its opener:
+    // changing the flags makes a new native window.
+    const Qt::WindowFlags f = janela->windowFlags();
+    if ((f & Qt::WindowType_Mask) == Qt::Dialog && (f & Qt::CustomizeWindowHint) &&
+        !(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
+               Qt::FramelessWindowHint))) {
+        janela->setProperty(semCaixaFechar, true);
+        const Qt::WindowStates estado = janela->windowState();
+        const QRect lugar = janela->geometry();
+        janela->setWindowFlags(f | Qt::WindowCloseButtonHint);
+        janela->setGeometry(lugar);
+        janela->setWindowState(estado);
+    }
+    rolaSeMaior(janela, moldura(abridor));
+    if (!abridor || !abridor->window()->windowHandle())
+        return;
+    janela->winId();
+    if (QWindow *w = janela->windowHandle())
+        w->setTransientParent(abridor->window()->windowHandle());
+}
+
+void trazAFrente(QWidget *janela)
+{
+    if (janela->isMinimized())
+        janela->showNormal();
+    janela->raise();
+    janela->activateWindow();
+}
+
+// Once control is back in the event loop, the modal dialog comes to the front if it still is one.
+void trazDeVolta(QWidget *modal)
+{
+    QPointer<QWidget> m(modal);
+    QTimer::singleShot(0, modal, [m] {
+        if (m && m == QApplication::activeModalWidget())
+            trazAFrente(m);
+    });
+}
+
+void aoAtivar(QWidget *janela, QEvent *e)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (e->type() == QEvent::WindowStateChange) {
+        // A modal dialog that a window manager minimises anyway (some draw the button whatever the
+        // window asks) would leave the program with no window that takes input: it comes back.
+        if (modal && modal->isMinimized() && (modal == janela || !janela->isMinimized()))
+            trazDeVolta(modal);
+        return;
+    }
+    if (e->type() != QEvent::WindowActivate)
+        return;
+    if (modal && modal != janela && !modal->isAncestorOf(janela)) {
+        // A window a modal dialog blocks takes no input: the dialog, even minimised, comes back over it.
+        trazDeVolta(modal);
+        return;
+    }
+    ativadas().removeAll(janela);
+    ativadas().removeAll(nullptr);
+    ativadas().prepend(janela);
+}
+
+void aoEsconder(QWidget *janela, QWidget *abridor)
+{
+    if (!abridor || !abridor->isVisible() || abridor == janela)
+        return;
+    QWidget *ativa = QApplication::activeWindow();
+    if (ativa && ativa != janela)
+        return;
+    abridor->activateWindow();
+}
+
+void fechaPeloGerenciador(QWidget *janela, QObject *saida, QCloseEvent *e)
+{
+    e->ignore();
+    if (saida) {
+        if (auto *acao = qobject_cast<QAction *>(saida)) {
+            if (acao->isEnabled() && acao->isVisible())
+                acao->trigger();
+            return;
+        }
+        auto *controle = qobject_cast<QWidget *>(saida);
+        if (!controle || !controle->isEnabled() || !controle->isVisibleTo(janela))
+            return;
+        if (auto *botao = qobject_cast<QAbstractButton *>(controle))
+            botao->click();
+        else   // a control of the plugin: its Click is what a click on it raises
+            QMetaObject::invokeMethod(controle, "Click", Qt::DirectConnection);
+        return;
+    }
+    if ((janela->windowFlags() & Qt::WindowCloseButtonHint) && !janela->property(semCaixaFechar).toBool()) {
+        e->accept();
+        RegistroFormularios::descarrega(janela);
+    }
+}
+
+} // namespace janelas
+
+} // namespace ui
