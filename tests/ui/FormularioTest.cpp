@@ -4,7 +4,6 @@
 #include "platform/ui/Janelas.h"
 #include "platform/ui/Programa.h"
 #include "tests/support/EventosReais.h"
-#include "core/ExecutaTratador.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -35,7 +34,7 @@ public:
         txtnome = new QLineEdit(this);
         txtnome->setObjectName("txtnome");
         cmdsair = new QPushButton("Sai&r", this);
-        LigaTratador(cmdsair, &QPushButton::clicked, this, [this] {
+        QObject::connect(cmdsair, &QPushButton::clicked, this, [this] {
             Unload(this);
             txtnome->setText("depois do Unload");   // the window lives until the event loop
         });
@@ -137,7 +136,7 @@ public:
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setFixedSize(300, 200);
         cmdsair = new QPushButton("Sai&r", this);
-        LigaTratador(cmdsair, &QPushButton::clicked, this, [this] {
+        QObject::connect(cmdsair, &QPushButton::clicked, this, [this] {
             ++saidas;
             Unload(this);
         });
