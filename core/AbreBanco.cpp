@@ -223,7 +223,7 @@ void AbreBanco()
     for (const auto &r : recordsets)
         if (r.indice) (g.*(r.rs)).setIndex(n(r.indice));
     const QString hojeCurto = QLocale::system().toString(ui::Relogio::hoje(), QLocale::ShortFormat);
-    g.ano4digitos = hojeCurto.length() == 10 ? n("sim") : n("não");
+    g.ano4digitos = hojeCurto.length() == 10;
     g.titulosistema = n("KORVANDILE / 2017");
     g.versaosistema = g.titulosistema.toString() + n("    -     14/01/11");
     g.ajustecontagem = 0;

@@ -68,7 +68,8 @@ struct Globais {
     QString arquivofoto;
 
     // Titles, formats and others.
-    Variant titulosistema, versaosistema, ano4digitos;
+    Variant titulosistema, versaosistema;
+    bool ano4digitos = true;   // the system's short date shows four-digit years (read by AbreBanco)
     qint16 ajustecontagem = 0;
     QString textosemacento;
     Variant linhaetiqueta, colunaetiqueta, larguraetiqueta;

@@ -211,6 +211,8 @@ Frm_Pesq_Alunos::Frm_Pesq_Alunos()
         connect(t, SIGNAL(Change()), espera_, SLOT(start()));
         for (QWidget *parte : t->findChildren<QWidget *>()) parte->installEventFilter(this);
     }
+    // The plugin's buttons signal by name, so LigaTratador cannot take them: their slots run under
+    // ExecutaTratador themselves.
     connect(Btn_Consultar, SIGNAL(Click()), this, SLOT(Btn_Consultar_Click()));
     connect(Btn_Limpar, SIGNAL(Click()), this, SLOT(Btn_Limpar_Click()));
     connect(Btn_Sair, SIGNAL(Click()), this, SLOT(Btn_Sair_Click()));
@@ -258,14 +260,16 @@ void Frm_Pesq_Alunos::Consulta()
 
 void Frm_Pesq_Alunos::agendaConsulta() { espera_->start(); }
 
-void Frm_Pesq_Alunos::Btn_Consultar_Click() { Consulta(); }
+void Frm_Pesq_Alunos::Btn_Consultar_Click() { ExecutaTratador([this] { Consulta(); }); }
 
-void Frm_Pesq_Alunos::Btn_Sair_Click() { Unload(this); }
+void Frm_Pesq_Alunos::Btn_Sair_Click() { ExecutaTratador([this] { Unload(this); }); }
 
 void Frm_Pesq_Alunos::Btn_Limpar_Click()
 {
-    for (auto &[i, t] : Txt_Campo) t->setProperty("Text", QString());
-    Consulta();
+    ExecutaTratador([this] {
+        for (auto &[i, t] : Txt_Campo) t->setProperty("Text", QString());
+        Consulta();
+    });
 }
 
 int Frm_Pesq_Alunos::linhas() const { return modelo_->rowCount(); }

@@ -15,7 +15,7 @@
 #include <QPushButton>
 
 namespace {
-bool quatroDigitos() { return g.ano4digitos.toString() != n("não"); }
+bool quatroDigitos() { return g.ano4digitos; }
 QString formato() { return quatroDigitos() ? n("dd/MM/yyyy") : n("dd/MM/yy"); }
 } // namespace
 

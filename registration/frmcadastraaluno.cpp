@@ -140,7 +140,7 @@ void limita(QPlainTextEdit *t, int limite)
 // stores the same text.
 QString semBrancoFinal(const QString &s) { return s.endsWith(u' ') ? s.left(s.size() - 1) : s; }
 
-bool ano4() { return g.ano4digitos == Variant(n("sim")); }
+bool ano4() { return g.ano4digitos; }
 QString formatoData() { return ano4() ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yy"); }
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
     static QString dataCurta(const char *dma)
     {
         const QDate d = QDate::fromString(u(dma), u("dd/MM/yyyy"));
-        return d.toString(g.ano4digitos == Variant(u("sim")) ? u("dd/MM/yyyy") : u("dd/MM/yy"));
+        return d.toString(g.ano4digitos ? u("dd/MM/yyyy") : u("dd/MM/yy"));
     }
     frmcadastraaluno &f() { return Form<frmcadastraaluno>(); }
 
