@@ -99,9 +99,9 @@ QString numeroDoErro(int numero) { return (numero < 0 ? n("-") : n(" ")) + QStri
 QString mensagemDoErro(Folha folha, int numero)
 {
     if (folha == Folha::Turma)
-        return numero == 482 ? n("Erro número ") + numeroDoErro(numero) + n(" - Verifique se há impressora instalada.")
+        return numero == ui::errImpressora ? n("Erro número ") + numeroDoErro(numero) + n(" - Verifique se há impressora instalada.")
                              : n("Erro número ") + numeroDoErro(numero) + n(" - Informme este erro ao suporte. ");
-    return numero == 482 ? n("Número ") + numeroDoErro(numero) + n(" - Verifique se há impressora instalada.")
+    return numero == ui::errImpressora ? n("Número ") + numeroDoErro(numero) + n(" - Verifique se há impressora instalada.")
                          : n("Número ") + numeroDoErro(numero) + n(" - Informe ao suporte técnico.");
 }
 

@@ -149,7 +149,7 @@ TEST_F(Frequencia, FalhaNaGravacaoDesfazTudo)
         registraPonto(u("A2020-00001"), ui::Relogio::agora());
         ADD_FAILURE() << "sem erro";
     } catch (const dao::DaoError &e) {
-        EXPECT_EQ(e.number(), 3265);
+        EXPECT_EQ(e.number(), dao::errItemNotFound);
     }
     EXPECT_EQ(db().transactionLevel(), 0);
     EXPECT_EQ(g.rsmarco.editMode(), 0);
