@@ -33,7 +33,11 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
 {
     if (arquivo.isEmpty()) return false;
     db.open(arquivo, senha);
-    if (schema::examinaBanco(db, false) == schema::EstadoBanco::DaEscola) return true;
+    if (schema::examinaBanco(db, false) == schema::EstadoBanco::DaEscola) {
+        // Only now may the file be written: switching the journal writes its header.
+        db.useWriteAheadLog();
+        return true;
+    }
     db.close();
     return false;
 }
