@@ -221,6 +221,11 @@ void AbreBanco()
         // Nothing may hold a table while its layout changes.
         for (const auto &r : recordsets) (g.*(r.rs)).close();
         schema::atualizaEsquema();
+        // A file without planner statistics gets them once, after its steps: without them the
+        // planner may take a year's index for a look-up by number and year. The close refreshes them.
+        if (db.transactionLevel() == 0
+            && db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() == 0)
+            db.analyze();
     }
     for (const auto &r : recordsets) g.*(r.rs) = db.openTable(n(r.tabela));
 

@@ -37,8 +37,14 @@ void LigaModulos()
     ligados = true;
     ui::Encerramento::aoEncerrar([] {
         auto &db = dao::Database::instance();
-        if (db.isOpen())
+        if (db.isOpen()) {
+            // Statistics brought up to date where nobody waits for them; the close then empties the log.
+            try {
+                db.analyze();
+            } catch (const dao::DaoError &) {
+            }
             db.close();
+        }
     });
     RegistraJanelaBackup();
     LigaMenusPrincipais();

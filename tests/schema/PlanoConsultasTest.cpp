@@ -40,6 +40,49 @@ protected:
     }
 };
 
+TEST_F(PlanoConsultasTest, ConsultasFrequentesUsamSeusIndices)
+{
+    criaEscola();
+    // The statistics are there after the start.
+    ASSERT_GT(db().scalar(u("SELECT count(*) FROM sqlite_stat1")).toLong(), 0);
+
+    struct Caso {
+        const char *descricao;
+        QString sql;
+        QList<dao::Variant> valores;
+        const char *esperado;   // the index the plan names
+    };
+    const QList<Caso> casos = {
+        {"pagamento por número e ano (Seek no índice geral)",
+         u("SELECT rowid, * FROM \"pagamentos\" WHERE \"Ano_Matrícula\" >= ?1 ORDER BY \"Ano_Matrícula\", rowid"),
+         {u("2023A2024-00010")}, "INDEX pagamentos.IndGeral"},
+        {"pagamento por número e ano (consulta)",
+         u("SELECT rowid FROM \"pagamentos\" WHERE \"Matrícula\" = ? AND \"Ano\" = ?"), {u("A2024-00010"), 2023},
+         "INDEX pagamentos.Primarykey"},
+        {"lista de nomes",
+         u("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" ORDER BY \"nome\", rowid"),
+         {}, "USING COVERING INDEX pessoal_nome_matricula"},
+        {"lista de nomes dos alunos",
+         u("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" "
+           "WHERE substr(\"matrícula\", 1, 1) = 'A' ORDER BY \"nome\", rowid"),
+         {}, "USING COVERING INDEX pessoal_nome_matricula"},
+        {"pesquisa por nome",
+         u("SELECT \"numero_no_diário\", \"nome\", \"matrícula\", \"turma\", \"nascimento\" FROM \"pessoal\" "
+           "WHERE \"nome\" <> ' ' AND \"nome\" LIKE ? ESCAPE '\\' ORDER BY \"nome\" ASC, rowid ASC"),
+         {u("PESSOA 1%")}, "INDEX pessoal.indnome"},
+        {"pessoas da turma", u("SELECT COUNT(*) FROM \"pessoal\" WHERE TRIM(\"turma\") = ?"), {u("T3")},
+         "INDEX pessoal_turma_aparada"},
+        {"número livre", u("SELECT \"matrícula\" FROM \"pessoal\" WHERE \"matrícula\" >= ? ORDER BY \"matrícula\""),
+         {u("A2024-")}, "INDEX pessoal.Primarykey"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const QString p = plano(c.sql, c.valores);
+        EXPECT_TRUE(p.contains(u(c.esperado))) << p.toStdString();
+        EXPECT_FALSE(p.contains(u("USE TEMP B-TREE FOR ORDER BY"))) << p.toStdString();
+    }
+}
+
 // The list reads the index alone and gives what the rows give: names in order, equal names in the
 // order they were added (not by number), Nulls first; only students when asked; also without the index.
 TEST_F(PlanoConsultasTest, ListaDeNomesIgualALinhasNaOrdemDeInclusao)
