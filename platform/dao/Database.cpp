@@ -257,7 +257,9 @@ void Database::open(const QString &path, const QString &password, bool create)
         throw DaoError::make(errCannotOpenFile, absolute);
 
     sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // The connection is used from the thread that opened it only (other threads open their own), so
+    // the engine's per-call locking of the connection would be pure cost on every read.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, flags, nullptr);
     auto fail = [&](int number) {
         sqlite3_close_v2(db);
