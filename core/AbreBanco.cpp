@@ -149,6 +149,28 @@ void carregaEmpresa()
 
 } // namespace
 
+void AtualizaEstatisticas()
+{
+    auto &db = dao::Database::instance();
+    try {
+        if (!db.isOpen() || db.transactionLevel() > 0) return;
+        bool velhas =
+            db.scalar(n("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() == 0;
+        // The first number of a table's statistics is its row count when they were taken.
+        for (const char *tabela : {"pessoal", "pagamentos"}) {
+            if (velhas || !db.tableExists(n(tabela))) continue;
+            const qint64 antes =
+                db.scalar(n("SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND stat IS NOT NULL LIMIT 1"), {n(tabela)})
+                    .toString().section(u' ', 0, 0).toLongLong();
+            const qint64 agora = db.count(n(tabela));
+            velhas = agora * 4 > antes * 5 || agora * 4 < antes * 3;
+        }
+        if (velhas) db.analyze();
+    } catch (const dao::DaoError &) {
+        // The plans stay as they were.
+    }
+}
+
 void CarregaIdentidadeEscola()
 {
     auto copia = [](Variant &destino, const QString &valor) {
@@ -221,11 +243,8 @@ void AbreBanco()
         // Nothing may hold a table while its layout changes.
         for (const auto &r : recordsets) (g.*(r.rs)).close();
         schema::atualizaEsquema();
-        // A file without planner statistics gets them once, after its steps: without them the
-        // planner may take a year's index for a look-up by number and year. The close refreshes them.
-        if (db.transactionLevel() == 0
-            && db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() == 0)
-            db.analyze();
+        // Without statistics the planner may take a year's index for a look-up by number and year.
+        AtualizaEstatisticas();
     }
     for (const auto &r : recordsets) g.*(r.rs) = db.openTable(n(r.tabela));
 

@@ -14,6 +14,7 @@
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
 #include "reports/frmdiretorio.h"
+#include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "courses/AbreCursos.h"
 #include "enrolment/AbreMatricula.h"
@@ -39,10 +40,7 @@ void LigaModulos()
         auto &db = dao::Database::instance();
         if (db.isOpen()) {
             // Statistics brought up to date where nobody waits for them; the close then empties the log.
-            try {
-                db.analyze();
-            } catch (const dao::DaoError &) {
-            }
+            AtualizaEstatisticas();
             db.close();
         }
     });

@@ -83,6 +83,29 @@ TEST_F(PlanoConsultasTest, ConsultasFrequentesUsamSeusIndices)
     }
 }
 
+// ANALYZE reads every index: it runs again only when the school has changed size enough to matter.
+TEST_F(PlanoConsultasTest, EstatisticasRefeitasSoQuandoAEscolaMudaDeTamanho)
+{
+    criaEscola();
+    auto contadas = [&] {
+        return db().scalar(u("SELECT stat FROM sqlite_stat1 WHERE tbl = 'pessoal' LIMIT 1")).toString().section(u' ', 0, 0).toLongLong();
+    };
+    ASSERT_EQ(contadas(), 3000);
+    auto acrescenta = [&](int de, int quantos) {
+        dao::Transacao t;
+        for (int i = de; i < de + quantos; ++i)
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
+                         {QString(u("A2025-%1")).arg(i, 5, 10, QLatin1Char('0')), u("NOVA %1").arg(i)});
+        t.commit();
+    };
+    acrescenta(0, 500);
+    AtualizaEstatisticas();
+    EXPECT_EQ(contadas(), 3000);   // a sixth more: the plans stand
+    acrescenta(500, 300);
+    AtualizaEstatisticas();
+    EXPECT_EQ(contadas(), 3800);
+}
+
 // The list reads the index alone and gives what the rows give: names in order, equal names in the
 // order they were added (not by number), Nulls first; only students when asked; also without the index.
 TEST_F(PlanoConsultasTest, ListaDeNomesIgualALinhasNaOrdemDeInclusao)
