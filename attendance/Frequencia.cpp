@@ -1,4 +1,5 @@
 #include "attendance/Frequencia.h"
+#include "core/ListaPessoas.h"
 
 #include "platform/dao/Database.h"
 #include "schema/Layouts.h"
@@ -115,19 +116,9 @@ void marcaDia(dao::Recordset &rs, const QDateTime &agora, Marcacao &r)
 
 QStringList itensPessoas()
 {
-    // Read from the two indexes alone, names in the name index's order (Nulls first, then names,
-    // equal names as stored) and numbers by row: the people's rows themselves are wide, and going
-    // through them cost a page per few people.
-    auto &db = dao::Database::instance();
-    const dao::QueryResult numeros =
-        db.select(n("SELECT rowid, \"matrícula\" FROM \"pessoal\" ORDER BY \"matrícula\""));
-    QHash<qint64, QString> numeroDaLinha;
-    numeroDaLinha.reserve(qsizetype(numeros.rows.size()));
-    for (const auto &l : numeros.rows) numeroDaLinha.insert(l[0].toLong(), l[1].toString());
-    const dao::QueryResult nomes = db.select(n("SELECT rowid, \"nome\" FROM \"pessoal\" ORDER BY \"nome\", rowid"));
+    // Nulls first, then names, equal names as stored.
     QStringList itens;
-    itens.reserve(qsizetype(nomes.rows.size()));
-    for (const auto &l : nomes.rows) itens << itemPessoa(l[1].toString(), numeroDaLinha.value(l[0].toLong()));
+    for (const PessoaDaLista &p : PessoasPorNome(false)) itens << itemPessoa(p.nome, p.matricula);
     return itens;
 }
 

@@ -32,7 +32,11 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
 {
     if (arquivo.isEmpty()) return false;
     db.open(arquivo, senha);
-    if (schema::examinaBanco(db, false) == schema::EstadoBanco::DaEscola) return true;
+    if (schema::examinaBanco(db, false) == schema::EstadoBanco::DaEscola) {
+        // Only now may the file be written: switching the journal writes its header.
+        db.useWriteAheadLog();
+        return true;
+    }
     db.close();
     return false;
 }
@@ -144,6 +148,28 @@ void carregaEmpresa()
 
 } // namespace
 
+void AtualizaEstatisticas()
+{
+    auto &db = dao::Database::instance();
+    try {
+        if (!db.isOpen() || db.transactionLevel() > 0) return;
+        bool velhas =
+            db.scalar(n("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() == 0;
+        // The first number of a table's statistics is its row count when they were taken.
+        for (const char *tabela : {"pessoal", "pagamentos"}) {
+            if (velhas || !db.tableExists(n(tabela))) continue;
+            const qint64 antes =
+                db.scalar(n("SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND stat IS NOT NULL LIMIT 1"), {n(tabela)})
+                    .toString().section(u' ', 0, 0).toLongLong();
+            const qint64 agora = db.count(n(tabela));
+            velhas = agora * 4 > antes * 5 || agora * 4 < antes * 3;
+        }
+        if (velhas) db.analyze();
+    } catch (const dao::DaoError &) {
+        // The plans stay as they were.
+    }
+}
+
 void CarregaIdentidadeEscola()
 {
     auto copia = [](Variant &destino, const QString &valor) {
@@ -216,6 +242,8 @@ void AbreBanco()
         // Nothing may hold a table while its layout changes.
         for (const auto &r : recordsets) (g.*(r.rs)).close();
         schema::atualizaEsquema();
+        // Without statistics the planner may take a year's index for a look-up by number and year.
+        AtualizaEstatisticas();
     }
     for (const auto &r : recordsets) g.*(r.rs) = db.openTable(n(r.tabela));
 

@@ -15,6 +15,12 @@ void ProtegeBanco(const QString &senha);
 // program; nothing is written into such a file. Storage errors go to the caller.
 void AbreBanco();
 
+// Brings the planner statistics up to date when the file has none, or when the people or the
+// payments have grown or shrunk by more than a quarter since they were taken: ANALYZE reads every
+// index, seconds on a large school, so it runs only when the plans could have gone stale. For
+// moments nobody waits on (after the start-up steps, at close); ignores every failure.
+void AtualizaEstatisticas();
+
 // The school's identity (legal name, trade name, CNPJ, state registration) is installation data
 // kept in korvandile.conf, section [escola]: copies it into razaosocial, nomefantasia, cnpjescola and
 // inscestadual. A key the file does not set keeps the value read from the school record, so an

@@ -1,4 +1,5 @@
 #include "enrolment/Localiza.h"
+#include "core/ListaPessoas.h"
 
 #include "platform/dao/Cursor.h"
 #include "platform/dao/Database.h"
@@ -34,15 +35,19 @@ QString ItemDaLista(const QString &nome, const QString &matricula)
 
 QStringList ItensDoModo(int modo)
 {
-    // Two walks that each read only an index (number, then name) instead of every wide row.
+    QStringList l;
+    if (modo != 5) {
+        for (const PessoaDaLista &p : PessoasPorNome(modo == 2)) l << ItemDaLista(p.nome, p.matricula);
+        return l;
+    }
+    // The archive: two walks that each read only an index (number, then name) instead of every wide row.
     auto &db = dao::Database::instance();
-    const QString tabela = modo == 5 ? n("\"morto\"") : n("\"pessoal\"");
+    const QString tabela = n("\"morto\"");
     QHash<qint64, QString> numeros;
     {
         dao::Cursor c(db, n("SELECT rowid, \"matrícula\" FROM ") + tabela + n(" ORDER BY \"matrícula\""));
         while (c.next()) numeros.insert(c.row()[0].toLong(), c.row()[1].toString());
     }
-    QStringList l;
     l.reserve(numeros.size());
     dao::Cursor c(db, n("SELECT rowid, \"nome\" FROM ") + tabela + n(" ORDER BY \"nome\", rowid"));
     while (c.next()) {

@@ -1,4 +1,5 @@
 #include "grades/frmnotas.h"
+#include "core/ListaPessoas.h"
 
 #include "core/AbreBanco.h"
 #include "core/ExecutaTratador.h"
@@ -317,14 +318,8 @@ void frmnotas::Form_Load()
     // The students in name order, each item the name padded to 51 characters and the number. The
     // two fields are read straight from the name order rather than through a walk of the wide rows.
     QStringList itens;
-    const dao::QueryResult pessoas = g.dbescola->select(
-        n("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" ORDER BY \"nome\", rowid"));
-    for (const auto &linha : pessoas.rows) {
-        const QString matricula = linha[1].toString();
-        if (!matricula.startsWith(QLatin1Char('A'))) continue;
-        const QString nome = linha[0].toString();
-        itens << (nome.length() <= 50 ? nome.leftJustified(51) : nome + branco) + matricula;
-    }
+    for (const PessoaDaLista &p : PessoasPorNome(true))
+        itens << (p.nome.length() <= 50 ? p.nome.leftJustified(51) : p.nome + branco) + p.matricula;
     // A plain list model: thousands of items go in at once instead of one by one.
     cbonome->setModel(new QStringListModel(itens, cbonome));
     cbonome->setCurrentIndex(-1);

@@ -1,4 +1,5 @@
 #include "payments/Pagamentos.h"
+#include "core/ListaPessoas.h"
 
 #include "core/Dinheiro.h"
 #include "core/Globais.h"
@@ -133,15 +134,9 @@ QStringList itensAlunos()
 {
     // As the name index walks them (equal names in the order they were added); employees are not
     // charged.
-    const dao::QueryResult r = banco().select(
-        n("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" WHERE substr(\"matrícula\", 1, 1) = 'A' "
-          "ORDER BY \"nome\""));
     QStringList itens;
-    itens.reserve(qsizetype(r.rows.size()));
-    for (const auto &linha : r.rows) {
-        const QString nome = linha[0].toString();
-        itens << nome + QString(nome.size() <= 50 ? 51 - nome.size() : 1, u' ') + linha[1].toString();
-    }
+    for (const PessoaDaLista &p : PessoasPorNome(true))
+        itens << p.nome + QString(p.nome.size() <= 50 ? 51 - p.nome.size() : 1, u' ') + p.matricula;
     return itens;
 }
 

@@ -345,6 +345,13 @@ void frmCompactador::restaura(const QString &arquivo)
     if (estado == schema::EstadoBanco::Estranho)
         throw Recusa{msgBackupEstranho};
 
+    // What the engine keeps beside the current file (saves still in its log, the undo of a save cut
+    // short) belongs to that file: settled into it or removed, never played into the restored one.
+    const QString senha = ui::Configuracao::senhaBanco();
+    if (const QString atual = ui::achaSemCaixa(pasta, nome); !atual.isEmpty() && QFileInfo(atual) != QFileInfo(alvo))
+        schema::assentaArquivosLaterais(atual, senha);
+    schema::assentaArquivosLaterais(alvo, senha);
+
     // The school's data: for this user only.
     QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(alvo).constData()) != 0)
@@ -353,8 +360,9 @@ void frmCompactador::restaura(const QString &arquivo)
                                     alvo, alvo);
     // The file keeps one spelling: an old copy spelt otherwise would linger as a stale second database.
     for (const QString &outro : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
-        if (outro != nome && outro.compare(nome, Qt::CaseInsensitive) == 0)
-            QFile::remove(QDir(pasta).filePath(outro));
+        for (const char *lado : {"", "-wal", "-shm", "-journal"})
+            if (outro != nome + n(lado) && outro.compare(nome + n(lado), Qt::CaseInsensitive) == 0)
+                QFile::remove(QDir(pasta).filePath(outro));
 }
 
 void RegistraJanelaBackup()

@@ -4,6 +4,8 @@
 #include "platform/dao/Database.h"
 #include "schema/Layouts.h"
 
+#include <QFileInfo>
+
 namespace schema {
 
 const QStringList &tabelasDaEscola()
@@ -26,6 +28,22 @@ EstadoBanco examinaBanco(dao::Database &db, bool integridade)
         if (!db.tableExists(t))
             return EstadoBanco::Estranho;
     return EstadoBanco::DaEscola;
+}
+
+void assentaArquivosLaterais(const QString &arquivo, const QString &senha)
+{
+    auto &db = dao::Database::instance();
+    if (QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
+        try {
+            db.open(arquivo, senha);
+            if (examinaBanco(db, false) == EstadoBanco::DaEscola)
+                db.checkpoint();
+        } catch (const dao::DaoError &) {
+            // Not a school's database that opens: its side files go below, unplayed.
+        }
+        db.close();
+    }
+    dao::Database::removeSideFiles(arquivo);
 }
 
 } // namespace schema

@@ -21,6 +21,15 @@ void garanteIndiceTurmaAparada(dao::Database &db)
                                  "ON \"pessoal\" (TRIM(\"turma\"))"));
 }
 
+// The windows that list every person by name read the name and the number from this index alone,
+// never the wide rows (see core/ListaPessoas.h). Like the index above, it lives outside the layouts.
+void garanteIndiceNomeMatricula(dao::Database &db)
+{
+    if (!db.tableExists(QStringLiteral("pessoal"))) return;
+    db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_nome_matricula\" "
+                                 "ON \"pessoal\" (\"nome\", \"matrícula\")"));
+}
+
 // One grade row per student and year: the grade window edits the row of the year, and an older file
 // may hold two or more of them, of which the window has always shown the last. That one is kept, the
 // others go, and the pair becomes a unique index so that no save can add a second one again.
@@ -84,6 +93,7 @@ void atualizaEsquema()
     AtualizaFinanceiraTaxas();
     AtualizaPagamentosChaves();
     garanteIndiceTurmaAparada(dao::Database::instance());
+    garanteIndiceNomeMatricula(dao::Database::instance());
     garanteNotasUnicas(dao::Database::instance());
     AtualizaMesesAno();
     atual = true;
@@ -97,6 +107,7 @@ void criaBancoVazio(const QString &caminho, const QString &senha)
         dao::Transacao t(db);
         for (const auto &l : layoutsAtuais()) db.createTable(l.nome, l.campos, l.indices);
         garanteIndiceTurmaAparada(db);
+        garanteIndiceNomeMatricula(db);
         garanteNotasUnicas(db);
         t.commit();
     }

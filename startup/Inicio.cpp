@@ -14,6 +14,7 @@
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
 #include "reports/frmdiretorio.h"
+#include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "courses/AbreCursos.h"
 #include "enrolment/AbreMatricula.h"
@@ -37,8 +38,11 @@ void LigaModulos()
     ligados = true;
     ui::Encerramento::aoEncerrar([] {
         auto &db = dao::Database::instance();
-        if (db.isOpen())
+        if (db.isOpen()) {
+            // Statistics brought up to date where nobody waits for them; the close then empties the log.
+            AtualizaEstatisticas();
             db.close();
+        }
     });
     RegistraJanelaBackup();
     LigaMenusPrincipais();

@@ -1,5 +1,10 @@
 // Seek and index walks through the storage layer against the same work done with bare prepared
-// statements on the same connection; prints how much the layer costs on top.
+// statements on the same connection; prints how much the layer costs on top. The budget of the
+// 1,000-row walk is 1.2x bare statements. The wall-clock ratio swings with the machine's load; the
+// steady figure is instructions per row under callgrind, the school's generation left out:
+//     valgrind --tool=callgrind --toggle-collect='*BM_Walk_Layer*' bin/bench_dao --benchmark_filter=Walk_Layer
+//     (the same with Bare), then per row: (inclusive cost of BM_Walk_X - that of School::School())
+//     divided by the calls of Recordset::moveNext (Layer) or sqlite3_step from BM_Walk_Bare (Bare).
 #include "platform/dao/Database.h"
 
 #include <QRandomGenerator>
@@ -168,8 +173,9 @@ int main(int argc, char **argv)
     for (const char *what : {"Seek", "Walk"}) {
         const std::string layer = std::string("BM_") + what + "_Layer", bare = std::string("BM_") + what + "_Bare";
         if (reporter.nsPerIteration.count(layer) && reporter.nsPerIteration.count(bare))
-            std::printf("%s: layer %.0f ns, bare %.0f ns, ratio %.2fx (target <= 1.5x)\n", what, reporter.nsPerIteration[layer],
-                        reporter.nsPerIteration[bare], reporter.nsPerIteration[layer] / reporter.nsPerIteration[bare]);
+            std::printf("%s: layer %.0f ns, bare %.0f ns, ratio %.2fx (alvo <= %.1fx)\n", what, reporter.nsPerIteration[layer],
+                        reporter.nsPerIteration[bare], reporter.nsPerIteration[layer] / reporter.nsPerIteration[bare],
+                        std::string(what) == "Walk" ? 1.2 : 1.5);
     }
     Database::instance().close();
     return 0;

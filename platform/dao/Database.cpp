@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QSet>
+#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -27,6 +29,12 @@ constexpr int kBusyTimeoutMs = 5000;
 // SQLCipher 3 writes 1024-byte pages; a file of whole pages that does not open with the key is taken
 // for an encrypted database with another password, anything else for a file that is no database.
 constexpr qint64 kCipherPageSize = Database::pageSize;
+
+// The write-ahead log is copied into the file once the program has been idle this long, or at once
+// when a commit leaves more pages than kCheckpointPages in it (64 MiB: only a run that never idles
+// gets there). The engine's own threshold (1,000 pages) would put a large update's copy into its save.
+constexpr int kIdleCheckpointMs = 3000;
+constexpr int kCheckpointPages = 65536;
 
 bool hasPlainHeader(const QString &path)
 {
@@ -95,6 +103,31 @@ void Database::Impl::quiesce()
 {
     for (Recordset::Impl *rs : recordsets)
         rs->quiesce();
+}
+
+bool Database::Impl::checkpoint(bool wait)
+{
+    if (!db)
+        return true;
+    // A pending read of a recordset would keep its pages in the log; each keeps its place.
+    quiesce();
+    if (!wait)
+        sqlite3_busy_timeout(db, 0);
+    int logged = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
+    if (!wait)
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return rc == SQLITE_OK;
+}
+
+int Database::Impl::walCommitted(void *self, sqlite3 *db, const char *name, int pages)
+{
+    auto *d = static_cast<Database::Impl *>(self);
+    if (pages >= kCheckpointPages)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else if (d->idleCheckpoint)
+        d->idleCheckpoint->start();   // restarted by every save: runs once they pause
+    return SQLITE_OK;
 }
 
 QStringList Database::Impl::readTableNames() const
@@ -224,7 +257,9 @@ void Database::open(const QString &path, const QString &password, bool create)
         throw DaoError::make(errCannotOpenFile, absolute);
 
     sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // The connection is used from the thread that opened it only (other threads open their own), so
+    // the engine's per-call locking of the connection would be pure cost on every read.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, flags, nullptr);
     auto fail = [&](int number) {
         sqlite3_close_v2(db);
@@ -273,6 +308,11 @@ void Database::close()
     Impl &d = *d_;
     if (!d.db)
         return;
+    // Outside a transaction only: an open one is rolled back by the close, and its pages with it.
+    if (d.transLevel == 0)
+        d.checkpoint(true);
+    d.idleCheckpoint.reset();
+    d.wal = false;
     for (Recordset::Impl *rs : d.recordsets)
         rs->detach();
     d.recordsets.clear();
@@ -283,6 +323,70 @@ void Database::close()
     d.transLevel = 0;
     d.schemaChanged();
     d.pool.setConnection(nullptr);
+}
+
+bool Database::useWriteAheadLog()
+{
+    Impl &d = *d_;
+    d.conn();
+    if (d.wal)
+        return true;
+    if (d.transLevel > 0)
+        return false;
+    d.quiesce();
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(d.db, "PRAGMA journal_mode = WAL", -1, &st, nullptr);
+    QByteArray mode;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        mode = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toLower();
+    sqlite3_finalize(st);
+    if (mode != "wal")
+        return false;
+    d.exec("PRAGMA synchronous = FULL");
+    d.wal = true;
+    // Replaces the engine's automatic checkpoint.
+    sqlite3_wal_hook(d.db, &Impl::walCommitted, &d);
+    if (QCoreApplication::instance()) {
+        d.idleCheckpoint = std::make_unique<QTimer>();
+        d.idleCheckpoint->setSingleShot(true);
+        d.idleCheckpoint->setInterval(kIdleCheckpointMs);
+        QObject::connect(d.idleCheckpoint.get(), &QTimer::timeout, [&d] {
+            // A save in progress (a message box inside it) is waited for.
+            if (d.transLevel > 0)
+                d.idleCheckpoint->start();
+            else
+                d.checkpoint(false);
+        });
+    }
+    return true;
+}
+
+bool Database::writeAheadLog() const { return d_->wal; }
+
+bool Database::checkpoint()
+{
+    Impl &d = *d_;
+    d.conn();
+    if (d.transLevel > 0)
+        return false;
+    return d.checkpoint(true);
+}
+
+void Database::analyze()
+{
+    Impl &d = *d_;
+    d.conn();
+    if (d.transLevel > 0)
+        return;
+    d.quiesce();
+    d.exec("ANALYZE");
+    d.dataChanged();
+}
+
+void Database::removeSideFiles(const QString &path)
+{
+    for (const char *side : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(side));
 }
 
 bool Database::isOpen() const { return d_->db != nullptr; }

@@ -63,9 +63,33 @@ public:
     // Opens (or creates, when `create` is set) an encrypted database file. A wrong password, a file
     // that is no database, or a file that cannot be opened raise DaoError with its number.
     void open(const QString &path, const QString &password, bool create = false);
+    // Closing empties the write-ahead log into the file first, so that the file alone is whole.
     void close();
     bool isOpen() const;
     QString path() const;
+
+    // Switches the open file to the write-ahead log with synchronous FULL: one sync per save, and
+    // readers (a backup) never wait for a writer. It writes into the file, so it is called only once
+    // the file is known to be the school's. The log is emptied into the file when the program has
+    // been idle for a few seconds (an event loop must run), when it grows very large, and at close;
+    // a large update's copy into the file is therefore never part of its save. False when the file
+    // stays in its rollback journal (another connection kept it busy, a transaction is open, or the
+    // folder's file system cannot share the log's index): the program works on, as safely but slower.
+    bool useWriteAheadLog();
+    bool writeAheadLog() const;
+    // Copies the log's pages into the file and empties the log (TRUNCATE), waiting for other
+    // connections' reads as a save would; false when one kept part of it in the log, or inside a
+    // transaction. A file copied as a file (not through the engine) is whole only after this; the
+    // file of another connection's log (a file opened without switching) is emptied too.
+    bool checkpoint();
+    // Brings planner statistics up to date (ANALYZE) so that queries keep to their indexes; costs a
+    // read of every index, so it runs where nobody waits for it.
+    void analyze();
+
+    // Removes the side files the engine keeps beside `path` (-wal, -shm, -journal). Only for a file
+    // nobody has open: they may hold committed saves or the undo of a half-written one, and played
+    // into a file put in its place they would change or damage it.
+    static void removeSideFiles(const QString &path);
 
     // Gives a plain (unencrypted) database file the password, keeping every row: the rows are
     // exported into an encrypted copy beside it, which then replaces the file by an atomic rename.

@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <memory>
+
+class QTimer;
 #include <vector>
 
 namespace dao {
@@ -28,12 +30,16 @@ struct Database::Impl {
     quint64 schemaGen = 1;
     StatementPool pool;
     std::vector<Recordset::Impl *> recordsets;   // every live recordset on this connection
+    bool wal = false;
+    std::unique_ptr<QTimer> idleCheckpoint;       // created with the log, when an event loop can run it
 
     sqlite3 *conn() const;                        // raises 91 when closed
     DataVersion version() const;
     void dataChanged() { ++gen; }
     void schemaChanged();                         // forget schemas and prepared statements
     void quiesce();                               // reset every recordset's pending read
+    bool checkpoint(bool wait);                   // TRUNCATE; without waiting for other connections' reads
+    static int walCommitted(void *self, sqlite3 *db, const char *name, int pages);
 
     QStringList readTableNames() const;                               // from the file, raises on failure
     QString resolveTable(const QString &name) const;                  // empty when missing

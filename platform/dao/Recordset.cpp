@@ -2,6 +2,8 @@
 
 #include "RecordsetImpl.h"
 
+#include <cstring>
+
 namespace dao {
 
 namespace {
@@ -15,11 +17,14 @@ Recordset::Impl &need(const std::shared_ptr<Recordset::Impl> &d)
 
 } // namespace
 
-Variant FieldRef::value() const { return rs_.value(name_); }
+Variant FieldRef::value() const { return col_ >= 0 ? rs_.valueAt(col_) : rs_.value(name_); }
 
 FieldRef &FieldRef::operator=(const Variant &v)
 {
-    rs_.setValue(name_, v);
+    if (col_ >= 0)
+        rs_.setValueAt(col_, v);
+    else
+        rs_.setValue(name_, v);
     return *this;
 }
 
@@ -98,6 +103,32 @@ Variant Recordset::value(const QString &field) const
     auto &d = need(d_);
     d.ensureOpen();
     return d.value(d.columnOf(field));
+}
+
+int Recordset::column(const char *field) const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    for (const auto &[nome, col] : d.literalColumns)
+        if (std::strcmp(nome.constData(), field) == 0)
+            return col;
+    const int col = d.columnOf(QString::fromUtf8(field));
+    d.literalColumns.emplace_back(QByteArray(field), col);
+    return col;
+}
+
+Variant Recordset::valueAt(int column) const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.value(column);
+}
+
+void Recordset::setValueAt(int column, const Variant &v)
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    d.setValue(column, v);
 }
 
 void Recordset::setValue(const QString &field, const Variant &v)

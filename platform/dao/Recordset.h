@@ -16,6 +16,7 @@ class Recordset;
 class FieldRef {
 public:
     FieldRef(Recordset &rs, QString name) : rs_(rs), name_(std::move(name)) {}
+    FieldRef(Recordset &rs, int column) : rs_(rs), col_(column) {}
     Variant value() const;
     operator Variant() const { return value(); }
     QString toString() const { return value().toString(); }
@@ -31,6 +32,7 @@ public:
 private:
     Recordset &rs_;
     QString name_;
+    int col_ = -1;   // resolved already (a name given as a literal)
 };
 
 // Copies share one cursor (like an object reference); a default-constructed Recordset is "Nothing"
@@ -78,6 +80,12 @@ public:
     // A Boolean field reads False where it holds nothing.
     void setValue(const QString &field, const Variant &v);
     FieldRef operator[](const QString &field) { return FieldRef(*this, field); }
+    // A name written as UTF-8 text (a literal) is resolved when the field is taken, from what this
+    // recordset has resolved before: no conversion, folding or look-up by name on every read.
+    FieldRef operator[](const char *field) { return FieldRef(*this, column(field)); }
+    int column(const char *field) const;                      // 3265 unknown field
+    Variant valueAt(int column) const;                        // as value(), by column()
+    void setValueAt(int column, const Variant &v);            // as setValue(), by column()
 
     void addNew();
     void edit();                          // 3021 without a current row

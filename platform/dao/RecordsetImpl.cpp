@@ -81,6 +81,7 @@ void Recordset::Impl::ensureOpen()
     }
     schema = db->schema(table);
     schemaGen = db->schemaGen;
+    literalColumns.clear();
     indexNo = indexName.isEmpty() ? -1 : schema->index(indexName);
     // A rollback also lands here: the key remembered for a row that the rollback took away is all
     // that says where the walk was, so it stays while the index orders by the same field.

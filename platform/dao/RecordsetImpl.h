@@ -71,6 +71,8 @@ struct Recordset::Impl {
     // --- used by Recordset
     void ensureOpen();                  // 91 when closed; reloads the layout after definition changes
     int columnOf(const QString &name) const;   // 3265 when missing
+    // Names given as UTF-8 literals and their columns in the current layout (emptied when it changes).
+    std::vector<std::pair<QByteArray, int>> literalColumns;
     void setIndex(const QString &name);
     void seek(const QString &op, const Variant &key);
     void moveFirst();

@@ -460,3 +460,24 @@ TEST_F(RecordsetTest, QueryRecordsetsLeaveRowsDeletedElsewhere)
     EXPECT_EQ(errorOf([&] { q.moveFirst(); }), errNoCurrentRecord);
     EXPECT_TRUE(q.bof() && q.eof());
 }
+
+// A field named by a literal is resolved once per recordset; a layout change that moves the columns
+// resolves it again, and an unknown name is still 3265.
+TEST_F(RecordsetTest, LiteralFieldNamesFollowLayoutChanges)
+{
+    db().createTable("t", {{"a", dbLong}, {"b", dbText, 10}, {"c", dbLong}});
+    db().execute("INSERT INTO t VALUES (1, 'um', 10)");
+    Recordset rs = db().openTable("t");
+    EXPECT_EQ(rs["b"].toString(), "um");
+    EXPECT_EQ(rs["c"].toLong(), 10);
+    EXPECT_EQ(rs["B"].toString(), "um");   // names compare without case, as everywhere
+    db().dropField("t", "a");
+    EXPECT_EQ(rs["b"].toString(), "um");
+    EXPECT_EQ(rs["c"].toLong(), 10);
+    rs.edit();
+    rs["c"] = 11;
+    rs.update();
+    EXPECT_EQ(db().scalar("SELECT c FROM t"), Variant(qint64(11)));
+    EXPECT_EQ(errorOf([&] { rs["a"].toLong(); }), errItemNotFound);
+    EXPECT_EQ(errorOf([&] { Recordset().operator[]("b"); }), errObjectNotSet);
+}

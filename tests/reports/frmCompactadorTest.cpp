@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,8 +34,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -142,6 +146,9 @@ protected:
         return r;
     }
 
+    // The program folder while the database is open: the file, its log of saves and the log's index.
+    const QStringList abertoNoPrograma{"escola.mdb", "escola.mdb-shm", "escola.mdb-wal"};
+
     static QStringList arquivosSob(const QString &raiz)
     {
         QStringList r;
@@ -217,7 +224,7 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
     ASSERT_EQ(entradas.size(), 1);
     EXPECT_EQ(entradas[0].nome, u("escola.mdb"));
     EXPECT_EQ(arquivosSob(drive.path()), (QStringList{".kvd_bck.qbk.nota", "kvd_bck.qbk", "velho.txt"}));
-    EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+    EXPECT_EQ(noPrograma(), abertoNoPrograma);
 
     // Changes after the backup are undone by the restore, which then ends the program.
     insere(u("MARIA"));
@@ -320,11 +327,15 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
     QDir(outra.path()).mkpath("danificado");
     const QString danificado = outra.filePath("danificado/escola.mdb");
     ASSERT_TRUE(QFile::copy(banco(), danificado));
+    // A page of the people's rows, so that the file still opens (1,024-byte pages).
+    db().open(banco(), ui::Configuracao::senhaBanco());
+    const qint64 paginaPessoas = db().scalar(u("SELECT rootpage FROM sqlite_master WHERE name = 'pessoal'")).toLong();
+    db().close();
     {
         QFile f(danificado);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_GT(f.size(), 8 * 1024);
-        f.seek(f.size() - 600);
+        f.seek((paginaPessoas - 1) * 1024 + 424);
         f.write(QByteArray(100, '\x5a'));
     }
     // The school's database with an eighth of it garbled in the middle, cut in half (at a page and off
@@ -541,6 +552,172 @@ TEST_F(CompactadorTest, BackupDuranteAsGravacoesDeOutroProgramaEhUmBancoInteiro)
     db().close();
 }
 
+// Runs `sql` on the school's database in a process of its own that is then killed, as a crash or a
+// power cut would end the program: what the engine kept beside the file stays there.
+void salvaEMorre(const QString &arquivo, const QString &senha, const char *sql)
+{
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        sqlite3 *c = nullptr;
+        sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &c, SQLITE_OPEN_READWRITE, nullptr);
+        const QByteArray chave = senha.toUtf8();
+        sqlite3_key(c, chave.constData(), int(chave.size()));
+        dao::PtBrCollation::registerOn(c);
+        if (sqlite3_exec(c, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::_Exit(1);
+        ::raise(SIGKILL);
+    }
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    ASSERT_TRUE(WIFSIGNALED(estado));
+}
+
+// The restored file opens with exactly the backup's rows, whatever lay in escola.mdb's place or
+// beside it: the engine's side files of the old file are never played into the new one.
+TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
+{
+    criaBanco({u("ANA"), u("JOÃO")});
+    janela().cmdCompactar_Click();
+    const QStringList antes = pessoas();
+    {   // the school goes on: many more pages than the backup holds
+        dao::Transacao t;
+        for (int i = 0; i < 2000; ++i)
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
+                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
+        t.commit();
+    }
+    reinicia();
+    QTemporaryDir outra;
+    const QString grande = outra.filePath("grande.mdb");
+    ASSERT_TRUE(QFile::copy(banco(), grande));
+    const QString senha = ui::Configuracao::senhaBanco();
+
+    // Side files as a crash leaves them, taken once and laid again beside the other cases.
+    QMap<QString, QByteArray> lados;
+    auto guardaLados = [&] {
+        for (const char *lado : {"-wal", "-shm", "-journal"})
+            if (QFile::exists(banco() + lado)) lados[u(lado)] = bytes(banco() + lado);
+    };
+    auto poeLados = [&] {
+        for (auto it = lados.cbegin(); it != lados.cend(); ++it) {
+            QFile f(banco() + it.key());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(it.value());
+        }
+    };
+    auto grava = [&](const QString &arquivo, const QByteArray &conteudo) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+    };
+    struct Caso {
+        const char *descricao;
+        std::function<void()> prepara;
+    };
+    const QList<Caso> casos = {
+        {"salvamento interrompido no meio (-journal)", [&] {
+             QFile::copy(grande, banco());
+             salvaEMorre(banco(), senha, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 10; BEGIN IMMEDIATE; "
+                                         "UPDATE pessoal SET bairro = 'MEIO', endereço = 'MEIO';");
+             ASSERT_GT(QFileInfo(banco() + "-journal").size(), 0);
+             guardaLados();
+         }},
+        {"salvamentos ainda no -wal", [&] {
+             QFile::copy(grande, banco());
+             salvaEMorre(banco(), senha, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                         "UPDATE pessoal SET bairro = 'DEPOIS', endereço = 'DEPOIS'; "
+                                         "INSERT INTO pessoal (\"matrícula\", nome) VALUES ('X1', 'DEPOIS');");
+             ASSERT_GT(QFileInfo(banco() + "-wal").size(), 0);
+             ASSERT_TRUE(QFile::exists(banco() + "-shm"));
+             guardaLados();
+         }},
+        {"arquivo faltando", [&] { poeLados(); }},
+        {"zero bytes", [&] { grava(banco(), {}); poeLados(); }},
+        {"banco de outro programa", [&] {
+             db().open(banco(), senha, true);
+             db().createTable(u("clientes"), {{u("nome"), dao::dbText, 50}});
+             db().close();
+             poeLados();
+         }},
+        {"arquivo que não é banco", [&] { grava(banco(), QByteArray(8192, 'x')); poeLados(); }},
+        {"banco danificado", [&] {
+             QFile::copy(grande, banco());
+             QFile f(banco());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(f.size() / 2);
+             f.write(QByteArray(3000, '\x5a'));
+             f.close();
+             poeLados();
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        for (const QString &a : {banco(), banco() + "-wal", banco() + "-shm", banco() + "-journal"}) QFile::remove(a);
+        c.prepara();
+        caixas->limpa();
+        caixas->espera(u(msgFechar));
+        ui::Encerramento::limpa();
+        EXPECT_TRUE(restaura(janela()));
+        EXPECT_CAIXAS_OK(*caixas);
+        UnloadAll();
+
+        reinicia();
+        EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+        AbreBanco();
+        EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+        EXPECT_EQ(pessoas(), antes);
+    }
+    EXPECT_EQ(lados.keys(), (QStringList{"-journal", "-shm", "-wal"}));
+}
+
+// Backups taken while another program saves without pause: the log lets the copy read one moment of
+// the file without waiting for the saves, nor they for it.
+TEST_F(CompactadorTest, BackupsDuranteSalvamentosSemPausaSaoTodosInteiros)
+{
+    criaBanco({u("ANA")});
+    {
+        dao::Transacao t;
+        for (int i = 0; i < 2000; ++i)
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
+                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
+        t.commit();
+    }
+    std::atomic<bool> parar{false};
+    std::atomic<int> salvos{0}, falhas{0};
+    std::thread outro([&, caminho = QFile::encodeName(banco()), chave = ui::Configuracao::senhaBanco().toUtf8()] {
+        sqlite3 *c = nullptr;
+        sqlite3_open_v2(caminho.constData(), &c, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_key(c, chave.constData(), int(chave.size()));
+        dao::PtBrCollation::registerOn(c);
+        sqlite3_busy_timeout(c, 5000);
+        for (int i = 0; !parar; ++i) {
+            const QByteArray sql = "BEGIN IMMEDIATE; UPDATE pessoal SET bairro = 'S" + QByteArray::number(i) +
+                                   "'; INSERT INTO pessoal (\"matrícula\", nome) VALUES ('W" + QByteArray::number(i) +
+                                   "', 'ESCRITOR'); COMMIT;";
+            if (sqlite3_exec(c, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) ++salvos;
+            else { ++falhas; sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr); }
+        }
+        sqlite3_close(c);
+    });
+    constexpr int kBackups = 6;
+    for (int i = 0; i < kBackups; ++i) {
+        SCOPED_TRACE(i);
+        caixas->limpa();
+        COM_CAIXAS(janela().cmdCompactar_Click());
+        EXPECT_CAIXAS_OK(*caixas);   // neither 3045 nor a copy that failed its check
+        EXPECT_FALSE(IsLoaded<frmCompactador>());
+        QTemporaryDir fora;
+        ASSERT_EQ(archive::extrai(arquivoBackup(), {u("escola.mdb")}, fora.path()).size(), 1);
+        const QString copia = fora.filePath("escola.mdb");
+        EXPECT_EQ(dao::verificaIntegridade(copia, ui::Configuracao::senhaBanco()), QStringList());
+    }
+    parar = true;
+    outro.join();
+    EXPECT_GT(salvos.load(), 0);
+    EXPECT_EQ(falhas.load(), 0);
+}
+
 TEST_F(CompactadorTest, AposBackupRecusadoOBancoSegueAbertoEOBackupAnteriorFica)
 {
     // A backup whose copy does not pass the integrity check is a failure that says so, keeps the
@@ -572,7 +749,7 @@ TEST_F(CompactadorTest, AposBackupRecusadoOBancoSegueAbertoEOBackupAnteriorFica)
     EXPECT_EQ(arquivosSob(drive.path()), QStringList{"kvd_bck.qbk"});
     ASSERT_TRUE(db().isOpen());
     EXPECT_EQ(g.rspessoal.recordCount(), 1);
-    EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+    EXPECT_EQ(noPrograma(), abertoNoPrograma);
 }
 
 TEST_F(CompactadorTest, RestauracaoQueNaoCabeNoDiscoDizDiscoCheioENomeiaOArquivo)

@@ -1,0 +1,144 @@
+// The write-ahead log: what is switched on, what lies beside the file, and saves cut short by a
+// process killed at any moment.
+#include "DaoFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <csignal>
+#include <cstdio>
+#include <sqlcipher/sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dao;
+
+namespace {
+
+class WriteAheadLogTest : public DaoFixture {
+protected:
+    QByteArray pragma(const char *name)
+    {
+        return db().scalar(QString::fromLatin1("PRAGMA %1").arg(QLatin1String(name))).toString().toLatin1();
+    }
+    bool exists(const char *side) const { return QFileInfo::exists(file() + QLatin1String(side)); }
+};
+
+TEST_F(WriteAheadLogTest, SwitchedOnWithFullSyncAndEmptiedIntoTheFileAtClose)
+{
+    db().createTable("caixa", {{"n", dbLong}});
+    EXPECT_EQ(pragma("journal_mode"), "delete");
+    EXPECT_FALSE(db().writeAheadLog());
+
+    ASSERT_TRUE(db().useWriteAheadLog());
+    EXPECT_TRUE(db().writeAheadLog());
+    EXPECT_EQ(pragma("journal_mode"), "wal");
+    EXPECT_EQ(pragma("synchronous"), "2");   // FULL
+    {
+        Transacao t;
+        for (int i = 0; i < 500; ++i)
+            db().execute("INSERT INTO caixa VALUES (?)", {i});
+        t.commit();
+    }
+    EXPECT_TRUE(exists("-wal"));
+    EXPECT_TRUE(exists("-shm"));
+
+    // Checkpointed, the file copied as a file holds every save.
+    ASSERT_TRUE(db().checkpoint());
+    EXPECT_EQ(QFileInfo(file() + "-wal").size(), 0);
+    ASSERT_TRUE(QFile::copy(file(), file("copia.mdb")));
+    db().execute("INSERT INTO caixa VALUES (500)");
+
+    // A checkpoint inside a transaction would copy half a save: refused.
+    db().beginTrans();
+    EXPECT_FALSE(db().checkpoint());
+    db().rollback();
+
+    db().close();
+    EXPECT_FALSE(exists("-wal"));
+    EXPECT_FALSE(exists("-shm"));
+    for (const auto &[name, rows] : {std::pair{"copia.mdb", 500}, std::pair{"escola.mdb", 501}}) {
+        SCOPED_TRACE(name);
+        db().open(file(name), password);
+        EXPECT_EQ(db().count("caixa"), rows);
+        db().close();
+    }
+    db().open(file(), password);
+}
+
+// A child process saves batches as fast as it can and tells each commit down a pipe; it is killed at a
+// random moment, and the file must then pass the integrity check and hold every told batch, each whole,
+// and no batch in part. The next child goes on from there, on the same file.
+TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingToldIsLost)
+{
+    constexpr int kRows = 7;   // rows of one batch, spread over pages
+    db().createTable("lote", {{"lote", dbLong}, {"k", dbLong}, {"texto", dbText, 255}}, {{"PorLote", "lote"}});
+    db().createTable("contador", {{"n", dbLong}});
+    db().execute("INSERT INTO contador VALUES (0)");
+    db().close();
+
+    auto *random = QRandomGenerator::global();
+    constexpr int kRuns = 40;
+    int told = 0;
+    int walSeen = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE(run);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            try {
+                db().open(file(), password);
+                if (!db().useWriteAheadLog())
+                    std::_Exit(3);
+                int n = int(db().scalar("SELECT n FROM contador").toLong());
+                const int pronto = 0;   // the key is derived: the saves start now
+                if (::write(fds[1], &pronto, sizeof pronto) != sizeof pronto)
+                    std::_Exit(4);
+                for (;;) {
+                    ++n;
+                    Transacao t;
+                    for (int k = 0; k < kRows; ++k)
+                        db().execute("INSERT INTO lote VALUES (?, ?, ?)", {n, k, QString(200, QChar(u'a' + k))});
+                    db().execute("UPDATE contador SET n = ?", {n});
+                    t.commit();
+                    if (::write(fds[1], &n, sizeof n) != sizeof n)
+                        std::_Exit(4);
+                }
+            } catch (...) {
+                std::_Exit(5);
+            }
+        }
+        ::close(fds[1]);
+        int n = -1;
+        ASSERT_EQ(::read(fds[0], &n, sizeof n), ssize_t(sizeof n));
+        ::usleep(useconds_t(random->bounded(0, 30000)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "o processo filho terminou sozinho: " << WEXITSTATUS(status);
+        while (::read(fds[0], &n, sizeof n) == sizeof n)
+            told = std::max(told, n);
+        ::close(fds[0]);
+        walSeen += exists("-wal") ? 1 : 0;
+
+        db().open(file(), password);
+        EXPECT_TRUE(db().select("PRAGMA integrity_check").rows.at(0).at(0).toString() == "ok");
+        const qint64 last = db().scalar("SELECT n FROM contador").toLong();
+        EXPECT_GE(last, told);
+        // Every batch up to the counter, whole; none past it.
+        EXPECT_EQ(db().count("lote"), last * kRows);
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM (SELECT lote FROM lote GROUP BY lote HAVING count(*) <> ?)", {kRows}),
+                  Variant(qint64(0)));
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM lote WHERE lote > ?", {last}), Variant(qint64(0)));
+        told = int(last);
+        db().close();
+    }
+    EXPECT_GT(told, kRuns);      // the children got to save
+    EXPECT_EQ(walSeen, kRuns);   // and they saved into the log
+    db().open(file(), password);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The program's frequent queries keep to their indexes on a school of some size once the file has
+// its planner statistics, and the name lists read the index of names and numbers alone.
+#include "FixtureEsquema.h"
+
+#include "platform/dao/Database.h"
+#include "core/ListaPessoas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class PlanoConsultasTest : public FixtureEsquema {
+protected:
+    // The plan's lines, one text.
+    QString plano(const QString &sql, const QList<dao::Variant> &valores)
+    {
+        QStringList linhas;
+        for (const auto &l : db().select(u("EXPLAIN QUERY PLAN ") + sql, valores).rows) linhas << l.back().toString();
+        return linhas.join(QStringLiteral("\n"));
+    }
+
+    // A school of a few thousand people with three years of payments, as AbreBanco leaves it.
+    void criaEscola()
+    {
+        criaBanco({}, [&] {
+            dao::Transacao t;
+            for (int i = 0; i < 3000; ++i) {
+                const QString numero = QString(u("A2024-%1")).arg(i, 5, 10, QLatin1Char('0'));
+                db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, turma) VALUES (?, ?, ?)"),
+                             {numero, u("PESSOA %1").arg(i % 700), u("T%1").arg(i % 30)});
+                for (int ano = 2022; ano <= 2024; ++ano)
+                    db().execute(u("INSERT INTO pagamentos (\"Matrícula\", \"Ano\", \"Ano_Matrícula\") VALUES (?, ?, ?)"),
+                                 {numero, ano, QString::number(ano) + numero});
+            }
+            t.commit();
+        });
+        ASSERT_FALSE(abre());   // opened; nothing ended the program
+    }
+};
+
+TEST_F(PlanoConsultasTest, ConsultasFrequentesUsamSeusIndices)
+{
+    criaEscola();
+    // The statistics are there after the start.
+    ASSERT_GT(db().scalar(u("SELECT count(*) FROM sqlite_stat1")).toLong(), 0);
+
+    struct Caso {
+        const char *descricao;
+        QString sql;
+        QList<dao::Variant> valores;
+        const char *esperado;   // the index the plan names
+    };
+    const QList<Caso> casos = {
+        {"pagamento por número e ano (Seek no índice geral)",
+         u("SELECT rowid, * FROM \"pagamentos\" WHERE \"Ano_Matrícula\" >= ?1 ORDER BY \"Ano_Matrícula\", rowid"),
+         {u("2023A2024-00010")}, "INDEX pagamentos.IndGeral"},
+        {"pagamento por número e ano (consulta)",
+         u("SELECT rowid FROM \"pagamentos\" WHERE \"Matrícula\" = ? AND \"Ano\" = ?"), {u("A2024-00010"), 2023},
+         "INDEX pagamentos.Primarykey"},
+        {"lista de nomes",
+         u("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" ORDER BY \"nome\", rowid"),
+         {}, "USING COVERING INDEX pessoal_nome_matricula"},
+        {"lista de nomes dos alunos",
+         u("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" "
+           "WHERE substr(\"matrícula\", 1, 1) = 'A' ORDER BY \"nome\", rowid"),
+         {}, "USING COVERING INDEX pessoal_nome_matricula"},
+        {"pesquisa por nome",
+         u("SELECT \"numero_no_diário\", \"nome\", \"matrícula\", \"turma\", \"nascimento\" FROM \"pessoal\" "
+           "WHERE \"nome\" <> ' ' AND \"nome\" LIKE ? ESCAPE '\\' ORDER BY \"nome\" ASC, rowid ASC"),
+         {u("PESSOA 1%")}, "INDEX pessoal.indnome"},
+        {"pessoas da turma", u("SELECT COUNT(*) FROM \"pessoal\" WHERE TRIM(\"turma\") = ?"), {u("T3")},
+         "INDEX pessoal_turma_aparada"},
+        {"número livre", u("SELECT \"matrícula\" FROM \"pessoal\" WHERE \"matrícula\" >= ? ORDER BY \"matrícula\""),
+         {u("A2024-")}, "INDEX pessoal.Primarykey"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const QString p = plano(c.sql, c.valores);
+        EXPECT_TRUE(p.contains(u(c.esperado))) << p.toStdString();
+        EXPECT_FALSE(p.contains(u("USE TEMP B-TREE FOR ORDER BY"))) << p.toStdString();
+    }
+}
+
+// ANALYZE reads every index: it runs again only when the school has changed size enough to matter.
+TEST_F(PlanoConsultasTest, EstatisticasRefeitasSoQuandoAEscolaMudaDeTamanho)
+{
+    criaEscola();
+    auto contadas = [&] {
+        return db().scalar(u("SELECT stat FROM sqlite_stat1 WHERE tbl = 'pessoal' LIMIT 1")).toString().section(u' ', 0, 0).toLongLong();
+    };
+    ASSERT_EQ(contadas(), 3000);
+    auto acrescenta = [&](int de, int quantos) {
+        dao::Transacao t;
+        for (int i = de; i < de + quantos; ++i)
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
+                         {QString(u("A2025-%1")).arg(i, 5, 10, QLatin1Char('0')), u("NOVA %1").arg(i)});
+        t.commit();
+    };
+    acrescenta(0, 500);
+    AtualizaEstatisticas();
+    EXPECT_EQ(contadas(), 3000);   // a sixth more: the plans stand
+    acrescenta(500, 300);
+    AtualizaEstatisticas();
+    EXPECT_EQ(contadas(), 3800);
+}
+
+// The list reads the index alone and gives what the rows give: names in order, equal names in the
+// order they were added (not by number), Nulls first; only students when asked; also without the index.
+TEST_F(PlanoConsultasTest, ListaDeNomesIgualALinhasNaOrdemDeInclusao)
+{
+    criaBanco({}, [&] {
+        const QList<QPair<const char *, const char *>> pessoas = {
+            {"A2024-00009", "MARIA"}, {"A2024-00002", "ana"}, {"F2024-00001", "ÁLVARO"}, {"A2024-00001", "ANA"},
+            {"A2024-00005", "João"},  {"A2024-00003", nullptr}, {"F2024-00002", "ana"},  {"A2024-00004", "JOAO"}};
+        for (const auto &[numero, nome] : pessoas)
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
+                         {u(numero), nome ? dao::Variant(u(nome)) : dao::Variant::null()});
+    });
+    ASSERT_FALSE(abre());   // opened; nothing ended the program
+    auto esperado = [&](bool soAlunos) {
+        QStringList r;
+        for (const auto &l : db().select(u("SELECT nome, \"matrícula\" FROM pessoal NOT INDEXED ORDER BY nome, rowid")).rows)
+            if (!soAlunos || l[1].toString().startsWith(u'A')) r << l[0].toString() + QStringLiteral("|") + l[1].toString();
+        return r;
+    };
+    auto lista = [](bool soAlunos) {
+        QStringList r;
+        for (const PessoaDaLista &p : PessoasPorNome(soAlunos)) r << p.nome + QStringLiteral("|") + p.matricula;
+        return r;
+    };
+    EXPECT_EQ(lista(false).first(), u("|A2024-00003"));
+    EXPECT_EQ(lista(false).mid(2, 3), (QStringList{u("ana|A2024-00002"), u("ANA|A2024-00001"), u("ana|F2024-00002")}));
+    for (int semIndice = 0; semIndice < 2; ++semIndice) {
+        SCOPED_TRACE(semIndice);
+        EXPECT_EQ(lista(false), esperado(false));
+        EXPECT_EQ(lista(true), esperado(true));
+        if (semIndice == 0) db().execute(u("DROP INDEX \"pessoal_nome_matricula\""));
+    }
+}
+
+} // namespace
