@@ -1,53 +1,20 @@
-// The attendance viewer and the time clock on a school of 2,000 and of 20,000 people: opening the
-// viewer lists everybody; a search and a recording are one row's work and must not grow with it.
+// The attendance viewer and the time clock on a school of 2,000 and of 20,000 people (and 100,000
+// with KVD_BENCH_100000=1, see bench/schema/EscolaGrande.h): opening the viewer lists everybody;
+// a search and a recording are one row's work and must not grow with it, and a recording is one
+// disk sync.
 #include "attendance/frmfrequencia.h"
 #include "attendance/frmlocalizar.h"
 #include "bench/schema/EscolaGrande.h"
-#include "platform/dao/Database.h"
-#include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Relogio.h"
-#include "schema/Esquema.h"
-#include "core/AbreBanco.h"
 #include "core/Globais.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
 
 namespace {
 
-int escolaAberta = 0;
-std::map<int, std::unique_ptr<QTemporaryDir>> pastas;
-
-// The school of `pessoas` people, opened as the program opens it.
-void abreEscola(int pessoas)
-{
-    if (escolaAberta == pessoas) return;
-    UnloadAll();
-    auto &db = dao::Database::instance();
-    if (db.isOpen()) db.close();
-    auto &pasta = pastas[pessoas];
-    if (!pasta) {
-        pasta = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", (pasta->path() + QStringLiteral("/config")).toUtf8());
-        bench::TamanhoEscola t;
-        t.pessoas = pessoas;
-        const QString origem =
-            bench::escolaGrandeEmCache(QStringLiteral(KVD_BENCH_DADOS), ui::Configuracao::senhaBanco(), t);
-        QFile::copy(origem, QDir(pasta->path()).filePath(QStringLiteral("escola.mdb")));
-    }
-    qputenv("KORVANDILE_HOME", pasta->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (pasta->path() + QStringLiteral("/config")).toUtf8());
-    schema::esqueceEsquemaAtual();
-    GanchosAbreBanco::menus() = [](qint64 p, qint64 t, qint64 c) { benchmark::DoNotOptimize(p + t + c); };
-    AbreBanco();   // the first opening probes (and on a new file completes) the schema
-    escolaAberta = pessoas;
-}
+void abreEscola(int pessoas) { bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), pessoas); }
 
 // The generator's registration number of person i (0-based).
 QString matricula(int i)
@@ -61,14 +28,10 @@ void BM_AbreVisor(benchmark::State &state)
 {
     bench::alvo(state, 50);
     abreEscola(int(state.range(0)));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(&Form<frmfrequencia>());
-        state.PauseTiming();
-        Unload<frmfrequencia>();
-        state.ResumeTiming();
-    }
+    bench::aberturas(
+        state, "visor", [] { benchmark::DoNotOptimize(&Form<frmfrequencia>()); }, [] { Unload<frmfrequencia>(); });
 }
-BENCHMARK(BM_AbreVisor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbreVisor)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
 void BM_BuscaNoVisor(benchmark::State &state)
 {
@@ -80,7 +43,7 @@ void BM_BuscaNoVisor(benchmark::State &state)
     for (auto _ : state) f.cmdlocalizar_Click();
     Unload<frmfrequencia>();
 }
-BENCHMARK(BM_BuscaNoVisor)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuscaNoVisor)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMicrosecond);
 
 void BM_RegistroDePonto(benchmark::State &state)
 {
@@ -90,6 +53,7 @@ void BM_RegistroDePonto(benchmark::State &state)
     g.modofrequencia = QStringLiteral("SIM");
     frmlocalizar &f = Form<frmlocalizar>();
     int i = 0, dia = 1;
+    const long syncs = bench::sincronias();
     for (auto _ : state) {
         // A new person each time, and a new day once a thousand have come in, so that every
         // recording writes a time.
@@ -97,9 +61,10 @@ void BM_RegistroDePonto(benchmark::State &state)
         f.txtmatrícula->setText(matricula(i++ % 1000 + 1));
         f.sscmdok_Click();
     }
+    bench::registraSincronias(state, syncs);
     Unload<frmlocalizar>();
 }
-BENCHMARK(BM_RegistroDePonto)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegistroDePonto)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

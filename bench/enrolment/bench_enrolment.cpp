@@ -2,7 +2,6 @@
 // year with 2,000 taken, a name-prefix search in the search window, the finder's list of everyone,
 // and a sheet of 1,000 labels on the recording printer.
 #include "bench/schema/EscolaGrande.h"
-#include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "enrolment/Codigo39.h"
 #include "enrolment/Frm_Pesq_Alunos.h"
@@ -27,8 +26,7 @@ void preparaEscola()
     static bool pronta = false;
     if (pronta) return;
     pronta = true;
-    bench::instalaEscolaGrande(QStringLiteral(KVD_BENCH_DADOS));
-    AbreBanco();
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), 20000);
     auto &db = dao::Database::instance();
     dao::Transacao t;
     for (int i = 1; i <= 2000; ++i)
@@ -65,14 +63,16 @@ void BM_ListaDoLocalizador(benchmark::State &state)
     bench::alvo(state, 50);
     preparaEscola();
     int itens = 0;
-    for (auto _ : state) {
-        g.modoescolha = 1;
-        itens = Form<frmloc_nome>().cbonome->count();
-        Unload<frmloc_nome>();
-    }
+    bench::aberturas(
+        state, "localizador",
+        [&itens] {
+            g.modoescolha = 1;
+            itens = Form<frmloc_nome>().cbonome->count();
+        },
+        [] { Unload<frmloc_nome>(); });
     state.counters["itens"] = itens;
 }
-BENCHMARK(BM_ListaDoLocalizador)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaDoLocalizador)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_ItensDoLocalizador(benchmark::State &state)
 {

@@ -1,7 +1,7 @@
 // The grade window on the school of 20,000 people with ten years of grades: opening it lists every
-// student; a lookup, a save and the recompute after a keystroke are one student's work.
+// student (also at 2,000, and at 100,000 with KVD_BENCH_100000=1, see bench/schema/EscolaGrande.h);
+// a lookup, a save and the recompute after a keystroke are one student's work.
 #include "bench/schema/EscolaGrande.h"
-#include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "grades/frmnotas.h"
 #include "platform/ui/Form.h"
@@ -13,12 +13,11 @@
 
 namespace {
 
-void preparaEscola()
+void preparaEscola(int pessoas = 20000)
 {
-    if (!bench::instalaEscolaGrande(QStringLiteral(KVD_BENCH_DADOS))) return;
     // A day inside the generated years, so that the student's year has its row.
     ui::Relogio::fixa(QDate(2024, 6, 1));
-    AbreBanco();
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), pessoas);
     g.diraltera_A = true;
     g.operadoratual = QStringLiteral("ANA");
 }
@@ -37,16 +36,12 @@ frmnotas &comAluno()
 
 void BM_AbreNotas(benchmark::State &state)
 {
-    bench::alvo(state, 150);
-    preparaEscola();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(&Form<frmnotas>());
-        state.PauseTiming();
-        Unload<frmnotas>();
-        state.ResumeTiming();
-    }
+    bench::alvo(state, 50);
+    preparaEscola(int(state.range(0)));
+    bench::aberturas(
+        state, "notas", [] { benchmark::DoNotOptimize(&Form<frmnotas>()); }, [] { Unload<frmnotas>(); });
 }
-BENCHMARK(BM_AbreNotas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbreNotas)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
 void BM_Localizar(benchmark::State &state)
 {

@@ -1,8 +1,8 @@
 // The payment desk on the large school (20,000 people, ten years of payments for every student):
-// opening the window lists every student; a search and a receipt are one student's work and must
-// not grow with the payment table.
+// opening the window and the slip window lists every student (also at 2,000, and at 100,000 with
+// KVD_BENCH_100000=1, see bench/schema/EscolaGrande.h); a search and a receipt are one student's
+// work and must not grow with the payment table, and a receipt is one disk sync.
 #include "bench/schema/EscolaGrande.h"
-#include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "payments/Boletos.h"
 #include "payments/Pagamentos.h"
@@ -19,12 +19,11 @@
 
 namespace {
 
-void preparaEscola()
+void preparaEscola(int pessoas = 20000)
 {
     // Inside the generated years, so that the grid finds a row with paid months.
     ui::Relogio::fixa(QDate(2024, 6, 15));
-    if (!bench::instalaEscolaGrande(QStringLiteral(KVD_BENCH_DADOS))) return;
-    AbreBanco();
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), pessoas);
     if (g.rspessoal.recordCount() == 0) std::fprintf(stderr, "escola vazia?\n");
 }
 
@@ -38,16 +37,13 @@ QString matricula(int i)
 
 void BM_AbrePagamentos(benchmark::State &state)
 {
-    bench::alvo(state, 150);
-    preparaEscola();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(&Form<frmpagamentos>());
-        state.PauseTiming();
-        Unload<frmpagamentos>();
-        state.ResumeTiming();
-    }
+    bench::alvo(state, 50);
+    preparaEscola(int(state.range(0)));
+    bench::aberturas(
+        state, "pagamentos", [] { benchmark::DoNotOptimize(&Form<frmpagamentos>()); },
+        [] { Unload<frmpagamentos>(); });
 }
-BENCHMARK(BM_AbrePagamentos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbrePagamentos)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
 void BM_Localizar(benchmark::State &state)
 {
@@ -71,10 +67,11 @@ BENCHMARK(BM_Localizar)->Unit(benchmark::kMillisecond);
 
 void BM_GravaRecebimento(benchmark::State &state)
 {
-    bench::alvo(state, 50);
+    bench::alvo(state, 5);
     preparaEscola();
     // Kept across the runs the library makes, so that every receipt is of a month still open.
     static int i = 1, mes = 1;
+    const long syncs = bench::sincronias();
     for (auto _ : state) {
         if (i % 10 == 0) ++i;
         pagamentos::Recebimento r;
@@ -95,6 +92,7 @@ void BM_GravaRecebimento(benchmark::State &state)
             ++mes;
         }
     }
+    bench::registraSincronias(state, syncs);
 }
 BENCHMARK(BM_GravaRecebimento)->Unit(benchmark::kMillisecond);
 
@@ -116,18 +114,18 @@ BENCHMARK(BM_PreencheRelatorio)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillis
 // "&Boletos" up to the modal show: settings, the slip window and its list of every student.
 void BM_AbreBoletos(benchmark::State &state)
 {
-    bench::alvo(state, 150);
-    preparaEscola();
-    for (auto _ : state) {
-        frmcarne &f = Form<frmcarne>();
-        f.txtanopgt->setText(QStringLiteral("2024"));
-        f.cbonome->setModel(new QStringListModel(pagamentos::itensAlunos(), f.cbonome));
-        state.PauseTiming();
-        Unload<frmcarne>();
-        state.ResumeTiming();
-    }
+    bench::alvo(state, 50);
+    preparaEscola(int(state.range(0)));
+    bench::aberturas(
+        state, "boletos",
+        [] {
+            frmcarne &f = Form<frmcarne>();
+            f.txtanopgt->setText(QStringLiteral("2024"));
+            f.cbonome->setModel(new QStringListModel(pagamentos::itensAlunos(), f.cbonome));
+        },
+        [] { Unload<frmcarne>(); });
 }
-BENCHMARK(BM_AbreBoletos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbreBoletos)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
 void BM_GeraRemessa(benchmark::State &state)
 {

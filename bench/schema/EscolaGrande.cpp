@@ -1,7 +1,9 @@
 #include "bench/schema/EscolaGrande.h"
 
+#include "core/AbreBanco.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/Form.h"
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
 
@@ -15,6 +17,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace bench {
 
@@ -168,6 +175,67 @@ QString programaComEscolaGrande(const QString &pastaDados)
 {
     instalaEscolaGrande(pastaDados);
     return qEnvironmentVariable("KORVANDILE_HOME");
+}
+
+void tamanhosEscola(benchmark::internal::Benchmark *b)
+{
+    b->Arg(2000)->Arg(20000);
+    if (!qEnvironmentVariableIsEmpty("KVD_BENCH_100000")) b->Arg(100000);
+}
+
+void abreEscola(const QString &pastaCache, int pessoas)
+{
+    static int aberta = 0;
+    static std::map<int, std::unique_ptr<QTemporaryDir>> pastas;
+    if (aberta == pessoas) return;
+    UnloadAll();
+    auto &db = dao::Database::instance();
+    if (db.isOpen()) db.close();
+    auto &pasta = pastas[pessoas];
+    const auto apontaPara = [](const QString &caminho) {
+        qputenv("KORVANDILE_HOME", caminho.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (caminho + QStringLiteral("/config")).toUtf8());
+    };
+    if (!pasta) {
+        pasta = std::make_unique<QTemporaryDir>();
+        apontaPara(pasta->path());
+        TamanhoEscola t;
+        t.pessoas = pessoas;
+        const QString origem = escolaGrandeEmCache(pastaCache, ui::Configuracao::senhaBanco(), t);
+        const QString destino = QDir(pasta->path()).filePath(QStringLiteral("escola.mdb"));
+        QFile::copy(origem, destino);
+        QFile(destino).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    apontaPara(pasta->path());
+    schema::esqueceEsquemaAtual();
+    // The main window counts people, classes and courses on every opening: keep that work.
+    GanchosAbreBanco::menus() = [](qint64 p, qint64 t, qint64 c) { benchmark::DoNotOptimize(p + t + c); };
+    AbreBanco();   // the first opening probes (and on a new file completes) the schema
+    aberta = pessoas;
+}
+
+double memoriaResidenteMiB()
+{
+    long paginas = 0, residentes = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
+        std::fclose(f);
+    }
+    return double(residentes) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void registraAbertura(benchmark::State &state, const char *janela, double msPorAbertura)
+{
+    static std::map<std::string, double> a20000;   // the last 20,000-people figure of each window
+    state.counters["mem_MiB"] = memoriaResidenteMiB();
+    // Every widget still alive: the same after each close once the windows are really deleted.
+    state.counters["widgets"] = double(QApplication::allWidgets().size());
+    const int pessoas = int(state.range(0));
+    if (pessoas == 20000) a20000[janela] = msPorAbertura;
+    if (pessoas == 100000 && a20000.count(janela) && a20000[janela] > 0) {
+        state.counters["vezes_20000"] = msPorAbertura / a20000[janela];
+        state.counters["alvo_vezes"] = 5.5;
+    }
 }
 
 int rodaBenchmarks(int argc, char **argv)

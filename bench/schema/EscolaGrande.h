@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QString>
 
 namespace bench {
@@ -32,6 +35,49 @@ bool instalaEscolaGrande(const QString &pastaCache, const TamanhoEscola &t = {})
 
 // The same, for benchmarks that only need the folder's path.
 QString programaComEscolaGrande(const QString &pastaDados);
+
+// The school sizes of the benchmarks that grow with it, as their argument: 2,000 and 20,000 people,
+// and 100,000 when KVD_BENCH_100000 is set in the environment. That file takes about two minutes
+// and 2.5 GB to generate the first time (kept under build/bench-dados), so it is opt-in:
+//   KVD_BENCH_100000=1 build/bin/bench_grades --benchmark_filter=Abre
+void tamanhosEscola(benchmark::internal::Benchmark *b);
+
+// The school of `pessoas` people in a temporary program folder of its own (copied from the cache
+// under `pastaCache` the first time), opened as the program opens it; the windows are unloaded
+// when another size was open. Nothing happens when it is already the open one.
+void abreEscola(const QString &pastaCache, int pessoas);
+
+// Times `abre()` per iteration and runs `fecha()` untimed after it, with the deferred deletes run
+// at once: the benchmark loop has no event loop, so a closed window would otherwise stay in memory.
+// Prints beside the figure the resident memory after the last close (mem_MiB), the widgets still
+// alive then (widgets), and, at 100,000 people, the figure as a multiple of the same window's at
+// 20,000 (vezes_20000, budget alvo_vezes).
+void registraAbertura(benchmark::State &state, const char *janela, double msPorAbertura);
+template<class Abre, class Fecha>
+void aberturas(benchmark::State &state, const char *janela, Abre abre, Fecha fecha)
+{
+    qint64 ns = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        abre();
+        ns += t.nsecsElapsed();
+        state.PauseTiming();
+        fecha();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    registraAbertura(state, janela, state.iterations() ? ns / 1e6 / double(state.iterations()) : 0);
+}
+
+// Resident memory of the process now, in MiB.
+double memoriaResidenteMiB();
+
+// Disk syncs (fsync and fdatasync calls) the process has made so far: the benchmark programs that
+// link this library count them, whatever file they are made on.
+long sincronias();
+// Prints the syncs per iteration since `antes` (syncs) beside their budget (alvo_syncs).
+void registraSincronias(benchmark::State &state, long antes, double alvo = 1);
 
 // The body of every benchmark program's main(): runs the registered benchmarks under a
 // QCoreApplication.
