@@ -19,6 +19,8 @@ Recordset::Impl &need(const std::shared_ptr<Recordset::Impl> &d)
 
 Variant FieldRef::value() const { return col_ >= 0 ? rs_.valueAt(col_) : rs_.value(name_); }
 
+QString FieldRef::toString() const { return col_ >= 0 ? rs_.textAt(col_) : rs_.value(name_).toString(); }
+
 FieldRef &FieldRef::operator=(const Variant &v)
 {
     if (col_ >= 0)
@@ -110,7 +112,7 @@ int Recordset::column(const char *field) const
     auto &d = need(d_);
     d.ensureOpen();
     for (const auto &[nome, col] : d.literalColumns)
-        if (std::strcmp(nome.constData(), field) == 0)
+        if (nome.constData()[0] == *field && std::strcmp(nome.constData(), field) == 0)   // most names differ at once
             return col;
     const int col = d.columnOf(QString::fromUtf8(field));
     d.literalColumns.emplace_back(QByteArray(field), col);
@@ -122,6 +124,13 @@ Variant Recordset::valueAt(int column) const
     auto &d = need(d_);
     d.ensureOpen();
     return d.value(column);
+}
+
+QString Recordset::textAt(int column) const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.text(column);
 }
 
 void Recordset::setValueAt(int column, const Variant &v)

@@ -19,7 +19,8 @@ public:
     FieldRef(Recordset &rs, int column) : rs_(rs), col_(column) {}
     Variant value() const;
     operator Variant() const { return value(); }
-    QString toString() const { return value().toString(); }
+    // Text read straight from the row where it can be (no Variant in between), as value().toString().
+    QString toString() const;
     std::int64_t toLong() const { return value().toLong(); }
     double toDouble() const { return value().toDouble(); }
     Currency toCurrency() const { return value().toCurrency(); }
@@ -85,6 +86,7 @@ public:
     FieldRef operator[](const char *field) { return FieldRef(*this, column(field)); }
     int column(const char *field) const;                      // 3265 unknown field
     Variant valueAt(int column) const;                        // as value(), by column()
+    QString textAt(int column) const;                         // as valueAt(column).toString()
     void setValueAt(int column, const Variant &v);            // as setValue(), by column()
 
     void addNew();
