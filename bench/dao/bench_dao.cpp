@@ -163,10 +163,11 @@ void BM_Walk_Bare(benchmark::State &state)
 BENCHMARK(BM_Seek_Layer);
 BENCHMARK(BM_Seek_Bare);
 // The walks repeat: the fastest repetition of each is the one least disturbed by the machine's load.
-BENCHMARK(BM_Walk_Layer)->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Walk_Bare)->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Walk_Layer)->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(15);
+BENCHMARK(BM_Walk_Bare)->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(15);
 
-// Keeps each benchmark's fastest run so the ratios can be printed at the end.
+// Keeps each benchmark's fastest run so the ratios can be printed at the end; of a repeated one only
+// the summary lines are shown.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nsPerIteration;
@@ -180,7 +181,12 @@ public:
                 if (it == nsPerIteration.end() || ns < it->second)
                     nsPerIteration[name] = ns;
             }
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Aggregate || r.repetitions <= 1)
+                shown.push_back(r);
+        if (!shown.empty())
+            ConsoleReporter::ReportRuns(shown);
     }
 };
 
@@ -236,9 +242,10 @@ int main(int argc, char **argv)
     for (const char *what : {"Seek", "Walk"}) {
         const std::string layer = std::string("BM_") + what + "_Layer", bare = std::string("BM_") + what + "_Bare";
         if (reporter.nsPerIteration.count(layer) && reporter.nsPerIteration.count(bare))
-            std::printf("%s: layer %.0f ns, bare %.0f ns, ratio %.2fx (alvo <= %.1fx; a repetição mais rápida de cada)\n", what,
-                        reporter.nsPerIteration[layer], reporter.nsPerIteration[bare],
-                        reporter.nsPerIteration[layer] / reporter.nsPerIteration[bare], std::string(what) == "Walk" ? 1.2 : 1.5);
+            std::printf("%s: layer %.0f ns, bare %.0f ns, ratio %.2fx (alvo <= %.1fx%s)\n", what, reporter.nsPerIteration[layer],
+                        reporter.nsPerIteration[bare], reporter.nsPerIteration[layer] / reporter.nsPerIteration[bare],
+                        std::string(what) == "Walk" ? 1.2 : 1.5,
+                        std::string(what) == "Walk" ? "; a repetição mais rápida de cada; instruções: --instrucoes" : "");
     }
     Database::instance().close();
     return 0;
