@@ -163,8 +163,19 @@ void BM_Walk_Bare(benchmark::State &state)
 BENCHMARK(BM_Seek_Layer);
 BENCHMARK(BM_Seek_Bare);
 // The walks repeat: the fastest repetition of each is the one least disturbed by the machine's load.
-BENCHMARK(BM_Walk_Layer)->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(15);
-BENCHMARK(BM_Walk_Bare)->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(15);
+// Counted under callgrind they walk a fixed number of times instead, from the same starts, so that
+// both count the same rows and the figure is the same on every run.
+constexpr const char *kCounting = "KVD_BENCH_DAO_CONTAGEM";
+void registerWalks()
+{
+    for (auto [name, fn] : {std::pair{"BM_Walk_Layer", &BM_Walk_Layer}, std::pair{"BM_Walk_Bare", &BM_Walk_Bare}}) {
+        benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMicrosecond);
+        if (std::getenv(kCounting))
+            b->Iterations(60);
+        else
+            b->MinTime(0.01)->Repetitions(60);
+    }
+}
 
 // Keeps each benchmark's fastest run so the ratios can be printed at the end; of a repeated one only
 // the summary lines are shown.
@@ -196,7 +207,7 @@ double instructionsPerRow(const char *self, const std::string &walk)
 {
     const std::string out = QDir::temp().filePath(QStringLiteral("bench_dao.%1.callgrind").arg(QCoreApplication::applicationPid()))
                                 .toStdString();
-    const std::string cmd = "valgrind --tool=callgrind --callgrind-out-file='" + out + "' --toggle-collect='*" + walk + "*' '"
+    const std::string cmd = std::string(kCounting) + "=1 valgrind --tool=callgrind --callgrind-out-file='" + out + "' --toggle-collect='*" + walk + "*' '"
         + self + "' --benchmark_filter='" + walk + "' 2>/dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     if (!p)
@@ -235,6 +246,7 @@ int main(int argc, char **argv)
         return 0;
     }
     benchmark::Initialize(&argc, argv);
+    registerWalks();
     school();   // built before any benchmark runs: no run's count or time carries the generation
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
