@@ -21,6 +21,8 @@ Variant FieldRef::value() const { return col_ >= 0 ? rs_.valueAt(col_) : rs_.val
 
 QString FieldRef::toString() const { return col_ >= 0 ? rs_.textAt(col_) : rs_.value(name_).toString(); }
 
+std::int64_t FieldRef::toLong() const { return col_ >= 0 ? rs_.longAt(col_) : rs_.value(name_).toLong(); }
+
 FieldRef &FieldRef::operator=(const Variant &v)
 {
     if (col_ >= 0)
@@ -131,6 +133,13 @@ QString Recordset::textAt(int column) const
     auto &d = need(d_);
     d.ensureOpen();
     return d.text(column);
+}
+
+std::int64_t Recordset::longAt(int column) const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.integer(column);
 }
 
 void Recordset::setValueAt(int column, const Variant &v)

@@ -21,7 +21,7 @@ public:
     operator Variant() const { return value(); }
     // Text read straight from the row where it can be (no Variant in between), as value().toString().
     QString toString() const;
-    std::int64_t toLong() const { return value().toLong(); }
+    std::int64_t toLong() const;   // a whole-number field straight from the row too, as value().toLong()
     double toDouble() const { return value().toDouble(); }
     Currency toCurrency() const { return value().toCurrency(); }
     bool toBool() const { return value().toBool(); }
@@ -87,6 +87,7 @@ public:
     int column(const char *field) const;                      // 3265 unknown field
     Variant valueAt(int column) const;                        // as value(), by column()
     QString textAt(int column) const;                         // as valueAt(column).toString()
+    std::int64_t longAt(int column) const;                    // as valueAt(column).toLong()
     void setValueAt(int column, const Variant &v);            // as setValue(), by column()
 
     void addNew();

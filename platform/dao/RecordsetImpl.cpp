@@ -633,10 +633,14 @@ Variant Recordset::Impl::value(int col)
     return cache[size_t(col)];
 }
 
+bool Recordset::Impl::readsFromStep() const
+{
+    return editMode == 0 && kind == Row && !deleted && cur && onRow && db->version() == stepVersion;
+}
+
 QString Recordset::Impl::text(int col)
 {
-    const int type = schema->columns[size_t(col)].type;
-    if (editMode == 0 && kind == Row && !deleted && cur && onRow && SqlValue::isTextType(type) && db->version() == stepVersion) {
+    if (SqlValue::isTextType(schema->columns[size_t(col)].type) && readsFromStep()) {
         // The engine gives no text for a Null (and "" for an empty text): no separate look at the type.
         const char *p = reinterpret_cast<const char *>(sqlite3_column_text(cur, col + 1));
         if (!p)
@@ -644,6 +648,19 @@ QString Recordset::Impl::text(int col)
         return QString::fromUtf8(p, sqlite3_column_bytes(cur, col + 1));
     }
     return value(col).toString();
+}
+
+std::int64_t Recordset::Impl::integer(int col)
+{
+    const int type = schema->columns[size_t(col)].type;
+    if ((type == dbLong || type == dbInteger) && readsFromStep()) {
+        switch (sqlite3_column_type(cur, col + 1)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(cur, col + 1);
+        case SQLITE_NULL: return 0;
+        default: break;   // a fraction or a text written around the layer: converted as the value is
+        }
+    }
+    return value(col).toLong();
 }
 
 void Recordset::Impl::setValue(int col, const Variant &v)

@@ -97,6 +97,8 @@ struct Recordset::Impl {
     qint64 recordCount();
     Variant value(int col);
     QString text(int col);              // value(col).toString(), without the Variant on a text field
+    std::int64_t integer(int col);      // value(col).toLong(), without the Variant on an Integer/Long field
+    bool readsFromStep() const;         // the stepping statement stands on the current row as it is now
     void setValue(int col, const Variant &v);
     void addNew();
     void edit();

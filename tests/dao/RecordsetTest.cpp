@@ -516,11 +516,12 @@ TEST_F(RecordsetTest, TextReadsAgreeWithTheValueRead)
     same("nome", "Bia");   // the buffer
     rs.cancelUpdate();
     same("nome", "Ana");
-    db().execute("UPDATE pessoal SET nome = 'Carla' WHERE \"matrícula\" = '1'");
-    same("nome", "Carla");
+    // Written through the bare connection while the walk stands on the row, then through a statement.
     ASSERT_EQ(sqlite3_exec(db().handle(), "UPDATE pessoal SET nome = 'Dora' WHERE \"matrícula\" = '1'", nullptr, nullptr, nullptr),
               SQLITE_OK);
     same("nome", "Dora");
+    db().execute("UPDATE pessoal SET nome = 'Carla' WHERE \"matrícula\" = '1'");
+    same("nome", "Carla");
     rs.addNew();
     same("nome", QString());
     rs.cancelUpdate();
@@ -528,6 +529,27 @@ TEST_F(RecordsetTest, TextReadsAgreeWithTheValueRead)
     EXPECT_EQ(errorOf([&] { rs["nome"].toString(); }), errRecordDeleted);
     rs.moveNext();
     same("matrícula", "2");
+}
+
+// Whole numbers read straight from the row agree with the value read, also for what a statement
+// stored around the field's type.
+TEST_F(RecordsetTest, WholeNumberReadsAgreeWithTheValueRead)
+{
+    Recordset rs = db().openTable("pessoal");
+    db().execute("INSERT INTO pessoal (\"matrícula\", turma) VALUES ('1', 7), ('2', NULL), ('3', 2.5), ('4', '12'), ('5', 'x')");
+    rs.setIndex("Primarykey");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        EXPECT_EQ(rs["turma"].toLong(), rs.value("turma").toLong()) << rs["matrícula"].toString().toStdString();
+    rs.moveFirst();
+    EXPECT_EQ(rs["turma"].toLong(), 7);
+    ASSERT_EQ(sqlite3_exec(db().handle(), "UPDATE pessoal SET turma = 11 WHERE \"matrícula\" = '1'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(rs["turma"].toLong(), 11);
+    rs.edit();
+    rs["turma"] = 9;
+    EXPECT_EQ(rs["turma"].toLong(), 9);
+    rs.update();
+    EXPECT_EQ(rs["turma"].toLong(), 9);
 }
 
 // A walk goes on from its row when the layout changes under it (the stepping statements go).
