@@ -4,10 +4,10 @@
 // one printed beside the budget is taken from the fastest of many repetitions. The steady figure is
 // instructions per row under callgrind; the benchmark takes it itself when asked:
 //     bin/bench_dao --instrucoes
-// runs each walk once more under `valgrind --tool=callgrind --toggle-collect='*BM_Walk_X*'` (the
-// school is built before any benchmark runs, so its generation is left out), divides the instructions
-// collected by the rows walked and prints both figures and their ratio beside the budget. valgrind is
-// a developer's tool here, not a build dependency.
+// runs each walk once more under `valgrind --tool=callgrind --toggle-collect='*BM_Walk_X*'`, 60 walks
+// from the same starts for both (the school is built before any benchmark runs, so its generation is
+// left out), divides the instructions collected by the rows walked and prints both figures and their
+// ratio beside the budget. valgrind is a developer's tool here, not a build dependency.
 #include "platform/dao/Database.h"
 
 #include <QCoreApplication>
