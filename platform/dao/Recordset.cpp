@@ -19,6 +19,10 @@ Recordset::Impl &need(const std::shared_ptr<Recordset::Impl> &d)
 
 Variant FieldRef::value() const { return col_ >= 0 ? rs_.valueAt(col_) : rs_.value(name_); }
 
+QString FieldRef::toString() const { return col_ >= 0 ? rs_.textAt(col_) : rs_.value(name_).toString(); }
+
+std::int64_t FieldRef::toLong() const { return col_ >= 0 ? rs_.longAt(col_) : rs_.value(name_).toLong(); }
+
 FieldRef &FieldRef::operator=(const Variant &v)
 {
     if (col_ >= 0)
@@ -110,7 +114,7 @@ int Recordset::column(const char *field) const
     auto &d = need(d_);
     d.ensureOpen();
     for (const auto &[nome, col] : d.literalColumns)
-        if (std::strcmp(nome.constData(), field) == 0)
+        if (nome.constData()[0] == *field && std::strcmp(nome.constData(), field) == 0)   // most names differ at once
             return col;
     const int col = d.columnOf(QString::fromUtf8(field));
     d.literalColumns.emplace_back(QByteArray(field), col);
@@ -122,6 +126,20 @@ Variant Recordset::valueAt(int column) const
     auto &d = need(d_);
     d.ensureOpen();
     return d.value(column);
+}
+
+QString Recordset::textAt(int column) const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.text(column);
+}
+
+std::int64_t Recordset::longAt(int column) const
+{
+    auto &d = need(d_);
+    d.ensureOpen();
+    return d.integer(column);
 }
 
 void Recordset::setValueAt(int column, const Variant &v)

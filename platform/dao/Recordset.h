@@ -19,8 +19,9 @@ public:
     FieldRef(Recordset &rs, int column) : rs_(rs), col_(column) {}
     Variant value() const;
     operator Variant() const { return value(); }
-    QString toString() const { return value().toString(); }
-    std::int64_t toLong() const { return value().toLong(); }
+    // Text read straight from the row where it can be (no Variant in between), as value().toString().
+    QString toString() const;
+    std::int64_t toLong() const;   // a whole-number field straight from the row too, as value().toLong()
     double toDouble() const { return value().toDouble(); }
     Currency toCurrency() const { return value().toCurrency(); }
     bool toBool() const { return value().toBool(); }
@@ -85,6 +86,8 @@ public:
     FieldRef operator[](const char *field) { return FieldRef(*this, column(field)); }
     int column(const char *field) const;                      // 3265 unknown field
     Variant valueAt(int column) const;                        // as value(), by column()
+    QString textAt(int column) const;                         // as valueAt(column).toString()
+    std::int64_t longAt(int column) const;                    // as valueAt(column).toLong()
     void setValueAt(int column, const Variant &v);            // as setValue(), by column()
 
     void addNew();

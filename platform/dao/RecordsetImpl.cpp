@@ -64,7 +64,7 @@ Recordset::Impl::~Impl()
 
 // ---- bookkeeping ---------------------------------------------------------------------------
 
-void Recordset::Impl::ensureOpen()
+void Recordset::Impl::reopen()
 {
     if (!open || !db || !db->db)
         throw DaoError::make(errObjectNotSet);
@@ -99,8 +99,16 @@ int Recordset::Impl::columnOf(const QString &name) const
     return c;
 }
 
+void Recordset::Impl::settleRowid()
+{
+    rowid = sqlite3_column_int64(cur, 0);
+    rowidPending = false;
+}
+
 void Recordset::Impl::releaseStatements(bool finalize)
 {
+    if (rowidPending)
+        settleRowid();
     for (sqlite3_stmt *&st : stmts) {
         if (!st)
             continue;
@@ -163,6 +171,8 @@ void Recordset::Impl::leaveStatement()
         key = keyFromColumn(cur, schema->indexes[size_t(indexNo)].column + 1);
         keyValid = true;
     }
+    if (rowidPending)
+        settleRowid();
     sqlite3_reset(cur);
     cur = nullptr;
     onRow = false;
@@ -180,18 +190,21 @@ void Recordset::Impl::startPhase(Phase p, const StoredKey *k, std::int64_t fromR
     curPhase = p;
 }
 
-bool Recordset::Impl::stepCur(bool chain)
+bool Recordset::Impl::stepCur(bool chain, const DataVersion *known)
 {
+    // Stepping a read writes nothing: the count of changes read before it holds for the row it lands on.
+    const DataVersion now = known ? *known : db->version();
     for (;;) {
         const int rc = sqlite3_step(cur);
         if (rc == SQLITE_ROW) {
-            positioned();
+            positioned(now);
             return true;
         }
         sqlite3_stmt *st = cur;
         sqlite3_reset(st);
         cur = nullptr;
         onRow = false;
+        rowidPending = false;   // the walk left its last row: no move or edit starts from it any more
         if (rc != SQLITE_DONE)
             SqlValue::raise(db->db, rc);
         // Rows with a Null key sit before all others: walks cross between the two ranges here.
@@ -205,16 +218,16 @@ bool Recordset::Impl::stepCur(bool chain)
     }
 }
 
-void Recordset::Impl::positioned()
+void Recordset::Impl::positioned(const DataVersion &now)
 {
     kind = Row;
-    rowid = sqlite3_column_int64(cur, 0);
+    rowidPending = true;
     onRow = true;
     keyValid = false;
     cacheValid = false;
     deleted = false;
     bofFlag = eofFlag = false;
-    stepVersion = db->version();
+    stepVersion = now;
 }
 
 void Recordset::Impl::setEof()
@@ -264,7 +277,7 @@ void Recordset::Impl::ensureKey()
 bool Recordset::Impl::loadRow()
 {
     PooledStatement st(db->pool, "SELECT * FROM " + schema->quoted + " WHERE rowid = ?1");
-    sqlite3_bind_int64(st, 1, rowid);
+    sqlite3_bind_int64(st, 1, currentRowid());
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
         cacheValid = false;
@@ -414,6 +427,7 @@ bool Recordset::Impl::queryMoveTo(qsizetype at, int step)
         }
         qi = at;
         rowid = qrows[size_t(at)];
+        rowidPending = false;
         if (loadRow())
             break;
         qrows.erase(qrows.begin() + at);
@@ -478,17 +492,18 @@ void Recordset::Impl::moveNext()
         queryMoveTo(deleted ? qi : qi + 1, 1);
         return;
     }
-    if (!(cur && onRow && forward(curPhase) && db->version() == stepVersion)) {
+    const DataVersion now = db->version();
+    if (!(cur && onRow && forward(curPhase) && now == stepVersion)) {
         // Something was written since the last step: find the place again from (key, rowid).
         ensureKey();
         if (indexNo < 0)
-            startPhase(RowFwd, nullptr, rowid);
+            startPhase(RowFwd, nullptr, currentRowid());
         else if (key.storage == SQLITE_NULL)
-            startPhase(NullFwd, nullptr, rowid);
+            startPhase(NullFwd, nullptr, currentRowid());
         else
-            startPhase(FwdFrom, &key, rowid);
+            startPhase(FwdFrom, &key, currentRowid());
     }
-    if (!stepCur(true))
+    if (!stepCur(true, &now))
         setEof();
 }
 
@@ -506,16 +521,17 @@ void Recordset::Impl::movePrevious()
         queryMoveTo(qi - 1, -1);
         return;
     }
-    if (!(cur && onRow && !forward(curPhase) && db->version() == stepVersion)) {
+    const DataVersion now = db->version();
+    if (!(cur && onRow && !forward(curPhase) && now == stepVersion)) {
         ensureKey();
         if (indexNo < 0)
-            startPhase(RowBwd, nullptr, rowid);
+            startPhase(RowBwd, nullptr, currentRowid());
         else if (key.storage == SQLITE_NULL)
-            startPhase(NullBwd, nullptr, rowid);
+            startPhase(NullBwd, nullptr, currentRowid());
         else
-            startPhase(BwdFrom, &key, rowid);
+            startPhase(BwdFrom, &key, currentRowid());
     }
-    if (!stepCur(true))
+    if (!stepCur(true, &now))
         setBof();
 }
 
@@ -617,6 +633,36 @@ Variant Recordset::Impl::value(int col)
     return cache[size_t(col)];
 }
 
+bool Recordset::Impl::readsFromStep() const
+{
+    return editMode == 0 && kind == Row && !deleted && cur && onRow && db->version() == stepVersion;
+}
+
+QString Recordset::Impl::text(int col)
+{
+    if (SqlValue::isTextType(schema->columns[size_t(col)].type) && readsFromStep()) {
+        // The engine gives no text for a Null (and "" for an empty text): no separate look at the type.
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(cur, col + 1));
+        if (!p)
+            return {};
+        return QString::fromUtf8(p, sqlite3_column_bytes(cur, col + 1));
+    }
+    return value(col).toString();
+}
+
+std::int64_t Recordset::Impl::integer(int col)
+{
+    const int type = schema->columns[size_t(col)].type;
+    if ((type == dbLong || type == dbInteger) && readsFromStep()) {
+        switch (sqlite3_column_type(cur, col + 1)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(cur, col + 1);
+        case SQLITE_NULL: return 0;
+        default: break;   // a fraction or a text written around the layer: converted as the value is
+        }
+    }
+    return value(col).toLong();
+}
+
 void Recordset::Impl::setValue(int col, const Variant &v)
 {
     if (editMode == 0)
@@ -689,7 +735,7 @@ void Recordset::Impl::update()
             int at = 1;
             for (int c : cols)
                 SqlValue::bind(st, at++, buffer[size_t(c)]);
-            sqlite3_bind_int64(st, at, rowid);
+            sqlite3_bind_int64(st, at, currentRowid());
             db->step(st);
             db->dataChanged();
             // The row was deleted since Edit (through another recordset or a statement): nothing was
@@ -722,7 +768,7 @@ void Recordset::Impl::del()
     clearEdit();
     ensureKey();
     PooledStatement st(db->pool, "DELETE FROM " + schema->quoted + " WHERE rowid = ?1");
-    sqlite3_bind_int64(st, 1, rowid);
+    sqlite3_bind_int64(st, 1, currentRowid());
     db->step(st);
     db->dataChanged();
     deleted = true;

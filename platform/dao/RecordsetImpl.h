@@ -48,7 +48,15 @@ struct Recordset::Impl {
 
     Kind kind = None;
     bool bofFlag = false, eofFlag = false, deleted = false, noMatch = false;
-    std::int64_t rowid = 0;
+    std::int64_t rowid = 0;             // read from cur only when needed (rowidPending): a walk needs none
+    bool rowidPending = false;          // cur is on the current row and rowid not read from it yet
+    std::int64_t currentRowid()
+    {
+        if (rowidPending)
+            settleRowid();
+        return rowid;
+    }
+    void settleRowid();
     StoredKey key;
     bool keyValid = false;
 
@@ -69,7 +77,14 @@ struct Recordset::Impl {
     DataVersion countVersion;
 
     // --- used by Recordset
-    void ensureOpen();                  // 91 when closed; reloads the layout after definition changes
+    // 91 when closed; reloads the layout after definition changes. Checked on every read, so the
+    // usual case (open, layout unchanged) costs no call.
+    void ensureOpen()
+    {
+        if (!(open && db && db->db && schemaGen == db->schemaGen)) [[unlikely]]
+            reopen();
+    }
+    void reopen();
     int columnOf(const QString &name) const;   // 3265 when missing
     // Names given as UTF-8 literals and their columns in the current layout (emptied when it changes).
     std::vector<std::pair<QByteArray, int>> literalColumns;
@@ -81,6 +96,9 @@ struct Recordset::Impl {
     void movePrevious();
     qint64 recordCount();
     Variant value(int col);
+    QString text(int col);              // value(col).toString(), without the Variant on a text field
+    std::int64_t integer(int col);      // value(col).toLong(), without the Variant on an Integer/Long field
+    bool readsFromStep() const;         // the stepping statement stands on the current row as it is now
     void setValue(int col, const Variant &v);
     void addNew();
     void edit();
@@ -98,8 +116,9 @@ struct Recordset::Impl {
     void releaseStatements(bool finalize);
     sqlite3_stmt *statement(Phase p);
     void startPhase(Phase p, const StoredKey *k, std::int64_t fromRowid);
-    bool stepCur(bool chain);
-    void positioned();
+    // `now`: the connection's version, when the caller has just read it (a walk reads it once a row).
+    bool stepCur(bool chain, const DataVersion *now = nullptr);
+    void positioned(const DataVersion &now);
     void ensureKey();
     void leaveStatement();
     bool loadRow();

@@ -1,5 +1,7 @@
 #include "DaoFixture.h"
 
+#include <sqlcipher/sqlite3.h>
+
 using namespace dao;
 
 namespace {
@@ -480,4 +482,96 @@ TEST_F(RecordsetTest, LiteralFieldNamesFollowLayoutChanges)
     EXPECT_EQ(db().scalar("SELECT c FROM t"), Variant(qint64(11)));
     EXPECT_EQ(errorOf([&] { rs["a"].toLong(); }), errItemNotFound);
     EXPECT_EQ(errorOf([&] { Recordset().operator[]("b"); }), errObjectNotSet);
+}
+
+// Text read straight from the row must say what the field's value says, whatever stands between the
+// step and the read: an edit buffer, a write through a statement or the bare connection, a Null.
+TEST_F(RecordsetTest, TextReadsAgreeWithTheValueRead)
+{
+    Recordset rs = db().openTable("pessoal");
+    add(rs, "1", "Ana", 3);
+    add(rs, "2", "", 4);
+    db().execute("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('3', NULL)");
+    db().execute("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('4', 1234)");   // a number in a text field
+    rs.setIndex("Primarykey");
+
+    const auto same = [&](const char *field, const QString &expected) {
+        EXPECT_EQ(rs[field].toString(), expected) << field;
+        EXPECT_EQ(rs[field].toString().isNull(), rs.value(QString::fromUtf8(field)).toString().isNull()) << field;
+        EXPECT_EQ(rs[field].toString(), rs.value(QString::fromUtf8(field)).toString()) << field;
+    };
+    same("nome", "Ana");
+    same("turma", "3");
+    rs.moveNext();
+    same("nome", "");
+    rs.moveNext();
+    same("nome", QString());
+    rs.moveNext();
+    same("nome", "1234");
+
+    rs.moveFirst();
+    rs.edit();
+    same("nome", "Ana");   // Edit with the field untouched: the stored value
+    rs["nome"] = "Bia";
+    same("nome", "Bia");   // the buffer
+    rs.cancelUpdate();
+    same("nome", "Ana");
+    // Written through the bare connection while the walk stands on the row, then through a statement.
+    ASSERT_EQ(sqlite3_exec(db().handle(), "UPDATE pessoal SET nome = 'Dora' WHERE \"matrícula\" = '1'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    same("nome", "Dora");
+    db().execute("UPDATE pessoal SET nome = 'Carla' WHERE \"matrícula\" = '1'");
+    same("nome", "Carla");
+    rs.addNew();
+    same("nome", QString());
+    rs.cancelUpdate();
+    db().execute("DELETE FROM pessoal WHERE \"matrícula\" = '1'");
+    EXPECT_EQ(errorOf([&] { rs["nome"].toString(); }), errRecordDeleted);
+    rs.moveNext();
+    same("matrícula", "2");
+}
+
+// Whole numbers read straight from the row agree with the value read, also for what a statement
+// stored around the field's type.
+TEST_F(RecordsetTest, WholeNumberReadsAgreeWithTheValueRead)
+{
+    Recordset rs = db().openTable("pessoal");
+    db().execute("INSERT INTO pessoal (\"matrícula\", turma) VALUES ('1', 7), ('2', NULL), ('3', 2.5), ('4', '12'), ('5', 'x')");
+    rs.setIndex("Primarykey");
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        EXPECT_EQ(rs["turma"].toLong(), rs.value("turma").toLong()) << rs["matrícula"].toString().toStdString();
+    rs.moveFirst();
+    EXPECT_EQ(rs["turma"].toLong(), 7);
+    ASSERT_EQ(sqlite3_exec(db().handle(), "UPDATE pessoal SET turma = 11 WHERE \"matrícula\" = '1'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(rs["turma"].toLong(), 11);
+    rs.edit();
+    rs["turma"] = 9;
+    EXPECT_EQ(rs["turma"].toLong(), 9);
+    rs.update();
+    EXPECT_EQ(rs["turma"].toLong(), 9);
+}
+
+// A walk goes on from its row when the layout changes under it (the stepping statements go).
+TEST_F(RecordsetTest, WalksGoOnAcrossLayoutChanges)
+{
+    Recordset rs = db().openTable("pessoal");
+    for (const char *m : {"a", "b", "c", "d"})
+        add(rs, m, m);
+    rs.setIndex("Primarykey");
+    QStringList seen;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        seen << rs["matrícula"].toString();
+        if (seen.size() == 2)
+            db().addField("pessoal", {"extra", dbLong});
+    }
+    EXPECT_EQ(seen, (QStringList{"a", "b", "c", "d"}));
+    rs.setIndex("");
+    seen.clear();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        seen << rs["nome"].toString();
+        if (seen.size() == 3)
+            db().dropField("pessoal", "extra");
+    }
+    EXPECT_EQ(seen, (QStringList{"a", "b", "c", "d"}));
 }
