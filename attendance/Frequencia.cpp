@@ -1,5 +1,4 @@
 #include "attendance/Frequencia.h"
-#include "core/ListaPessoas.h"
 
 #include "platform/dao/Database.h"
 #include "schema/Layouts.h"
@@ -71,11 +70,6 @@ QString textoValor(const dao::Variant &v)
 
 QString campoDia(int dia, bool saida) { return QString::number(dia) + (saida ? n("saida") : n("entrada")); }
 
-QString itemPessoa(const QString &nome, const QString &matricula)
-{
-    const int brancos = nome.size() <= 50 ? 51 - int(nome.size()) : 1;
-    return nome + QString(brancos, u' ') + matricula;
-}
 
 namespace {
 
@@ -114,13 +108,6 @@ void marcaDia(dao::Recordset &rs, const QDateTime &agora, Marcacao &r)
 
 } // namespace
 
-QStringList itensPessoas()
-{
-    // Nulls first, then names, equal names as stored.
-    QStringList itens;
-    for (const PessoaDaLista &p : PessoasPorNome(false)) itens << itemPessoa(p.nome, p.matricula);
-    return itens;
-}
 
 Marcacao registraPonto(const QString &numero, const QDateTime &agora)
 {

@@ -40,13 +40,6 @@ QString textoValor(const dao::Variant &v);
 // The name of a day's field: "5entrada", "31saida".
 QString campoDia(int dia, bool saida);
 
-// The person pick-list item: the name padded with blanks to 51 characters (one blank after a
-// longer name), then the registration number, always the last 11 characters.
-QString itemPessoa(const QString &nome, const QString &matricula);
-
-// The item of every person, in the order of the people's name index.
-QStringList itensPessoas();
-
 // ---- Time clock ----
 
 // What one confirmation of a registration number did.

@@ -1,4 +1,5 @@
 #include "attendance/frmfrequencia.h"
+#include "core/ListaPessoas.h"
 
 #include "attendance/Frequencia.h"
 #include "attendance/MostraFrequencia.h"
@@ -166,7 +167,7 @@ void frmfrequencia::Form_Load()
 {
     setWindowTitle(n("Korvandile - Frequência") + n("  Data do Sistema: ") + frequencia::dataCurta(ui::Relogio::hoje()));
     AbreBanco();
-    cbonome->addItems(frequencia::itensPessoas());
+    cbonome->addItems(ItensPorNome(false));
     cbonome->setCurrentIndex(-1);
     cbonome->setEditText(QString());
     cbomes->setCurrentIndex(ui::Relogio::hoje().month() - 1);

@@ -21,3 +21,15 @@ std::vector<PessoaDaLista> PessoasPorNome(bool soAlunos)
     while (c.next()) r.push_back({c.row()[0].toString(), c.row()[1].toString()});
     return r;
 }
+
+QString ItemDaLista(const QString &nome, const QString &matricula)
+{
+    return nome + QString(1 + qMax(0, 50 - int(nome.size())), u' ') + matricula;
+}
+
+QStringList ItensPorNome(bool soAlunos)
+{
+    QStringList itens;
+    for (const PessoaDaLista &p : PessoasPorNome(soAlunos)) itens << ItemDaLista(p.nome, p.matricula);
+    return itens;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct PessoaDaLista {
@@ -13,3 +14,10 @@ struct PessoaDaLista {
 // names in the order they were added. Read from the index on (nome, matrícula) alone: the people's
 // rows themselves are wide, and going through them costs a page per few people.
 std::vector<PessoaDaLista> PessoasPorNome(bool soAlunos);
+
+// The person pick-list item: the name padded to 50 characters and one blank (one blank after a
+// longer name), then the registration number, always the last 11 characters.
+QString ItemDaLista(const QString &nome, const QString &matricula);
+
+// The items of PessoasPorNome, in its order.
+QStringList ItensPorNome(bool soAlunos);

@@ -28,17 +28,11 @@ bool achaNoArquivo(dao::Recordset &rs, const QString &matricula)
 
 } // namespace
 
-QString ItemDaLista(const QString &nome, const QString &matricula)
-{
-    return nome + QString(1 + qMax(0, 50 - int(nome.size())), u' ') + matricula;
-}
-
 QStringList ItensDoModo(int modo)
 {
     QStringList l;
     if (modo != 5) {
-        for (const PessoaDaLista &p : PessoasPorNome(modo == 2)) l << ItemDaLista(p.nome, p.matricula);
-        return l;
+        return ItensPorNome(modo == 2);
     }
     // The archive: two walks that each read only an index (number, then name) instead of every wide row.
     auto &db = dao::Database::instance();

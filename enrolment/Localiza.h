@@ -7,10 +7,6 @@
 
 namespace localiza {
 
-// The pick-list item: the name padded to 50 characters and one blank (one blank after a longer
-// name), then the registration number, always the last 11 characters.
-QString ItemDaLista(const QString &nome, const QString &matricula);
-
 // The items of the finder in name order: mode 1 everyone of the people table, mode 2 its
 // students, mode 5 the archive.
 QStringList ItensDoModo(int modo);

@@ -317,11 +317,8 @@ void frmnotas::Form_Load()
     }
     // The students in name order, each item the name padded to 51 characters and the number. The
     // two fields are read straight from the name order rather than through a walk of the wide rows.
-    QStringList itens;
-    for (const PessoaDaLista &p : PessoasPorNome(true))
-        itens << (p.nome.length() <= 50 ? p.nome.leftJustified(51) : p.nome + branco) + p.matricula;
     // A plain list model: thousands of items go in at once instead of one by one.
-    cbonome->setModel(new QStringListModel(itens, cbonome));
+    cbonome->setModel(new QStringListModel(ItensPorNome(true), cbonome));
     cbonome->setCurrentIndex(-1);
     cbonome->setEditText(QString());
     cmdlocalizar->setFocus();

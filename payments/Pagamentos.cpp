@@ -134,10 +134,7 @@ QStringList itensAlunos()
 {
     // As the name index walks them (equal names in the order they were added); employees are not
     // charged.
-    QStringList itens;
-    for (const PessoaDaLista &p : PessoasPorNome(true))
-        itens << p.nome + QString(p.nome.size() <= 50 ? 51 - p.nome.size() : 1, u' ') + p.matricula;
-    return itens;
+    return ItensPorNome(true);
 }
 
 QString tituloPagamentos(const QDate &hoje, const ConfigFinanceira &c)

@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-
 namespace ui {
 
 class FormularioPrincipal : public QMainWindow, public CicloDeVida {

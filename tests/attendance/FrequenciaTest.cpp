@@ -3,6 +3,7 @@
 
 #include "attendance/Frequencia.h"
 #include "core/AbreBanco.h"
+#include "core/ListaPessoas.h"
 
 using namespace frequencia;
 
@@ -16,7 +17,7 @@ TEST(ItemPessoa, NomeEBrancosEm51CaracteresEANumeroNoFim)
         int tamanho, total;
     } casos[] = {{0, 62}, {9, 62}, {50, 62}, {51, 63}, {60, 72}};
     for (const auto &c : casos) {
-        const QString item = itemPessoa(QString(c.tamanho, u'Ç'), u("A2024-00001"));
+        const QString item = ItemDaLista(QString(c.tamanho, u'Ç'), u("A2024-00001"));
         EXPECT_EQ(item.size(), c.total) << c.tamanho;
         EXPECT_EQ(item.right(11), u("A2024-00001"));
         EXPECT_EQ(item.mid(c.tamanho, item.size() - 11 - c.tamanho), QString(c.total - 11 - c.tamanho, u' '));
@@ -191,7 +192,7 @@ TEST_F(Frequencia, MatriculaPelosUltimos11Caracteres)
 {
     pessoa(u("A2024-00001"), u("ANA"));
     AbreBanco();
-    EXPECT_EQ(matriculaDoTexto(itemPessoa(u("ANA"), u("A2024-00001"))), u("A2024-00001"));
+    EXPECT_EQ(matriculaDoTexto(ItemDaLista(u("ANA"), u("A2024-00001"))), u("A2024-00001"));
     EXPECT_EQ(matriculaDoTexto(u("A2024-00001")), u("A2024-00001"));
     EXPECT_EQ(matriculaDoTexto(u("a2024-00001")), u(""));   // exact, with case
     EXPECT_EQ(matriculaDoTexto(u("ANA")), u(""));

@@ -2,6 +2,7 @@
 // recovery from the archive of an employee (with its rollbacks) and of a student.
 #include "FixtureMatricula.h"
 
+#include "core/ListaPessoas.h"
 #include "courses/frmescolhaturma.h"
 #include "enrolment/AbreMatricula.h"
 #include "enrolment/Localiza.h"
