@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 
 using ui::cria;
 
@@ -167,7 +168,8 @@ void frmfrequencia::Form_Load()
 {
     setWindowTitle(n("Korvandile - Frequência") + n("  Data do Sistema: ") + frequencia::dataCurta(ui::Relogio::hoje()));
     AbreBanco();
-    cbonome->addItems(ItensPorNome(false));
+    // One model for the whole list: items added one by one would each be an item object.
+    cbonome->setModel(new QStringListModel(ItensPorNome(false), cbonome));
     cbonome->setCurrentIndex(-1);
     cbonome->setEditText(QString());
     cbomes->setCurrentIndex(ui::Relogio::hoje().month() - 1);

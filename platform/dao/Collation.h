@@ -11,9 +11,10 @@ struct sqlite3;
 namespace dao {
 
 // Registered on the connection as "PTBR". Case differences are ignored, accents are a secondary
-// difference ("Angela" < "Ângela" < "Antonio"). Names are mostly plain ASCII, so an ASCII-only pair is
-// compared through a rank table taken from the collator itself at start-up; anything else goes to
-// QCollator.
+// difference ("Angela" < "Ângela" < "Antonio"). Names are mostly plain ASCII and accented Latin
+// letters, so a pair made only of those is compared by its letters through a table taken from the
+// collator itself at start-up; pairs whose letters are all equal but accents differ, and anything
+// else, go to QCollator.
 class PtBrCollation {
 public:
     static PtBrCollation &instance();
@@ -23,15 +24,16 @@ public:
     int compareUtf8(const char *a, int na, const char *b, int nb) const;
     // The full collator, with no fast path: the reference the fast path must agree with.
     int compareSlow(QStringView a, QStringView b) const;
-    // Rank of a printable ASCII character (0x20..0x7e); characters that compare equal share a rank.
-    std::uint8_t rank(char c) const { return rank_[static_cast<unsigned char>(c)]; }
 
 private:
     PtBrCollation();
     int slowUtf8(const char *a, int na, const char *b, int nb) const;
 
     QCollator collator_;
-    std::array<std::uint8_t, 128> rank_{};   // 0 = not on the fast path
+    // Per Latin-1 code point: the weight of its letter, equal for characters that differ only in case
+    // or accent (0 = not on the fast path); and whether it carries an accent.
+    std::array<std::uint8_t, 256> primario_{};
+    std::array<bool, 256> acentuado_{};
 };
 
 } // namespace dao

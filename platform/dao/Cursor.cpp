@@ -40,7 +40,7 @@ Cursor::Cursor(Database &db, const QString &sql, const QList<Variant> &params)
 
 Cursor::~Cursor() { sqlite3_finalize(st_); }
 
-bool Cursor::next()
+bool Cursor::step()
 {
     if (fim_)
         return false;
@@ -51,6 +51,23 @@ bool Cursor::next()
     }
     if (rc != SQLITE_ROW)
         SqlValue::raise(db_, rc);
+    return true;
+}
+
+bool Cursor::isNull(int column) const { return sqlite3_column_type(st_, column) == SQLITE_NULL; }
+
+QByteArrayView Cursor::utf8(int column) const
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st_, column));
+    return QByteArrayView(t, t ? sqlite3_column_bytes(st_, column) : 0);
+}
+
+qint64 Cursor::integer(int column) const { return sqlite3_column_int64(st_, column); }
+
+bool Cursor::next()
+{
+    if (!step())
+        return false;
     for (int i = 0; i < int(row_.size()); ++i) {
         const int tipo = tipos_[size_t(i)];
         if (tipo < 0)

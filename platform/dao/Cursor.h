@@ -4,6 +4,7 @@
 
 #include "Database.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <vector>
 
@@ -27,6 +28,13 @@ public:
     // Steps to the next row; false past the last one.
     bool next();
     const std::vector<Variant> &row() const { return row_; }
+
+    // For a walk over many rows that reads a few columns as the engine holds them: steps without
+    // filling row(), which then stays as it was. The readings are valid until the next step.
+    bool step();
+    bool isNull(int column) const;
+    QByteArrayView utf8(int column) const;   // the column's text, empty for Null
+    qint64 integer(int column) const;
 
 private:
     sqlite3 *db_ = nullptr;

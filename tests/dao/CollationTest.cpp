@@ -26,28 +26,44 @@ TEST(Collation, PortugueseOrderIgnoringCase)
     }
 }
 
-TEST(Collation, AsciiFastPathAgreesWithCollator)
+// The fast path must give the collator's answer for every pair: plain letters, accented ones, the
+// characters it leaves to the collator (ß, Æ, º, ·, a combining tilde, a letter past Latin-1), and
+// pairs that share a beginning and differ later, by a letter or by an accent only.
+TEST(Collation, FastPathAgreesWithCollator)
 {
     const auto &c = PtBrCollation::instance();
-    const QString alphabet = QStringLiteral("aAbBcCzZ09 -.,'/&()_@");
+    const QString alphabet = QString::fromUtf8("aAbBcCzZ09 -.,'/&()_@ÁáÃãÂÀÇçÉÊÍÓÔÕÚÜÑñÿÝ"
+                                               "ßÆæº·Łñ\u0303");
     QRandomGenerator rng(1234);
-    auto word = [&] {
+    auto word = [&](int max) {
         QString s;
-        const int n = int(rng.bounded(6));
+        const int n = int(rng.bounded(max));
         for (int i = 0; i < n; ++i)
             s += alphabet[int(rng.bounded(alphabet.size()))];
         return s;
     };
-    for (int i = 0; i < 20000; ++i) {
-        const QString a = word(), b = word();
+    auto confere = [&](const QString &a, const QString &b) {
         const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
-        ASSERT_EQ(c.compareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size())), c.compareSlow(a, b))
+        const int esperado = c.compareSlow(a, b);
+        ASSERT_EQ(c.compareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size())), esperado)
             << qPrintable(a) << " | " << qPrintable(b);
-    }
-    // Every printable ASCII pair, one character each.
-    for (int x = 0x20; x < 0x7f; ++x)
-        for (int y = 0x20; y < 0x7f; ++y) {
-            const QString a{QChar(x)}, b{QChar(y)};
-            ASSERT_EQ(c.compare(a, b), c.compareSlow(a, b)) << x << " " << y;
+        ASSERT_EQ(c.compare(a, b), esperado) << qPrintable(a) << " | " << qPrintable(b);
+    };
+    for (int i = 0; i < 40000; ++i) {
+        const QString a = word(6), b = word(6);
+        confere(a, b);
+        // The same beginning, then one character changed or an accent taken off.
+        QString m = a + word(4);
+        if (!m.isEmpty()) {
+            const int k = int(rng.bounded(m.size()));
+            const QString d = m[k].decomposition();
+            m[k] = rng.bounded(2) && !d.isEmpty() ? d[0] : alphabet[int(rng.bounded(alphabet.size()))];
         }
+        confere(a + word(3), m);
+    }
+    // Every Latin-1 pair, one character each.
+    auto imprimivel = [](int x) { return (x >= 0x20 && x < 0x7f) || x >= 0xa0; };
+    for (int x = 0x20; x < 0x100; ++x)
+        for (int y = 0x20; y < 0x100; ++y)
+            if (imprimivel(x) && imprimivel(y)) confere(QString(QChar(x)), QString(QChar(y)));
 }

@@ -113,7 +113,8 @@ TEST_F(PlanoConsultasTest, ListaDeNomesIgualALinhasNaOrdemDeInclusao)
     criaBanco({}, [&] {
         const QList<QPair<const char *, const char *>> pessoas = {
             {"A2024-00009", "MARIA"}, {"A2024-00002", "ana"}, {"F2024-00001", "ÁLVARO"}, {"A2024-00001", "ANA"},
-            {"A2024-00005", "João"},  {"A2024-00003", nullptr}, {"F2024-00002", "ana"},  {"A2024-00004", "JOAO"}};
+            {"A2024-00005", "João"},  {"A2024-00003", nullptr}, {"F2024-00002", "ana"},  {"A2024-00004", "JOAO"},
+            {"A2024-00008", ""},      {"A2024-00007", "JOÃO"},  {"A2024-00006", "joão"}, {"A2024-00010", nullptr}};
         for (const auto &[numero, nome] : pessoas)
             db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
                          {u(numero), nome ? dao::Variant(u(nome)) : dao::Variant::null()});
@@ -122,16 +123,15 @@ TEST_F(PlanoConsultasTest, ListaDeNomesIgualALinhasNaOrdemDeInclusao)
     auto esperado = [&](bool soAlunos) {
         QStringList r;
         for (const auto &l : db().select(u("SELECT nome, \"matrícula\" FROM pessoal NOT INDEXED ORDER BY nome, rowid")).rows)
-            if (!soAlunos || l[1].toString().startsWith(u'A')) r << l[0].toString() + QStringLiteral("|") + l[1].toString();
+            if (!soAlunos || l[1].toString().startsWith(u'A')) r << ItemDaLista(l[0].toString(), l[1].toString());
         return r;
     };
-    auto lista = [](bool soAlunos) {
-        QStringList r;
-        for (const PessoaDaLista &p : PessoasPorNome(soAlunos)) r << p.nome + QStringLiteral("|") + p.matricula;
-        return r;
-    };
-    EXPECT_EQ(lista(false).first(), u("|A2024-00003"));
-    EXPECT_EQ(lista(false).mid(2, 3), (QStringList{u("ana|A2024-00002"), u("ANA|A2024-00001"), u("ana|F2024-00002")}));
+    auto lista = [](bool soAlunos) { return ItensPorNome(soAlunos); };
+    EXPECT_EQ(lista(false).mid(0, 3), (QStringList{ItemDaLista({}, u("A2024-00003")), ItemDaLista({}, u("A2024-00010")),
+                                                   ItemDaLista({}, u("A2024-00008"))}));
+    EXPECT_EQ(lista(false).mid(4, 3), (QStringList{ItemDaLista(u("ana"), u("A2024-00002")), ItemDaLista(u("ANA"), u("A2024-00001")),
+                                                   ItemDaLista(u("ana"), u("F2024-00002"))}));
+    EXPECT_EQ(lista(false).mid(8, 2), (QStringList{ItemDaLista(u("João"), u("A2024-00005")), ItemDaLista(u("JOÃO"), u("A2024-00007"))}));
     for (int semIndice = 0; semIndice < 2; ++semIndice) {
         SCOPED_TRACE(semIndice);
         EXPECT_EQ(lista(false), esperado(false));
