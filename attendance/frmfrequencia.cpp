@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringListModel>
 
 using ui::cria;
 
@@ -168,10 +167,7 @@ void frmfrequencia::Form_Load()
 {
     setWindowTitle(n("Korvandile - Frequência") + n("  Data do Sistema: ") + frequencia::dataCurta(ui::Relogio::hoje()));
     AbreBanco();
-    // One model for the whole list: items added one by one would each be an item object.
-    cbonome->setModel(new QStringListModel(ItensPorNome(false), cbonome));
-    cbonome->setCurrentIndex(-1);
-    cbonome->setEditText(QString());
+    PoeNaCaixa(cbonome, new ModeloPessoas(PessoasPorNome(false), cbonome));
     cbomes->setCurrentIndex(ui::Relogio::hoje().month() - 1);
     cbonome->setFocus();
 }

@@ -4,47 +4,45 @@
 #include "platform/dao/Cursor.h"
 #include "platform/dao/Database.h"
 
+#include <QComboBox>
+#include <QListView>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <vector>
-
-namespace {
-
-// The pick-list item straight from the stored texts: one string, built once.
-QString ItemDeUtf8(QByteArrayView nome, QByteArrayView matricula)
-{
-    const auto soAscii = [](QByteArrayView t) {
-        return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    if (soAscii(nome) && soAscii(matricula)) {
-        const qsizetype brancos = 1 + qMax(qsizetype(0), 50 - nome.size());
-        QString item(nome.size() + brancos + matricula.size(), Qt::Uninitialized);
-        char16_t *p = reinterpret_cast<char16_t *>(item.data());
-        p = std::copy(nome.begin(), nome.end(), p);
-        p = std::fill_n(p, brancos, u' ');
-        std::copy(matricula.begin(), matricula.end(), p);
-        return item;
-    }
-    // UTF-16 never needs more units than UTF-8 has bytes.
-    QVarLengthArray<QChar, 128> buf(nome.size() + 51 + matricula.size());
-    QStringDecoder texto(QStringDecoder::Utf8);
-    QChar *fim = texto.appendToBuffer(buf.data(), nome);
-    const qsizetype letras = fim - buf.data();
-    fim = std::fill_n(fim, 1 + qMax(qsizetype(0), 50 - letras), QChar(u' '));
-    QStringDecoder numero(QStringDecoder::Utf8);
-    fim = numero.appendToBuffer(fim, matricula);
-    return QString(buf.data(), fim - buf.data());
-}
-
-} // namespace
 
 QString ItemDaLista(const QString &nome, const QString &matricula)
 {
     return nome + QString(1 + qMax(0, 50 - int(nome.size())), u' ') + matricula;
 }
 
-QStringList ItensPorNome(bool soAlunos)
+QString ListaDePessoas::item(qsizetype i) const
+{
+    const Pessoa &p = pessoas_[size_t(i)];
+    const QByteArrayView nome(texto_.constData() + p.inicio, p.nome);
+    const QByteArrayView matricula(texto_.constData() + p.inicio + p.nome, p.matricula);
+    const auto soAscii = [](QByteArrayView t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (soAscii(nome) && soAscii(matricula)) {
+        const qsizetype brancos = 1 + qMax(qsizetype(0), 50 - nome.size());
+        QString item(nome.size() + brancos + matricula.size(), Qt::Uninitialized);
+        char16_t *d = reinterpret_cast<char16_t *>(item.data());
+        d = std::copy(nome.begin(), nome.end(), d);
+        d = std::fill_n(d, brancos, u' ');
+        std::copy(matricula.begin(), matricula.end(), d);
+        return item;
+    }
+    // UTF-16 never needs more units than UTF-8 has bytes.
+    QVarLengthArray<QChar, 128> buf(nome.size() + 51 + matricula.size());
+    QStringDecoder texto(QStringDecoder::Utf8);
+    QChar *fim = texto.appendToBuffer(buf.data(), nome);
+    fim = std::fill_n(fim, 1 + qMax(qsizetype(0), 50 - (fim - buf.data())), QChar(u' '));
+    QStringDecoder numero(QStringDecoder::Utf8);
+    fim = numero.appendToBuffer(fim, matricula);
+    return QString(buf.data(), fim - buf.data());
+}
+
+ListaDePessoas PessoasPorNome(bool soAlunos)
 {
     auto &db = dao::Database::instance();
     // The index is made by the layout and at every start; a file opened some other way may lack it,
@@ -58,46 +56,84 @@ QStringList ItensPorNome(bool soAlunos)
     // added here, as the rows come, which spares the engine a sort through the collation.
     sql += QStringLiteral(" ORDER BY \"nome\"");
 
-    struct Linha {
-        qint64 ordem;
-        QString item;
-    };
-    std::vector<Linha> linhas;
+    ListaDePessoas l;
+    auto &pessoas = l.pessoas_;
+    // Sized at once from the number of people the planner last counted: a list grown as it is read
+    // would be copied over and over.
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() > 0) {
+        const qsizetype contadas = qBound(qsizetype(0),
+                                          qsizetype(db.scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE idx = ?"),
+                                                              {QStringLiteral("pessoal_nome_matricula")})
+                                                        .toString()
+                                                        .section(u' ', 0, 0)
+                                                        .toLongLong()),
+                                          qsizetype(1) << 22);
+        pessoas.reserve(size_t(contadas));
+        l.texto_.reserve(contadas * 48);
+    }
     size_t inicioIguais = 0;
     const auto ordenaIguais = [&] {
-        if (linhas.size() - inicioIguais > 1)
-            std::sort(linhas.begin() + qsizetype(inicioIguais), linhas.end(),
-                      [](const Linha &a, const Linha &b) { return a.ordem < b.ordem; });
-        inicioIguais = linhas.size();
+        if (pessoas.size() - inicioIguais > 1)
+            std::sort(pessoas.begin() + qsizetype(inicioIguais), pessoas.end(),
+                      [](const ListaDePessoas::Pessoa &a, const ListaDePessoas::Pessoa &b) { return a.ordem < b.ordem; });
+        inicioIguais = pessoas.size();
     };
     const auto &colacao = dao::PtBrCollation::instance();
-    QByteArray anterior;
     bool anteriorNulo = false;
     dao::Cursor c(db, sql);
     while (c.step()) {
+        const QByteArrayView matricula = c.utf8(1);
         // Students are the numbers that begin with "A"; read here rather than asked of the engine,
         // which would cut a piece of text out of every number.
-        if (soAlunos && !c.utf8(1).startsWith('A')) continue;
-        const bool nulo = c.isNull(0);
+        if (soAlunos && !matricula.startsWith('A')) continue;
         const QByteArrayView nome = c.utf8(0);
-        if (!linhas.empty()) {
+        const bool nulo = nome.isNull();
+        if (!pessoas.empty()) {
+            const ListaDePessoas::Pessoa &a = pessoas.back();
+            const QByteArrayView anterior(l.texto_.constData() + a.inicio, a.nome);
             const bool igual = nulo || anteriorNulo
                                    ? nulo == anteriorNulo
                                    : nome == anterior
-                                         || colacao.compareUtf8(anterior.constData(), int(anterior.size()), nome.data(),
+                                         || colacao.compareUtf8(anterior.data(), int(anterior.size()), nome.data(),
                                                                 int(nome.size()))
                                                 == 0;
             if (!igual) ordenaIguais();
         }
-        anterior.resize(nome.size());
-        std::copy(nome.begin(), nome.end(), anterior.begin());
         anteriorNulo = nulo;
-        linhas.push_back({c.integer(2), ItemDeUtf8(nome, c.utf8(1))});
+        pessoas.push_back({c.integer(2), l.texto_.size(), int(nome.size()), int(matricula.size())});
+        l.texto_.append(nome).append(matricula);
     }
     ordenaIguais();
+    return l;
+}
 
+QStringList ItensPorNome(bool soAlunos)
+{
+    const ListaDePessoas l = PessoasPorNome(soAlunos);
     QStringList itens;
-    itens.reserve(qsizetype(linhas.size()));
-    for (Linha &l : linhas) itens << std::move(l.item);
+    itens.reserve(l.size());
+    for (qsizetype i = 0; i < l.size(); ++i) itens << l.item(i);
     return itens;
+}
+
+ModeloPessoas::ModeloPessoas(ListaDePessoas lista, QObject *dono)
+    : QAbstractListModel(dono), lista_(std::move(lista))
+{
+}
+
+int ModeloPessoas::rowCount(const QModelIndex &pai) const { return pai.isValid() ? 0 : int(lista_.size()); }
+
+QVariant ModeloPessoas::data(const QModelIndex &indice, int papel) const
+{
+    if (!indice.isValid() || indice.row() >= lista_.size() || (papel != Qt::DisplayRole && papel != Qt::EditRole))
+        return {};
+    return lista_.item(indice.row());
+}
+
+void PoeNaCaixa(QComboBox *caixa, QAbstractItemModel *lista)
+{
+    if (auto *v = qobject_cast<QListView *>(caixa->view())) v->setUniformItemSizes(true);
+    caixa->setModel(lista);
+    caixa->setCurrentIndex(-1);
+    caixa->setEditText(QString());
 }

@@ -2,6 +2,7 @@
 
 #include "core/AbreBanco.h"
 #include "core/ExecutaTratador.h"
+#include "core/ListaPessoas.h"
 #include "core/Globais.h"
 #include "core/VerificaAcesso.h"
 #include "courses/AbreCursos.h"
@@ -83,7 +84,7 @@ void frmloc_nome::Form_Load()
     AbreBanco();
     try {
         // A plain list model: twenty thousand names load at once, where item by item they crawl.
-        cbonome->setModel(new QStringListModel(ItensDoModo(int(g.modoescolha.toLong())), cbonome));
+        PoeNaCaixa(cbonome, new QStringListModel(ItensDoModo(int(g.modoescolha.toLong())), cbonome));
     } catch (const dao::DaoError &) {
         // The window stays usable with what could be listed.
     }

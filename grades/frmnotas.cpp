@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QStringListModel>
 #include <QTimer>
 
 using ui::cria;
@@ -315,12 +314,8 @@ void frmnotas::Form_Load()
         MsgBox(n("Não há registro no banco de dados"));
         return;
     }
-    // The students in name order, each item the name padded to 51 characters and the number. The
-    // two fields are read straight from the name order rather than through a walk of the wide rows.
-    // A plain list model: thousands of items go in at once instead of one by one.
-    cbonome->setModel(new QStringListModel(ItensPorNome(true), cbonome));
-    cbonome->setCurrentIndex(-1);
-    cbonome->setEditText(QString());
+    // The students in name order, each item the name padded to 51 characters and the number.
+    PoeNaCaixa(cbonome, new ModeloPessoas(PessoasPorNome(true), cbonome));
     cmdlocalizar->setFocus();
 }
 

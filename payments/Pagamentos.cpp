@@ -8,6 +8,8 @@
 #include "platform/dao/Recordset.h"
 #include "platform/Texto.h"
 
+#include <QComboBox>
+
 namespace pagamentos {
 
 const char *const sufixos[12] = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
@@ -130,11 +132,11 @@ void guardaConfigGlobal(const ConfigFinanceira &c)
     g.usavalordesconto = c.usavalordesconto ? sim : nao; g.usataxadesconto = c.usataxadesconto ? sim : nao;
 }
 
-QStringList itensAlunos()
+void listaAlunos(QComboBox *caixa)
 {
     // As the name index walks them (equal names in the order they were added); employees are not
     // charged.
-    return ItensPorNome(true);
+    PoeNaCaixa(caixa, new ModeloPessoas(PessoasPorNome(true), caixa));
 }
 
 QString tituloPagamentos(const QDate &hoje, const ConfigFinanceira &c)

@@ -12,6 +12,8 @@
 #include <array>
 #include <optional>
 
+class QComboBox;
+
 namespace pagamentos {
 
 using dao::Variant;
@@ -41,9 +43,9 @@ ConfigFinanceira leConfigBoletos(const ConfigFinanceira &anterior);
 ConfigFinanceira configGlobal();
 void guardaConfigGlobal(const ConfigFinanceira &c);
 
-// The students as pick-list items, in name order: the name padded to 51 characters (one blank after
-// a longer one) followed by the registration number.
-QStringList itensAlunos();
+// Puts the students, in name order, into a pick-list box: the name padded to 51 characters (one
+// blank after a longer one) followed by the registration number.
+void listaAlunos(QComboBox *caixa);
 
 // The caption of the payment window for this year, day and settings.
 QString tituloPagamentos(const QDate &hoje, const ConfigFinanceira &c);

@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringListModel>
 
 using ui::cria;
 
@@ -600,9 +599,7 @@ void AbreBoletos()
     const QDate hoje = ui::Relogio::hoje();
     frmcarne &f = Form<frmcarne>();
     f.txtanopgt->setText(QString::number(hoje.year()));
-    f.cbonome->setModel(new QStringListModel(pagamentos::itensAlunos(), f.cbonome));
-    f.cbonome->setCurrentIndex(-1);
-    f.cbonome->setEditText(QString());
+    pagamentos::listaAlunos(f.cbonome);
     f.cbonome->show();
     f.Frame1->show();
     f.setWindowTitle(pagamentos::tituloBoletos(g.titulosistema.toString(), hoje, pagamentos::configGlobal()));

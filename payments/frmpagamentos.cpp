@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringListModel>
 
 using namespace pagamentos;
 using ui::cria;
@@ -214,11 +213,7 @@ void frmpagamentos::Form_Load()
     try {
         guardaConfigGlobal(leConfigFinanceira(configGlobal()));
 
-        const QStringList itens = itensAlunos();
-        // One model for the whole list: items added one by one would each notify the box.
-        cbonome->setModel(new QStringListModel(itens, cbonome));
-        cbonome->setCurrentIndex(-1);
-        cbonome->setEditText(QString());
+        listaAlunos(cbonome);
         setWindowTitle(tituloPagamentos(hoje, configGlobal()));
     } catch (const dao::DaoError &e) {
         MsgBox(n(" Erro financeiro informe ao suporte - erro número: ") + QString::number(e.number()));

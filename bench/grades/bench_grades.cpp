@@ -1,6 +1,7 @@
 // The grade window on the school of 20,000 people with ten years of grades: opening it lists every
 // student (also at 2,000, and at 100,000 with KVD_BENCH_100000=1, see bench/schema/EscolaGrande.h);
-// a lookup, a save and the recompute after a keystroke are one student's work.
+// a lookup, a save and the recompute after a keystroke are one student's work. Dropping the name
+// list down, on the window as shown, is timed at the same sizes.
 #include "bench/schema/EscolaGrande.h"
 #include "core/Globais.h"
 #include "grades/frmnotas.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Relogio.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
@@ -42,6 +44,25 @@ void BM_AbreNotas(benchmark::State &state)
         state, "notas", [] { benchmark::DoNotOptimize(&Form<frmnotas>()); }, [] { Unload<frmnotas>(); });
 }
 BENCHMARK(BM_AbreNotas)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
+
+void BM_DesceLista(benchmark::State &state)
+{
+    bench::alvo(state, 50);
+    preparaEscola(int(state.range(0)));
+    auto &f = Form<frmnotas>();
+    f.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        f.cbonome->showPopup();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        f.cbonome->hidePopup();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    Unload<frmnotas>();
+}
+BENCHMARK(BM_DesceLista)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
 void BM_Localizar(benchmark::State &state)
 {

@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QStringListModel>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -121,7 +120,7 @@ void BM_AbreBoletos(benchmark::State &state)
         [] {
             frmcarne &f = Form<frmcarne>();
             f.txtanopgt->setText(QStringLiteral("2024"));
-            f.cbonome->setModel(new QStringListModel(pagamentos::itensAlunos(), f.cbonome));
+            pagamentos::listaAlunos(f.cbonome);
         },
         [] { Unload<frmcarne>(); });
 }

@@ -54,8 +54,6 @@ bool Cursor::step()
     return true;
 }
 
-bool Cursor::isNull(int column) const { return sqlite3_column_type(st_, column) == SQLITE_NULL; }
-
 QByteArrayView Cursor::utf8(int column) const
 {
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st_, column));

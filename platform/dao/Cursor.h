@@ -32,8 +32,7 @@ public:
     // For a walk over many rows that reads a few columns as the engine holds them: steps without
     // filling row(), which then stays as it was. The readings are valid until the next step.
     bool step();
-    bool isNull(int column) const;
-    QByteArrayView utf8(int column) const;   // the column's text, empty for Null
+    QByteArrayView utf8(int column) const;   // the column's text; a null view for Null
     qint64 integer(int column) const;
 
 private:

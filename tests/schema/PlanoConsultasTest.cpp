@@ -5,6 +5,7 @@
 #include "platform/dao/Database.h"
 #include "core/ListaPessoas.h"
 
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,10 +133,24 @@ TEST_F(PlanoConsultasTest, ListaDeNomesIgualALinhasNaOrdemDeInclusao)
     EXPECT_EQ(lista(false).mid(4, 3), (QStringList{ItemDaLista(u("ana"), u("A2024-00002")), ItemDaLista(u("ANA"), u("A2024-00001")),
                                                    ItemDaLista(u("ana"), u("F2024-00002"))}));
     EXPECT_EQ(lista(false).mid(8, 2), (QStringList{ItemDaLista(u("João"), u("A2024-00005")), ItemDaLista(u("JOÃO"), u("A2024-00007"))}));
+    // In a pick-list box: the same items, nothing chosen, and a typed item is found.
+    auto naCaixa = [](bool soAlunos) {
+        QComboBox caixa;
+        caixa.setEditable(true);
+        PoeNaCaixa(&caixa, new ModeloPessoas(PessoasPorNome(soAlunos), &caixa));
+        EXPECT_EQ(caixa.currentIndex(), -1);
+        EXPECT_EQ(caixa.currentText(), QString());
+        QStringList r;
+        for (int i = 0; i < caixa.count(); ++i) r << caixa.itemText(i);
+        if (!r.isEmpty()) EXPECT_EQ(caixa.findText(r.last()), r.size() - 1);
+        return r;
+    };
     for (int semIndice = 0; semIndice < 2; ++semIndice) {
         SCOPED_TRACE(semIndice);
         EXPECT_EQ(lista(false), esperado(false));
         EXPECT_EQ(lista(true), esperado(true));
+        EXPECT_EQ(naCaixa(false), esperado(false));
+        EXPECT_EQ(naCaixa(true), esperado(true));
         if (semIndice == 0) db().execute(u("DROP INDEX \"pessoal_nome_matricula\""));
     }
 }
