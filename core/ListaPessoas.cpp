@@ -42,6 +42,30 @@ QString ListaDePessoas::item(qsizetype i) const
     return QString(buf.data(), fim - buf.data());
 }
 
+void ListaDePessoas::reservaConforme(const QString &tabela)
+{
+    auto &db = dao::Database::instance();
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() == 0) return;
+    const qsizetype contadas = qBound(
+        qsizetype(0),
+        qsizetype(db.scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = ? LIMIT 1"), {tabela}).toString().section(u' ', 0, 0).toLongLong()),
+        qsizetype(1) << 22);
+    pessoas_.reserve(size_t(contadas));
+    texto_.reserve(contadas * 48);
+}
+
+void ListaDePessoas::acrescenta(QByteArrayView nome, QByteArrayView matricula, qint64 ordem)
+{
+    pessoas_.push_back({ordem, texto_.size(), int(nome.size()), int(matricula.size())});
+    texto_.append(nome).append(matricula);
+}
+
+void ListaDePessoas::remove(qsizetype i, qsizetype quantas)
+{
+    pessoas_.erase(pessoas_.begin() + i, pessoas_.begin() + i + quantas);
+    if (pessoas_.empty()) texto_.clear();
+}
+
 ListaDePessoas PessoasPorNome(bool soAlunos)
 {
     auto &db = dao::Database::instance();
@@ -58,19 +82,7 @@ ListaDePessoas PessoasPorNome(bool soAlunos)
 
     ListaDePessoas l;
     auto &pessoas = l.pessoas_;
-    // Sized at once from the number of people the planner last counted: a list grown as it is read
-    // would be copied over and over.
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() > 0) {
-        const qsizetype contadas = qBound(qsizetype(0),
-                                          qsizetype(db.scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE idx = ?"),
-                                                              {QStringLiteral("pessoal_nome_matricula")})
-                                                        .toString()
-                                                        .section(u' ', 0, 0)
-                                                        .toLongLong()),
-                                          qsizetype(1) << 22);
-        pessoas.reserve(size_t(contadas));
-        l.texto_.reserve(contadas * 48);
-    }
+    l.reservaConforme(QStringLiteral("pessoal"));
     size_t inicioIguais = 0;
     const auto ordenaIguais = [&] {
         if (pessoas.size() - inicioIguais > 1)
@@ -100,8 +112,7 @@ ListaDePessoas PessoasPorNome(bool soAlunos)
             if (!igual) ordenaIguais();
         }
         anteriorNulo = nulo;
-        pessoas.push_back({c.integer(2), l.texto_.size(), int(nome.size()), int(matricula.size())});
-        l.texto_.append(nome).append(matricula);
+        l.acrescenta(nome, matricula, c.integer(2));
     }
     ordenaIguais();
     return l;
@@ -128,6 +139,15 @@ QVariant ModeloPessoas::data(const QModelIndex &indice, int papel) const
     if (!indice.isValid() || indice.row() >= lista_.size() || (papel != Qt::DisplayRole && papel != Qt::EditRole))
         return {};
     return lista_.item(indice.row());
+}
+
+bool ModeloPessoas::removeRows(int linha, int quantas, const QModelIndex &pai)
+{
+    if (pai.isValid() || linha < 0 || quantas < 1 || linha + quantas > lista_.size()) return false;
+    beginRemoveRows(pai, linha, linha + quantas - 1);
+    lista_.remove(linha, quantas);
+    endRemoveRows();
+    return true;
 }
 
 void PoeNaCaixa(QComboBox *caixa, QAbstractItemModel *lista)

@@ -18,7 +18,15 @@ QString ItemDaLista(const QString &nome, const QString &matricula);
 class ListaDePessoas {
 public:
     qsizetype size() const { return qsizetype(pessoas_.size()); }
+    bool isEmpty() const { return pessoas_.empty(); }
     QString item(qsizetype i) const;
+
+    // Room for as many rows as the planner last counted in `tabela` (none when never counted): a
+    // list grown as it is read would be copied over and over.
+    void reservaConforme(const QString &tabela);
+    // One more person at the end; `ordem` is when the person was added.
+    void acrescenta(QByteArrayView nome, QByteArrayView matricula, qint64 ordem = 0);
+    void remove(qsizetype i, qsizetype quantas);
 
 private:
     friend ListaDePessoas PessoasPorNome(bool soAlunos);
@@ -45,6 +53,8 @@ public:
     ModeloPessoas(ListaDePessoas lista, QObject *dono);
     int rowCount(const QModelIndex &pai = {}) const override;
     QVariant data(const QModelIndex &indice, int papel) const override;
+    // The box's clear() empties the list through this.
+    bool removeRows(int linha, int quantas, const QModelIndex &pai = {}) override;
 
 private:
     ListaDePessoas lista_;

@@ -1,6 +1,7 @@
 #include "records/Historico.h"
 
 #include "core/Globais.h"
+#include "platform/dao/Cursor.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -61,33 +62,29 @@ void RetiraAcentos(const QString &texto)
 
 namespace historico {
 
-QString itemLista(const dao::Variant &nome, const QString &matricula)
-{
-    // A row without a name is still listed: blanks where the name would be.
-    const QString t = nome.isNull() || nome.isEmpty() ? QString() : nome.toString();
-    return t.leftJustified(50, u' ') + u' ' + matricula.left(11);
-}
-
 QString matriculaDoItem(const QString &item) { return item.right(11); }
 
 QString nomeDoItem(const QString &item) { return item.left(50).trimmed(); }
 
-QStringList listaAlunos()
+ListaDePessoas listaAlunos()
 {
     auto &rs = g.rshistorico;
     rs.setIndex(n("Primarykey"));
-    // One ordered read of the two columns (the key's collation is the index's order) instead of a
-    // walk of the wide rows.
-    const dao::QueryResult q = dao::Database::instance().select(
-        n("SELECT \"matrícula\", \"Nome\" FROM \"historico\" ORDER BY \"matrícula\""));
-    QStringList r;
-    r.reserve(qsizetype(q.rows.size()));
-    for (const auto &linha : q.rows) {
-        const QString chave = linha[0].toString();
-        if (chave.startsWith(u'A'))
-            r << itemLista(linha[1], chave);
+    // One ordered read of the two columns from the index that holds them both, instead of a walk of
+    // the wide rows; the key is the number and the year, of which the item shows the number.
+    ListaDePessoas l;
+    l.reservaConforme(n("historico"));
+    dao::Cursor c(dao::Database::instance(), n("SELECT \"matrícula\", \"Nome\" FROM \"historico\" ORDER BY \"matrícula\""));
+    while (c.step()) {
+        const QByteArrayView chave = c.utf8(0);
+        if (!chave.startsWith('A')) continue;
+        // The first 11 characters: bytes that continue a character are not counted.
+        qsizetype fim = 0;
+        for (int letras = 0; fim < chave.size(); ++fim)
+            if ((chave[fim] & 0xC0) != 0x80 && ++letras > 11) break;
+        l.acrescenta(c.utf8(1), chave.first(fim));
     }
-    return r;
+    return l;
 }
 
 bool haMatricula(const QString &matricula)

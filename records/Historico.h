@@ -3,6 +3,7 @@
 // years and the course-completion declaration.
 #pragma once
 
+#include "core/ListaPessoas.h"
 #include "platform/dao/Variant.h"
 
 #include <QDate>
@@ -28,16 +29,15 @@ namespace historico {
 constexpr int nAbas = 10;
 constexpr int nMaterias = 18;
 
-// One item of the student list: the name padded to 50 characters, one blank, the registration.
-QString itemLista(const dao::Variant &nome, const QString &matricula);
 // The registration number an item ends with (its last 11 characters).
 QString matriculaDoItem(const QString &item);
 // The name part of an item: its first 50 characters, trimmed.
 QString nomeDoItem(const QString &item);
 
-// The list of every student's year in g.rshistorico, in key order (students only); the recordset
-// is left on "Primarykey".
-QStringList listaAlunos();
+// The list of every student's year in g.rshistorico, in key order (students only), each item the
+// name padded to 50 characters, one blank and the registration number (a row without a name is
+// still listed: blanks where the name would be); the recordset is left on "Primarykey".
+ListaDePessoas listaAlunos();
 // Whether some transcript row's key begins with `matricula`.
 bool haMatricula(const QString &matricula);
 

@@ -3,6 +3,7 @@
 #include "core/AbreBanco.h"
 #include "core/ExecutaTratador.h"
 #include "core/Globais.h"
+#include "core/ListaPessoas.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/office/DocumentoTexto.h"
@@ -270,13 +271,12 @@ void frmhistorico::Form_Load()
 
 void frmhistorico::preencheLista()
 {
-    const QStringList itens = listaAlunos();
+    ListaDePessoas itens = listaAlunos();
     if (itens.isEmpty() && g.rshistorico.recordCount() == 0) {
         MsgBox(n("Não há Histórico no banco de dados"));
         return;
     }
-    cbonome->addItems(itens);
-    cbonome->setCurrentIndex(-1);
+    PoeNaCaixa(cbonome, new ModeloPessoas(std::move(itens), cbonome));
 }
 
 void frmhistorico::habilitaBotoes(bool b)

@@ -22,12 +22,16 @@ void garanteIndiceTurmaAparada(dao::Database &db)
 }
 
 // The windows that list every person by name read the name and the number from this index alone,
-// never the wide rows (see core/ListaPessoas.h). Like the index above, it lives outside the layouts.
-void garanteIndiceNomeMatricula(dao::Database &db)
+// never the wide rows (see core/ListaPessoas.h); the transcript window lists its students, by
+// number, from the second. Like the index above, they live outside the layouts.
+void garanteIndicesDasListas(dao::Database &db)
 {
-    if (!db.tableExists(QStringLiteral("pessoal"))) return;
-    db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_nome_matricula\" "
-                                 "ON \"pessoal\" (\"nome\", \"matrícula\")"));
+    if (db.tableExists(QStringLiteral("pessoal")))
+        db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_nome_matricula\" "
+                                     "ON \"pessoal\" (\"nome\", \"matrícula\")"));
+    if (db.tableExists(QStringLiteral("historico")))
+        db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"historico_matricula_nome\" "
+                                     "ON \"historico\" (\"matrícula\", \"Nome\")"));
 }
 
 // One grade row per student and year: the grade window edits the row of the year, and an older file
@@ -93,7 +97,7 @@ void atualizaEsquema()
     AtualizaFinanceiraTaxas();
     AtualizaPagamentosChaves();
     garanteIndiceTurmaAparada(dao::Database::instance());
-    garanteIndiceNomeMatricula(dao::Database::instance());
+    garanteIndicesDasListas(dao::Database::instance());
     garanteNotasUnicas(dao::Database::instance());
     AtualizaMesesAno();
     atual = true;
@@ -107,7 +111,7 @@ void criaBancoVazio(const QString &caminho, const QString &senha)
         dao::Transacao t(db);
         for (const auto &l : layoutsAtuais()) db.createTable(l.nome, l.campos, l.indices);
         garanteIndiceTurmaAparada(db);
-        garanteIndiceNomeMatricula(db);
+        garanteIndicesDasListas(db);
         garanteNotasUnicas(db);
         t.commit();
     }

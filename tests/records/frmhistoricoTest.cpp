@@ -89,7 +89,7 @@ TEST_F(JanelaHistorico, AberturaListaLegendasESupervisor)
     ano(u("F2014-00001"), 2020);
     frmhistorico &f = janela();
     ASSERT_EQ(f.cbonome->count(), 2);
-    EXPECT_EQ(f.cbonome->itemText(1), itemLista(u("ANA"), mat));
+    EXPECT_EQ(f.cbonome->itemText(1), ItemDaLista(u("ANA"), mat));
     EXPECT_EQ(legendas(f), QStringList(nAbas, u("  ")));
     EXPECT_TRUE(f.Command1->isHidden());
     EXPECT_FALSE(f.cmdimprimir->isEnabled());
@@ -154,7 +154,7 @@ TEST_F(JanelaHistorico, BuscaComNomeEscolhidoSemMensagensEErros)
     ano(mat, 2020, u("ANA"));
     ano(u("F2014-00001"), 2020);
     frmhistorico &f = janela();
-    busca(f, mat, itemLista(u("ANA"), mat));
+    busca(f, mat, ItemDaLista(u("ANA"), mat));
     EXPECT_EQ(f.SSnotas->tabText(0), u("2020"));
 
     struct {
@@ -215,7 +215,7 @@ TEST_F(JanelaHistorico, ImprimirNaoGravaPartesPedeFrenteENaoImprimeVerso)
     ano(mat, 2020, u("CONCEIÇÃO"));
     ano(mat, 2021, u("CONCEIÇÃO"));
     frmhistorico &f = janela();
-    const QString item = itemLista(u("CONCEIÇÃO"), mat);
+    const QString item = ItemDaLista(u("CONCEIÇÃO"), mat);
     busca(f, mat, item);
     int frentes = 0;
     fechaAoAbrir<frmrelatório>(&frentes);
@@ -252,7 +252,7 @@ TEST_F(JanelaHistorico, FrenteQuebraOCertificadoEmLinhasSeguidasDaTerceiraEQuart
 {
     ano(mat, 2021, u("CONCEIÇÃO"));
     frmhistorico &f = janela();
-    busca(f, mat, itemLista(u("CONCEIÇÃO"), mat));
+    busca(f, mat, ItemDaLista(u("CONCEIÇÃO"), mat));
     fechaAoAbrir<frmrelatório>();
     caixas->espera(u("        Continuar ?"), vbNo);
     COM_CAIXAS(f.cmdimprimir_Click());
@@ -401,7 +401,7 @@ TEST_F(JanelaHistorico, ExcluirSimEmTodosEsvaziaETrazAMensagem)
     for (int y : {2020, 2021, 2022})
         ano(mat, y, u("ANA"));
     frmhistorico &f = janela();
-    const QString item = itemLista(u("ANA"), mat);
+    const QString item = ItemDaLista(u("ANA"), mat);
     busca(f, mat, item);
     for (int i = 0; i < 3; ++i)
         caixas->espera(u("Tem certeza em excluir histórico de: ") + item, vbYes);
@@ -428,7 +428,7 @@ TEST_F(JanelaHistorico, ExcluirNaoNaSegundaNaoRefazALista)
     caixas->espera(u("Tem certeza em excluir histórico de: X"), vbYes);
     COM_CAIXAS(f.cmdexcluir_Click());
     EXPECT_EQ(f.cbonome->count(), 1);
-    EXPECT_EQ(f.cbonome->itemText(0), itemLista(u("BIA"), u("A2014-00002")));
+    EXPECT_EQ(f.cbonome->itemText(0), ItemDaLista(u("BIA"), u("A2014-00002")));
 }
 
 TEST_F(JanelaHistorico, ObservacaoAlternarESair)
@@ -474,7 +474,7 @@ TEST_F(JanelaHistorico, FocoDoNomeLimpaEPerdaLeAMatricula)
     EXPECT_EQ(f.txtmatrícula->text(), u(" "));
     EXPECT_FALSE(f.cmdimprimir->isEnabled());
     EXPECT_TRUE(f.Frame5[0]->isHidden());
-    f.cbonome->setEditText(itemLista(u("ANA"), mat));
+    f.cbonome->setEditText(ItemDaLista(u("ANA"), mat));
     f.cbonome_LostFocus();
     EXPECT_EQ(f.txtmatrícula->text(), mat);
     f.txtmatrícula->setText(u(" "));
@@ -557,7 +557,7 @@ TEST_F(JanelaHistorico, Capturas)
             f.cmddeclaração->show();
         }
         f.show();
-        busca(f, mat, itemLista(u("MARIA APARECIDA DA CONCEIÇÃO"), mat));
+        busca(f, mat, ItemDaLista(u("MARIA APARECIDA DA CONCEIÇÃO"), mat));
         f.SSnotas->setCurrentIndex(2);
         f.grab().save(saida + (declaracao ? u("/frmhistorico_declaracao.png") : u("/frmhistorico.png")));
         if (!declaracao) {

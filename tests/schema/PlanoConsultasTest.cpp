@@ -61,12 +61,10 @@ TEST_F(PlanoConsultasTest, ConsultasFrequentesUsamSeusIndices)
          u("SELECT rowid FROM \"pagamentos\" WHERE \"Matrícula\" = ? AND \"Ano\" = ?"), {u("A2024-00010"), 2023},
          "INDEX pagamentos.Primarykey"},
         {"lista de nomes",
-         u("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" ORDER BY \"nome\", rowid"),
+         u("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" ORDER BY \"nome\""),
          {}, "USING COVERING INDEX pessoal_nome_matricula"},
-        {"lista de nomes dos alunos",
-         u("SELECT \"nome\", \"matrícula\" FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" "
-           "WHERE substr(\"matrícula\", 1, 1) = 'A' ORDER BY \"nome\", rowid"),
-         {}, "USING COVERING INDEX pessoal_nome_matricula"},
+        {"lista do histórico", u("SELECT \"matrícula\", \"Nome\" FROM \"historico\" ORDER BY \"matrícula\""), {},
+         "USING COVERING INDEX historico_matricula_nome"},
         {"pesquisa por nome",
          u("SELECT \"numero_no_diário\", \"nome\", \"matrícula\", \"turma\", \"nascimento\" FROM \"pessoal\" "
            "WHERE \"nome\" <> ' ' AND \"nome\" LIKE ? ESCAPE '\\' ORDER BY \"nome\" ASC, rowid ASC"),
