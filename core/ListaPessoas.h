@@ -47,7 +47,7 @@ ListaDePessoas PessoasPorNome(bool soAlunos);
 // The items of PessoasPorNome, in its order.
 QStringList ItensPorNome(bool soAlunos);
 
-// PessoasPorNome as the model of a pick-list box.
+// A ListaDePessoas as the model of a pick-list box.
 class ModeloPessoas : public QAbstractListModel {
 public:
     ModeloPessoas(ListaDePessoas lista, QObject *dono);
