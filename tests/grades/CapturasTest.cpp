@@ -6,6 +6,7 @@
 #include "platform/ui/Printer.h"
 #include "platform/ui/QPrinterBackend.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPrinter>
 
@@ -20,6 +21,10 @@ TEST_F(FixtureNotas, Capturas)
     f.show();
     QApplication::processEvents();
     f.grab().save(pasta + u("/frmnotas_vazia.png"));
+    f.cbonome->showPopup();
+    QApplication::processEvents();
+    f.cbonome->view()->window()->grab().save(pasta + u("/frmnotas_lista.png"));
+    f.cbonome->hidePopup();
     localiza("A2024-00001");
     f.cbomediapor->setCurrentText(u("2"));
     QApplication::processEvents();
