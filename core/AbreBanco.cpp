@@ -153,18 +153,15 @@ void AtualizaEstatisticas()
     auto &db = dao::Database::instance();
     try {
         if (!db.isOpen() || db.transactionLevel() > 0) return;
-        bool velhas =
-            db.scalar(n("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() == 0;
-        // The first number of a table's statistics is its row count when they were taken.
-        for (const char *tabela : {"pessoal", "pagamentos"}) {
-            if (velhas || !db.tableExists(n(tabela))) continue;
-            const qint64 antes =
-                db.scalar(n("SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND stat IS NOT NULL LIMIT 1"), {n(tabela)})
-                    .toString().section(u' ', 0, 0).toLongLong();
+        // Out of date when none were ever taken, or a table's size moved by more than a quarter.
+        const auto mudou = [&](const char *tabela) {
+            const std::optional<qint64> antes = db.analyzedRows(n(tabela));
+            if (!antes) return true;
+            if (!db.tableExists(n(tabela))) return false;
             const qint64 agora = db.count(n(tabela));
-            velhas = agora * 4 > antes * 5 || agora * 4 < antes * 3;
-        }
-        if (velhas) db.analyze();
+            return agora * 4 > *antes * 5 || agora * 4 < *antes * 3;
+        };
+        if (mudou("pessoal") || mudou("pagamentos")) db.analyze();
     } catch (const dao::DaoError &) {
         // The plans stay as they were.
     }

@@ -6,8 +6,6 @@
 
 #include <QComboBox>
 #include <QListView>
-#include <QStringDecoder>
-#include <QVarLengthArray>
 #include <algorithm>
 
 QString ItemDaLista(const QString &nome, const QString &matricula)
@@ -32,24 +30,15 @@ QString ListaDePessoas::item(qsizetype i) const
         std::copy(matricula.begin(), matricula.end(), d);
         return item;
     }
-    // UTF-16 never needs more units than UTF-8 has bytes.
-    QVarLengthArray<QChar, 128> buf(nome.size() + 51 + matricula.size());
-    QStringDecoder texto(QStringDecoder::Utf8);
-    QChar *fim = texto.appendToBuffer(buf.data(), nome);
-    fim = std::fill_n(fim, 1 + qMax(qsizetype(0), 50 - (fim - buf.data())), QChar(u' '));
-    QStringDecoder numero(QStringDecoder::Utf8);
-    fim = numero.appendToBuffer(fim, matricula);
-    return QString(buf.data(), fim - buf.data());
+    // Accents: the name's length in characters is known only once it is decoded.
+    return ItemDaLista(QString::fromUtf8(nome), QString::fromUtf8(matricula));
 }
 
 void ListaDePessoas::reservaConforme(const QString &tabela)
 {
-    auto &db = dao::Database::instance();
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() == 0) return;
-    const qsizetype contadas = qBound(
-        qsizetype(0),
-        qsizetype(db.scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = ? LIMIT 1"), {tabela}).toString().section(u' ', 0, 0).toLongLong()),
-        qsizetype(1) << 22);
+    const std::optional<qint64> linhas = dao::Database::instance().analyzedRows(tabela);
+    if (!linhas) return;
+    const qsizetype contadas = qBound(qsizetype(0), qsizetype(*linhas), qsizetype(1) << 22);
     pessoas_.reserve(size_t(contadas));
     texto_.reserve(contadas * 48);
 }

@@ -383,6 +383,17 @@ void Database::analyze()
     d.dataChanged();
 }
 
+std::optional<qint64> Database::analyzedRows(const QString &table)
+{
+    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() == 0)
+        return std::nullopt;
+    // The first number of a table's statistics is its row count.
+    return scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND stat IS NOT NULL LIMIT 1"), {table})
+        .toString()
+        .section(u' ', 0, 0)
+        .toLongLong();
+}
+
 void Database::removeSideFiles(const QString &path)
 {
     for (const char *side : {"-wal", "-shm", "-journal"})

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -85,6 +86,9 @@ public:
     // Brings planner statistics up to date (ANALYZE) so that queries keep to their indexes; costs a
     // read of every index, so it runs where nobody waits for it.
     void analyze();
+    // The row count of `table` when the statistics were last taken (0 when they hold nothing for it);
+    // nothing when the file has never had statistics.
+    std::optional<qint64> analyzedRows(const QString &table);
 
     // Removes the side files the engine keeps beside `path` (-wal, -shm, -journal). Only for a file
     // nobody has open: they may hold committed saves or the undo of a half-written one, and played
