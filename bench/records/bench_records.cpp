@@ -32,8 +32,10 @@ void BM_AbreJanela(benchmark::State &state)
 }
 BENCHMARK(BM_AbreJanela)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
+// The whole list at once: what the window reads behind its opening, a piece at a time.
 void BM_Lista(benchmark::State &state)
 {
+    bench::alvo(state, 1000);
     abreEscola();
     for (auto _ : state)
         benchmark::DoNotOptimize(historico::listaAlunos().size());
