@@ -1,8 +1,8 @@
 // Enrolment, search and labels on the large school: the next free number of a year with 2,000
 // taken, the search window opened (it lists everybody) and narrowed by typing "MAR" into its name
 // box (both also at 2,000 and 20,000 people, and at 100,000 with KVD_BENCH_100000=1, see
-// bench/schema/EscolaGrande.h), the finder's list of everyone, and a sheet of 1,000 labels on the
-// recording printer (20,000 people).
+// bench/schema/EscolaGrande.h), the finder opened with everyone in its list (at the same sizes)
+// and that list read whole, and a sheet of 1,000 labels on the recording printer (20,000 people).
 #include "bench/schema/EscolaGrande.h"
 #include "core/Globais.h"
 #include "enrolment/Codigo39.h"
@@ -110,17 +110,13 @@ void BM_ListaDoLocalizador(benchmark::State &state)
 {
     bench::alvo(state, 50);
     preparaEscola(int(state.range(0)));
-    int itens = 0;
     bench::aberturas(
         state, __func__,
-        [&itens] {
+        [] {
             g.modoescolha = 1;
-            auto &f = Form<frmloc_nome>();
-            itens = f.cbonome->count();
-            return &f;
+            return &Form<frmloc_nome>();
         },
         [] { Unload<frmloc_nome>(); });
-    state.counters["itens"] = itens;
 }
 BENCHMARK(BM_ListaDoLocalizador)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
