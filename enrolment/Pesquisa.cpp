@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace pesquisa {
 
@@ -45,7 +46,11 @@ Consulta MontaConsulta(const Criterios &c)
     Consulta q;
     q.arquivo = c.arquivo;
     if (!c.arquivo) {
-        q.sql = n("SELECT rowid FROM \"pessoal\" WHERE \"nome\" <> ' '");
+        // The names that are a single blank are found apart, with one look at the name index, and
+        // left out as the ids come: in the query, the test would go through the collation for
+        // every person.
+        q.sql = n("SELECT rowid FROM \"pessoal\" WHERE \"nome\" IS NOT NULL");
+        q.deixaDeFora = n("SELECT rowid FROM \"pessoal\" WHERE \"nome\" = ' '");
     } else {
         // Its rows without a birth date are left out, as the zero date is.
         q.sql = n("SELECT rowid FROM \"morto\" WHERE \"nascimento\" IS NOT NULL AND \"nascimento\" <> ?");
@@ -90,8 +95,14 @@ Resultado::Resultado(const Consulta &q) : arquivo_(q.arquivo)
     auto &db = dao::Database::instance();
     if (const std::optional<qint64> linhas = db.analyzedRows(arquivo_ ? n("morto") : n("pessoal")))
         ids_.reserve(size_t(qBound(qint64(0), *linhas, qint64(1) << 22)));
+    std::unordered_set<qint64> foraDaLista;
+    if (!q.deixaDeFora.isEmpty()) {
+        dao::Cursor fora(db, q.deixaDeFora);
+        while (fora.step()) foraDaLista.insert(fora.integer(0));
+    }
     dao::Cursor c(db, q.sql, q.valores);
-    while (c.step()) ids_.push_back(c.integer(0));
+    while (c.step())
+        if (const qint64 id = c.integer(0); foraDaLista.empty() || !foraDaLista.count(id)) ids_.push_back(id);
     blocos_.resize((ids_.size() + porBloco - 1) / porBloco);
 }
 

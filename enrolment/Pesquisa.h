@@ -26,6 +26,7 @@ struct Consulta {
     QString sql;
     QList<dao::Variant> valores;
     bool arquivo = false;
+    QString deixaDeFora;   // the ids of rows the query finds but the grid leaves out
 };
 Consulta MontaConsulta(const Criterios &c);
 

@@ -72,11 +72,12 @@ TEST_F(PlanoConsultasTest, ConsultasFrequentesUsamSeusIndices)
          {},
          "USING COVERING INDEX historico_matricula_nome"},
         {"pesquisa de todos",
-         u("SELECT rowid FROM \"pessoal\" WHERE \"nome\" <> ' ' ORDER BY \"nome\" ASC, rowid ASC"),
+         u("SELECT rowid FROM \"pessoal\" WHERE \"nome\" IS NOT NULL ORDER BY \"nome\" ASC, rowid ASC"),
          {},
          "USING COVERING INDEX pessoal.indnome"},
+        {"nomes em branco da pesquisa", u("SELECT rowid FROM \"pessoal\" WHERE \"nome\" = ' '"), {}, "(nome=?)"},
         {"pesquisa por nome",
-         u("SELECT rowid FROM \"pessoal\" WHERE \"nome\" <> ' ' AND \"nome\" LIKE ? ESCAPE '\\' "
+         u("SELECT rowid FROM \"pessoal\" WHERE \"nome\" IS NOT NULL AND \"nome\" LIKE ? ESCAPE '\\' "
            "ORDER BY \"nome\" DESC, rowid DESC"),
          {u("PESSOA 1%")},
          "USING COVERING INDEX pessoal.indnome"},
