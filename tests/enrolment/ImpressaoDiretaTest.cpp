@@ -82,14 +82,16 @@ TEST_F(ImpressaoDireta, EtiquetaUnicaSemImpressoraViraPdfQueSeLe)
     confereLeitura(arquivo("uma.pdf"), {u("A2024-00417")});
 }
 
-// The printer fails as the first or a later page begins: the sheet's message, the job dropped,
-// no exception out of the run, and a printer that works again prints the next sheet whole.
+// The printer fails as the first or a later page begins: the sheet's message (then the PDF offer
+// when nothing went out), the job dropped, no exception out of the run, and a printer that works
+// again prints the next sheet whole.
 TEST_F(ImpressaoDireta, FolhaComFalhaNaPrimeiraOuNumaPaginaSeguinte)
 {
     for (int pagina : {1, 2}) {
         impressora->limpa();
         impressora->falhaNaPagina(pagina);
         caixas->espera(u("Número  482 - Verifique se há impressora instalada."));
+        if (pagina == 1) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         bool ok = true;
         EXPECT_NO_THROW(ok = ImprimeFolha(ui::Printer::padrao(), numeros(31), Folha::Todas)) << pagina;
         EXPECT_FALSE(ok);
@@ -175,12 +177,14 @@ TEST_F(CarteiraImpressa, SemImpressoraViraPdfComOsNomesComoTexto)
         EXPECT_TRUE(texto.contains(u(t))) << t;
 }
 
-// A printer that cannot start the card: its words, the registration window as it was typed.
+// A printer that cannot start the card: its words, the PDF offered, the registration window as it
+// was typed.
 TEST_F(CarteiraImpressa, FalhaDaImpressoraDeixaOCadastroComoEstava)
 {
     frmcadastraaluno &cad = cadastro();
     impressora->falhaNaPagina(1);
     caixas->espera(u("A impressora não pôde iniciar o documento."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbNo);
     EXPECT_NO_THROW(ImprimeCarteira());
     EXPECT_EQ(caixas->vistas()[0].icone, vbCritical);
     EXPECT_FALSE(IsLoaded<Frmcarteira>());

@@ -320,14 +320,16 @@ TEST_F(JanelaHistorico, ImprimirSemImpressoraMensagemComumEJanelaAberta)
     ano(mat, 2020, u("ANA"));
     frmhistorico &f = janela();
     busca(f, mat, u("X"));
-    // A printer that cannot open a document, as a missing one; the preview needs none.
+    // A printer that cannot open a document; the preview needs none. The back page is offered as
+    // a PDF.
     struct SemImpressora : ui::RecordingPrinterBackend {
-        QPainter *abre() override { throw ui::ErroImpressora(u("Não há impressora instalada.")); }
+        QPainter *abre() override { throw ui::ErroImpressora(u("A impressora não pôde iniciar o documento.")); }
     };
     ui::Printer::padrao().usaDestino(std::make_shared<SemImpressora>());
     fechaAoAbrir<frmrelatório>();
     caixas->espera(u("        Continuar ?"), vbYes);
     caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+    caixas->espera(u("Deseja salvar em PDF?"), vbNo);
     COM_CAIXAS(f.cmdimprimir_Click());
     EXPECT_TRUE(IsLoaded<frmhistorico>());
     ui::Printer::padrao().usaDestino(impressora);
@@ -388,6 +390,7 @@ TEST_F(JanelaHistorico, VersoComFalhaNaPrimeiraOuNumaPaginaSeguinte)
         fechaAoAbrir<frmrelatório>();
         caixas->espera(u("        Continuar ?"), vbYes);
         caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        if (pagina == 1) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         EXPECT_NO_THROW(COM_CAIXAS(f.cmdimprimir_Click())) << pagina;
         EXPECT_EQ(impressora->documentosFechados(), 0) << pagina;
         EXPECT_EQ(impressora->documentosAbortados(), pagina == 1 ? 0 : 1) << pagina;
