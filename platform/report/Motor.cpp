@@ -6,6 +6,7 @@
 #include "platform/dao/Cursor.h"
 #include "platform/dao/SqlValue.h"
 #include "platform/ui/ErroImpressora.h"
+#include "platform/ui/TextoLimpo.h"
 
 #include <QImage>
 #include <QLocale>
@@ -44,7 +45,8 @@ QString formata(const Variant &v, const Elemento &e)
         return QStringLiteral("R$ ") + br.toString(v.toDouble(), 'f', 2);
     if (e.formato == QLatin1String("numero"))
         return br.toString(v.toDouble(), 'f', e.casas);
-    return v.toString();
+    // A masked value never typed prints nothing; one typed short, without its placeholders.
+    return v.isText() ? ui::valorImpresso(v.toString()) : v.toString();
 }
 
 } // namespace
