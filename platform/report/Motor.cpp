@@ -5,6 +5,7 @@
 #include "platform/dao/Collation.h"
 #include "platform/dao/Cursor.h"
 #include "platform/dao/SqlValue.h"
+#include "platform/ui/CabeTexto.h"
 #include "platform/ui/ErroImpressora.h"
 #include "platform/ui/TextoLimpo.h"
 
@@ -275,22 +276,9 @@ struct Motor::Estado {
         return texto.left(cabem) + fim;
     }
 
-    // The text in lines no wider than `largura`, broken at blanks (a word wider than that stands alone).
     QStringList quebraLinhas(const QString &texto, double largura) const
     {
-        QStringList linhas;
-        QString atual;
-        for (const QString &palavra : texto.split(u' ')) {
-            const QString tentativa = atual.isEmpty() ? palavra : atual + u' ' + palavra;
-            if (!atual.isEmpty() && p.TextWidth(tentativa) > largura) {
-                linhas << atual;
-                atual = palavra;
-            } else {
-                atual = tentativa;
-            }
-        }
-        linhas << atual;
-        return linhas;
+        return ui::quebraEmLinhas(texto, largura, [this](const QString &s) { return p.TextWidth(s); });
     }
 
     void banda(const Banda &b, double x0, double y0, const std::vector<Variant> &linha, const Totais &t)

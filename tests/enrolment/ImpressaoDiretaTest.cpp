@@ -7,6 +7,7 @@
 #include "enrolment/Codigo39.h"
 #include "enrolment/Frmcarteira.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/CaixaMascara.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/QPrinterBackend.h"
 #include "registration/frmcadastraaluno.h"
@@ -175,6 +176,36 @@ TEST_F(CarteiraImpressa, SemImpressoraViraPdfComOsNomesComoTexto)
     for (const char *t : {"BEATRIZ SOUZA LIMA", "CARLOS ALBERTO LIMA", "MARIA HELENA SOUZA", "A2024-00017",
                           "ESCOLA MODELO LTDA", "Filiação"})
         EXPECT_TRUE(texto.contains(u(t))) << t;
+}
+
+// Names of 50 characters are on the card whole, and no placeholder of a mask prints: the school's
+// CNPJ and the person's CPF never typed are blank, the phone typed short loses its "_".
+TEST_F(CarteiraImpressa, NomesLongosInteirosESemMarcadoresDeMascara)
+{
+    const QString nome = u("WAGNER WILLIAM MOMM WERNECK DE MELLO MAXWELL WOLFF");
+    const QString pai = u("JOÃO VITÓRIO CONCEIÇÃO GONÇALVES DE ASSUNÇÃO ÁVILA");
+    const QString mae = u("MARIA APARECIDA DOS SANTOS DE OLIVEIRA CAVALCANTI");
+    insere(u("empresa"), {{u("razão_social"), u("ESCOLA MODELO LTDA")},
+                          {u("cnpj"), u("__.___.___/____-__")},
+                          {u("tel1"), u("(021)27001234_")},
+                          {u("logomarca"), u(" ")}});
+    abreBanco();
+    auto &cad = Form<frmcadastraaluno>();
+    cad.txtnome->setText(nome);
+    cad.txtmatrícula->setText(u("A2024-00017"));
+    cad.txtnomepai->setText(pai);
+    cad.txtnomemãe->setText(mae);
+    ASSERT_TRUE(cad.mskcpf->texto().contains(QLatin1Char('_')));
+    impressora->semImpressora();
+    caixas->espera(u("Não há impressora instalada."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas->esperaSalvar(u("Salvar como PDF"), arquivo("carteira"));
+    ImprimeCarteira();
+    const QString texto = ferramentas::textoDoPdf(arquivo("carteira.pdf"));
+    for (const QString &t : {nome, pai, mae, u("(021)27001234")})
+        EXPECT_TRUE(texto.simplified().contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QLatin1Char('_'))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u("…"))) << texto.toStdString();
 }
 
 // A printer that cannot start the card: its words, the PDF offered, the registration window as it
