@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <sys/stat.h>
 
 using namespace historico;
 
@@ -355,6 +356,10 @@ TEST_F(Historico, DeclaracaoTextoEArquivoOdt)
     EXPECT_EQ(aberto, caminho);
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // A person's data in the program folder: the owner's alone, as the database.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("PK"));
     EXPECT_TRUE(bytes.contains("application/vnd.oasis.opendocument.text"));
