@@ -311,7 +311,7 @@ TEST_F(EmpresaTest, StateListOffersTocantinsLast)
     EXPECT_EQ(e.at(1), u("RJ"));
     EXPECT_EQ(e.last(), u("TO"));
     EXPECT_EQ(e.count(u("TO")), 1);
-    auto &j = janela();
+    janela();
     preencheValido();
     escolheEstado(u("TO"));
     salva();
