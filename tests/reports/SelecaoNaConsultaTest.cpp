@@ -167,7 +167,9 @@ TEST_F(SelecaoNaConsultaTest, ImprimeOQueALeituraDeTodasAsLinhasImprime)
         const Resultado obtido = relacao(u(c.selecao), c.valores);
         EXPECT_EQ(obtido.numeros, esperado.numeros);
         EXPECT_EQ(obtido.erro, esperado.erro);
-        if (esperado.erro == 0) EXPECT_EQ(consulta(u(c.selecao), c.valores).sql.contains(u(" WHERE ")), c.condicao);
+        if (esperado.erro == 0) {
+            EXPECT_EQ(consulta(u(c.selecao), c.valores).sql.contains(u(" WHERE ")), c.condicao);
+        }
     }
     // The cases do what they say: the class, the day, the refusal.
     EXPECT_EQ(relacao(u("{pessoal.turma} = \"1a\""), {}).numeros,
