@@ -12,11 +12,9 @@
 #include <QImage>
 #include <QLocale>
 #include <QPaintDevice>
-#include <limits>
-#include <optional>
-
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace report {
 
