@@ -297,8 +297,9 @@ TEST_F(ModelosTest, EveryNameOfUpTo50CharactersPrintsWhole)
                                                   << textos().join(u(" | ")).toStdString();
             for (const ui::PrinterOp &op : impressora->operacoes()) {
                 if (op.tipo != ui::PrinterOp::Texto) continue;
-                if (op.texto.size() > 3 && (nome.contains(op.texto) || certificado.contains(op.texto)))
+                if (op.texto.size() > 3 && (nome.contains(op.texto) || certificado.contains(op.texto))) {
                     EXPECT_GE(op.tamanho, 6.0) << op.texto.toStdString();
+                }
                 EXPECT_FALSE(op.texto.startsWith(u("#"))) << textos().join(u(" | ")).toStdString();
             }
         }
