@@ -232,8 +232,6 @@ struct Motor::Estado {
     {
         const double proprio = e.fonte.tamanho, minimo = qMin(piso, proprio);
         const double altura = e.quebra ? e.altura : e.livre;
-        p.setFontSize(minimo);
-        const bool variasLinhas = !numero && (e.quebra || linhasEm(altura, false) > 1);
         if (!e.quebra || numero) {
             QStringList l = maiorQueCabe(proprio, minimo, [&] { return emLinhas(texto, e.largura, 1); });
             if (!l.isEmpty()) return l;
@@ -243,6 +241,9 @@ struct Motor::Estado {
                 return {QString(w > 0 ? qMax(0, int(e.largura / w)) : 0, u'#')};
             }
         }
+        // Whether the room holds more than one line of the smallest face.
+        p.setFontSize(minimo);
+        const bool variasLinhas = e.quebra || linhasEm(altura, false) > 1;
         if (variasLinhas) {
             const QStringList l =
                 maiorQueCabe(proprio, minimo, [&] { return emLinhas(texto, e.largura, linhasEm(altura, e.quebra)); });
