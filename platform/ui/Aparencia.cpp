@@ -84,6 +84,28 @@ protected:
     }
 };
 
+// A text the program puts into a box shows from its start, as the windows always showed it: Qt
+// leaves the caret at its end, and a text longer than the box showed only its end. What the user
+// types or pastes (Qt marks the box modified) keeps its caret, and so does a box with the focus: it
+// is being typed into, or has just selected its whole text.
+void mostraDoInicio(QLineEdit *caixa)
+{
+    if (!caixa->isModified() && !caixa->hasFocus() && caixa->cursorPosition() != 0) caixa->setCursorPosition(0);
+}
+
+// Every one-line box (a drop-down list's too) shows a text it is given from its start. The boxes of
+// the date and number fields keep their own caret: it names the part the arrows change.
+void mostraDoInicioAoReceber(QWidget *w)
+{
+    auto *caixa = qobject_cast<QLineEdit *>(w);
+    if (!caixa || qobject_cast<QAbstractSpinBox *>(caixa->parentWidget())) return;
+    if (!caixa->property("kvd_do_inicio").toBool()) {
+        caixa->setProperty("kvd_do_inicio", true);
+        QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa] { mostraDoInicio(caixa); });
+    }
+    mostraDoInicio(caixa);
+}
+
 // A caption as shown (each "&" that marks an access key dropped, "&&" as one "&") and where its
 // access key falls in it (-1 without one).
 struct Legenda {
@@ -110,6 +132,7 @@ public:
     void polish(QWidget *w) override
     {
         QProxyStyle::polish(w);
+        mostraDoInicioAoReceber(w);
         if (eCaixa(w)) {
             static VigiaPaleta vigia;
             mostraDesabilitada(w);
