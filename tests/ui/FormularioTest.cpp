@@ -207,7 +207,9 @@ TEST_F(Janelas, WindowManagerCloseActsAsTheWindowsOwnExit)
         fechaPeloGerenciador(w);
         QCoreApplication::processEvents();
         EXPECT_EQ(ui::RegistroFormularios::carregado(tipo) != nullptr, c.fica) << c.nome;
-        if (c.fica) EXPECT_TRUE(w.isVisible()) << c.nome;
+        if (c.fica) {
+            EXPECT_TRUE(w.isVisible()) << c.nome;
+        }
         EXPECT_EQ(frmfixa::saidas, c.saidas) << c.nome;
         UnloadAll();
     }
