@@ -217,6 +217,35 @@ TEST_F(PrincipalTest, MenuTreeCaptionsShortcutsAndDesignState)
     }
 }
 
+TEST_F(PrincipalTest, EveryMenuBarEntryShowsTheLineUnderItsAccessKey)
+{
+    frmtrabalho &f = janela();
+    f.Show();
+    QMenuBar *barra = f.menuBar();
+    // The line is the ink the caption adds over the same caption without its "&": a run of dark
+    // pixels along one row where there was none (the "j" of "A&juda" hid its line in its tail).
+    auto linhaMaisLonga = [barra](QAction *a) {
+        const QRect lugar = barra->actionGeometry(a);
+        const QString legenda = a->text();
+        const QImage com = barra->grab(lugar).toImage();
+        a->setText(QString(legenda).remove(u'&'));
+        const QImage sem = barra->grab(lugar).toImage();
+        a->setText(legenda);
+        int maior = 0;
+        for (int y = 0; y < com.height(); ++y)
+            for (int x = 0, corrida = 0; x < com.width(); ++x) {
+                const bool nova = qGray(com.pixel(x, y)) < 128 && qGray(sem.pixel(x, y)) > 192;
+                corrida = nova ? corrida + 1 : 0;
+                maior = std::max(maior, corrida);
+            }
+        return maior;
+    };
+    for (QAction *a : barra->actions()) {
+        if (!a->isVisible() || !a->text().contains(u'&')) continue;
+        EXPECT_GE(linhaMaisLonga(a), 2) << a->text().toStdString();
+    }
+}
+
 TEST_F(PrincipalTest, ToolbarButtonsKeysAndTooltips)
 {
     struct Botao {
