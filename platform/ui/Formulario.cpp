@@ -24,8 +24,7 @@ void Formulario::Show()
     preparaParaMostrar();
     show();
     rolaSeMaior(this);
-    raise();
-    activateWindow();
+    janelas::trazAFrente(this);
 }
 
 void Formulario::ShowModal()

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -181,12 +183,50 @@ void preparaParaMostrar(QWidget *janela, QWidget *abridor)
         w->setTransientParent(abridor->window()->windowHandle());
 }
 
+namespace {
+
+// The shown windows that stand over `janela`: those tied to it and, in turn, those tied to them,
+// each one's own in the order they were active (the one active last at the end).
+QList<QWidget *> dependentes(QWidget *janela)
+{
+    QList<QWidget *> r;
+    if (!janela->windowHandle()) return r;
+    const auto recencia = [](QWidget *w) {
+        const qsizetype i = ativadas().indexOf(w);
+        return i < 0 ? qsizetype(-1) : i;   // a box never activated as a window: the newest
+    };
+    QList<QWidget *> donos{janela};
+    for (qsizetype d = 0; d < donos.size(); ++d) {
+        QList<QWidget *> seus;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType tipo = w->windowType();
+            if (w == janela || !w->isVisible() || tipo == Qt::Popup || tipo == Qt::ToolTip || r.contains(w) ||
+                !w->windowHandle() || w->windowHandle()->transientParent() != donos[d]->windowHandle())
+                continue;
+            seus << w;
+        }
+        std::stable_sort(seus.begin(), seus.end(), [&](QWidget *a, QWidget *b) { return recencia(a) > recencia(b); });
+        r << seus;
+        donos << seus;
+    }
+    return r;
+}
+
+}   // namespace
+
 void trazAFrente(QWidget *janela)
 {
     if (janela->isMinimized())
         janela->showNormal();
     janela->raise();
-    janela->activateWindow();
+    // A window manager keeps the windows tied to this one above it; without one they are raised
+    // again here, and the keyboard goes to the one on top, as a click on it would give it.
+    QWidget *topo = janela;
+    for (QWidget *w : dependentes(janela)) {
+        w->raise();
+        topo = w;
+    }
+    topo->activateWindow();
 }
 
 // Once control is back in the event loop, the modal dialog comes to the front if it still is one.

@@ -36,6 +36,8 @@ QWidget *abridor(QWidget *janela);
 void preparaParaMostrar(QWidget *janela, QWidget *abridor);
 
 // Raises and activates the window once it is on the screen, restoring it when it was minimised.
+// The windows it opened that are still shown stay over it (the keyboard goes to the one on top):
+// a window stands over its opener, with or without a window manager.
 void trazAFrente(QWidget *janela);
 
 // What the windows' event() does with the activation and window-state events: remembers the
