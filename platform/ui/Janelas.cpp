@@ -35,14 +35,43 @@ QRect areaDaTela(const QWidget *janela)
     return tela ? tela->availableGeometry() : QRect();
 }
 
-// The border and title bar a window manager puts around the program's windows, as it put them
-// around a window already shown (nothing without a window manager).
-QSize moldura(const QWidget *referencia)
+// The widest border and title bar a window manager has put around a window of the program, side
+// by side (nothing without a window manager). A maximised window's frame does not count: the
+// window manager leaves its borders out.
+QMargins &molduraVista()
 {
-    if (!referencia || !referencia->isVisible())
-        return {};
-    return referencia->frameGeometry().size() - referencia->geometry().size();
+    static QMargins m;
+    return m;
 }
+
+QMargins molduraDe(const QWidget *janela)
+{
+    const QWindow *w = janela->windowHandle();
+    return w && janela->isVisible() ? w->frameMargins() : QMargins();
+}
+
+void anotaMoldura(const QWidget *janela)
+{
+    if (!janela || (janela->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const QMargins m = molduraDe(janela);
+    QMargins &v = molduraVista();
+    v = QMargins(qMax(v.left(), m.left()), qMax(v.top(), m.top()), qMax(v.right(), m.right()),
+                 qMax(v.bottom(), m.bottom()));
+}
+
+// The width and height the window manager's frame adds to `janela`: its own frame once it has one,
+// before that the widest one seen on the program's windows.
+QSize molduraPrevista(const QWidget *janela)
+{
+    if (janela->windowFlags() & Qt::FramelessWindowHint) return {};
+    QMargins m = molduraDe(janela);
+    if (m.isNull()) m = molduraVista();
+    return QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+// Set while a shown window waits for the window manager to frame and place it; the placement is
+// checked against the screen once, when it comes.
+const char *const aColocar = "kvd_a_colocar";
 
 // Marks a window designed without close box whose flags name the close only for the window manager.
 const char *const semCaixaFechar = "kvd_sem_caixa_fechar";
@@ -62,13 +91,16 @@ void cabeNaTela(QWidget *janela)
     const QSize desenho = tamanhoDesenhado(janela);
     if (area.isEmpty())
         return;
-    if (desenho.width() > area.width() || desenho.height() > area.height()) {
+    // The frame counts: a window whose frame would reach past the area takes the area.
+    const QSize inteira = desenho + molduraPrevista(janela);
+    if (inteira.width() > area.width() || inteira.height() > area.height()) {
         maximiza(janela);
         return;
     }
     janela->setWindowState(Qt::WindowNoState);
     janela->resize(desenho);
-    janela->move(area.x() + (area.width() - desenho.width()) / 2, area.y() + (area.height() - desenho.height()) / 2);
+    // A window's position is its frame's.
+    janela->move(area.x() + (area.width() - inteira.width()) / 2, area.y() + (area.height() - inteira.height()) / 2);
 }
 
 void rolaSeMaior(QWidget *janela, const QSize &bordasPrevistas)
@@ -78,9 +110,10 @@ void rolaSeMaior(QWidget *janela, const QSize &bordasPrevistas)
     const QRect area = areaDaTela(janela);
     if (area.isEmpty() || janela->layout() || (janela->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    // Shown, the window's frame is known; before, the one a window already shown got stands in.
-    QSize bordas = bordasPrevistas;
-    if (janela->isVisible()) {
+    // Shown and framed, the window's frame is known; before, the widest one seen stands in, and
+    // a window still waiting for its frame is placed by the window manager, checked when it is.
+    QSize bordas = bordasPrevistas.expandedTo(molduraPrevista(janela));
+    if (janela->isVisible() && !molduraDe(janela).isNull()) {
         if (area.contains(janela->frameGeometry()))
             return;
         bordas = janela->frameGeometry().size() - janela->size();
@@ -100,7 +133,7 @@ void rolaSeMaior(QWidget *janela, const QSize &bordasPrevistas)
     }
     const QSize desenho = janela->size();
     if (desenho.width() <= util.width() && desenho.height() <= util.height()) {
-        if (janela->isVisible())   // whole on the screen, once its frame is counted
+        if (janela->isVisible() && !molduraDe(janela).isNull())   // whole on the screen, frame counted
             centra();
         return;
     }
@@ -175,7 +208,9 @@ void preparaParaMostrar(QWidget *janela, QWidget *abridor)
         janela->setGeometry(lugar);
         janela->setWindowState(estado);
     }
-    rolaSeMaior(janela, moldura(abridor));
+    if (abridor) anotaMoldura(abridor->window());
+    janela->setProperty(aColocar, true);
+    rolaSeMaior(janela);
     if (!abridor || !abridor->window()->windowHandle())
         return;
     janela->winId();
@@ -251,6 +286,7 @@ void aoAtivar(QWidget *janela, QEvent *e)
     }
     if (e->type() != QEvent::WindowActivate)
         return;
+    anotaMoldura(janela);
     if (modal && modal != janela && !modal->isAncestorOf(janela)) {
         // A window a modal dialog blocks takes no input: the dialog, even minimised, comes back over it.
         trazDeVolta(modal);
@@ -259,6 +295,15 @@ void aoAtivar(QWidget *janela, QEvent *e)
     ativadas().removeAll(janela);
     ativadas().removeAll(nullptr);
     ativadas().prepend(janela);
+}
+
+void aoMover(QWidget *janela, QEvent *e)
+{
+    if (!e->spontaneous() || !janela->isVisible() || molduraDe(janela).isNull()) return;
+    anotaMoldura(janela);
+    if (!janela->property(aColocar).toBool()) return;
+    janela->setProperty(aColocar, false);
+    rolaSeMaior(janela);
 }
 
 void aoEsconder(QWidget *janela, QWidget *abridor)
