@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -48,10 +50,20 @@ QMessageBox::Icon iconeDe(int icone)
     }
 }
 
+// The title-bar buttons of a box: none to minimise or maximise it, and a close box only where the
+// box has an answer for a close (Esc's).
+void pedeBotoes(QDialog &caixa, bool fecha)
+{
+    caixa.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         (fecha ? Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint : Qt::WindowFlags()));
+}
+
 int mostraMensagem(const CaixaVista &c, QWidget *janela)
 {
     QMessageBox box(iconeDe(c.icone), c.titulo, c.texto, QMessageBox::NoButton, janela);
     const auto botoes = botoesDe(c.botoes);
+    pedeBotoes(box, botoes.size() == 1 || std::any_of(botoes.begin(), botoes.end(),
+                                                      [](const Botao &b) { return b.resultado == vbCancel; }));
     std::vector<std::pair<QAbstractButton *, int>> mapa;
     for (const Botao &b : botoes) {
         QPushButton *pb = box.addButton(b.legenda, QMessageBox::ActionRole);
@@ -73,11 +85,14 @@ int mostraMensagem(const CaixaVista &c, QWidget *janela)
 QString mostraEntrada(const CaixaVista &c, QWidget *janela)
 {
     QInputDialog d(janela);
+    pedeBotoes(d, true);
     d.setWindowTitle(c.titulo);
     d.setLabelText(c.texto);
     d.setTextValue(c.padrao);
     d.setOkButtonText(QStringLiteral("OK"));
     d.setCancelButtonText(QStringLiteral("Cancelar"));
+    // A box of its own size, as the question always was: nothing to stretch or maximise.
+    if (d.layout()) d.layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (d.exec() != QDialog::Accepted)
         return {};
     return d.textValue();

@@ -44,7 +44,8 @@ void trazAFrente(QWidget *janela);
 
 // What the windows' event() does with the activation and window-state events: remembers the
 // program's last active window; a window that a modal dialog blocks brings that dialog back to the
-// front instead, and a modal dialog minimised comes back at once.
+// front instead, a modal dialog minimised comes back at once, and a maximised window without a
+// maximise button that the window manager gives back its size is maximised again.
 void aoAtivar(QWidget *janela, QEvent *e);
 
 // What the windows' event() does with a move the window system reports: the first one after a
