@@ -9,6 +9,7 @@
 #include <vector>
 
 class QComboBox;
+class QFontMetrics;
 
 // The person pick-list item: the name padded to 50 characters and one blank (one blank after a
 // longer name), then the registration number, always the last 11 characters.
@@ -28,6 +29,11 @@ public:
     // One more person at the end; `ordem` is when the person was added.
     void acrescenta(QByteArrayView nome, QByteArrayView matricula, qint64 ordem = 0);
     void remove(qsizetype i, qsizetype quantas);
+
+    // The width of the widest item in `fm`, in pixels: the stored texts measured character by
+    // character (no item is made), the widest one laid out whole. Of the items from `desde` on
+    // when asked.
+    int larguraMaisLarga(const QFontMetrics &fm, qsizetype desde = 0) const;
 
 private:
     friend class LeituraPorNome;
@@ -73,6 +79,8 @@ public:
     // Reads what is left of the list now.
     void completa();
 
+    const ListaDePessoas &lista() const { return lista_; }
+
 private:
     // Reads on until `ate` (a steady-clock time in ns) has passed or the list is whole, and shows
     // what was read.
@@ -85,7 +93,9 @@ private:
 
 // Puts a long pick list into an editable box: the list replaces its items, nothing is chosen and
 // the box is left empty. Every row of its drop-down is one line high, so the drop-down does not
-// measure each of a hundred thousand items before it opens. A list still being read is read to its
-// end as soon as a key is pressed in the box or its drop-down: typing and moving through the items
-// always see all of them.
+// measure each of a hundred thousand items before it opens; the drop-down is as wide as the widest
+// item (the screen's width at most), so that a long name keeps its registration number in sight,
+// while the shut box may cut it. A list still being read widens the drop-down as the rest comes, and
+// is read to its end as soon as a key is pressed in the box or its drop-down: typing and moving
+// through the items always see all of them.
 void PoeNaCaixa(QComboBox *caixa, QAbstractItemModel *lista);

@@ -1,8 +1,14 @@
 #include "core/ListaPessoas.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QStringListModel>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,28 +41,34 @@ TEST(ListaDePessoas, ItensComoOsDaListaELimpezaDaCaixa)
     EXPECT_EQ(caixa.count(), 0);
 }
 
-// A school of `quantas` people read a piece at a time, after `vazios` pieces that bring nobody.
+// A school of `quantas` people read a piece at a time, after `vazios` pieces that bring nobody; the
+// last one has a name of 55 letters.
+QString nomeDeTeste(int i, int quantas)
+{
+    return i == quantas - 1 ? QString(55, u'W') : QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
 LeitorPessoas leitorDeTeste(int quantas, int vazios = 0)
 {
     return [quantas, vazios, lidas = 0, pedacos = 0](ListaDePessoas &l, qsizetype pedaco) mutable {
         if (pedacos++ < vazios) return true;
         for (qsizetype k = 0; k < pedaco && lidas < quantas; ++k, ++lidas)
-            l.acrescenta(QStringLiteral("P%1").arg(lidas, 5, 10, QLatin1Char('0')).toUtf8(),
+            l.acrescenta(nomeDeTeste(lidas, quantas).toUtf8(),
                          QStringLiteral("A2024-%1").arg(lidas, 5, 10, QLatin1Char('0')).toUtf8());
         return lidas < quantas;
     };
 }
 
-QString itemDeTeste(int i)
+QString itemDeTeste(int i, int quantas)
 {
-    return ItemDaLista(QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')),
-                       QStringLiteral("A2024-%1").arg(i, 5, 10, QLatin1Char('0')));
+    return ItemDaLista(nomeDeTeste(i, quantas), QStringLiteral("A2024-%1").arg(i, 5, 10, QLatin1Char('0')));
 }
 
 // A list read a piece at a time: the box has the first piece at once and the rest while the event
 // loop runs, every item in its place and nothing chosen; a key in the box reads the rest at once, a
 // search of the items sees them all, and clear() stops the reading. A list whose first pieces bring
-// nobody does not make the box choose its first item.
+// nobody does not make the box choose its first item; an item wider than the first piece's widens
+// the drop-down when it comes.
 TEST(ModeloPessoas, ListaLidaAosPedacos)
 {
     constexpr int total = 30000;
@@ -69,9 +81,12 @@ TEST(ModeloPessoas, ListaLidaAosPedacos)
         EXPECT_LT(caixa.count(), total);
         ASSERT_TRUE(QTest::qWaitFor([m] { return m->completo(); }, 10000));
         ASSERT_EQ(caixa.count(), total);
-        for (int i : {0, 999, 1000, 12345, total - 1}) EXPECT_EQ(caixa.itemText(i), itemDeTeste(i)) << i;
+        for (int i : {0, 999, 1000, 12345, total - 1}) EXPECT_EQ(caixa.itemText(i), itemDeTeste(i, total)) << i;
         EXPECT_EQ(caixa.currentIndex(), -1);
         EXPECT_EQ(caixa.currentText(), QString());
+        // The long name came last: the drop-down has grown to show it whole.
+        QAbstractItemView *v = caixa.view();
+        EXPECT_GT(v->parentWidget()->minimumWidth(), v->fontMetrics().horizontalAdvance(itemDeTeste(total - 1, total)));
     }
     {
         QComboBox caixa;
@@ -85,13 +100,13 @@ TEST(ModeloPessoas, ListaLidaAosPedacos)
         QTest::keyClicks(&caixa, QStringLiteral("P2999"));
         EXPECT_TRUE(m->completo());
         EXPECT_EQ(caixa.count(), total);
-        EXPECT_EQ(caixa.currentText(), itemDeTeste(29990));
+        EXPECT_EQ(caixa.currentText(), itemDeTeste(29990, total));
     }
     {
         QComboBox caixa;
         caixa.setEditable(true);
         PoeNaCaixa(&caixa, new ModeloPessoas(leitorDeTeste(total), &caixa));
-        EXPECT_EQ(caixa.findText(itemDeTeste(total - 2)), total - 2);
+        EXPECT_EQ(caixa.findText(itemDeTeste(total - 2, total)), total - 2);
     }
     {
         QComboBox caixa;
@@ -103,6 +118,76 @@ TEST(ModeloPessoas, ListaLidaAosPedacos)
         EXPECT_TRUE(m->completo());
         EXPECT_EQ(caixa.count(), 0);
     }
+}
+
+// The drop-down of a long pick list shows every item whole, the registration number included, so
+// that two people of the same long name can be told apart; it takes the screen's width at most
+// and stays on the screen. The shut box keeps its own width. Both kinds of list the windows put
+// in (the people list and the finder's texts) are measured.
+TEST(ListaDePessoas, DropDownShowsWholeItemsOnTheScreen)
+{
+    const QString longo = QString(50, u'W');
+    QStringList nomes{longo, longo, u("MARIA CONCEIÇÃO"), QString(55, u'M'), u("ÂNGELA ÇÃO ÉÍÓÚ")};
+    QRandomGenerator sorte(32);
+    const QString letras = u("ABCDEFGHIJKLMNOPQRSTUVWXYZ ÁÉÍÓÚÂÊÔÃÕÇ");
+    for (int i = 0; i < 300; ++i) {
+        QString n;
+        for (int k = 0, t = 5 + int(sorte.bounded(40)); k < t; ++k) n += letras[int(sorte.bounded(letras.size()))];
+        nomes << n.trimmed();
+    }
+    ListaDePessoas pessoas;
+    QStringList itens;
+    for (int i = 0; i < nomes.size(); ++i) {
+        const QString matricula = u("A2024-") + QString::number(i + 1).rightJustified(5, u'0');
+        pessoas.acrescenta(nomes[i].toUtf8(), matricula.toUtf8());
+        itens << ItemDaLista(nomes[i], matricula);
+    }
+    // A box near the screen's right edge, its list dropped down.
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto desce = [&](QWidget &janela, auto criaLista) {
+        janela.setGeometry(tela.right() - 400, tela.top() + 40, 380, 200);
+        auto *caixa = new QComboBox(&janela);
+        caixa->setEditable(true);
+        caixa->setGeometry(10, 10, 353, 21);
+        PoeNaCaixa(caixa, criaLista(caixa));
+        janela.show();
+        caixa->showPopup();
+        QCoreApplication::processEvents();
+        return caixa;
+    };
+    for (bool finder : {false, true}) {
+        SCOPED_TRACE(finder ? "finder" : "people");
+        QWidget janela;
+        QComboBox *caixa = desce(janela, [&](QComboBox *c) -> QAbstractItemModel * {
+            if (finder) return new QStringListModel(itens, c);
+            return new ModeloPessoas(pessoas, c);
+        });
+        QAbstractItemView *v = caixa->view();
+        const QFontMetrics fm = v->fontMetrics();
+        const int margem = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+        for (int i : {0, 1, 3, 4}) {
+            const QString item = itens[i];
+            const int largura = v->visualRect(v->model()->index(i, 0)).width() - margem;
+            EXPECT_EQ(fm.elidedText(item, Qt::ElideRight, largura), item) << i;
+        }
+        EXPECT_TRUE(tela.contains(v->window()->geometry()));
+        EXPECT_EQ(caixa->width(), 353);
+    }
+
+    // The fast measure is the whole item's layout, give or take a pixel of kerning.
+    const QFontMetrics fm(QComboBox().font());
+    int exata = 0;
+    for (const QString &i : itens) exata = qMax(exata, fm.horizontalAdvance(i));
+    EXPECT_GE(pessoas.larguraMaisLarga(fm), exata);
+    EXPECT_LE(pessoas.larguraMaisLarga(fm), exata + 2);
+
+    // A name wider than the screen: the drop-down takes the screen's width.
+    ListaDePessoas enorme;
+    enorme.acrescenta(QByteArray(300, 'W'), "A2024-00001");
+    QWidget janela;
+    QComboBox *caixa = desce(janela, [&](QComboBox *c) { return new ModeloPessoas(enorme, c); });
+    EXPECT_LE(caixa->view()->window()->width(), tela.width());
+    EXPECT_TRUE(tela.contains(caixa->view()->window()->geometry()));
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include "core/Globais.h"
 #include "startup/frmempresa.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/Capturas.h"
 #include "tests/support/CaixasReaisComTecla.h"
 #include "tests/support/EventosReais.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QGroupBox>
 #include <QImage>
@@ -303,6 +305,28 @@ TEST_F(EmpresaTest, WindowManagerCloseIsTheWindowsOwnVoltarOrCancelar)
     EXPECT_FALSE(IsLoaded<frmempresa>());
 }
 
+// "Al&terar" disables itself: the keyboard goes on to the first box to edit, with the access key as
+// with a click, and what is typed at once goes there.
+TEST_F(EmpresaTest, AlterarPutsTheKeyboardInTheFirstBoxToEdit)
+{
+    for (bool tecla : {true, false}) {
+        auto &j = janela();
+        ativaJanela(j);
+        j.cmdalterar->setFocus();
+        if (tecla)
+            QTest::keyClick(j.windowHandle(), Qt::Key_T, Qt::AltModifier);
+        else
+            mouse(QTest::MouseClick, j.cmdalterar);
+        EXPECT_FALSE(j.cmdalterar->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), j.txtendereço) << tecla;
+        QTest::keyClick(j.windowHandle(), Qt::Key_Space);
+        QTest::keyClick(j.windowHandle(), Qt::Key_R);
+        EXPECT_TRUE(IsLoaded<frmempresa>()) << tecla;
+        EXPECT_TRUE(j.txtendereço->text().endsWith(u(" R"))) << tecla;
+        Unload<frmempresa>();
+    }
+}
+
 TEST_F(EmpresaTest, StateListOffersTocantinsLast)
 {
     const QStringList &e = EstadosEmpresa();
@@ -311,7 +335,7 @@ TEST_F(EmpresaTest, StateListOffersTocantinsLast)
     EXPECT_EQ(e.at(1), u("RJ"));
     EXPECT_EQ(e.last(), u("TO"));
     EXPECT_EQ(e.count(u("TO")), 1);
-    auto &j = janela();
+    janela();
     preencheValido();
     escolheEstado(u("TO"));
     salva();
@@ -340,7 +364,7 @@ TEST_F(EmpresaTest, Captura)
     j.txtdiretor[0]->setText(u("MARIA DA SILVA"));
     j.txtsecretário[0]->setText(u("LÚCIA SOUZA"));
     j.Show();
-    j.grab().save(u("/tmp/frmempresa.png"));
+    j.grab().save(pastaCapturas() + u("frmempresa.png"));
 }
 
 } // namespace
