@@ -2,6 +2,7 @@
 
 #include "Collation.h"
 #include "DatabaseImpl.h"
+#include "LogRecord.h"
 #include "RecordsetImpl.h"
 #include "SqlValue.h"
 
@@ -35,6 +36,37 @@ constexpr qint64 kCipherPageSize = Database::pageSize;
 // gets there). The engine's own threshold (1,000 pages) would put a large update's copy into its save.
 constexpr int kIdleCheckpointMs = 3000;
 constexpr int kCheckpointPages = 65536;
+
+// The first `n` bytes of a file, never through a link; empty when it cannot be read.
+QByteArray readStart(const QString &file, qint64 n)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray b(n, '\0');
+    const ssize_t got = ::pread(fd, b.data(), size_t(n), 0);
+    ::close(fd);
+    b.resize(got > 0 ? got : 0);
+    return b;
+}
+
+bool isLink(const QString &file)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool lexists(const QString &file)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0;
+}
+
+// The size of a plain file (not a link, not a folder); -1 for anything else.
+qint64 plainSize(const QString &file)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+}
 
 bool hasPlainHeader(const QString &path)
 {
@@ -244,6 +276,13 @@ Database &Database::instance()
 
 void Database::open(const QString &path, const QString &password, bool create)
 {
+    openFile(path, password, create, false);
+}
+
+void Database::openReadOnly(const QString &path, const QString &password) { openFile(path, password, false, true); }
+
+void Database::openFile(const QString &path, const QString &password, bool create, bool readOnly)
+{
     Impl &d = *d_;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (d.db) {
@@ -259,8 +298,10 @@ void Database::open(const QString &path, const QString &password, bool create)
     sqlite3 *db = nullptr;
     // The connection is used from the thread that opened it only (other threads open their own), so
     // the engine's per-call locking of the connection would be pure cost on every read.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, flags, nullptr);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+                      (create ? SQLITE_OPEN_CREATE : 0);
+    // Through the layer that records a log's header beside the file (see setAsideSideFiles).
+    int rc = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, flags, recordingVfs());
     auto fail = [&](int number) {
         sqlite3_close_v2(db);
         throw DaoError::make(number, absolute);
@@ -290,8 +331,7 @@ void Database::open(const QString &path, const QString &password, bool create)
         fail(errCannotOpenFile);
     if (rc != SQLITE_OK)
         fail(errNotADatabase);
-    if (sqlite3_db_readonly(db, "main") == 1)
-        fail(errCannotOpenFile);
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) fail(errCannotOpenFile);
     // Every page read from the file is decrypted and checked: keep a school's working set in memory
     // (32 MiB at most) instead of the engine's 2 MiB default.
     runSql(db, "PRAGMA cache_size = -32768");
@@ -299,6 +339,7 @@ void Database::open(const QString &path, const QString &password, bool create)
     d.db = db;
     d.path = absolute;
     d.transLevel = 0;
+    d.readOnly = readOnly;
     d.pool.setConnection(db);
     d.schemaChanged();
 }
@@ -308,9 +349,9 @@ void Database::close()
     Impl &d = *d_;
     if (!d.db)
         return;
-    // Outside a transaction only: an open one is rolled back by the close, and its pages with it.
-    if (d.transLevel == 0)
-        d.checkpoint(true);
+    // Outside a transaction only: an open one is rolled back by the close, and its pages with it. A
+    // connection that only reads writes nothing, and the engine leaves its log beside the file.
+    if (d.transLevel == 0 && !d.readOnly) d.checkpoint(true);
     d.idleCheckpoint.reset();
     d.wal = false;
     for (Recordset::Impl *rs : d.recordsets)
@@ -318,9 +359,12 @@ void Database::close()
     d.recordsets.clear();
     d.pool.clear();
     sqlite3_close_v2(d.db);   // an open transaction is rolled back
+    // With the log gone there is nothing left for its record to vouch for.
+    if (!d.readOnly && !lexists(d.path + QLatin1String("-wal"))) QFile::remove(logRecordPath(d.path));
     d.db = nullptr;
     d.path.clear();
     d.transLevel = 0;
+    d.readOnly = false;
     d.schemaChanged();
     d.pool.setConnection(nullptr);
 }
@@ -398,6 +442,37 @@ void Database::removeSideFiles(const QString &path)
 {
     for (const char *side : {"-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(side));
+    QFile::remove(logRecordPath(path));
+}
+
+bool Database::hasLog(const QString &path) { return plainSize(path + QLatin1String("-wal")) > 0; }
+
+QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const QDateTime &when, bool anyLog)
+{
+    QList<SideFile> out;
+    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    auto putAside = [&](const QString &side, SideFile::Kind kind) {
+        const QString from = path + side;
+        QString to = from + u'.' + stamp;
+        for (int n = 2; lexists(to); ++n) to = from + u'.' + stamp + u'-' + QString::number(n);
+        // Renaming a link moves the link, never what it points at.
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            throw DaoError::make(errCannotOpenFile, from);
+        out.append({kind, QFileInfo(from).fileName(), to});
+    };
+    const QString log = QStringLiteral("-wal");
+    for (const QString &side :
+         {log, QStringLiteral("-shm"), QStringLiteral("-journal"), logRecordPath(path).mid(path.size())})
+        if (isLink(path + side)) putAside(side, SideFile::Link);
+    if (hasLog(path)) {
+        const QByteArray record = readStart(logRecordPath(path), kLogHeaderSize);
+        const bool own = record.size() == kLogHeaderSize && readStart(path + log, kLogHeaderSize) == record;
+        if (!own)
+            putAside(log, SideFile::ForeignLog);
+        else if (anyLog)
+            putAside(log, SideFile::UnsettledLog);
+    }
+    return out;
 }
 
 bool Database::isOpen() const { return d_->db != nullptr; }

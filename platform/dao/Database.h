@@ -5,6 +5,7 @@
 #include "Recordset.h"
 #include "Variant.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,9 @@ public:
     // Opens (or creates, when `create` is set) an encrypted database file. A wrong password, a file
     // that is no database, or a file that cannot be opened raise DaoError with its number.
     void open(const QString &path, const QString &password, bool create = false);
+    // Opens an existing file for reading only, for a look at a file before it is trusted: nothing is
+    // written into it, and closing leaves what lies beside it (a log of saves) as it was.
+    void openReadOnly(const QString &path, const QString &password);
     // Closing empties the write-ahead log into the file first, so that the file alone is whole.
     void close();
     bool isOpen() const;
@@ -94,6 +98,26 @@ public:
     // nobody has open: they may hold committed saves or the undo of a half-written one, and played
     // into a file put in its place they would change or damage it.
     static void removeSideFiles(const QString &path);
+
+    // The log of saves beside `path` holds something (saves a crash left there, or a stranger's).
+    static bool hasLog(const QString &path);
+    // What lay beside a database file and was put aside, renamed with the date, instead of being used.
+    struct SideFile {
+        enum Kind {
+            Link,           // a side file that is a symbolic link: never followed, its target untouched
+            ForeignLog,     // a log whose header is not the one this program last wrote beside the file
+            UnsettledLog,   // the file's own log, which could not be emptied into it
+        };
+        Kind kind;
+        QString found;    // the side file's name, as it lay beside the file
+        QString keptAs;   // where it is now
+    };
+    // Before a file is opened: every side file that is a link, and a log that cannot be shown to be
+    // this file's own, are renamed to "<name>.<date>" beside it. A log is the file's own when its
+    // header is the one recorded beside the file when the log last restarted; a stranger's log (a
+    // copy of another school's, bytes of another file) played into the file would damage it. With
+    // `anyLog`, a log that still holds anything is put aside too (the file it belonged to cannot take it).
+    static QList<SideFile> setAsideSideFiles(const QString &path, const QDateTime &when, bool anyLog = false);
 
     // Gives a plain (unencrypted) database file the password, keeping every row: the rows are
     // exported into an encrypted copy beside it, which then replaces the file by an atomic rename.
@@ -153,6 +177,7 @@ public:
 private:
     Database();
     ~Database();
+    void openFile(const QString &path, const QString &password, bool create, bool readOnly);
     std::unique_ptr<Impl> d_;
 };
 

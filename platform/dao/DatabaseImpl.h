@@ -31,6 +31,7 @@ struct Database::Impl {
     StatementPool pool;
     std::vector<Recordset::Impl *> recordsets;   // every live recordset on this connection
     bool wal = false;
+    bool readOnly = false;
     std::unique_ptr<QTimer> idleCheckpoint;       // created with the log, when an event loop can run it
 
     sqlite3 *conn() const;                        // raises 91 when closed

@@ -81,6 +81,7 @@ TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingTol
     constexpr int kRuns = 40;
     int told = 0;
     int walSeen = 0;
+    int setAside = 0;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE(run);
         int fds[2];
@@ -114,7 +115,7 @@ TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingTol
         ::close(fds[1]);
         int n = -1;
         ASSERT_EQ(::read(fds[0], &n, sizeof n), ssize_t(sizeof n));
-        ::usleep(useconds_t(random->bounded(0, 30000)));
+        ::usleep(useconds_t(random->bounded(0, 60000)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -123,6 +124,10 @@ TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingTol
             told = std::max(told, n);
         ::close(fds[0]);
         walSeen += exists("-wal") ? 1 : 0;
+
+        // Whenever the process died, the log is known for the file's own: its header went on record
+        // before anything was written into it.
+        setAside += int(Database::setAsideSideFiles(file(), QDateTime::currentDateTime()).size());
 
         db().open(file(), password);
         EXPECT_TRUE(db().select("PRAGMA integrity_check").rows.at(0).at(0).toString() == "ok");
@@ -138,6 +143,7 @@ TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingTol
     }
     EXPECT_GT(told, kRuns);      // the children got to save
     EXPECT_EQ(walSeen, kRuns);   // and they saved into the log
+    EXPECT_EQ(setAside, 0);      // and their logs went in
     db().open(file(), password);
 }
 
