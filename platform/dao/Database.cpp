@@ -603,9 +603,32 @@ void Database::commitTrans()
         // A pending read would keep the file held after the commit, and another connection could
         // not commit until this one moved again. Writes make every recordset seek again anyway.
         d.quiesce();
-        d.exec("COMMIT");
+        if (const int rc = runSql(d.db, "COMMIT"); rc != SQLITE_OK) d.commitFailed(rc);
     }
     --d.transLevel;
+}
+
+void Database::Impl::commitFailed(int rc)
+{
+    std::optional<DaoError> error;
+    try {
+        SqlValue::raise(db, rc);
+    } catch (const DaoError &e) {
+        error = e;
+    }
+    // Still open (the file was busy): the caller's rollback ends it.
+    if (!sqlite3_get_autocommit(db)) throw *error;
+    // The engine undid the save, yet what it wrote of it before the disk failed may lie whole in the
+    // log, where the next start would find it and play it in. Emptying the log into the file leaves
+    // on the disk exactly what is read now, and the caller can say so.
+    transLevel = 0;
+    quiesce();
+    schemaChanged();
+    const bool settled = checkpoint(true);
+    throw DaoError(error->number(),
+                   error->description() +
+                       (settled ? QStringLiteral(" Nada desta gravação ficou no banco de dados.")
+                                : QStringLiteral(" Não foi possível conferir o que ficou gravado no banco de dados.")));
 }
 
 void Database::rollback()

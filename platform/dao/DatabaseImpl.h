@@ -41,6 +41,7 @@ struct Database::Impl {
     void quiesce();                               // reset every recordset's pending read
     bool checkpoint(bool wait);                   // TRUNCATE; without waiting for other connections' reads
     static int walCommitted(void *self, sqlite3 *db, const char *name, int pages);
+    [[noreturn]] void commitFailed(int rc);   // raises the failed COMMIT's error, after settling the log
 
     QStringList readTableNames() const;                               // from the file, raises on failure
     QString resolveTable(const QString &name) const;                  // empty when missing
