@@ -22,8 +22,12 @@ report::Controle &CrystalReport1()
 
 ArmadilhaErro ArmadilhaErro::comum()
 {
-    return {QStringLiteral("Não há uma impressora instalada."), QStringLiteral("Número "), true,
-            QStringLiteral(" - Informe este número ao suporte. "), 0};
+    return {QStringLiteral("Não há uma impressora instalada."),
+            QStringLiteral("Número "),
+            true,
+            QStringLiteral(" - Informe este número ao suporte. "),
+            0,
+            QString()};
 }
 
 QString ArmadilhaErro::mensagem(int numero) const

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QPaintDevice>
+#include <limits>
+#include <optional>
 
 namespace report {
 
@@ -301,17 +303,8 @@ void Motor::prepara()
     for (const ItemFormula &f : formulas_)
         junta(f.valor.campos());
 
-    // Table aliases: t0 the main table, t1... the linked ones in their order.
-    QStringList tabelas{modelo_.tabela.toLower()};
-    for (const Ligacao &l : modelo_.ligacoes)
-        tabelas << l.tabela.toLower();
-    auto coluna = [&](const NomeCampo &c) -> QString {
-        const qsizetype t = tabelas.indexOf(c.tabela.toLower());
-        if (t < 0)
-            throw ErroRelatorio(errFormula, QStringLiteral("Erro na fórmula: a tabela ") + c.tabela
-                                                + QStringLiteral(" não faz parte do relatório"));
-        return QStringLiteral("t%1.").arg(t) + QString::fromUtf8(dao::SqlValue::quote(c.campo));
-    };
+    tabelas_ = QStringList{modelo_.tabela.toLower()};
+    for (const Ligacao &l : modelo_.ligacoes) tabelas_ << l.tabela.toLower();
     // SELECT of `campos` over the main and linked tables.
     auto consulta = [&](const QList<NomeCampo> &campos) {
         QStringList select;
@@ -337,7 +330,8 @@ void Motor::prepara()
     for (const NomeCampo &c : modelo_.ordem)
         ordem << coluna(c);
     ordem << QStringLiteral("t0.rowid");
-    sql_ = consulta(colunas_) + QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
+    sql_ = consulta(colunas_);
+    ordem_ = QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
     sqlConta_ = consulta(selecao_.campos());
     // The count's rows: the selection's own fields, then empresa's as in the report's rows.
     QList<NomeCampo> camposConta;
@@ -358,6 +352,105 @@ void Motor::prepara()
     selecao_.liga(indice);
     for (ItemFormula &f : formulas_)
         f.valor.liga(indice);
+}
+
+QString Motor::coluna(const NomeCampo &c) const
+{
+    const qsizetype t = tabelas_.indexOf(c.tabela.toLower());
+    if (t < 0)
+        throw ErroRelatorio(errFormula, QStringLiteral("Erro na fórmula: a tabela ") + c.tabela +
+                                            QStringLiteral(" não faz parte do relatório"));
+    return QStringLiteral("t%1.").arg(t) + QString::fromUtf8(dao::SqlValue::quote(c.campo));
+}
+
+namespace {
+
+// The field's type as its table declares it; -1 when the table has no such field.
+int tipoDoCampo(dao::Database &db, const NomeCampo &c)
+{
+    for (const dao::FieldDef &f : db.fields(c.tabela))
+        if (f.name.compare(c.campo, Qt::CaseInsensitive) == 0) return f.type;
+    return -1;
+}
+
+}   // namespace
+
+// The selection's leading comparisons, as far as the database compares like the selection:
+// - a text field with a text: the database orders texts by the selection's own comparison (the
+//   PTBR collation, named in the condition whatever the column declares), and a Null fails both;
+//   the condition is exact.
+// - a date field with a date: the selection compares calendar days (a stored time of day does not
+//   count) and also reads a date kept as a number. The condition takes the range of days over the
+//   dates kept as the program writes them ("yyyy-MM-dd HH:mm:ss" text, in the order of that text)
+//   and every date kept as a number: it may keep more, never less, and the selection decides on
+//   each row. (A date kept as text of another form or as binary, which the program never writes,
+//   is not looked for.)
+// The first comparison of any other kind (numbers, yes/no, a Null, an empresa field, kinds the
+// selection refuses to compare) ends the condition, so that no row left out would have reached
+// a later part of the selection. Values are bound, never written into the text.
+QString Motor::condicao(dao::Database &db, QList<Variant> &valores) const
+{
+    struct Dias {
+        std::optional<QDate> de, ate;   // both included
+    };
+    QList<NomeCampo> datas;
+    QList<Dias> dias;
+    QStringList partes;
+    static const char *const operadores[] = {" = ?", " < ?", " > ?", " <= ?", " >= ?"};
+    for (const Formula::Comparacao &c : selecao_.comparacoesIniciais()) {
+        if (ehEmpresa(c.campo)) break;
+        const int tipo = tipoDoCampo(db, c.campo);
+        if (dao::SqlValue::isTextType(tipo) && c.valor.isText()) {
+            partes << coluna(c.campo) + QStringLiteral(" COLLATE PTBR") + QLatin1String(operadores[c.op]);
+            valores << c.valor;
+            continue;
+        }
+        const QDate d = c.valor.type() == Variant::Type::Date ? c.valor.toDateTime().date() : QDate();
+        // Four-digit years, one day either side included: the text order is the order of the days.
+        if (tipo != dao::dbDate || !d.isValid() || d.year() < 1000 || d.year() > 9998) break;
+        qsizetype k = datas.indexOf(c.campo);
+        if (k < 0) {
+            datas << c.campo;
+            dias << Dias{};
+            k = datas.size() - 1;
+        }
+        Dias &r = dias[k];
+        const auto de = [&r](const QDate &x) { r.de = r.de ? qMax(*r.de, x) : x; };
+        const auto ate = [&r](const QDate &x) { r.ate = r.ate ? qMin(*r.ate, x) : x; };
+        switch (c.op) {
+        case Formula::Comparacao::Igual:
+            de(d);
+            ate(d);
+            break;
+        case Formula::Comparacao::Menor: ate(d.addDays(-1)); break;
+        case Formula::Comparacao::Maior: de(d.addDays(1)); break;
+        case Formula::Comparacao::MenorIgual: ate(d); break;
+        case Formula::Comparacao::MaiorIgual: de(d); break;
+        }
+    }
+    // Two ranges the index serves: the texts from the first day to the day after the last, and every
+    // number (numbers come before any text).
+    for (qsizetype k = 0; k < datas.size(); ++k) {
+        const QString c = coluna(datas[k]) + QStringLiteral(" COLLATE BINARY");
+        const Dias &r = dias[k];
+        QString p =
+            QStringLiteral("((") + c + QStringLiteral(" >= ") + (r.de ? QStringLiteral("?") : QStringLiteral("''"));
+        if (r.de) valores << r.de->toString(QStringLiteral("yyyy-MM-dd"));
+        p +=
+            QStringLiteral(" AND ") + c + QStringLiteral(" < ") + (r.ate ? QStringLiteral("?") : QStringLiteral("X''"));
+        if (r.ate) valores << r.ate->addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        p += QStringLiteral(") OR (") + c + QStringLiteral(" >= ? AND ") + c + QStringLiteral(" < ''))");
+        valores << -std::numeric_limits<double>::infinity();
+        partes << p;
+    }
+    return partes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
+}
+
+Motor::Consulta Motor::consulta(dao::Database &db) const
+{
+    Consulta c;
+    c.sql = sql_ + condicao(db, c.valores) + ordem_;
+    return c;
 }
 
 std::vector<Variant> Motor::empresa(dao::Database &db) const
@@ -383,7 +476,9 @@ std::vector<Variant> Motor::empresa(dao::Database &db) const
 qint64 Motor::contaLinhas(dao::Database &db)
 {
     try {
-        dao::Cursor c(db, sqlConta_);
+        QList<Variant> valores;
+        const QString onde = condicao(db, valores);
+        dao::Cursor c(db, sqlConta_ + onde, valores);
         qint64 n = 0;
         std::vector<Variant> linha = empresa(db);
         const size_t base = c.row().size();
@@ -427,7 +522,8 @@ void Motor::desenha(dao::Database &db, ui::Printer &p, const QDate &hoje)
         indicesGrupo << s.indice(g.campo);
 
     try {
-        dao::Cursor c(db, sql_);
+        const Consulta q = consulta(db);
+        dao::Cursor c(db, q.sql, q.valores);
         const size_t base = size_t(colunas_.size());
         std::vector<Variant> linha = empresa(db);
         linha.insert(linha.begin(), base, Variant::null());

@@ -48,11 +48,13 @@ void estreitaParaCaber(QWidget *w, const QStringList &textos)
     if (precisa <= tem || precisa <= 0)
         return;
     // The stretch the widths call for, then narrower a step at a time where hinting rounds up.
-    for (int estica = 100 * tem / precisa; estica >= 50; --estica) {
+    for (int estica = std::max(50, 100 * tem / precisa); estica >= 50; --estica) {
         f.setStretch(estica);
         if (maisLargo(f) <= tem)
             break;
     }
+    // Past half the width a face is hard to read: a smaller size then, rather than a cut text.
+    while (maisLargo(f) > tem && f.pointSizeF() > 4.5) f.setPointSizeF(f.pointSizeF() - 0.5);
     w->setFont(f);
     // An editable list's text box keeps a face of its own.
     if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())

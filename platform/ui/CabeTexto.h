@@ -13,8 +13,8 @@ namespace ui {
 // drop-down list the same room in its edit field.
 int larguraParaTexto(const QWidget *w);
 
-// Narrows the face of `w` just enough that the widest of `textos` fits its room; where they fit
-// already the face stays as it is.
+// Narrows the face of `w` just enough that the widest of `textos` fits its room (down to half its
+// width, then a smaller size); where they fit already the face stays as it is.
 void estreitaParaCaber(QWidget *w, const QStringList &textos);
 
 } // namespace ui

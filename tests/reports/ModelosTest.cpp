@@ -46,11 +46,6 @@ Variant valorMaisLongo(const dao::FieldDef &c, int k)
     }
 }
 
-bool ehTexto(const Elemento &e)
-{
-    return e.tipo != Elemento::Linha && e.tipo != Elemento::Caixa && e.tipo != Elemento::Figura;
-}
-
 QList<const report::Banda *> bandas(const report::Modelo &m)
 {
     QList<const report::Banda *> r{&m.cabecalhoRelatorio, &m.cabecalhoPagina, &m.detalhe, &m.rodapePagina,
