@@ -5,11 +5,14 @@
 #include "platform/dao/Collation.h"
 #include "platform/dao/Cursor.h"
 #include "platform/dao/SqlValue.h"
+#include "platform/ui/CabeTexto.h"
 #include "platform/ui/ErroImpressora.h"
+#include "platform/ui/TextoLimpo.h"
 
 #include <QImage>
 #include <QLocale>
 #include <QPaintDevice>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -43,7 +46,8 @@ QString formata(const Variant &v, const Elemento &e)
         return QStringLiteral("R$ ") + br.toString(v.toDouble(), 'f', 2);
     if (e.formato == QLatin1String("numero"))
         return br.toString(v.toDouble(), 'f', e.casas);
-    return v.toString();
+    // A masked value never typed prints nothing; one typed short, without its placeholders.
+    return v.isText() ? ui::valorImpresso(v.toString()) : v.toString();
 }
 
 } // namespace
@@ -118,6 +122,11 @@ struct Motor::Estado {
         case Elemento::Texto: texto = e.texto; break;
         case Elemento::Campo: {
             const Variant &v = linha[size_t(indice(e.campo))];
+            // A name the template gives twice (the school's legal and trade names) prints once.
+            if (!e.omiteSeIgualA.campo.isEmpty() && !v.isNull() && !v.isEmpty() && v.isText() &&
+                mesmoValor(Variant(v.toString().trimmed()),
+                           Variant(linha[size_t(indice(e.omiteSeIgualA))].toString().trimmed())))
+                return;
             numero = inteiro(v);
             texto = e.texto + formata(v, e);
             break;
@@ -149,17 +158,7 @@ struct Motor::Estado {
         p.setFontItalic(e.fonte.italico);
         p.setFontUnderline(e.fonte.sublinhado);
         QStringList linhas{texto};
-        if (e.quebra && e.largura > 0) {
-            linhas = quebraLinhas(texto, e.largura);
-            // A broken text with a height keeps to it too: the element under it is not printed over.
-            if (e.altura > 0)
-                linhas = linhas.mid(0, qMax(1, int(e.altura / p.TextHeight() + 1e-9)));
-        }
-        // An element with a width keeps to it, as a column does: the next column's value is not
-        // printed over.
-        if (e.largura > 0)
-            for (QString &l : linhas)
-                l = cabe(l, e.largura, numero);
+        if (e.largura > 0) linhas = ajusta(texto, e, numero);
         for (qsizetype i = 0; i < linhas.size(); ++i) {
             double xt = x;
             if (e.largura > 0 && e.alinhamento != Elemento::Esquerda) {
@@ -178,43 +177,109 @@ struct Motor::Estado {
             || v.type() == Variant::Type::Double || v.type() == Variant::Type::Date;
     }
 
-    // `texto` as much of it as fits in `largura`: a text loses its end; a number or a date that does
-    // not fit is all "#", so no part of it passes for the whole.
-    QString cabe(const QString &texto, double largura, bool numero) const
+    // The smallest face a text is made before it goes on more lines or loses its end: still read
+    // without effort on paper.
+    static constexpr double piso = 6;
+
+    bool cabe(const QString &texto, double largura) const { return p.TextWidth(texto) <= largura + 1e-9; }
+
+    // Lines of `altura` at the current face; `semLimite` when no height was given (as many as needed).
+    int linhasEm(double altura, bool semLimite) const
     {
-        if (p.TextWidth(texto) <= largura + 1e-9)
-            return texto;
-        if (numero) {
-            const double w = p.TextWidth(QStringLiteral("#"));
-            return QString(w > 0 ? qMax(0, int(largura / w)) : 0, u'#');
+        if (semLimite && altura <= 0) return std::numeric_limits<int>::max();
+        return qMax(1, int(altura / p.TextHeight() + 1e-9));
+    }
+
+    // `texto` broken at blanks within `largura` at the current face, when that gives no more than
+    // `maximo` lines and each fits; none otherwise.
+    QStringList emLinhas(const QString &texto, double largura, int maximo) const
+    {
+        if (maximo <= 1) return cabe(texto, largura) ? QStringList{texto} : QStringList{};
+        const QStringList l = quebraLinhas(texto, largura);
+        if (l.size() > maximo) return {};
+        for (const QString &s : l)
+            if (!cabe(s, largura)) return {};
+        return l;
+    }
+
+    // The largest size, in tenths of a point from `de` down to `ate`, at which `arruma` gives lines
+    // (a text that fits at one size fits at every smaller one); the face is left at that size.
+    // Empty when not even `ate` does.
+    QStringList maiorQueCabe(double de, double ate, const std::function<QStringList()> &arruma)
+    {
+        p.setFontSize(de);
+        QStringList l = arruma();
+        if (!l.isEmpty()) return l;
+        int sim = int(std::ceil(ate * 10 - 1e-9)), nao = qRound(de * 10);   // the answer lies in [sim, nao)
+        p.setFontSize(sim / 10.0);
+        if (sim >= nao || arruma().isEmpty()) return {};
+        while (nao - sim > 1) {
+            const int meio = (sim + nao) / 2;
+            p.setFontSize(meio / 10.0);
+            (arruma().isEmpty() ? nao : sim) = meio;
         }
+        p.setFontSize(sim / 10.0);
+        return arruma();
+    }
+
+    // The lines a text of element `e` prints as, in the face they leave on the printer. A text that
+    // does not fit its width is printed whole: first on one line in a smaller size of its own face,
+    // just small enough, down to `piso`; else on as many lines as the element's room holds, in the
+    // largest size that lets them fit; only where neither does it end with "…", so that a cut is
+    // never silent. A number or a date is never broken or cut: past `piso` it is "#" across the
+    // width, so no part of it passes for the whole.
+    QStringList ajusta(const QString &texto, const Elemento &e, bool numero)
+    {
+        const double proprio = e.fonte.tamanho, minimo = qMin(piso, proprio);
+        const double altura = e.quebra ? e.altura : e.livre;
+        if (!e.quebra || numero) {
+            QStringList l = maiorQueCabe(proprio, minimo, [&] { return emLinhas(texto, e.largura, 1); });
+            if (!l.isEmpty()) return l;
+            if (numero) {
+                p.setFontSize(proprio);
+                const double w = p.TextWidth(QStringLiteral("#"));
+                return {QString(w > 0 ? qMax(0, int(e.largura / w)) : 0, u'#')};
+            }
+        }
+        // Whether the room holds more than one line of the smallest face.
+        p.setFontSize(minimo);
+        const bool variasLinhas = e.quebra || linhasEm(altura, false) > 1;
+        if (variasLinhas) {
+            const QStringList l =
+                maiorQueCabe(proprio, minimo, [&] { return emLinhas(texto, e.largura, linhasEm(altura, e.quebra)); });
+            if (!l.isEmpty()) return l;
+        }
+        // Not even the smallest face holds it: what fits, the last line ending in "…".
+        p.setFontSize(minimo);
+        QStringList l = variasLinhas ? quebraLinhas(texto, e.largura) : QStringList{texto};
+        const int maximo = variasLinhas ? linhasEm(altura, e.quebra) : 1;
+        if (l.size() > maximo) {
+            l[maximo - 1] = l.mid(maximo - 1).join(u' ');
+            l = l.mid(0, maximo);
+        }
+        for (QString &s : l) s = comReticencias(s, e.largura);
+        return l;
+    }
+
+    // `texto` whole when it fits `largura`, else its longest start that fits followed by "…".
+    QString comReticencias(const QString &texto, double largura) const
+    {
+        if (cabe(texto, largura)) return texto;
+        const QString fim = QStringLiteral("…");
         qsizetype cabem = 0, nao = texto.size();   // the longest start that fits lies in [cabem, nao)
         while (nao - cabem > 1) {
             const qsizetype meio = (cabem + nao) / 2;
-            if (p.TextWidth(texto.left(meio)) <= largura + 1e-9)
+            if (cabe(texto.left(meio) + fim, largura))
                 cabem = meio;
             else
                 nao = meio;
         }
-        return texto.left(cabem);
+        return texto.left(cabem) + fim;
     }
 
-    // The text in lines no wider than `largura`, broken at blanks (a word wider than that stands alone).
     QStringList quebraLinhas(const QString &texto, double largura) const
     {
-        QStringList linhas;
-        QString atual;
-        for (const QString &palavra : texto.split(u' ')) {
-            const QString tentativa = atual.isEmpty() ? palavra : atual + u' ' + palavra;
-            if (!atual.isEmpty() && p.TextWidth(tentativa) > largura) {
-                linhas << atual;
-                atual = palavra;
-            } else {
-                atual = tentativa;
-            }
-        }
-        linhas << atual;
-        return linhas;
+        return ui::quebraEmLinhas(texto, largura, [this](const QString &s) { return p.TextWidth(s); });
     }
 
     void banda(const Banda &b, double x0, double y0, const std::vector<Variant> &linha, const Totais &t)
