@@ -169,8 +169,9 @@ TEST_F(WriteAheadLogTest, SaveWhoseLastSyncFailsLeavesNothingForTheNextStart)
     auto rowsAfterCrash = [&] {
         QTemporaryDir copy;
         for (const char *side : {"", "-wal"})
-            if (exists(side) || !*side)
+            if (exists(side) || !*side) {
                 EXPECT_TRUE(QFile::copy(file() + side, copy.filePath(QStringLiteral("escola.mdb") + side)));
+            }
         sqlite3 *c = nullptr;
         sqlite3_open_v2(QFile::encodeName(copy.filePath("escola.mdb")).constData(), &c, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_key(c, password.toUtf8().constData(), int(password.toUtf8().size()));

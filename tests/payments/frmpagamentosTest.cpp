@@ -244,7 +244,9 @@ bool janeiroPagoAposQueda(const QString &banco, const QString &senha)
 {
     QTemporaryDir copia;
     for (const char *lado : {"", "-wal"})
-        if (QFile::exists(banco + lado)) EXPECT_TRUE(QFile::copy(banco + lado, copia.filePath(u("escola.mdb") + lado)));
+        if (QFile::exists(banco + lado)) {
+            EXPECT_TRUE(QFile::copy(banco + lado, copia.filePath(u("escola.mdb") + lado)));
+        }
     sqlite3 *c = nullptr;
     EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(copia.filePath("escola.mdb")).constData(), &c, SQLITE_OPEN_READWRITE,
                               nullptr),

@@ -763,7 +763,9 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
         QStringList sobra = noPrograma();
         sobra.sort();
         EXPECT_EQ(sobra, c.sobra);
-        if (c.sobra.contains(QFileInfo(guardado).fileName())) EXPECT_EQ(bytes(guardado), lados.value("-wal"));
+        if (c.sobra.contains(QFileInfo(guardado).fileName())) {
+            EXPECT_EQ(bytes(guardado), lados.value("-wal"));
+        }
         AbreBanco();
         EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
         EXPECT_EQ(pessoas(), antes);

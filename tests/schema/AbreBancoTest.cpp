@@ -154,8 +154,9 @@ TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
             ASSERT_TRUE(QFile::link(c.log, arquivo() + "-wal"));
         } else {
             grava(arquivo() + "-wal", log);
-            if (QFile::exists(c.log.chopped(4) + "-shm"))
+            if (QFile::exists(c.log.chopped(4) + "-shm")) {
                 EXPECT_TRUE(QFile::copy(c.log.chopped(4) + "-shm", arquivo() + "-shm"));
+            }
         }
         caixas->limpa();
         caixas->espera(c.aviso);
