@@ -88,7 +88,9 @@ QString ArquivaComArj(const QString &destino)
     } catch (const dao::DaoError &e) {
         return n("O backup não foi feito: ") + e.description();
     } catch (const archive::ArchiveError &e) {
-        return n("O backup não foi feito: ") + e.descricao();
+        // The copy's temporary folder could not be made.
+        return n("O backup não foi feito: não foi possível gravar a cópia do banco de dados em ") +
+               QDir::toNativeSeparators(e.arquivo()) + n(".");
     }
     if (!copia->inteira()) return n(msgCopiaDanificada);
     QStringList bancos{copia->arquivo()};

@@ -171,3 +171,29 @@ TEST_F(BackupArjTest, TheArchiveHoldsTheLastSavesWhileAnotherReaderKeepsThemInTh
     sqlite3_exec(leitor, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(leitor);
 }
+
+// A database whose copy fails its check is damaged itself: no archive of it is made, and it says so.
+TEST_F(BackupArjTest, ADamagedDatabaseIsNotArchived)
+{
+    if (QStandardPaths::findExecutable(u("arj")).isEmpty()) GTEST_SKIP() << "arj is not installed";
+    // A table the schema no longer lists: its pages are still in the file, but no longer used.
+    db().execute(u("CREATE TABLE lixo (x)"));
+    for (int i = 0; i < 50; ++i) db().execute(u("INSERT INTO lixo VALUES (?)"), {QString(500, u'x')});
+    reinicia();
+    sqlite3 *d = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(arquivoBanco()).constData(), &d, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    const QByteArray chave = senhaBanco().toUtf8();
+    sqlite3_key(d, chave.constData(), int(chave.size()));
+    EXPECT_EQ(sqlite3_exec(d, "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE name = 'lixo'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(d);
+    abreBanco();
+
+    QTemporaryDir destino;
+    EXPECT_EQ(ArquivaComArj(destino.path()),
+              u("A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito."));
+    EXPECT_TRUE(QDir(destino.path()).isEmpty());
+    EXPECT_TRUE(dao::Database::instance().isOpen());
+}
