@@ -21,7 +21,7 @@ void frmAjustar_diário_turma::CmdComfirma_Click()
     // The class found, as it is stored: the typed text may differ from it in letter case.
     const QString turma = g.rsturmas[n("Turma")].toString();
     if (!confirmaTodosAlunos(n("Tem certeza em alterar a numeração de todos alunos da Turma ") + turma + n("?"))) return;
-    if (!VerificaAcesso(1)) return;
+    if (!VerificaAcesso(acessoAltera)) return;
     const int numerados = turmas::renumeraDiario(turma);
     MsgBox(n("Total numerados = ") + QString::number(numerados));
     AbreBanco();

@@ -294,7 +294,7 @@ void frmcadastraturma::cmdconfirma_Click()
     AbreBanco();
     if (const auto r = turmas::checaDados(d); r.recusada()) return recusa(r);
     const bool altera = edicao();
-    if (!VerificaAcesso(altera ? 1 : 0)) return;
+    if (!VerificaAcesso(altera ? acessoAltera : acessoInclui)) return;
 
     switch (turmas::gravaTurma(d, altera)) {
     case turmas::Gravacao::JaCadastrada:

@@ -252,7 +252,7 @@ void frmescolhaturma::trocaDeTurma()
         : n("A série ou o ano é a mesma(o). Transferir ") + atual.nome + n(" da turma ") + atual.turma
             + n(" para a Turma ") + nova + n("?");
     if (MsgBox(pergunta, vbYesNo + vbCritical) != vbYes) return;
-    if (!VerificaAcesso(1)) return;
+    if (!VerificaAcesso(acessoAltera)) return;
     const turmas::TrocaTurma t{atual.matricula, nova, txtcurso->text(), txtsérie->text(),
                                txtturno->text().trimmed(), atual.turma};
     if (!turmas::trocaTurma(t)) {
@@ -277,7 +277,7 @@ void frmescolhaturma::recuperaDoArquivo()
             + textoDaEntrada() + n("?");
         if (MsgBox(pergunta, vbYesNo + vbCritical) == vbNo) return;
     }
-    if (!VerificaAcesso(0)) return;
+    if (!VerificaAcesso(acessoInclui)) return;
     const turmas::Recuperacao r{matricula, textoDaEntrada().trimmed(), txtcurso->text(), txtsérie->text(),
                                 txtturno->text()};
     if (!turmas::recuperaDoArquivo(r)) {

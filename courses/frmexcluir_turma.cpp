@@ -28,7 +28,7 @@ bool &frmexcluir_turma::excluiuTurma()
 void frmexcluir_turma::CmdComfirma_Click()
 {
     if (!apontaTurmaEscolhida()) return;
-    if (!VerificaAcesso(13)) return;
+    if (!VerificaAcesso(acessoExclui)) return;
     if (g.modoexcluirturma == Variant(n("S"))) arquivaTurma();
     else excluiTurma();
 }

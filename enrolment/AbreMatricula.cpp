@@ -63,6 +63,12 @@ void RecuperaDoArquivoMorto()
 
 void AbrePesquisaPessoas() { Form<Frm_Pesq_Alunos>().ShowModal(); }
 
+std::function<void()> &GanchosMatricula::dataDiaMes()
+{
+    static std::function<void()> f;
+    return f;
+}
+
 void AbreFotosPorTurma() { Form<frm_fotos_turmas>().ShowModal(); }
 
 void EtiquetasDeTodos() { etiquetas::ImprimeTodasEtiquetas(); }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // "&Aluno ou Funcionário" and the toolbar's "Cadastrar" (which first wants a course): the
 // enrolment dialog, after the right to include.
@@ -16,6 +17,12 @@ void AbreLocalizaNome();
 void RecuperaDoArquivoMorto();
 // The toolbar's "Cadastros": the person search window, modal.
 void AbrePesquisaPessoas();
+// What the enrolment windows reach of later work (each a hook that does nothing until set at start).
+struct GanchosMatricula {
+    // The day-month prompt, modal, nothing preset and nothing read back ("&Mapa" of the search
+    // window, a button nothing shows).
+    static std::function<void()> &dataDiaMes();
+};
 // "Fotos por Turma" (a menu item nothing shows): the class list window, modal.
 void AbreFotosPorTurma();
 // The main window's bar-code label sheets: "Todas" and "De uma turma".

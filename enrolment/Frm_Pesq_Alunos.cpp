@@ -1,5 +1,6 @@
 #include "enrolment/Frm_Pesq_Alunos.h"
 
+#include "enrolment/AbreMatricula.h"
 #include "controls/VexaControlsHost.h"
 #include "core/VerificaAcesso.h"
 #include "platform/dao/DaoError.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -194,6 +196,10 @@ Frm_Pesq_Alunos::Frm_Pesq_Alunos()
     Btn_Sair = controle(this, "VexaButton", "Btn_Sair", 12900, 9060, 2160, 450);
     Btn_Sair->setProperty("Caption", n("Sair"));
     for (QWidget *b : {Btn_Imprimir, Btn_Up, Btn_Down}) b->setProperty("Enabled", false);
+    cmdmapa = ui::cria<QPushButton>(this, n("cmdmapa"), 8220, 9060, 2160, 450);
+    cmdmapa->setText(n("&Mapa"));
+    cmdmapa->hide();
+    LigaTratador(cmdmapa, &QPushButton::clicked, this, &Frm_Pesq_Alunos::cmdmapa_Click);
 
     for (QGroupBox *f : {Frame[3], Frame[4], Frame[5]}) {
         auto *grupo = new QButtonGroup(f);
@@ -263,6 +269,11 @@ void Frm_Pesq_Alunos::agendaConsulta() { espera_->start(); }
 void Frm_Pesq_Alunos::Btn_Consultar_Click() { ExecutaTratador([this] { Consulta(); }); }
 
 void Frm_Pesq_Alunos::Btn_Sair_Click() { ExecutaTratador([this] { Unload(this); }); }
+
+void Frm_Pesq_Alunos::cmdmapa_Click()
+{
+    if (GanchosMatricula::dataDiaMes()) GanchosMatricula::dataDiaMes()();
+}
 
 void Frm_Pesq_Alunos::Btn_Limpar_Click()
 {

@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
@@ -26,6 +27,8 @@ public:
     QWidget *CTit_Top;
     std::map<int, QWidget *> Txt_Campo;   // 3 name, 4 and 5 birth-date range, 8 class
     QWidget *Btn_Consultar, *Btn_Limpar, *Btn_Sair, *Btn_Imprimir, *Btn_Up, *Btn_Down;
+    // "&Mapa": the day-month prompt; nothing shows the button.
+    QPushButton *cmdmapa;
 
     QTabWidget *Tab_Beneficiarios;
     std::map<int, QGroupBox *> Frame;
@@ -48,6 +51,7 @@ public slots:
     void Btn_Consultar_Click();
     void Btn_Limpar_Click();
     void Btn_Sair_Click();
+    void cmdmapa_Click();
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

@@ -1,10 +1,12 @@
 #include "enrolment/Frmcarteira.h"
 
 #include "enrolment/Carteira.h"
+#include "platform/ui/CabeTexto.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/Logo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
+#include "platform/ui/TextoLimpo.h"
 #include "platform/Texto.h"
 
 #include <QFrame>
@@ -127,8 +129,9 @@ Frmcarteira::Frmcarteira()
     lbldesde = rotulo(Frame1, "lbldesde", "Aluno desde", 3960, 840, 1455, 255, nullptr, true);
     lbladmissão = rotulo(Frame1, "lbladmissão", "", 3960, 1080, 1455, 255, &tnr825, true);
     Label9 = rotulo(Frame1, "Label9", "Filiação", 360, 1440, 1935, 255);
-    lblpai = rotulo(Frame1, "lblpai", "", 360, 1680, 3015, 255, &tnr6);
-    lblmãe = rotulo(Frame1, "lblmãe", "", 360, 1920, 3015, 255, &tnr6);
+    // The parents' names take the box's whole width: a name of 50 characters fits.
+    lblpai = rotulo(Frame1, "lblpai", "", 360, 1680, 5055, 255, &tnr6);
+    lblmãe = rotulo(Frame1, "lblmãe", "", 360, 1920, 5055, 255, &tnr6);
     Label13 = rotulo(Frame1, "Label13", "Curso/Série/Turma", 360, 2280, 1935, 255);
     txtcursoserie = caixaTexto(Frame1, "txtcursoserie", "", 360, 2520, 5055, 255);
     Line12 = linha(Frame1, "Line12", 1320, 3240, 3360);
@@ -156,26 +159,32 @@ bool Frmcarteira::Preenche()
     if (!logo.isNull()) Image3->setPixmap(QPixmap::fromImage(logo));
     const PessoaNoCadastro p = LePessoaDoCadastro();
     const carteira::Textos t = carteira::TextosDaCarteira(p, e, ui::Relogio::hoje());
-    lblcargo->setText(t.cargo);
+    // Every value whole, and a masked one never typed (a CNPJ, a CPF) as nothing.
+    auto poe = [](QLabel *r, const QString &valor) {
+        r->setText(ui::valorImpresso(valor));
+        ui::cabeNoRotulo(r);
+    };
+    poe(lblcargo, t.cargo);
     txtcursoserie->setText(t.cursoSerie);
-    Label13->setText(t.label13);
-    lbldesde->setText(t.desde);
-    lblassinatura->setText(t.assinatura);
-    lblmatrícula->setText(t.matricula);
+    ui::estreitaParaCaber(txtcursoserie, {t.cursoSerie});
+    poe(Label13, t.label13);
+    poe(lbldesde, t.desde);
+    poe(lblassinatura, t.assinatura);
+    poe(lblmatrícula, t.matricula);
     txtvalidade->setText(t.validade);
-    lblfirma->setText(t.firma);
-    lblcnpj->setText(t.cnpj);
-    lblendempresa->setText(t.endEmpresa);
-    lblend2empresa->setText(t.end2Empresa);
-    lbltelempresa->setText(t.telEmpresa);
-    lblidentidade->setText(p.rg);
-    lblpai->setText(p.pai);
-    lblmãe->setText(p.mae);
-    lbladmissão->setText(p.admissao);
-    lblnascimento->setText(p.nascimento);
-    lblcpf->setText(p.cpf);
-    lblempregado->setText(p.nome);
-    lblnaturalidade->setText(p.naturalidade);
-    lblsangue->setText(p.sangue);
+    poe(lblfirma, t.firma);
+    poe(lblcnpj, t.cnpj);
+    poe(lblendempresa, t.endEmpresa);
+    poe(lblend2empresa, t.end2Empresa);
+    poe(lbltelempresa, t.telEmpresa);
+    poe(lblidentidade, p.rg);
+    poe(lblpai, p.pai);
+    poe(lblmãe, p.mae);
+    poe(lbladmissão, p.admissao);
+    poe(lblnascimento, p.nascimento);
+    poe(lblcpf, p.cpf);
+    poe(lblempregado, p.nome);
+    poe(lblnaturalidade, p.naturalidade);
+    poe(lblsangue, p.sangue);
     return true;
 }

@@ -23,6 +23,9 @@ frm_fotos_turmas::frm_fotos_turmas()
 {
     setObjectName(n("frm_fotos_turmas"));
     setWindowTitle(n("Form2"));
+    // A window of the default make: control box, minimise and maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::twips(9825), ui::twips(7395));
     cboturma = ui::cria<QComboBox>(this, n("cboturma"), 480, 360, 3975, 315);
     cmdlocalizar = ui::cria<QPushButton>(this, n("cmdlocalizar"), 5160, 360, 1215, 495);

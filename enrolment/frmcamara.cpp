@@ -12,13 +12,27 @@
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
+namespace {
+
+template <class W>
+W *oculto(QWidget *pai, const char *nome)
+{
+    auto *w = new W(pai);
+    w->setObjectName(n(nome));
+    w->hide();
+    return w;
+}
+
+}   // namespace
 
 frmcamara::frmcamara()
 {
@@ -51,6 +65,28 @@ frmcamara::frmcamara()
     vermelho.setColor(QPalette::WindowText, ui::corVB(0x000000FF));
     lblStatusCode->setPalette(vermelho);
 
+    chkFrameCallback = oculto<QCheckBox>(this, "chkFrameCallback");
+    chkPreview = oculto<QCheckBox>(this, "chkPreview");
+    chkUserConfirm = oculto<QCheckBox>(this, "chkUserConfirm");
+    chkPreRoll = oculto<QCheckBox>(this, "chkPreRoll");
+    chkStretch = oculto<QCheckBox>(this, "chkStretch");
+    chkCenter = oculto<QCheckBox>(this, "chkCenter");
+    chkAutoSize = oculto<QCheckBox>(this, "chkAutoSize");
+    chkAudio = oculto<QCheckBox>(this, "chkAudio");
+    cmdSaveAs = oculto<QPushButton>(this, "cmdSaveAs");
+    cmdWidth = oculto<QPushButton>(this, "cmdWidth");
+    cmdHeight = oculto<QPushButton>(this, "cmdHeight");
+    cmdAudioDlg = oculto<QPushButton>(this, "cmdAudioDlg");
+    cmdCompDlg = oculto<QPushButton>(this, "cmdCompDlg");
+    cmdSourceDlg = oculto<QPushButton>(this, "cmdSourceDlg");
+    cmdDisplayDlg = oculto<QPushButton>(this, "cmdDisplayDlg");
+    cmdFormatDlg = oculto<QPushButton>(this, "cmdFormatDlg");
+    cmdCapture = oculto<QPushButton>(this, "cmdCapture");
+    txtWidth = oculto<QLineEdit>(this, "txtWidth");
+    txtWidth->setText(n("240"));
+    txtHeight = oculto<QLineEdit>(this, "txtHeight");
+    txtHeight->setText(n("120"));
+
     LigaTratador(cmdSaveDIB, &QPushButton::clicked, this, &frmcamara::cmdSaveDIB_Click);
     LigaTratador(cmdcancelar, &QPushButton::clicked, this, &frmcamara::cmdcancelar_Click);
 }
@@ -62,6 +98,10 @@ void frmcamara::Form_Load()
         const QRect area = tela->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + ui::twips(1770));
     }
+    // The driver's own dialogs and the capture wait for a driver, which is never chosen.
+    for (QPushButton *b : {cmdAudioDlg, cmdFormatDlg, cmdDisplayDlg, cmdSourceDlg, cmdCapture, cmdCompDlg})
+        b->setEnabled(false);
+    update();
     lblStatusCode->setText(n("Status Panel"));
 }
 

@@ -4,8 +4,10 @@
 
 #include "platform/ui/Formulario.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class frmcamara : public ui::Formulario {
@@ -18,6 +20,12 @@ public:
     QComboBox *cbDriver;
     QWidget *picStatus;
     QLabel *lblStatusCode, *lblStatusString;
+    // A capture driver's settings and dialogs, never shown and doing nothing: there is no camera.
+    QCheckBox *chkFrameCallback, *chkPreview, *chkUserConfirm, *chkPreRoll, *chkStretch, *chkCenter, *chkAutoSize,
+        *chkAudio;
+    QPushButton *cmdSaveAs, *cmdWidth, *cmdHeight, *cmdAudioDlg, *cmdCompDlg, *cmdSourceDlg, *cmdDisplayDlg,
+        *cmdFormatDlg, *cmdCapture;
+    QLineEdit *txtWidth, *txtHeight;
 
     void cmdSaveDIB_Click();
     void cmdcancelar_Click();

@@ -248,7 +248,8 @@ void frmnotas::criaLinhas()
         const int k = i + 1;
         const QString sk = QString::number(k);
         Linha &l = linhas[i];
-        const int largura = k == 1 ? 2655 : (k == 15 || k == 18) ? 2775 : 2895;
+        // The first grade box covers the label's end: the name has the room up to it.
+        const int largura = std::min(k == 1 ? 2655 : (k == 15 || k == 18) ? 2775 : 2895, esquerdas[0] - 120);
         l.lbl = cria<QLabel>(Frame2, k == 1 ? n("Lbl1") : n("lbl") + sk, 120, topoLinha(i), largura, 255);
         l.lbl->setText(sk);
         corTexto(l.lbl, QColor(0, 0, 192));
@@ -500,7 +501,10 @@ void frmnotas::cmdlocalizar_Click()
                 w->show();
             }
             materias_[k - 1] = textoDoCampo(cursos.value(n("matéria") + QString::number(k)));
-            l.lbl->setText(materias_[k - 1].left(27));
+            // The whole name the subject grid takes, in a narrower face where it runs long.
+            l.lbl->setFont(QFont());
+            l.lbl->setText(materias_[k - 1]);
+            ui::estreitaParaCaber(l.lbl, {materias_[k - 1]});
             l.carga->setText(carga.isNull() || carga.isEmpty() ? branco : carga.toString());
         }
         CarregaNotas();

@@ -197,22 +197,27 @@ QString digitoNossoNumero(const QString &identificacao, const QString &nossoNume
     return QString::number(11 - r);
 }
 
+// The digits of a masked value: the places of its mask not typed ("_", blanks) are no part of it.
+QString digitos(const dao::Variant &v)
+{
+    QString r;
+    for (QChar c : v.toString())
+        if (c.isDigit() && c.unicode() < 128) r += c;
+    return r;
+}
+
 QString cpfPagador(const dao::Variant &cpf)
 {
-    const QString zeros = n("00000000000---");
-    if (cpf.isNull() || cpf.isEmpty()) return zeros;
-    const QString s = texto(cpf);
-    const QString digitos = s.mid(0, 3) + s.mid(4, 3) + s.mid(8, 3) + s.mid(12, 2);
-    if (digitos.trimmed().size() < 5) return zeros;
-    return campo(digitos, 11) + n("---");
+    const QString d = digitos(cpf);
+    if (d.size() < 5) return n("00000000000---");
+    return campo(d, 11) + n("---");
 }
 
 QString cepPagador(const dao::Variant &cep)
 {
-    const QString s = texto(cep);
-    const QString digitos = (s.mid(0, 2) + s.mid(3, 3) + s.mid(7, 3)).trimmed();
-    if (digitos.size() < 5) return n("00000000");
-    return campo(digitos, 8);
+    const QString d = digitos(cep);
+    if (d.size() < 5) return n("00000000");
+    return campo(d, 8);
 }
 
 } // namespace

@@ -37,9 +37,6 @@ double numero(const Variant &v)
 
 dao::Currency moeda(double v) { return dao::Currency::fromDouble(v); }
 
-// The amount a box shows once the mask has cut it to cents, as totals read it back.
-dao::Currency exibido(double v) { return leValor(formataValor(moeda(v))); }
-
 dao::Currency soma(std::initializer_list<dao::Currency> termos)
 {
     dao::Currency t;

@@ -69,7 +69,10 @@ void GeraArquivoRemessa()
                                  n("Remessa (*.rem)"));
         if (caminho.isEmpty()) return;
         QSaveFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
+        // People's names, addresses and CPFs: for the user who runs the program alone, as the database.
+        if (!arquivo.open(QIODevice::WriteOnly) ||
+            !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            arquivo.write(bytes) != bytes.size() || !arquivo.commit())
             MsgBox(n("Não foi possível gravar o arquivo ") + caminho + n(": ") + arquivo.errorString(), vbCritical);
     } catch (const dao::DaoError &e) {
         MsgBox(n("Número  ") + QString::number(e.number()) + n(" - Informe este número ao suporte. "), vbCritical);

@@ -10,6 +10,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/Relogio.h"
+#include "platform/ui/TextoLimpo.h"
 #include "platform/Texto.h"
 
 #include <QDir>
@@ -202,10 +203,12 @@ QList<Sondagem> sondaAnos(const QString &matricula)
 
 QStringList partesCertificado(const DadosCertificado &d)
 {
+    const QString daLista = nomeDoItem(d.item);
     return {
-        n("Certificamos que ") + nomeDoItem(d.item) + n(", Filho(a) de ") + d.pai + n(" e de "),
-        d.mae + n(", natural de ") + d.cidadeNasc + n(" - ") + d.estadoNasc + n(", nascido(a) em ") + d.nascimento
-            + n("."),
+        n("Certificamos que ") + (daLista.isEmpty() ? d.nome.trimmed() : daLista) + n(", Filho(a) de ") + d.pai +
+            n(" e de "),
+        d.mae + n(", natural de ") + d.cidadeNasc + n(" - ") + d.estadoNasc + n(", nascido(a) em ") +
+            ui::valorImpresso(d.nascimento) + n("."),
         n(" Concluiu no ano letivo de ") + d.anoFinal + n(" a ") + d.serieFinal,
         n(" ano ou série do Ensino Fundamental, nos termos da legislação vigente."),
     };

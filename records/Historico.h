@@ -77,9 +77,10 @@ struct Sondagem {
 // Probes every year with Seek on "Primarykey" of g.rshistorico; stops after an Invalida.
 QList<Sondagem> sondaAnos(const QString &matricula);
 
-// The certificate sentence in its four parts.
+// The certificate sentence in its four parts. The student is named by the list's item, or by the
+// transcript row's `nome` when the list is empty (a search by registration number).
 struct DadosCertificado {
-    QString item, pai, mae, cidadeNasc, estadoNasc, nascimento, anoFinal, serieFinal;
+    QString item, pai, mae, cidadeNasc, estadoNasc, nascimento, anoFinal, serieFinal, nome;
 };
 QStringList partesCertificado(const DadosCertificado &d);
 

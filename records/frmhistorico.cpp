@@ -428,10 +428,10 @@ void frmhistorico::cmdimprimir_Click()
         return;
     ComArmadilha(ArmadilhaErro::comum(), [this] {
         const QString matricula = txtmatrícula->text();
-        const QStringList partes = partesCertificado({cbonome->currentText(), txtpai[0]->text(), txtmãe[0]->text(),
-                                                      txtcidadenasc[0]->text(), txtestadonasc[0]->text(),
-                                                      msknascimento[0]->text(), txtanofinal->text(),
-                                                      txtseriefinal->text()});
+        const QStringList partes =
+            partesCertificado({cbonome->currentText(), txtpai[0]->text(), txtmãe[0]->text(), txtcidadenasc[0]->text(),
+                               txtestadonasc[0]->text(), msknascimento[0]->text(), txtanofinal->text(),
+                               txtseriefinal->text(), anos_.last().nome});
         txtcertificamos->setPlainText(partes.join(QString()));
         const QString chave = matricula + txtanofinal->text();
         const Gravacao gr = gravaCertificado(chave, partes);

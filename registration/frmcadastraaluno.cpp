@@ -14,6 +14,7 @@
 #include "registration/Cadastro.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
+#include "core/ListaPessoas.h"
 #include "core/VerificaAcesso.h"
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
@@ -1377,8 +1378,7 @@ void frmcadastraaluno::cmdtrocadeturma_Click()
 
 void frmcadastraaluno::cmdescolar_Click()
 {
-    const QString nome = txtnome->text().trimmed();
-    const QString item = nome + QString(qMax(0, 50 - nome.size()) + 1, u' ') + txtmatrícula->text().trimmed();
+    const QString item = ItemDaLista(txtnome->text().trimmed(), txtmatrícula->text().trimmed());
     if (GanchosCadastro::notas()) GanchosCadastro::notas()(item, txtmatrícula->text());
 }
 

@@ -7,12 +7,11 @@
 #include "platform/ui/ErroImpressora.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/TextoLimpo.h"
 #include "reports/frmduasdatas.h"
 #include "reports/frmrelatorio.h"
 #include "reports/frmumadata.h"
 #include "schema/Layouts.h"
-
-#include <algorithm>
 
 report::Controle &CrystalReport1()
 {
@@ -22,8 +21,12 @@ report::Controle &CrystalReport1()
 
 ArmadilhaErro ArmadilhaErro::comum()
 {
-    return {QStringLiteral("Não há uma impressora instalada."), QStringLiteral("Número "), true,
-            QStringLiteral(" - Informe este número ao suporte. "), 0};
+    return {QStringLiteral("Não há uma impressora instalada."),
+            QStringLiteral("Número "),
+            true,
+            QStringLiteral(" - Informe este número ao suporte. "),
+            0,
+            QString()};
 }
 
 QString ArmadilhaErro::mensagem(int numero) const
@@ -124,9 +127,7 @@ QHash<QString, Variant> identidadeEscola()
     // An untouched masked box is stored as its literals and prompts ("__.___.___/____-__"): that is
     // no number, and prints as an empty one instead of the record's mask.
     auto numero = [&](const char *campo, const Variant &v) {
-        const QString t = v.toString();
-        const bool vazio = std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetterOrNumber(); });
-        r.insert(QString::fromUtf8(campo), vazio ? Variant::null() : v);
+        r.insert(QString::fromUtf8(campo), ui::valorImpresso(v.toString()).isEmpty() ? Variant::null() : v);
     };
     numero("cnpj", g.cnpjescola);
     numero("insc_estadual", g.inscestadual);

@@ -79,7 +79,7 @@ Lancamento lancamento(const char *legenda, const char *modelo)
 
 ArmadilhaErro armadilha(const char *semImpressora, const char *antes, bool branco, const char *depois, int icone = 0)
 {
-    return {n(semImpressora), n(antes), branco, n(depois), icone};
+    return {n(semImpressora), n(antes), branco, n(depois), icone, QString()};
 }
 
 // The launchers of one student (person finder) or one class (class chooser): the chosen value

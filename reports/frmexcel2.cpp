@@ -26,6 +26,9 @@ frmexcel2::frmexcel2()
 {
     setObjectName(n("frmexcel2"));
     setWindowTitle(n("Form3"));
+    // A window of the default make: control box, minimise and maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(ui::twips(6000), ui::twips(3600));
     Text1 = cria<QLineEdit>(this, n("Text1"), 240, 240, 5415, 375);
     Text1->setText(n("Text1"));

@@ -70,9 +70,8 @@ frmexcel_proced::frmexcel_proced()
     ui::Teclado::semControles(Cbo_turma);
 
     Frame2 = cria<QGroupBox>(this, n("Frame2"), 2640, 360, 5055, 1095);
-    Frame2->setTitle(n("Nome"));
-    // Below the frame's caption, which takes the top of the frame.
-    Text2 = caixa(Frame2, "Text2", 120, 360, 4815, false);
+    // Kept inside its frame, which would otherwise hide the end of a long name.
+    Text2 = caixa(Frame2, "Text2", 120, 240, 4815, false);
 
     Frame3 = cria<QGroupBox>(this, n("Frame3"), 240, 1920, 10455, 2775);
     Label4 = rotulo(Frame3, "Label4", "Mãe", 360, 300, 1935);

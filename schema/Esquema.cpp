@@ -13,12 +13,14 @@ bool atual = false;
 // The class windows find the people of a class by their class name as compared trimmed; without
 // this index each such look-up would read every person. It lives outside the table layouts (an
 // expression, not a field), so the program's own index lists never show it, and making it needs
-// no restart: nothing of the program sees it but the engine's planner.
-void garanteIndiceTurmaAparada(dao::Database &db)
+// no restart: nothing of the program sees it but the engine's planner. The reports of one class
+// compare the name as stored, in the texts' order, and read the class through the second one.
+void garanteIndicesDaTurma(dao::Database &db)
 {
     if (!db.tableExists(QStringLiteral("pessoal"))) return;
     db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_turma_aparada\" "
                                  "ON \"pessoal\" (TRIM(\"turma\"))"));
+    db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_turma\" ON \"pessoal\" (\"turma\")"));
 }
 
 // The windows that list every person by name read the name and the number from this index alone,
@@ -96,7 +98,7 @@ void atualizaEsquema()
     AtualizaColunasJanelas();
     AtualizaFinanceiraTaxas();
     AtualizaPagamentosChaves();
-    garanteIndiceTurmaAparada(dao::Database::instance());
+    garanteIndicesDaTurma(dao::Database::instance());
     garanteIndicesDasListas(dao::Database::instance());
     garanteNotasUnicas(dao::Database::instance());
     AtualizaMesesAno();
@@ -110,7 +112,7 @@ void criaBancoVazio(const QString &caminho, const QString &senha)
     {
         dao::Transacao t(db);
         for (const auto &l : layoutsAtuais()) db.createTable(l.nome, l.campos, l.indices);
-        garanteIndiceTurmaAparada(db);
+        garanteIndicesDaTurma(db);
         garanteIndicesDasListas(db);
         garanteNotasUnicas(db);
         t.commit();

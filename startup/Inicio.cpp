@@ -13,6 +13,7 @@
 #include "registration/Cadastro.h"
 #include "reports/AbreRelatorio.h"
 #include "reports/frmCompactador.h"
+#include "reports/frmdata.h"
 #include "reports/frmdiretorio.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
@@ -72,6 +73,8 @@ void LigaModulos()
     GanchosCadastro::notas() = AbreNotasPara;
     // Enrolment: going on enrolling, the person finder, the card and the label of the registration window.
     LigaMatricula();
+    // "&Mapa" of the search window: the day-month prompt.
+    GanchosMatricula::dataDiaMes() = [] { Form<frmdata>().ShowModal(); };
     GanchosCadastro::empresa() = [] { Form<frmempresa>().ShowModal(); };
 }
 

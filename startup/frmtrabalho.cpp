@@ -415,7 +415,7 @@ void frmtrabalho::mnu_importa_alunos_excel_Click()
     }
 }
 
-// ----- Entries whose windows come with the other parts of the program: nothing yet -----
+// ----- Entries whose windows are in the other parts of the program -----
 
 void frmtrabalho::mnusupaluno_Click() { AbreMatricula(); }
 void frmtrabalho::mnuincluircurso_Click() { AbreInclusaoCurso(); }

@@ -18,8 +18,10 @@ void gravaOdt(const QString &caminho, const QTextDocument &doc)
     if (!escritor.write(&doc))
         throw ErroDocumento(QStringLiteral("ODF"));
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(memoria.data()) != memoria.data().size()
-        || !arquivo.commit())
+    // The document tells about a person: for the user who runs the program alone, as the database.
+    if (!arquivo.open(QIODevice::WriteOnly) ||
+        !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        arquivo.write(memoria.data()) != memoria.data().size() || !arquivo.commit())
         throw ErroDocumento(arquivo.errorString());
 }
 

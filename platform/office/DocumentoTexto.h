@@ -24,8 +24,9 @@ private:
     QString texto_;
 };
 
-// Writes `doc` as an ODF text at `caminho`. The file is written under a temporary name and takes
-// its own name only when complete: an earlier file of that name is whole until then.
+// Writes `doc` as an ODF text at `caminho`, readable by its owner only (0600). The file is written
+// under a temporary name and takes its own name only when complete: an earlier file of that name is
+// whole until then.
 void gravaOdt(const QString &caminho, const QTextDocument &doc);
 
 // Opens a file with the desktop's default application; false when nothing could open it. Tests

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QtNumeric>
+#include <functional>
 #include <optional>
 
 namespace report {
@@ -521,6 +522,59 @@ Variant Formula::avalia(const std::vector<Variant> &linha) const
     if (raiz_ < 0)
         return Variant::null();
     return avaliaNo(nos_, colunas_, raiz_, linha);
+}
+
+QList<Formula::Comparacao> Formula::comparacoesIniciais() const
+{
+    QList<Comparacao> r;
+    if (raiz_ < 0) return r;
+    // The parts joined by and, in the order the evaluation meets them.
+    std::vector<int> partes;
+    std::function<void(int)> junta = [&](int i) {
+        if (nos_[size_t(i)].tipo == No::E) {
+            junta(nos_[size_t(i)].a);
+            junta(nos_[size_t(i)].b);
+        } else {
+            partes.push_back(i);
+        }
+    };
+    junta(raiz_);
+    // A value that needs no row: a literal, a bound value, a Date(...) that evaluates without a refusal.
+    auto constante = [&](int i) -> std::optional<Variant> {
+        const No &n = nos_[size_t(i)];
+        if (n.tipo == No::Constante) return n.valor;
+        if (n.tipo != No::Data) return std::nullopt;
+        for (int k : {n.a, n.b, n.c})
+            if (nos_[size_t(k)].tipo != No::Constante) return std::nullopt;
+        try {
+            return avaliaNo(nos_, colunas_, i, {});
+        } catch (const ErroRelatorio &) {
+            return std::nullopt;
+        }
+    };
+    for (int i : partes) {
+        const No &n = nos_[size_t(i)];
+        if (n.tipo != No::Compara || n.op == No::Diferente) break;
+        Comparacao c;
+        c.op = n.op == No::Igual        ? Comparacao::Igual
+               : n.op == No::Menor      ? Comparacao::Menor
+               : n.op == No::Maior      ? Comparacao::Maior
+               : n.op == No::MenorIgual ? Comparacao::MenorIgual
+                                        : Comparacao::MaiorIgual;
+        int campo = n.a, valor = n.b;
+        if (nos_[size_t(campo)].tipo != No::Campo) {
+            std::swap(campo, valor);
+            static const Comparacao::Op inversa[] = {Comparacao::Igual, Comparacao::Maior, Comparacao::Menor,
+                                                     Comparacao::MaiorIgual, Comparacao::MenorIgual};
+            c.op = inversa[c.op];
+        }
+        const std::optional<Variant> v = constante(valor);
+        if (nos_[size_t(campo)].tipo != No::Campo || !v) break;
+        c.campo = campos_[nos_[size_t(campo)].a];
+        c.valor = *v;
+        r << c;
+    }
+    return r;
 }
 
 bool Formula::aceita(const std::vector<Variant> &linha) const

@@ -1,5 +1,6 @@
 // Selection formulas and formula-list items, in the report templates' language, evaluated on typed
-// rows by our own code: nothing of a formula ever becomes SQL text.
+// rows by our own code: no value of a formula is ever written into SQL text (a report's query may
+// test the comparisons a selection begins with, its values bound: see Motor::consulta).
 //
 //     auto f = report::Formula::analisa(u"{pessoal.turma}>= ?1and {pessoal.turma}<=?1", {turma});
 //     f.liga([&](const report::NomeCampo &c) { return colunas.indexOf(c.chave()); });
@@ -54,6 +55,20 @@ public:
     bool aceita(const std::vector<dao::Variant> &linha) const;
     // The value of a formula that is no test (a formula-list item's text).
     dao::Variant avalia(const std::vector<dao::Variant> &linha = {}) const;
+
+    // A comparison of a field with a value, {tabela.campo} op valor (a value on the left is turned round).
+    struct Comparacao {
+        enum Op { Igual, Menor, Maior, MenorIgual, MaiorIgual };
+        NomeCampo campo;
+        Op op = Igual;
+        dao::Variant valor;   // a literal, a bound value or a Date(...) of whole numbers
+    };
+    // The comparisons of a field with a value (= < > <= >=) the selection begins with, joined by
+    // and, in the order they are evaluated, up to its first part that is anything else. A row the
+    // selection takes passes every one of them, and on a row that fails one no later part is
+    // evaluated: when the first k of them can refuse no row, leaving out the rows that fail any of
+    // those k changes nothing, not even a refusal (errFormula) of the rest.
+    QList<Comparacao> comparacoesIniciais() const;
 
     struct No;
 

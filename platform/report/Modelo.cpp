@@ -74,6 +74,8 @@ struct Leitura {
         e.escopo = o.value(QLatin1String("escopo")).toString() == QLatin1String("grupo") ? Elemento::Grupo : Elemento::Relatorio;
         if (e.tipo == Elemento::Campo || e.tipo == Elemento::Soma || e.tipo == Elemento::Figura)
             e.campo = campo(o.value(QLatin1String("campo")));
+        if (e.tipo == Elemento::Campo && o.contains(QLatin1String("omiteSeIgualA")))
+            e.omiteSeIgualA = campo(o.value(QLatin1String("omiteSeIgualA")));
         if (e.tipo == Elemento::Formula) {
             e.formula = o.value(QLatin1String("formula")).toString();
             if (e.formula.isEmpty())
@@ -94,7 +96,31 @@ struct Leitura {
         b.altura = o.value(QLatin1String("altura")).toDouble();
         for (const QJsonValue &e : o.value(QLatin1String("elementos")).toArray())
             b.elementos << elemento(e.toObject());
+        for (Elemento &e : b.elementos)
+            if (e.largura > 0) e.livre = livre(b, e);
         return b;
+    }
+
+    // The height the lines of text `e` may fill: its own height, else down to the first element
+    // under it that shares part of its width, or to the foot of a box around it, or to the band's.
+    static double livre(const Banda &b, const Elemento &e)
+    {
+        if (e.altura > 0) return e.altura;
+        double r = b.altura - e.y;
+        const double x1 = e.x, x2 = e.x + e.largura;
+        for (const Elemento &o : b.elementos) {
+            if (&o == &e) continue;
+            const double ox1 = qMin(o.x, o.x + o.largura), ox2 = qMax(o.x, o.x + o.largura);
+            // An element without a width is as wide as its start.
+            const bool sob = ox2 > ox1 ? ox1 < x2 - 1e-6 && ox2 > x1 + 1e-6 : ox1 >= x1 && ox1 < x2;
+            if (!sob) continue;
+            const double topo = qMin(o.y, o.y + o.altura), pe = qMax(o.y, o.y + o.altura);
+            if (topo > e.y + 1e-6)
+                r = qMin(r, topo - e.y);
+            else if (o.tipo == Elemento::Caixa && pe > e.y + 1e-6)
+                r = qMin(r, pe - e.y);
+        }
+        return qMax(0.0, r);
     }
 };
 
@@ -108,8 +134,10 @@ QList<NomeCampo> camposDe(const Modelo &m, bool empresa)
             r << c;
     };
     auto banda = [&](const Banda &b) {
-        for (const Elemento &e : b.elementos)
+        for (const Elemento &e : b.elementos) {
             junta(e.campo);
+            junta(e.omiteSeIgualA);
+        }
     };
     for (const Grupo &g : m.grupos)
         junta(g.campo);

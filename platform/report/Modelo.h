@@ -39,6 +39,11 @@ struct Elemento {
     Fonte fonte;
     double espessura = 0.2;   // lines and boxes, mm
     bool quebra = false;      // texts: broken at blanks into lines within largura
+    // Campo: printed only where its value is not that of this field too (one name given twice).
+    NomeCampo omiteSeIgualA;
+    // Texts with a width, set as the template loads: the height their lines may fill, their own
+    // `altura` or else down to what lies under them in the band (0: one line only).
+    double livre = 0;
 };
 
 struct Banda {

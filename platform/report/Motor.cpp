@@ -5,11 +5,16 @@
 #include "platform/dao/Collation.h"
 #include "platform/dao/Cursor.h"
 #include "platform/dao/SqlValue.h"
+#include "platform/ui/CabeTexto.h"
 #include "platform/ui/ErroImpressora.h"
+#include "platform/ui/TextoLimpo.h"
 
 #include <QImage>
 #include <QLocale>
 #include <QPaintDevice>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace report {
 
@@ -41,7 +46,8 @@ QString formata(const Variant &v, const Elemento &e)
         return QStringLiteral("R$ ") + br.toString(v.toDouble(), 'f', 2);
     if (e.formato == QLatin1String("numero"))
         return br.toString(v.toDouble(), 'f', e.casas);
-    return v.toString();
+    // A masked value never typed prints nothing; one typed short, without its placeholders.
+    return v.isText() ? ui::valorImpresso(v.toString()) : v.toString();
 }
 
 } // namespace
@@ -116,6 +122,11 @@ struct Motor::Estado {
         case Elemento::Texto: texto = e.texto; break;
         case Elemento::Campo: {
             const Variant &v = linha[size_t(indice(e.campo))];
+            // A name the template gives twice (the school's legal and trade names) prints once.
+            if (!e.omiteSeIgualA.campo.isEmpty() && !v.isNull() && !v.isEmpty() && v.isText() &&
+                mesmoValor(Variant(v.toString().trimmed()),
+                           Variant(linha[size_t(indice(e.omiteSeIgualA))].toString().trimmed())))
+                return;
             numero = inteiro(v);
             texto = e.texto + formata(v, e);
             break;
@@ -147,17 +158,7 @@ struct Motor::Estado {
         p.setFontItalic(e.fonte.italico);
         p.setFontUnderline(e.fonte.sublinhado);
         QStringList linhas{texto};
-        if (e.quebra && e.largura > 0) {
-            linhas = quebraLinhas(texto, e.largura);
-            // A broken text with a height keeps to it too: the element under it is not printed over.
-            if (e.altura > 0)
-                linhas = linhas.mid(0, qMax(1, int(e.altura / p.TextHeight() + 1e-9)));
-        }
-        // An element with a width keeps to it, as a column does: the next column's value is not
-        // printed over.
-        if (e.largura > 0)
-            for (QString &l : linhas)
-                l = cabe(l, e.largura, numero);
+        if (e.largura > 0) linhas = ajusta(texto, e, numero);
         for (qsizetype i = 0; i < linhas.size(); ++i) {
             double xt = x;
             if (e.largura > 0 && e.alinhamento != Elemento::Esquerda) {
@@ -176,43 +177,109 @@ struct Motor::Estado {
             || v.type() == Variant::Type::Double || v.type() == Variant::Type::Date;
     }
 
-    // `texto` as much of it as fits in `largura`: a text loses its end; a number or a date that does
-    // not fit is all "#", so no part of it passes for the whole.
-    QString cabe(const QString &texto, double largura, bool numero) const
+    // The smallest face a text is made before it goes on more lines or loses its end: still read
+    // without effort on paper.
+    static constexpr double piso = 6;
+
+    bool cabe(const QString &texto, double largura) const { return p.TextWidth(texto) <= largura + 1e-9; }
+
+    // Lines of `altura` at the current face; `semLimite` when no height was given (as many as needed).
+    int linhasEm(double altura, bool semLimite) const
     {
-        if (p.TextWidth(texto) <= largura + 1e-9)
-            return texto;
-        if (numero) {
-            const double w = p.TextWidth(QStringLiteral("#"));
-            return QString(w > 0 ? qMax(0, int(largura / w)) : 0, u'#');
+        if (semLimite && altura <= 0) return std::numeric_limits<int>::max();
+        return qMax(1, int(altura / p.TextHeight() + 1e-9));
+    }
+
+    // `texto` broken at blanks within `largura` at the current face, when that gives no more than
+    // `maximo` lines and each fits; none otherwise.
+    QStringList emLinhas(const QString &texto, double largura, int maximo) const
+    {
+        if (maximo <= 1) return cabe(texto, largura) ? QStringList{texto} : QStringList{};
+        const QStringList l = quebraLinhas(texto, largura);
+        if (l.size() > maximo) return {};
+        for (const QString &s : l)
+            if (!cabe(s, largura)) return {};
+        return l;
+    }
+
+    // The largest size, in tenths of a point from `de` down to `ate`, at which `arruma` gives lines
+    // (a text that fits at one size fits at every smaller one); the face is left at that size.
+    // Empty when not even `ate` does.
+    QStringList maiorQueCabe(double de, double ate, const std::function<QStringList()> &arruma)
+    {
+        p.setFontSize(de);
+        QStringList l = arruma();
+        if (!l.isEmpty()) return l;
+        int sim = int(std::ceil(ate * 10 - 1e-9)), nao = qRound(de * 10);   // the answer lies in [sim, nao)
+        p.setFontSize(sim / 10.0);
+        if (sim >= nao || arruma().isEmpty()) return {};
+        while (nao - sim > 1) {
+            const int meio = (sim + nao) / 2;
+            p.setFontSize(meio / 10.0);
+            (arruma().isEmpty() ? nao : sim) = meio;
         }
+        p.setFontSize(sim / 10.0);
+        return arruma();
+    }
+
+    // The lines a text of element `e` prints as, in the face they leave on the printer. A text that
+    // does not fit its width is printed whole: first on one line in a smaller size of its own face,
+    // just small enough, down to `piso`; else on as many lines as the element's room holds, in the
+    // largest size that lets them fit; only where neither does it end with "…", so that a cut is
+    // never silent. A number or a date is never broken or cut: past `piso` it is "#" across the
+    // width, so no part of it passes for the whole.
+    QStringList ajusta(const QString &texto, const Elemento &e, bool numero)
+    {
+        const double proprio = e.fonte.tamanho, minimo = qMin(piso, proprio);
+        const double altura = e.quebra ? e.altura : e.livre;
+        if (!e.quebra || numero) {
+            QStringList l = maiorQueCabe(proprio, minimo, [&] { return emLinhas(texto, e.largura, 1); });
+            if (!l.isEmpty()) return l;
+            if (numero) {
+                p.setFontSize(proprio);
+                const double w = p.TextWidth(QStringLiteral("#"));
+                return {QString(w > 0 ? qMax(0, int(e.largura / w)) : 0, u'#')};
+            }
+        }
+        // Whether the room holds more than one line of the smallest face.
+        p.setFontSize(minimo);
+        const bool variasLinhas = e.quebra || linhasEm(altura, false) > 1;
+        if (variasLinhas) {
+            const QStringList l =
+                maiorQueCabe(proprio, minimo, [&] { return emLinhas(texto, e.largura, linhasEm(altura, e.quebra)); });
+            if (!l.isEmpty()) return l;
+        }
+        // Not even the smallest face holds it: what fits, the last line ending in "…".
+        p.setFontSize(minimo);
+        QStringList l = variasLinhas ? quebraLinhas(texto, e.largura) : QStringList{texto};
+        const int maximo = variasLinhas ? linhasEm(altura, e.quebra) : 1;
+        if (l.size() > maximo) {
+            l[maximo - 1] = l.mid(maximo - 1).join(u' ');
+            l = l.mid(0, maximo);
+        }
+        for (QString &s : l) s = comReticencias(s, e.largura);
+        return l;
+    }
+
+    // `texto` whole when it fits `largura`, else its longest start that fits followed by "…".
+    QString comReticencias(const QString &texto, double largura) const
+    {
+        if (cabe(texto, largura)) return texto;
+        const QString fim = QStringLiteral("…");
         qsizetype cabem = 0, nao = texto.size();   // the longest start that fits lies in [cabem, nao)
         while (nao - cabem > 1) {
             const qsizetype meio = (cabem + nao) / 2;
-            if (p.TextWidth(texto.left(meio)) <= largura + 1e-9)
+            if (cabe(texto.left(meio) + fim, largura))
                 cabem = meio;
             else
                 nao = meio;
         }
-        return texto.left(cabem);
+        return texto.left(cabem) + fim;
     }
 
-    // The text in lines no wider than `largura`, broken at blanks (a word wider than that stands alone).
     QStringList quebraLinhas(const QString &texto, double largura) const
     {
-        QStringList linhas;
-        QString atual;
-        for (const QString &palavra : texto.split(u' ')) {
-            const QString tentativa = atual.isEmpty() ? palavra : atual + u' ' + palavra;
-            if (!atual.isEmpty() && p.TextWidth(tentativa) > largura) {
-                linhas << atual;
-                atual = palavra;
-            } else {
-                atual = tentativa;
-            }
-        }
-        linhas << atual;
-        return linhas;
+        return ui::quebraEmLinhas(texto, largura, [this](const QString &s) { return p.TextWidth(s); });
     }
 
     void banda(const Banda &b, double x0, double y0, const std::vector<Variant> &linha, const Totais &t)
@@ -301,17 +368,8 @@ void Motor::prepara()
     for (const ItemFormula &f : formulas_)
         junta(f.valor.campos());
 
-    // Table aliases: t0 the main table, t1... the linked ones in their order.
-    QStringList tabelas{modelo_.tabela.toLower()};
-    for (const Ligacao &l : modelo_.ligacoes)
-        tabelas << l.tabela.toLower();
-    auto coluna = [&](const NomeCampo &c) -> QString {
-        const qsizetype t = tabelas.indexOf(c.tabela.toLower());
-        if (t < 0)
-            throw ErroRelatorio(errFormula, QStringLiteral("Erro na fórmula: a tabela ") + c.tabela
-                                                + QStringLiteral(" não faz parte do relatório"));
-        return QStringLiteral("t%1.").arg(t) + QString::fromUtf8(dao::SqlValue::quote(c.campo));
-    };
+    tabelas_ = QStringList{modelo_.tabela.toLower()};
+    for (const Ligacao &l : modelo_.ligacoes) tabelas_ << l.tabela.toLower();
     // SELECT of `campos` over the main and linked tables.
     auto consulta = [&](const QList<NomeCampo> &campos) {
         QStringList select;
@@ -337,7 +395,8 @@ void Motor::prepara()
     for (const NomeCampo &c : modelo_.ordem)
         ordem << coluna(c);
     ordem << QStringLiteral("t0.rowid");
-    sql_ = consulta(colunas_) + QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
+    sql_ = consulta(colunas_);
+    ordem_ = QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
     sqlConta_ = consulta(selecao_.campos());
     // The count's rows: the selection's own fields, then empresa's as in the report's rows.
     QList<NomeCampo> camposConta;
@@ -358,6 +417,105 @@ void Motor::prepara()
     selecao_.liga(indice);
     for (ItemFormula &f : formulas_)
         f.valor.liga(indice);
+}
+
+QString Motor::coluna(const NomeCampo &c) const
+{
+    const qsizetype t = tabelas_.indexOf(c.tabela.toLower());
+    if (t < 0)
+        throw ErroRelatorio(errFormula, QStringLiteral("Erro na fórmula: a tabela ") + c.tabela +
+                                            QStringLiteral(" não faz parte do relatório"));
+    return QStringLiteral("t%1.").arg(t) + QString::fromUtf8(dao::SqlValue::quote(c.campo));
+}
+
+namespace {
+
+// The field's type as its table declares it; -1 when the table has no such field.
+int tipoDoCampo(dao::Database &db, const NomeCampo &c)
+{
+    for (const dao::FieldDef &f : db.fields(c.tabela))
+        if (f.name.compare(c.campo, Qt::CaseInsensitive) == 0) return f.type;
+    return -1;
+}
+
+}   // namespace
+
+// The selection's leading comparisons, as far as the database compares like the selection:
+// - a text field with a text: the database orders texts by the selection's own comparison (the
+//   PTBR collation, named in the condition whatever the column declares), and a Null fails both;
+//   the condition is exact.
+// - a date field with a date: the selection compares calendar days (a stored time of day does not
+//   count) and also reads a date kept as a number. The condition takes the range of days over the
+//   dates kept as the program writes them ("yyyy-MM-dd HH:mm:ss" text, in the order of that text)
+//   and every date kept as a number: it may keep more, never less, and the selection decides on
+//   each row. (A date kept as text of another form or as binary, which the program never writes,
+//   is not looked for.)
+// The first comparison of any other kind (numbers, yes/no, a Null, an empresa field, kinds the
+// selection refuses to compare) ends the condition, so that no row left out would have reached
+// a later part of the selection. Values are bound, never written into the text.
+QString Motor::condicao(dao::Database &db, QList<Variant> &valores) const
+{
+    struct Dias {
+        std::optional<QDate> de, ate;   // both included
+    };
+    QList<NomeCampo> datas;
+    QList<Dias> dias;
+    QStringList partes;
+    static const char *const operadores[] = {" = ?", " < ?", " > ?", " <= ?", " >= ?"};
+    for (const Formula::Comparacao &c : selecao_.comparacoesIniciais()) {
+        if (ehEmpresa(c.campo)) break;
+        const int tipo = tipoDoCampo(db, c.campo);
+        if (dao::SqlValue::isTextType(tipo) && c.valor.isText()) {
+            partes << coluna(c.campo) + QStringLiteral(" COLLATE PTBR") + QLatin1String(operadores[c.op]);
+            valores << c.valor;
+            continue;
+        }
+        const QDate d = c.valor.type() == Variant::Type::Date ? c.valor.toDateTime().date() : QDate();
+        // Four-digit years, one day either side included: the text order is the order of the days.
+        if (tipo != dao::dbDate || !d.isValid() || d.year() < 1000 || d.year() > 9998) break;
+        qsizetype k = datas.indexOf(c.campo);
+        if (k < 0) {
+            datas << c.campo;
+            dias << Dias{};
+            k = datas.size() - 1;
+        }
+        Dias &r = dias[k];
+        const auto de = [&r](const QDate &x) { r.de = r.de ? qMax(*r.de, x) : x; };
+        const auto ate = [&r](const QDate &x) { r.ate = r.ate ? qMin(*r.ate, x) : x; };
+        switch (c.op) {
+        case Formula::Comparacao::Igual:
+            de(d);
+            ate(d);
+            break;
+        case Formula::Comparacao::Menor: ate(d.addDays(-1)); break;
+        case Formula::Comparacao::Maior: de(d.addDays(1)); break;
+        case Formula::Comparacao::MenorIgual: ate(d); break;
+        case Formula::Comparacao::MaiorIgual: de(d); break;
+        }
+    }
+    // Two ranges the index serves: the texts from the first day to the day after the last, and every
+    // number (numbers come before any text).
+    for (qsizetype k = 0; k < datas.size(); ++k) {
+        const QString c = coluna(datas[k]) + QStringLiteral(" COLLATE BINARY");
+        const Dias &r = dias[k];
+        QString p =
+            QStringLiteral("((") + c + QStringLiteral(" >= ") + (r.de ? QStringLiteral("?") : QStringLiteral("''"));
+        if (r.de) valores << r.de->toString(QStringLiteral("yyyy-MM-dd"));
+        p +=
+            QStringLiteral(" AND ") + c + QStringLiteral(" < ") + (r.ate ? QStringLiteral("?") : QStringLiteral("X''"));
+        if (r.ate) valores << r.ate->addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+        p += QStringLiteral(") OR (") + c + QStringLiteral(" >= ? AND ") + c + QStringLiteral(" < ''))");
+        valores << -std::numeric_limits<double>::infinity();
+        partes << p;
+    }
+    return partes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
+}
+
+Motor::Consulta Motor::consulta(dao::Database &db) const
+{
+    Consulta c;
+    c.sql = sql_ + condicao(db, c.valores) + ordem_;
+    return c;
 }
 
 std::vector<Variant> Motor::empresa(dao::Database &db) const
@@ -383,7 +541,9 @@ std::vector<Variant> Motor::empresa(dao::Database &db) const
 qint64 Motor::contaLinhas(dao::Database &db)
 {
     try {
-        dao::Cursor c(db, sqlConta_);
+        QList<Variant> valores;
+        const QString onde = condicao(db, valores);
+        dao::Cursor c(db, sqlConta_ + onde, valores);
         qint64 n = 0;
         std::vector<Variant> linha = empresa(db);
         const size_t base = c.row().size();
@@ -427,7 +587,8 @@ void Motor::desenha(dao::Database &db, ui::Printer &p, const QDate &hoje)
         indicesGrupo << s.indice(g.campo);
 
     try {
-        dao::Cursor c(db, sql_);
+        const Consulta q = consulta(db);
+        dao::Cursor c(db, q.sql, q.valores);
         const size_t base = size_t(colunas_.size());
         std::vector<Variant> linha = empresa(db);
         linha.insert(linha.begin(), base, Variant::null());

@@ -28,8 +28,16 @@ public:
           QHash<QString, dao::Variant> empresaFixa = {});
     ~Motor();
 
-    // The SQL that reads the rows (program text; every name in it was checked when the template loaded).
-    QString consulta() const { return sql_; }
+    // The query that reads the rows: program text (every name in it was checked when the template
+    // loaded) and its bound values. The comparisons of a field with a value that the selection
+    // begins with become its condition wherever the database can test them as the selection does
+    // (see condicao in Motor.cpp), so a report on one class reads only that class's rows; the
+    // selection is still evaluated on every row read.
+    struct Consulta {
+        QString sql;
+        QList<dao::Variant> valores;
+    };
+    Consulta consulta(dao::Database &db) const;
 
     // Draws the whole report and ends the document. Raises ErroRelatorio: errBanco when the
     // database fails, errFormula when the selection cannot be evaluated on a row, errSemImpressora
@@ -42,6 +50,9 @@ public:
 private:
     struct Estado;
     void prepara();
+    QString coluna(const NomeCampo &c) const;
+    // " WHERE ..." (or "") from the selection's leading comparisons, with its values in `valores`.
+    QString condicao(dao::Database &db, QList<dao::Variant> &valores) const;
     std::vector<dao::Variant> empresa(dao::Database &db) const;
 
     Modelo modelo_;
@@ -50,7 +61,8 @@ private:
     AchaFigura achaFigura_;
     QHash<QString, dao::Variant> empresaFixa_;
     QList<NomeCampo> colunas_, colunasEmpresa_;
-    QString sql_;
+    QStringList tabelas_;   // the query's aliases: t0 the main table, t1... the linked ones in their order
+    QString sql_, ordem_;   // the query without its condition, and its ORDER BY
     // Counting reads only the selection's fields, in no order.
     QString sqlConta_;
     Formula selecaoConta_;

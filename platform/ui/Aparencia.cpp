@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QTextEdit>
@@ -82,12 +84,55 @@ protected:
     }
 };
 
+// A text the program puts into a box shows from its start, as the windows always showed it: Qt
+// leaves the caret at its end, and a text longer than the box showed only its end. What the user
+// types or pastes (Qt marks the box modified) keeps its caret, and so does a box with the focus: it
+// is being typed into, or has just selected its whole text.
+void mostraDoInicio(QLineEdit *caixa)
+{
+    if (!caixa->isModified() && !caixa->hasFocus() && caixa->cursorPosition() != 0) caixa->setCursorPosition(0);
+}
+
+// Every one-line box (a drop-down list's too) shows a text it is given from its start. The boxes of
+// the date and number fields keep their own caret: it names the part the arrows change.
+void mostraDoInicioAoReceber(QWidget *w)
+{
+    auto *caixa = qobject_cast<QLineEdit *>(w);
+    if (!caixa || qobject_cast<QAbstractSpinBox *>(caixa->parentWidget())) return;
+    if (!caixa->property("kvd_do_inicio").toBool()) {
+        caixa->setProperty("kvd_do_inicio", true);
+        QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa] { mostraDoInicio(caixa); });
+    }
+    mostraDoInicio(caixa);
+}
+
+// A caption as shown (each "&" that marks an access key dropped, "&&" as one "&") and where its
+// access key falls in it (-1 without one).
+struct Legenda {
+    QString mostrada;
+    int tecla = -1;
+};
+
+Legenda legendaDe(const QString &texto)
+{
+    Legenda l;
+    for (int i = 0; i < texto.size(); ++i) {
+        if (texto[i] == u'&' && i + 1 < texto.size()) {
+            ++i;
+            if (texto[i] != u'&' && l.tecla < 0) l.tecla = int(l.mostrada.size());
+        }
+        l.mostrada += texto[i];
+    }
+    return l;
+}
+
 // Password boxes show "*", as the windows always did, not the platform's round dot.
 class EstiloPrograma : public QProxyStyle {
 public:
     void polish(QWidget *w) override
     {
         QProxyStyle::polish(w);
+        mostraDoInicioAoReceber(w);
         if (eCaixa(w)) {
             static VigiaPaleta vigia;
             mostraDesabilitada(w);
@@ -100,6 +145,37 @@ public:
             cb->view()->setTextElideMode(Qt::ElideRight);
     }
     using QProxyStyle::polish;
+
+    // The line under an access key falls across the tail of a letter that reaches below the line
+    // (the "j" of "A&juda" hid it whole): under such a letter the line goes below the tail.
+    void drawItemText(QPainter *p, const QRect &r, int flags, const QPalette &pal, bool enabled, const QString &texto,
+                      QPalette::ColorRole papel) const override
+    {
+        const QFontMetrics fm = p->fontMetrics();
+        const Legenda l = legendaDe(texto);
+        const bool umaLinha = !(flags & Qt::TextWordWrap) && !texto.contains(u'\n');
+        if (!(flags & Qt::TextShowMnemonic) || !umaLinha || l.tecla < 0 ||
+            fm.boundingRect(l.mostrada[l.tecla]).bottom() < fm.underlinePos()) {
+            QProxyStyle::drawItemText(p, r, flags, pal, enabled, texto, papel);
+            return;
+        }
+        QProxyStyle::drawItemText(p, r, (flags & ~Qt::TextShowMnemonic) | Qt::TextHideMnemonic, pal, enabled, texto,
+                                  papel);
+        const QChar letra = l.mostrada[l.tecla];
+        const QRect tinta = fm.boundingRect(letra);
+        const QRect caixa = itemTextRect(fm, r, flags, enabled, texto);
+        const int x = caixa.left() + fm.horizontalAdvance(l.mostrada.left(l.tecla));
+        const int linhaBase = caixa.top() + fm.ascent();
+        // A pixel apart from the tail (the ink may run a row past its box), inside the room the
+        // control gives its caption.
+        const int fundo =
+            p->hasClipping() ? std::max(r.bottom(), p->clipBoundingRect().toAlignedRect().bottom()) : r.bottom();
+        const int y = std::min(linhaBase + tinta.bottom() + 3, fundo);
+        const int esquerda = x + std::min(0, tinta.left());
+        const int direita = x + std::max(fm.horizontalAdvance(letra), tinta.right() + 1);
+        const QColor cor = papel == QPalette::NoRole ? p->pen().color() : pal.color(papel);
+        p->fillRect(QRect(esquerda, y, direita - esquerda, fm.lineWidth()), cor);
+    }
 
     int styleHint(StyleHint hint, const QStyleOption *opcao, const QWidget *widget,
                   QStyleHintReturn *retorno) const override

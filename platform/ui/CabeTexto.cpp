@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -48,15 +49,64 @@ void estreitaParaCaber(QWidget *w, const QStringList &textos)
     if (precisa <= tem || precisa <= 0)
         return;
     // The stretch the widths call for, then narrower a step at a time where hinting rounds up.
-    for (int estica = 100 * tem / precisa; estica >= 50; --estica) {
+    for (int estica = std::max(50, 100 * tem / precisa); estica >= 50; --estica) {
         f.setStretch(estica);
         if (maisLargo(f) <= tem)
             break;
     }
+    // Past half the width a face is hard to read: a smaller size then, rather than a cut text.
+    while (maisLargo(f) > tem && f.pointSizeF() > 4.5) f.setPointSizeF(f.pointSizeF() - 0.5);
     w->setFont(f);
     // An editable list's text box keeps a face of its own.
     if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())
         c->lineEdit()->setFont(f);
+}
+
+QStringList quebraEmLinhas(const QString &texto, double largura, const std::function<double(const QString &)> &mede)
+{
+    QStringList linhas;
+    QString atual;
+    for (const QString &palavra : texto.split(u' ')) {
+        const QString tentativa = atual.isEmpty() ? palavra : atual + u' ' + palavra;
+        if (!atual.isEmpty() && mede(tentativa) > largura) {
+            linhas << atual;
+            atual = palavra;
+        } else {
+            atual = tentativa;
+        }
+    }
+    linhas << atual;
+    return linhas;
+}
+
+void cabeNoRotulo(QLabel *rotulo)
+{
+    const QString texto = rotulo->text();
+    const QRectF area = rotulo->contentsRect();
+    QFont f = rotulo->font();
+    const double proprio = f.pointSizeF(), minimo = qMin(6.0, proprio);
+    if (texto.isEmpty() || proprio <= 0) return;
+    // Whether `texto` broken at blanks within the width gives lines that each fit and are no more
+    // than `maximo`.
+    auto emLinhas = [&](const QFontMetricsF &fm, int maximo) {
+        const auto mede = [&fm](const QString &s) { return fm.horizontalAdvance(s); };
+        const QStringList linhas = quebraEmLinhas(texto, area.width(), mede);
+        for (const QString &l : linhas)
+            if (mede(l) > area.width()) return false;
+        return linhas.size() <= maximo;
+    };
+    for (const bool variasLinhas : {false, true})
+        for (double tamanho = proprio; tamanho >= minimo - 1e-9; tamanho -= 0.25) {
+            f.setPointSizeF(tamanho);
+            const QFontMetricsF fm(f);
+            if (!emLinhas(fm, variasLinhas ? int(area.height() / fm.lineSpacing()) : 1)) continue;
+            rotulo->setFont(f);
+            rotulo->setWordWrap(variasLinhas);
+            return;
+        }
+    f.setPointSizeF(minimo);
+    rotulo->setFont(f);
+    rotulo->setText(QFontMetricsF(f).elidedText(texto, Qt::ElideRight, area.width()));
 }
 
 } // namespace ui

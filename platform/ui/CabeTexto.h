@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
+class QLabel;
 class QWidget;
 
 namespace ui {
@@ -13,8 +15,18 @@ namespace ui {
 // drop-down list the same room in its edit field.
 int larguraParaTexto(const QWidget *w);
 
-// Narrows the face of `w` just enough that the widest of `textos` fits its room; where they fit
-// already the face stays as it is.
+// Narrows the face of `w` just enough that the widest of `textos` fits its room (down to half its
+// width, then a smaller size); where they fit already the face stays as it is.
 void estreitaParaCaber(QWidget *w, const QStringList &textos);
+
+// `texto` broken at blanks into lines no wider than `largura` as `mede` measures them (a word wider
+// than that stands alone on its line): the one rule of the printouts and the printed windows.
+QStringList quebraEmLinhas(const QString &texto, double largura, const std::function<double(const QString &)> &mede);
+
+// A label of a filled window that is printed (the card) shows its text whole, as the reports do:
+// on one line in a smaller size of its own face, just small enough, down to 6 points; else broken
+// at blanks on as many lines as its height holds, in the largest size that lets them fit; only
+// where neither does it end with "…".
+void cabeNoRotulo(QLabel *rotulo);
 
 } // namespace ui

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -47,10 +49,20 @@ QMessageBox::Icon iconeDe(int icone)
     }
 }
 
+// The title-bar buttons of a box: none to minimise or maximise it, and a close box only where the
+// box has an answer for a close (Esc's).
+void pedeBotoes(QDialog &caixa, bool fecha)
+{
+    caixa.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         (fecha ? Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint : Qt::WindowFlags()));
+}
+
 int mostraMensagem(const CaixaVista &c)
 {
     QMessageBox box(iconeDe(c.icone), c.titulo, c.texto, QMessageBox::NoButton, QApplication::activeWindow());
     const auto botoes = botoesDe(c.botoes);
+    pedeBotoes(box, botoes.size() == 1 || std::any_of(botoes.begin(), botoes.end(),
+                                                      [](const Botao &b) { return b.resultado == vbCancel; }));
     std::vector<std::pair<QAbstractButton *, int>> mapa;
     for (const Botao &b : botoes) {
         QPushButton *pb = box.addButton(b.legenda, QMessageBox::ActionRole);
@@ -72,11 +84,14 @@ int mostraMensagem(const CaixaVista &c)
 QString mostraEntrada(const CaixaVista &c)
 {
     QInputDialog d(QApplication::activeWindow());
+    pedeBotoes(d, true);
     d.setWindowTitle(c.titulo);
     d.setLabelText(c.texto);
     d.setTextValue(c.padrao);
     d.setOkButtonText(QStringLiteral("OK"));
     d.setCancelButtonText(QStringLiteral("Cancelar"));
+    // A box of its own size, as the question always was: nothing to stretch or maximise.
+    if (d.layout()) d.layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (d.exec() != QDialog::Accepted)
         return {};
     return d.textValue();

@@ -68,12 +68,13 @@ bool ImprimeDireto(Printer &p, const FalhaImpressao &falha, const std::function<
     QString descricao;
     if (desenhaDocumento(p, desenha, numero, descricao))
         return true;
-    if (numero != errSemImpressora) {
+    if (numero == errSemImpressora)
+        MsgBox(falha.semImpressora.isEmpty() ? mensagem(falha, errImpressora, descricao) : falha.semImpressora,
+               vbOKOnly | falha.icone);
+    else
         MsgBox(mensagem(falha, numero, descricao), vbOKOnly | falha.icone);
-        return false;
-    }
-    MsgBox(falha.semImpressora.isEmpty() ? mensagem(falha, errImpressora, descricao) : falha.semImpressora,
-           vbOKOnly | falha.icone);
+    // Once a page has gone to the printer, a PDF of the whole would print part of it twice.
+    if (!p.FalhouAoAbrir()) return false;
     return salvaEmPdf(estado, desenha);
 }
 

@@ -1,6 +1,6 @@
 // The one path of the printouts drawn straight on the printer (grade sheets, labels, the card, the
 // transcript's back page, the booklet page): one document, a printer error that ends nothing, and a
-// PDF when there is no printer.
+// PDF whenever the printer cannot start it.
 //
 //     ui::FalhaImpressao f;
 //     f.erro = [](int numero, const QString &) { return "Número  " + QString::number(numero) + " - ..."; };
@@ -27,10 +27,11 @@ struct FalhaImpressao {
 
 // Draws a printout as one document on `p`: `desenha` draws every page and leaves the document
 // open; it is ended here. A printer error drops the half-drawn document and shows the printout's
-// message; nothing else is touched, so the window stays as it was. With no printer installed the
-// message is followed by "Deseja salvar em PDF?": Sim asks for a file with the save chooser and
-// draws the same pages into it. Any other error drops the document and goes on to the caller.
-// True when the pages were printed or saved.
+// message; nothing else is touched, so the window stays as it was. When the printer failed before
+// the first page went out (none installed, a queue that cannot be reached, a job refused as it
+// opens) the message is followed by "Deseja salvar em PDF?": Sim asks for a file with the save
+// chooser and draws the same pages into it. Any other error drops the document and goes on to the
+// caller. True when the pages were printed or saved.
 bool ImprimeDireto(Printer &p, const FalhaImpressao &falha, const std::function<void(Printer &)> &desenha);
 
 } // namespace ui

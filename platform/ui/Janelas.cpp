@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 namespace ui {
 
@@ -41,9 +42,6 @@ QSize moldura(const QWidget *referencia)
         return {};
     return referencia->frameGeometry().size() - referencia->geometry().size();
 }
-
-// Marks a window designed without close box whose flags name the close only for the window manager.
-const char *const semCaixaFechar = "kvd_sem_caixa_fechar";
 
 // The program's windows, the one active last first.
 QList<QPointer<QWidget>> &ativadas()
@@ -154,25 +152,7 @@ QWidget *abridor(QWidget *janela)
 
 void preparaParaMostrar(QWidget *janela, QWidget *abridor)
 {
-    if (janela->isVisible())
-        return;
-    // A fixed dialog that names no window-manager function lets the window manager offer them
-    // all, a minimise button among them, and a minimised modal dialog leaves the program dead.
-    // Naming the close (which such a window manager offers anyway, and which presses the window's
-    // own exit) leaves minimise and maximise out where the window manager heeds it (openbox does
-    // not: aoAtivar brings such a dialog back). Done before the window is tied to its opener:
-    // changing the flags makes a new native window.
-    const Qt::WindowFlags f = janela->windowFlags();
-    if ((f & Qt::WindowType_Mask) == Qt::Dialog && (f & Qt::CustomizeWindowHint) &&
-        !(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
-               Qt::FramelessWindowHint))) {
-        janela->setProperty(semCaixaFechar, true);
-        const Qt::WindowStates estado = janela->windowState();
-        const QRect lugar = janela->geometry();
-        janela->setWindowFlags(f | Qt::WindowCloseButtonHint);
-        janela->setGeometry(lugar);
-        janela->setWindowState(estado);
-    }
+    if (janela->isVisible()) return;
     rolaSeMaior(janela, moldura(abridor));
     if (!abridor || !abridor->window()->windowHandle())
         return;
@@ -203,6 +183,19 @@ void aoAtivar(QWidget *janela, QEvent *e)
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (e->type() == QEvent::WindowStateChange) {
+        // A maximised window without a maximise button stays maximised: a window manager that draws
+        // the button anyway would give it back its designed size, past the screen's edges where it
+        // was maximised for not fitting, its title bar above the top.
+        const auto *mudanca = static_cast<QWindowStateChangeEvent *>(e);
+        if (e->spontaneous() && (mudanca->oldState() & Qt::WindowMaximized) &&
+            !(janela->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
+            !(janela->windowFlags() & Qt::WindowMaximizeButtonHint)) {
+            QPointer<QWidget> j(janela);
+            QTimer::singleShot(0, janela, [j] {
+                if (j && !(j->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                    j->setWindowState(j->windowState() | Qt::WindowMaximized);
+            });
+        }
         // A modal dialog that a window manager minimises anyway (some draw the button whatever the
         // window asks) would leave the program with no window that takes input: it comes back.
         if (modal && modal->isMinimized() && (modal == janela || !janela->isMinimized()))
@@ -249,7 +242,7 @@ void fechaPeloGerenciador(QWidget *janela, QObject *saida, QCloseEvent *e)
             QMetaObject::invokeMethod(controle, "Click", Qt::DirectConnection);
         return;
     }
-    if ((janela->windowFlags() & Qt::WindowCloseButtonHint) && !janela->property(semCaixaFechar).toBool()) {
+    if (janela->windowFlags() & Qt::WindowCloseButtonHint) {
         e->accept();
         RegistroFormularios::descarrega(janela);
     }

@@ -40,7 +40,8 @@ void trazAFrente(QWidget *janela);
 
 // What the windows' event() does with the activation and window-state events: remembers the
 // program's last active window; a window that a modal dialog blocks brings that dialog back to the
-// front instead, and a modal dialog minimised comes back at once.
+// front instead, a modal dialog minimised comes back at once, and a maximised window without a
+// maximise button that the window manager gives back its size is maximised again.
 void aoAtivar(QWidget *janela, QEvent *e);
 
 // A window that is hidden gives the activation back to the window that opened it when it held it.

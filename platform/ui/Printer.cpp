@@ -63,6 +63,7 @@ void Printer::redefine()
     painter_ = nullptr;
     aberto_ = false;
     quebraPendente_ = false;
+    falhouAoAbrir_ = false;
     pagina_ = 1;
     modo_ = vbTwips;
     esq_ = topo_ = larg_ = alt_ = 0;
@@ -132,7 +133,9 @@ double Printer::dispY(double y) const { return (y - ScaleTop()) * fatorY(); }
 QPainter *Printer::garanteAberto()
 {
     if (!aberto_) {
+        falhouAoAbrir_ = true;
         painter_ = destino_->abre();
+        falhouAoAbrir_ = false;
         aberto_ = true;
         pagina_ = 1;
         quebraPendente_ = false;

@@ -125,6 +125,8 @@ public:
     void KillDoc();
     // Page of the open document (1 when none is open).
     int Page() const { return pagina_; }
+    // Whether the last document failed as it was opened: nothing of that printout reached the printer.
+    bool FalhouAoAbrir() const { return falhouAoAbrir_; }
 
 private:
     double fatorX() const;       // device pixels per unit
@@ -140,6 +142,7 @@ private:
     QPainter *painter_ = nullptr;
     bool aberto_ = false;
     bool quebraPendente_ = false;
+    bool falhouAoAbrir_ = false;
     int pagina_ = 1;
 
     int modo_ = vbTwips;

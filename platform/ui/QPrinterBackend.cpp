@@ -2,10 +2,38 @@
 
 #include "ErroImpressora.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrinterInfo>
 
 namespace ui {
+
+namespace {
+
+// The queue the user's print settings name as the default, read without the print service (which
+// may be the thing that is down): PRINTER or LPDEST, else a "Default" line of the user's or the
+// machine's lpoptions. "" when none is named.
+QString filaConfigurada()
+{
+    for (const char *variavel : {"PRINTER", "LPDEST"}) {
+        const QString fila = qEnvironmentVariable(variavel).trimmed();
+        if (!fila.isEmpty()) return fila;
+    }
+    for (const QString &arquivo :
+         {QDir::homePath() + QStringLiteral("/.cups/lpoptions"), QStringLiteral("/etc/cups/lpoptions")}) {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+        while (!f.atEnd()) {
+            const QString linha = QString::fromLocal8Bit(f.readLine()).simplified();
+            if (linha.startsWith(QLatin1String("Default "), Qt::CaseInsensitive)) return linha.section(u' ', 1, 1);
+        }
+    }
+    return {};
+}
+
+}   // namespace
 
 QPrinterBackend::QPrinterBackend() : printer_(QPrinter::HighResolution) {}
 
@@ -29,10 +57,30 @@ std::shared_ptr<QPrinterBackend> QPrinterBackend::pdf(const QString &arquivo)
     return b;
 }
 
+void QPrinterBackend::escolheImpressora()
+{
+    // The printer was chosen when the program first printed: its queue may have gone since (the
+    // print service stopped or unreachable, the queue removed), or one may have come that was missing.
+    const QString atual = printer_.outputFormat() == QPrinter::NativeFormat ? printer_.printerName() : QString();
+    if (!atual.isEmpty() && !QPrinterInfo::printerInfo(atual).isNull()) return;
+    const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
+    const QString outra = padrao.isNull() ? QPrinterInfo::availablePrinterNames().value(0) : padrao.printerName();
+    if (!outra.isEmpty()) {
+        const QPageLayout pagina = printer_.pageLayout();
+        printer_.setPrinterName(outra);
+        printer_.setPageLayout(pagina);
+        if (printer_.outputFormat() == QPrinter::NativeFormat && printer_.printerName() == outra) return;
+    }
+    // Without a printer the print system falls back to a PDF with no file, which cannot begin. A queue
+    // named but out of reach is a printer that cannot start the document, not a missing one.
+    if (!atual.isEmpty() || !filaConfigurada().isEmpty())
+        throw ErroImpressora(QStringLiteral("A impressora não pôde iniciar o documento."));
+    throw ErroImpressora(QStringLiteral("Não há impressora instalada."), errSemImpressora);
+}
+
 QPainter *QPrinterBackend::abre()
 {
-    if (printer_.outputFormat() == QPrinter::NativeFormat && printer_.printerName().isEmpty())
-        throw ErroImpressora(QStringLiteral("Não há impressora instalada."), errSemImpressora);
+    if (printer_.outputFileName().isEmpty()) escolheImpressora();
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&printer_)) {
         painter_.reset();

@@ -10,7 +10,8 @@ namespace ui {
 
 class QPrinterBackend : public PrinterBackend {
 public:
-    // The default printer; opening a document throws ErroImpressora when there is none.
+    // The default printer; opening a document throws ErroImpressora when there is none
+    // (errSemImpressora) or when its queue cannot be reached (errImpressora).
     static std::shared_ptr<QPrinterBackend> impressoraPadrao();
     // A PDF file on A4 paper, written when the document ends.
     static std::shared_ptr<QPrinterBackend> pdf(const QString &arquivo);
@@ -27,6 +28,9 @@ public:
     ~QPrinterBackend() override;
 
 private:
+    // Before a document for the system's printer: the queue in reach, or the error that says why not.
+    void escolheImpressora();
+
     QPrinter printer_;
     std::unique_ptr<QPainter> painter_;
 };

@@ -171,6 +171,7 @@ void Teclado::semControles(QWidget *w)
             return;
         const int cursor = le->cursorPosition();
         le->setText(limpo);
+        le->setModified(true);   // still the user's edit, with the caret where it was
         le->setCursorPosition(cursor);
     });
 }

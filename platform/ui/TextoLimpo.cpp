@@ -21,4 +21,16 @@ QString semControles(const QString &s)
     return r;
 }
 
+QString valorImpresso(const QString &s)
+{
+    bool letra = false, digito = false;
+    for (QChar c : s) {
+        letra = letra || c.isLetter();
+        digito = digito || c.isDigit();
+    }
+    if (!letra && !digito) return {};
+    if (letra || !s.contains(u'_')) return s;
+    return QString(s).remove(u'_');
+}
+
 } // namespace ui

@@ -153,7 +153,9 @@ TEST_F(Turmas, RecuperacaoDoArquivo)
     const QStringList esperado{u("BIA"), u("T1"), u("FUNDAMENTAL"), u("1° ANO"), u("MANHÃ"), u("Verdadeiro"),
                                u("24 020-000"), u("02/01/2009"), u("529 982 247-25"), u("F")};
     for (int i = 0; i < esperado.size(); ++i)
-        if (i != 5) EXPECT_EQ(r.rows[0][size_t(i)].toString(), esperado[i]) << r.columns[i].toStdString();
+        if (i != 5) {
+            EXPECT_EQ(r.rows[0][size_t(i)].toString(), esperado[i]) << r.columns[i].toStdString();
+        }
     EXPECT_TRUE(r.rows[0][5].toBool());
     EXPECT_EQ(total(u("T1")), 4);
     EXPECT_EQ(linhas(u("morto")), 1);

@@ -7,6 +7,7 @@
 #include "enrolment/Codigo39.h"
 #include "enrolment/Frmcarteira.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/CaixaMascara.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/QPrinterBackend.h"
 #include "registration/frmcadastraaluno.h"
@@ -82,14 +83,16 @@ TEST_F(ImpressaoDireta, EtiquetaUnicaSemImpressoraViraPdfQueSeLe)
     confereLeitura(arquivo("uma.pdf"), {u("A2024-00417")});
 }
 
-// The printer fails as the first or a later page begins: the sheet's message, the job dropped,
-// no exception out of the run, and a printer that works again prints the next sheet whole.
+// The printer fails as the first or a later page begins: the sheet's message (then the PDF offer
+// when nothing went out), the job dropped, no exception out of the run, and a printer that works
+// again prints the next sheet whole.
 TEST_F(ImpressaoDireta, FolhaComFalhaNaPrimeiraOuNumaPaginaSeguinte)
 {
     for (int pagina : {1, 2}) {
         impressora->limpa();
         impressora->falhaNaPagina(pagina);
         caixas->espera(u("Número  482 - Verifique se há impressora instalada."));
+        if (pagina == 1) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         bool ok = true;
         EXPECT_NO_THROW(ok = ImprimeFolha(ui::Printer::padrao(), numeros(31), Folha::Todas)) << pagina;
         EXPECT_FALSE(ok);
@@ -175,12 +178,44 @@ TEST_F(CarteiraImpressa, SemImpressoraViraPdfComOsNomesComoTexto)
         EXPECT_TRUE(texto.contains(u(t))) << t;
 }
 
-// A printer that cannot start the card: its words, the registration window as it was typed.
+// Names of 50 characters are on the card whole, and no placeholder of a mask prints: the school's
+// CNPJ and the person's CPF never typed are blank, the phone typed short loses its "_".
+TEST_F(CarteiraImpressa, NomesLongosInteirosESemMarcadoresDeMascara)
+{
+    const QString nome = u("WAGNER WILLIAM MOMM WERNECK DE MELLO MAXWELL WOLFF");
+    const QString pai = u("JOÃO VITÓRIO CONCEIÇÃO GONÇALVES DE ASSUNÇÃO ÁVILA");
+    const QString mae = u("MARIA APARECIDA DOS SANTOS DE OLIVEIRA CAVALCANTI");
+    insere(u("empresa"), {{u("razão_social"), u("ESCOLA MODELO LTDA")},
+                          {u("cnpj"), u("__.___.___/____-__")},
+                          {u("tel1"), u("(021)27001234_")},
+                          {u("logomarca"), u(" ")}});
+    abreBanco();
+    auto &cad = Form<frmcadastraaluno>();
+    cad.txtnome->setText(nome);
+    cad.txtmatrícula->setText(u("A2024-00017"));
+    cad.txtnomepai->setText(pai);
+    cad.txtnomemãe->setText(mae);
+    ASSERT_TRUE(cad.mskcpf->texto().contains(QLatin1Char('_')));
+    impressora->semImpressora();
+    caixas->espera(u("Não há impressora instalada."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas->esperaSalvar(u("Salvar como PDF"), arquivo("carteira"));
+    ImprimeCarteira();
+    const QString texto = ferramentas::textoDoPdf(arquivo("carteira.pdf"));
+    for (const QString &t : {nome, pai, mae, u("(021)27001234")})
+        EXPECT_TRUE(texto.simplified().contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QLatin1Char('_'))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u("…"))) << texto.toStdString();
+}
+
+// A printer that cannot start the card: its words, the PDF offered, the registration window as it
+// was typed.
 TEST_F(CarteiraImpressa, FalhaDaImpressoraDeixaOCadastroComoEstava)
 {
     frmcadastraaluno &cad = cadastro();
     impressora->falhaNaPagina(1);
     caixas->espera(u("A impressora não pôde iniciar o documento."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbNo);
     EXPECT_NO_THROW(ImprimeCarteira());
     EXPECT_EQ(caixas->vistas()[0].icone, vbCritical);
     EXPECT_FALSE(IsLoaded<Frmcarteira>());

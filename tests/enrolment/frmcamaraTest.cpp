@@ -91,6 +91,27 @@ TEST_F(JanelaFoto, FotoQueNaoSeLeEAvisadaEOsPassosSeguem)
     EXPECT_EQ(Form<frmcadastraaluno>().txttipofoto->text(), u("JPG"));
 }
 
+TEST_F(JanelaFoto, ControlesDeCapturaNuncaAparecemEOsDoDispositivoDesligados)
+{
+    f().Show();
+    const QStringList desligados{u("cmdAudioDlg"),  u("cmdFormatDlg"), u("cmdDisplayDlg"),
+                                 u("cmdSourceDlg"), u("cmdCapture"),   u("cmdCompDlg")};
+    const QStringList nomes =
+        desligados + QStringList{u("cmdSaveAs"),  u("cmdWidth"),       u("cmdHeight"),  u("chkFrameCallback"),
+                                 u("chkPreview"), u("chkUserConfirm"), u("chkPreRoll"), u("chkStretch"),
+                                 u("chkCenter"),  u("chkAutoSize"),    u("chkAudio"),   u("txtWidth"),
+                                 u("txtHeight")};
+    for (const QString &nome : nomes) {
+        auto *w = f().findChild<QWidget *>(nome);
+        ASSERT_TRUE(w) << nome.toStdString();
+        EXPECT_FALSE(w->isVisible()) << nome.toStdString();
+        EXPECT_EQ(w->isEnabled(), !desligados.contains(nome)) << nome.toStdString();
+    }
+    EXPECT_EQ(f().findChild<QLineEdit *>(u("txtWidth"))->text(), u("240"));
+    EXPECT_EQ(f().findChild<QLineEdit *>(u("txtHeight"))->text(), u("120"));
+    EXPECT_TRUE(f().cmdSaveDIB->isDefault());
+}
+
 TEST_F(JanelaFoto, CentradaNaLarguraDaTelaNoAltoDoDesenho)
 {
     const QRect area = f().screen()->availableGeometry();

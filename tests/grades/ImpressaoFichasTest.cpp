@@ -49,6 +49,7 @@ TEST_F(ImpressaoFichas, FalhaDaImpressoraNaoPerdeAsNotasDigitadas)
     for (bool individual : {false, true}) {
         impressora->falhaNaPagina(1);
         caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         EXPECT_NO_THROW(imprime(f, individual)) << individual;
         EXPECT_TRUE(IsLoaded<frmnotas>());
         EXPECT_EQ(notasDe(f), antes) << individual;

@@ -93,6 +93,36 @@ TEST_F(FixtureNotas, GradeEmpacotadaComASituacaoDosBotoes)
     EXPECT_FALSE(f.cmdconfirma->isEnabled());
 }
 
+TEST_F(FixtureNotas, NomesDeMateriaInteirosNaColunaEstreitandoALetra)
+{
+    // The subject grid takes 40 characters: each name shows whole, in the room up to the first grade box.
+    const QString longos[] = {u("LÍNGUA PORTUGUESA E LITERATURA"), u("EDUCAÇÃO FÍSICA E DESPORTOS ESCOLARES II"),
+                              QString(40, u'W')};
+    std::map<QString, dao::Variant> curso{{u("Cód_Curso"), u("03")}, {u("Nome_Curso"), u("LETRAS")}};
+    for (int k = 1; k <= 3; ++k) {
+        curso[u("opt") + QString::number(k)] = true;
+        curso[u("matéria") + QString::number(k)] = longos[k - 1];
+    }
+    insere(u("cursos"), curso);
+    aluno("A2024-00004", "LUÍSA", "LETRAS");
+    AbreBanco();
+
+    localiza("A2024-00004");
+    auto &f = janela();
+    for (int k = 1; k <= 3; ++k) {
+        QLabel *r = f.linhas[k - 1].lbl;
+        EXPECT_EQ(r->text(), longos[k - 1]) << k;
+        EXPECT_LE(r->x() + r->width(), f.linhas[k - 1].nota[0]->x()) << k;
+        EXPECT_LE(QFontMetrics(r->font()).horizontalAdvance(r->text()), r->width()) << k;
+    }
+
+    // The next student's short names have the window's own face again.
+    f.LimpaGrade();
+    localiza("A2024-00001");
+    EXPECT_EQ(f.linhas[0].lbl->text(), u("PORTUGUÊS"));
+    EXPECT_EQ(f.linhas[0].lbl->font(), f.Frame2->font());
+}
+
 TEST_F(FixtureNotas, CursoComAspaNaoEncontradoECursoSemMateria)
 {
     caixas->espera(u("Curso não encontrado."));

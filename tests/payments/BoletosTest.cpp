@@ -229,6 +229,30 @@ TEST(Remessa, ArquivoByteAByte)
     EXPECT_TRUE(bytes.contains(" AP\xd3S 25/07"));
 }
 
+// A CEP or a payer's CPF entered without its digits (the mask's "_" stored) never reaches the bank
+// as "_": fewer than 5 digits are zeros, a short one its digits alone.
+TEST(Remessa, CepECpfSoComDigitos)
+{
+    DadosRemessa d;
+    d.razaosocial = u("ESCOLA");
+    d.identificacaoBanco = u("00060123401234567");
+    d.cursos = {{u("INFANTIL"), dao::Currency::fromDouble(100)}};
+    const struct {
+        const char *cep, *cpf, *cepNoArquivo, *cpfNoArquivo;
+    } casos[] = {{"__.___-___", "___.___.___-__", "00000000", "00000000000---"},
+                 {"12.345-___", "123.456.78_-__", "12345   ", "12345678   ---"},
+                 {"12.345-678", "123.456.789-01", "12345678", "12345678901---"}};
+    for (const auto &c : casos) {
+        PessoaRemessa p = aluno("A2024-00001", "ANA", u("INFANTIL"));
+        p.cep = u(c.cep);
+        p.cpfpgt = u(c.cpf);
+        d.pessoas = {p};
+        const QList<QByteArray> linhas = geraRemessa(d, QDate(2024, 7, 5), QDate(2024, 7, 20), nullptr).split('\n');
+        EXPECT_EQ(linhas.value(1).mid(326, 8), QByteArray(c.cepNoArquivo)) << c.cep;
+        EXPECT_EQ(linhas.value(1).mid(220, 14), QByteArray(c.cpfNoArquivo)) << c.cpf;
+    }
+}
+
 // A registration number too short for the nosso número's places reads blanks there: the line keeps
 // its 400 characters and its fields their positions, and the blanks weigh nothing in the check digit.
 TEST(Remessa, MatriculaCurtaLidaComBrancos)

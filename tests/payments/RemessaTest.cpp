@@ -6,6 +6,7 @@
 #include "tests/support/Ambiente.h"
 
 #include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +47,10 @@ TEST_F(ArquivoRemessa, DataPedidaAteSerAceitaEArquivoGravado)
     const QByteArray bytes = f.readAll();
     EXPECT_EQ(bytes.size(), 4 * 402);
     EXPECT_TRUE(bytes.contains("140424"));
+    // People's data in the program folder: the owner's alone, as the database.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(ArquivoRemessa, CancelarOuSemIdentificacaoNaoGeraArquivo)

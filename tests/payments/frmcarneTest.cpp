@@ -496,12 +496,14 @@ TEST_F(JanelaBoleto, TextoTodosComFalhaDaImpressoraGuardaOVencimento)
         impressora->limpa();
         impressora->falhaNaPagina(pagina);
         caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        if (pagina == 1) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         EXPECT_NO_THROW(f().cmdimptodos_Click()) << pagina;
         EXPECT_EQ(f().txtvencimento->text(), u("15/01/2024")) << pagina;
         EXPECT_EQ(impressora->documentosFechados(), 0);
     }
     impressora->falhaNaPagina(1);
     caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+    caixas->espera(u("Deseja salvar em PDF?"), vbNo);
     EXPECT_NO_THROW(f().cmdimprimir_Click());
     EXPECT_TRUE(IsLoaded<frmcarne>());
 }
@@ -532,6 +534,7 @@ TEST_F(JanelaBoleto, CarneComFalhaNumaPaginaSeguinteNadaImprime)
         impressora->limpa();
         impressora->falhaNaPagina(pagina);
         caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        if (pagina == 1) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         EXPECT_NO_THROW(c.Plano_30()) << pagina;
         EXPECT_EQ(impressora->documentosFechados(), 0);
         EXPECT_EQ(impressora->documentosAbortados(), pagina == 1 ? 0 : 1);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <sys/stat.h>
 
 using namespace historico;
 
@@ -170,8 +171,16 @@ TEST(Certificado, QuatroPartes)
     EXPECT_EQ(p[1], u("ANA, natural de SÃO PAULO - SP, nascido(a) em 07/04/2010."));
     EXPECT_EQ(p[2], u(" Concluiu no ano letivo de 2022 a 8ª"));
     EXPECT_EQ(p[3], u(" ano ou série do Ensino Fundamental, nos termos da legislação vigente."));
+    // Found by registration number the list is empty: the name of the transcript row.
     d.item.clear();
     EXPECT_EQ(partesCertificado(d)[0], u("Certificamos que , Filho(a) de JOSÉ e de "));
+    d.nome = u("MARIA DA SILVA ");
+    EXPECT_EQ(partesCertificado(d)[0], u("Certificamos que MARIA DA SILVA, Filho(a) de JOSÉ e de "));
+    d.item = ItemDaLista(u("MARIA"), u("A2020-00001"));
+    EXPECT_EQ(partesCertificado(d)[0], u("Certificamos que MARIA, Filho(a) de JOSÉ e de "));
+    // A birth date never typed is no "__/__/____".
+    d.nascimento = u("__/__/____");
+    EXPECT_EQ(partesCertificado(d)[1], u("ANA, natural de SÃO PAULO - SP, nascido(a) em ."));
 }
 
 TEST_F(Historico, GravaCertificadoCortadoInvalidaENaoAchado)
@@ -347,6 +356,10 @@ TEST_F(Historico, DeclaracaoTextoEArquivoOdt)
     EXPECT_EQ(aberto, caminho);
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // A person's data in the program folder: the owner's alone, as the database.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("PK"));
     EXPECT_TRUE(bytes.contains("application/vnd.oasis.opendocument.text"));

@@ -248,6 +248,28 @@ TEST_F(JanelaHistorico, ImprimirNaoGravaPartesPedeFrenteENaoImprimeVerso)
     EXPECT_TRUE(g.rshistorico.value(u("Certifica1")).isNull());   // only the last year's row
 }
 
+// Found by registration number, with no name chosen in the list: the certificate names the student
+// by the transcript row, on the page and in the stored parts.
+TEST_F(JanelaHistorico, CertificadoPelaMatriculaNomeiaOAlunoDoHistorico)
+{
+    ano(mat, 2020, u("CONCEIÇÃO"));
+    ano(mat, 2021, u("CONCEIÇÃO APARECIDA"));
+    frmhistorico &f = janela();
+    busca(f, mat);
+    ASSERT_TRUE(f.cbonome->currentText().trimmed().isEmpty());
+    fechaAoAbrir<frmrelatório>();
+    caixas->espera(u("        Continuar ?"), vbNo);
+    COM_CAIXAS(f.cmdimprimir_Click());
+    const QString p1 = u("Certificamos que CONCEIÇÃO APARECIDA, Filho(a) de JOSÉ DA SILVA e de ");
+    EXPECT_TRUE(f.txtcertificamos->toPlainText().startsWith(p1));
+    ASSERT_EQ(report::Controle::pedidos().size(), 1);
+    EXPECT_TRUE(report::Controle::pedidos()[0].formulas.value(0).startsWith(
+        u("certificado=\"Certificamos que CONCEICAO APARECIDA, Filho(a) de")));
+    AbreBanco();
+    g.rshistorico.seek(u("="), u("A2014-000012021"));
+    EXPECT_EQ(g.rshistorico.value(u("Certifica1")).toString(), p1);
+}
+
 TEST_F(JanelaHistorico, FrenteQuebraOCertificadoEmLinhasSeguidasDaTerceiraEQuartaPartes)
 {
     ano(mat, 2021, u("CONCEIÇÃO"));
@@ -320,14 +342,16 @@ TEST_F(JanelaHistorico, ImprimirSemImpressoraMensagemComumEJanelaAberta)
     ano(mat, 2020, u("ANA"));
     frmhistorico &f = janela();
     busca(f, mat, u("X"));
-    // A printer that cannot open a document, as a missing one; the preview needs none.
+    // A printer that cannot open a document; the preview needs none. The back page is offered as
+    // a PDF.
     struct SemImpressora : ui::RecordingPrinterBackend {
-        QPainter *abre() override { throw ui::ErroImpressora(u("Não há impressora instalada.")); }
+        QPainter *abre() override { throw ui::ErroImpressora(u("A impressora não pôde iniciar o documento.")); }
     };
     ui::Printer::padrao().usaDestino(std::make_shared<SemImpressora>());
     fechaAoAbrir<frmrelatório>();
     caixas->espera(u("        Continuar ?"), vbYes);
     caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+    caixas->espera(u("Deseja salvar em PDF?"), vbNo);
     COM_CAIXAS(f.cmdimprimir_Click());
     EXPECT_TRUE(IsLoaded<frmhistorico>());
     ui::Printer::padrao().usaDestino(impressora);
@@ -388,6 +412,7 @@ TEST_F(JanelaHistorico, VersoComFalhaNaPrimeiraOuNumaPaginaSeguinte)
         fechaAoAbrir<frmrelatório>();
         caixas->espera(u("        Continuar ?"), vbYes);
         caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        if (pagina == 1) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         EXPECT_NO_THROW(COM_CAIXAS(f.cmdimprimir_Click())) << pagina;
         EXPECT_EQ(impressora->documentosFechados(), 0) << pagina;
         EXPECT_EQ(impressora->documentosAbortados(), pagina == 1 ? 0 : 1) << pagina;

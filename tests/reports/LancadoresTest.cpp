@@ -131,8 +131,9 @@ TEST_F(LancadoresTest, EachEntryGuardsChoosesAndRecordsItsRequest)
             fechaAoAbrir<frmrelatório>(&relatorios);
         c.lanca();
         EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u("; ")).toStdString();
-        if (c.escolha.modo)
+        if (c.escolha.modo) {
             EXPECT_EQ(modoVisto, c.escolha.modo);
+        }
         if (!c.modelo) {
             EXPECT_TRUE(report::Controle::pedidos().isEmpty());
             continue;

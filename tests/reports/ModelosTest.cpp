@@ -46,11 +46,6 @@ Variant valorMaisLongo(const dao::FieldDef &c, int k)
     }
 }
 
-bool ehTexto(const Elemento &e)
-{
-    return e.tipo != Elemento::Linha && e.tipo != Elemento::Caixa && e.tipo != Elemento::Figura;
-}
-
 QList<const report::Banda *> bandas(const report::Modelo &m)
 {
     QList<const report::Banda *> r{&m.cabecalhoRelatorio, &m.cabecalhoPagina, &m.detalhe, &m.rodapePagina,
@@ -243,40 +238,206 @@ TEST_F(ModelosTest, NoTwoTextsOfARowOverlapWithTheLongestValues)
     }
 }
 
-// What a value too wide for its element prints: a text its start, a number or a date "#" across the
-// width (never a part of it), a broken text no more lines than its height holds.
-TEST_F(ModelosTest, AValueTooWideKeepsToItsElement)
+// The people's names a school really has, at the 50 characters the name box holds: plain capitals,
+// accented ones, and the widest letters.
+const QStringList &nomesLongos()
+{
+    static const QStringList n{u("MARIA APARECIDA DOS SANTOS DE OLIVEIRA CAVALCANTI"),
+                               u("JOÃO VITÓRIO CONCEIÇÃO GONÇALVES DE ASSUNÇÃO ÁVILA"),
+                               u("WAGNER WILLIAM MOMM WERNECK DE MELLO MAXWELL WOLFF")};
+    return n;
+}
+
+// Every template prints each of those names whole wherever it prints a person's name (on one line
+// or on several, never below 6 points), and the transcript's certificate sentence built from three
+// of them whole in its box; with the longest values everywhere else, nothing overlaps.
+TEST_F(ModelosTest, EveryNameOfUpTo50CharactersPrintsWhole)
+{
+    for (const QString &nome : nomesLongos()) {
+        ASSERT_LE(nome.size(), 50);
+        for (const QString &modelo : catalogo()) {
+            SCOPED_TRACE((modelo + u(" / ") + nome).toStdString());
+            const report::Modelo m = carrega(modelo);
+            preenche(m, m.colunas > 1 ? m.colunas + 1 : 3);
+            QStringList campos;
+            for (const report::NomeCampo &c : m.campos()) {
+                const QString campo = c.campo.toLower();
+                // Amounts a school takes in: three rows whose totals reach 9.999.999,99; counts and
+                // numbers of their own size.
+                const dao::FieldDef *f = schema::layoutAtual(c.tabela).campo(c.campo);
+                const Variant valor = f->type == dao::dbCurrency ? Variant(dao::Currency::fromDouble(3333333.33))
+                                      : f->type == dao::dbLong || f->type == dao::dbInteger  ? Variant(999)
+                                      : f->type == dao::dbDouble || f->type == dao::dbSingle ? Variant(99.99)
+                                      : campo == u("nome") || campo == u("nome_pai") || campo == u("nome_mãe")
+                                          ? Variant(nome)
+                                          : Variant();
+                if (valor.isNull() || valor.isEmpty()) continue;
+                db().execute(u("UPDATE \"") + c.tabela + u("\" SET \"") + c.campo + u("\" = ?"), {valor});
+                bool impresso = false;
+                for (const report::Banda *b : bandas(m))
+                    for (const Elemento &e : b->elementos)
+                        impresso = impresso || (e.tipo == Elemento::Campo && e.campo == c);
+                if (valor.isText() && impresso) campos << c.chave();
+            }
+            const QString certificado = u("Certificamos que ") + nome + u(", Filho(a) de ") + nome + u(" e de ") +
+                                        nome + u(", natural de ") + nome.left(40) +
+                                        u(" - RJ, nascido(a) em 28/12/2088.");
+            roda(modelo, [&](report::Controle &c) {
+                formulas(c, m);
+                if (modelo == u("historico.rpt")) c.setFormula(0, u("certificado=?1"), {certificado});
+            });
+            const QStringList falhas = sobreposicoes(impressora->operacoes(), larguraUtil(m));
+            EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u("\n")).toStdString();
+            QStringList esperados;
+            if (!campos.isEmpty()) esperados << nome;
+            if (modelo == u("historico.rpt")) esperados << certificado;
+            const QString impresso = textos().join(QLatin1Char(' '));
+            for (const QString &e : esperados)
+                EXPECT_TRUE(impresso.contains(e)) << campos.join(u(", ")).toStdString() << "\n"
+                                                  << textos().join(u(" | ")).toStdString();
+            for (const ui::PrinterOp &op : impressora->operacoes()) {
+                if (op.tipo != ui::PrinterOp::Texto) continue;
+                if (op.texto.size() > 3 && (nome.contains(op.texto) || certificado.contains(op.texto))) {
+                    EXPECT_GE(op.tamanho, 6.0) << op.texto.toStdString();
+                }
+                EXPECT_FALSE(op.texto.startsWith(u("#"))) << textos().join(u(" | ")).toStdString();
+            }
+        }
+    }
+}
+
+// "Somente as turmas com os Valores" prints a class's totals and no person: no "Matrícula" or
+// "Nome" heads over columns that never print; the layout with the people keeps them.
+TEST_F(ModelosTest, ClassTotalsCarryNoHeadsOfPeopleColumns)
+{
+    for (const char *modelo : {"pgtoturmavlrB.rpt", "pgtoturmavlr.rpt"}) {
+        SCOPED_TRACE(modelo);
+        preenche(carrega(u(modelo)), 2);
+        roda(u(modelo));
+        const QStringList t = textos();
+        const bool pessoas = u(modelo) == u("pgtoturmavlr.rpt");
+        EXPECT_TRUE(t.contains(u("Jan")) && t.contains(u("Dez")));
+        EXPECT_EQ(t.contains(u("Matrícula")), pessoas);
+        EXPECT_EQ(t.contains(u("Nome")), pessoas);
+    }
+}
+
+// The transcript's front page names the school once when its legal and trade names are one name
+// (blanks at the ends and letter case aside), and both when they differ.
+TEST_F(ModelosTest, TranscriptFrontNamesTheSchoolOnceWhenBothNamesAreOne)
+{
+    insere(u("historico"), {{u("Matrícula"), u("A2024-000012024")}, {u("Nome"), u("ANA")}});
+    const struct {
+        const char *fantasia, *razao;
+        int vezes;
+    } casos[] = {{"COLÉGIO ALFA", "COLÉGIO ALFA", 1},
+                 {"COLÉGIO ALFA", " Colégio Alfa ", 1},
+                 {"COLÉGIO ALFA", "ALFA ENSINO LTDA", 2}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.razao);
+        db().execute(u("DELETE FROM \"empresa\""));
+        insere(u("empresa"), {{u("fantasia"), u(c.fantasia)}, {u("razão_social"), u(c.razao)}});
+        roda(u("historico.rpt"));
+        int vezes = 0;
+        for (const QString &t : textos())
+            vezes += t.trimmed().compare(u("COLÉGIO ALFA"), Qt::CaseInsensitive) == 0 || t == u("ALFA ENSINO LTDA");
+        EXPECT_EQ(vezes, c.vezes) << textos().join(u(" | ")).toStdString();
+    }
+}
+
+// What a value too wide for its element prints: a text whole in a smaller face of its own, else on
+// the lines its room holds, else (no room at 6 points) its start and "…"; a number smaller, else "#"
+// across the width (never a part of it); a broken text with a height no more lines than that holds.
+TEST_F(ModelosTest, AValueTooWideIsPrintedWholeWhereItCanBe)
 {
     QFile modelo(pasta.filePath(u("estreito.rpt")));
     ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
-    modelo.write(R"({"tabela": "caixa", "bandas": {"detalhe": {"altura": 20, "elementos": [
-        {"tipo": "campo", "campo": "caixa.nome", "x": 0, "y": 0, "largura": 20},
-        {"tipo": "campo", "campo": "caixa.valor_entrada", "formato": "moeda", "x": 30, "y": 0, "largura": 8},
-        {"tipo": "campo", "campo": "caixa.data", "formato": "data", "x": 40, "y": 0, "largura": 6},
-        {"tipo": "campo", "campo": "caixa.histórico", "quebra": true, "x": 50, "y": 0, "largura": 30, "altura": 9},
-        {"tipo": "campo", "campo": "caixa.local", "x": 90, "y": 0, "largura": 40}]}}})");
+    modelo.write(R"({"tabela": "caixa", "bandas": {"detalhe": {"altura": 14, "elementos": [
+        {"tipo": "campo", "campo": "caixa.nome", "x": 0, "y": 0, "largura": 30},
+        {"tipo": "campo", "campo": "caixa.turma", "x": 35, "y": 0, "largura": 25},
+        {"tipo": "campo", "campo": "caixa.usuário", "x": 35, "y": 5, "largura": 12},
+        {"tipo": "campo", "campo": "caixa.histórico", "x": 65, "y": 0, "largura": 25},
+        {"tipo": "campo", "campo": "caixa.matrícula", "x": 65, "y": 3.5, "largura": 25},
+        {"tipo": "campo", "campo": "caixa.valor_entrada", "formato": "moeda", "x": 95, "y": 0, "largura": 20},
+        {"tipo": "campo", "campo": "caixa.valor_saída", "formato": "moeda", "x": 95, "y": 5, "largura": 8},
+        {"tipo": "campo", "campo": "caixa.data", "formato": "data", "x": 120, "y": 0, "largura": 6},
+        {"tipo": "campo", "campo": "caixa.obs", "quebra": true, "x": 130, "y": 0, "largura": 30, "altura": 5},
+        {"tipo": "campo", "campo": "caixa.documento", "x": 165, "y": 0, "largura": 30}]}}})");
     modelo.close();
+    const QString nome = u("MARIA APARECIDA DOS SANTOS DE OLIVEIRA CAVALCANTI");
     const QString historico = u("PAGTO. MENSALIDADE A2024-00001 VENC. EM 10/03/2024");
-    insere(u("caixa"), {{u("nome"), u("MARIA APARECIDA DOS SANTOS")}, {u("valor_entrada"), dao::Currency::fromDouble(1234567.89)},
-                        {u("data"), QDate(2024, 3, 11)}, {u("histórico"), historico}, {u("local"), u("SECRETARIA")}});
+    const QString obs = u("WAGNER WILLIAM MOMM WERNECK DE MELLO MAXWELL WOLFF");
+    insere(u("caixa"), {{u("nome"), nome},
+                        {u("turma"), u("3º ANO B - MANHÃ")},
+                        {u("usuário"), u("ADMINISTRADOR")},
+                        {u("histórico"), historico},
+                        {u("matrícula"), u("A2024-00001")},
+                        {u("valor_entrada"), dao::Currency::fromDouble(9999999.99)},
+                        {u("valor_saída"), dao::Currency::fromDouble(1234567.89)},
+                        {u("data"), QDate(2024, 3, 11)},
+                        {u("obs"), obs},
+                        {u("documento"), u("RECIBO 123")}});
     roda(u("estreito.rpt"));
     QList<ui::PrinterOp> t;
     for (const ui::PrinterOp &op : impressora->operacoes())
         if (op.tipo == ui::PrinterOp::Texto) t << op;
-    ASSERT_EQ(t.size(), 6);
-    EXPECT_TRUE(u("MARIA APARECIDA DOS SANTOS").startsWith(t[0].texto));
-    EXPECT_GE(t[0].texto.size(), 5);
-    EXPECT_LE(t[0].x2, 20.0);
-    for (const int i : {1, 2}) {
-        EXPECT_FALSE(t[i].texto.isEmpty());
-        EXPECT_EQ(t[i].texto, QString(t[i].texto.size(), u'#'));
-        EXPECT_LE(t[i].x2 - t[i].x1, i == 1 ? 8.0 : 6.0);
+    // The lines of the element at `x` (the first row of elements: above `ate`).
+    auto de = [&](double x, double ate = 3) {
+        QList<ui::PrinterOp> r;
+        for (const ui::PrinterOp &op : t)
+            if (op.x1 >= x - 1e-6 && op.x1 < x + 25 && op.y1 < ate) r << op;
+        return r;
+    };
+    auto junto = [](const QList<ui::PrinterOp> &ops) {
+        QStringList l;
+        for (const ui::PrinterOp &op : ops) l << op.texto;
+        return l.join(u' ');
+    };
+    // Too wide even at 6 points, with the band under it: on lines, whole, each within its width and
+    // all within the band, in one face no smaller than 6 points.
+    const QList<ui::PrinterOp> n = de(0, 14);
+    ASSERT_GE(n.size(), 2);
+    EXPECT_EQ(junto(n).toStdString(), nome.toStdString());
+    for (const ui::PrinterOp &op : n) {
+        EXPECT_LE(op.x2, 30.0 + 1e-9) << op.texto.toStdString();
+        EXPECT_EQ(op.tamanho, n[0].tamanho);
+        EXPECT_GE(op.tamanho, 6.0);
+        EXPECT_LE(op.y2, 14.0 + 1e-9);
     }
-    // Two lines fit in 9 mm at 10 points: the history's first two, each within 30 mm.
-    EXPECT_TRUE(historico.startsWith(t[3].texto + u(" ") + t[4].texto));
-    EXPECT_GT(t[4].y1, t[3].y1);
-    for (const int i : {3, 4}) EXPECT_LE(t[i].x2, 80.0 + 1e-9);
-    EXPECT_EQ(t[5].texto, u("SECRETARIA"));   // one that fits is left whole
+    // A little too wide: one line, a smaller face just small enough.
+    const QList<ui::PrinterOp> turma = de(35);
+    ASSERT_EQ(turma.size(), 1);
+    EXPECT_EQ(turma[0].texto, u("3º ANO B - MANHÃ"));
+    EXPECT_LT(turma[0].tamanho, 10.0);
+    EXPECT_GE(turma[0].tamanho, 6.0);
+    EXPECT_LE(turma[0].x2, 60.0 + 1e-9);
+    EXPECT_GT(turma[0].x2, 59.0);
+    // No room for a second line and too wide at 6 points: its start and "…".
+    const QList<ui::PrinterOp> h = de(65);
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_TRUE(h[0].texto.endsWith(u("…")));
+    EXPECT_TRUE(historico.startsWith(h[0].texto.chopped(1)));
+    EXPECT_EQ(h[0].tamanho, 6.0);
+    EXPECT_LE(h[0].x2, 90.0 + 1e-9);
+    // Money: 9.999.999,99 whole in a smaller face; where not even 6 points hold it, "#".
+    const QList<ui::PrinterOp> v = de(95);
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(v[0].texto, u("R$ 9.999.999,99"));
+    EXPECT_LE(v[0].x2, 115.0 + 1e-9);
+    for (const ui::PrinterOp &op : t)
+        if ((op.x1 >= 95 && op.y1 >= 3 && op.x1 < 104) || (op.x1 >= 120 && op.x1 < 127)) {
+            EXPECT_FALSE(op.texto.isEmpty());
+            EXPECT_EQ(op.texto, QString(op.texto.size(), u'#'));
+            EXPECT_LE(op.x2 - op.x1, op.x1 >= 120 ? 6.0 : 8.0);
+        }
+    // A broken text keeps to its height: the lines that fit at 6 points, the last ending in "…".
+    const QList<ui::PrinterOp> l = de(130);
+    ASSERT_GE(l.size(), 2);
+    EXPECT_TRUE(l.last().texto.endsWith(u("…")));
+    EXPECT_TRUE(obs.startsWith(junto(l).chopped(1)));
+    EXPECT_LE(l.last().y2, 5.0 + 1e-9);
+    EXPECT_EQ(de(165).value(0).texto, u("RECIBO 123"));   // one that fits is left as it is
+    EXPECT_EQ(de(165).value(0).tamanho, 10.0);
 }
 
 // The cash book as the payment desk writes it: every value whole, in its own column.

@@ -130,6 +130,16 @@ TEST_F(RelatorioTest, CoverShowsTheSchoolAndWritesAPdf)
                            u("RUA DAS FLORES, 10"), u("Bairro: CENTRO"), u("RECIFE"), u(" - PE"), u("CEP: 50000-000"),
                            u("Tel.: (81)3333-4444")}));
 
+    // A masked value never typed prints nothing; one typed short, without its placeholders.
+    db().execute(u("UPDATE empresa SET cnpj = ?, cep = ?, tel1 = ?"),
+                 {u("__.___.___/____-__"), u("__.___-___"), u("(021)27001234_")});
+    impressora->limpa();
+    imprime(u("capaboleto.rpt"));
+    const QStringList t = impressora->textos();
+    EXPECT_TRUE(t.contains(u("CNPJ: ")) && t.contains(u("CEP: ")) && t.contains(u("Tel.: (021)27001234")))
+        << t.join(u(" | ")).toStdString();
+    EXPECT_FALSE(t.join(QString()).contains(QLatin1Char('_')));
+
     for (const char *modelo : {"capaboleto.rpt", "relação2.rpt"}) {
         const QString pdf = pasta.filePath(u(modelo) + u(".pdf"));
         report::Controle c;

@@ -175,11 +175,11 @@ TEST_F(ImportacaoJanelaTest, OneRowAndTitleOnly)
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
 }
 
-TEST_F(ImportacaoJanelaTest, NameBoxSitsBelowItsFrameCaption)
+TEST_F(ImportacaoJanelaTest, NameBoxInsideItsUncaptionedFrame)
 {
     frmexcel_proced &f = Form<frmexcel_proced>();
-    EXPECT_GE(f.Text2->y(), f.Frame2->contentsRect().top());
-    EXPECT_LE(f.Text2->geometry().bottom(), f.Frame2->contentsRect().bottom());
+    EXPECT_EQ(f.Frame2->title(), QString());
+    EXPECT_TRUE(f.Frame2->contentsRect().contains(f.Text2->geometry())) << f.Text2->geometry().x();
 }
 
 // Pictures to look at: KVD_CAPTURAS=<folder> under a real display writes them there.

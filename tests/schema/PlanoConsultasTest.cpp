@@ -140,7 +140,9 @@ TEST_F(PlanoConsultasTest, ListaDeNomesIgualALinhasNaOrdemDeInclusao)
         EXPECT_EQ(caixa.currentText(), QString());
         QStringList r;
         for (int i = 0; i < caixa.count(); ++i) r << caixa.itemText(i);
-        if (!r.isEmpty()) EXPECT_EQ(caixa.findText(r.last()), r.size() - 1);
+        if (!r.isEmpty()) {
+            EXPECT_EQ(caixa.findText(r.last()), r.size() - 1);
+        }
         return r;
     };
     for (int semIndice = 0; semIndice < 2; ++semIndice) {

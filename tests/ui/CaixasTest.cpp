@@ -4,7 +4,11 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Programa.h"
 #include "tests/support/Caixas.h"
+#include "tests/support/CaixasReaisComTecla.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using ui::CaixaVista;
@@ -107,4 +111,42 @@ TEST(Caixas, InnerScriptGivesTheOuterOneBackWhenItEnds)
     }
     MsgBox("fora");
     EXPECT_CAIXAS_OK(externo);
+}
+
+// The real boxes ask the window manager for no minimise or maximise button, and for a close box
+// only where the box has an answer for a close (a lone OK, or Cancel); the input box keeps its size.
+TEST(Caixas, RealBoxesAskForTheTitleBarButtonsOfTheirKind)
+{
+    const Qt::WindowFlags botoes =
+        Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    struct Vista {
+        Qt::WindowFlags botoes;
+        bool tamanhoFixo = false;
+    };
+    Vista vista;
+    auto olha = [&vista, botoes] {
+        QTimer::singleShot(0, [&vista, botoes] {
+            QWidget *caixa = QApplication::activeModalWidget();
+            ASSERT_NE(caixa, nullptr);
+            vista = {caixa->windowFlags() & botoes, caixa->minimumSize() == caixa->maximumSize()};
+        });
+    };
+    CaixasReaisComTecla caixas;
+    const std::pair<int, Qt::WindowFlags> casos[] = {
+        {vbOKOnly, Qt::WindowCloseButtonHint},
+        {vbOKCancel, Qt::WindowCloseButtonHint},
+        {vbYesNoCancel, Qt::WindowCloseButtonHint},
+        {vbRetryCancel, Qt::WindowCloseButtonHint},
+        {vbYesNo, Qt::WindowFlags()},
+        {vbAbortRetryIgnore, Qt::WindowFlags()},
+    };
+    for (const auto &[tipo, esperado] : casos) {
+        olha();
+        MsgBox(QStringLiteral("Pergunta"), tipo);
+        EXPECT_EQ(vista.botoes, esperado) << tipo;
+    }
+    olha();
+    InputBox(QStringLiteral("Digite o nome"));
+    EXPECT_EQ(vista.botoes, Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(vista.tamanhoFixo);
 }

@@ -207,7 +207,9 @@ TEST_F(Janelas, WindowManagerCloseActsAsTheWindowsOwnExit)
         fechaPeloGerenciador(w);
         QCoreApplication::processEvents();
         EXPECT_EQ(ui::RegistroFormularios::carregado(tipo) != nullptr, c.fica) << c.nome;
-        if (c.fica) EXPECT_TRUE(w.isVisible()) << c.nome;
+        if (c.fica) {
+            EXPECT_TRUE(w.isVisible()) << c.nome;
+        }
         EXPECT_EQ(frmfixa::saidas, c.saidas) << c.nome;
         UnloadAll();
     }
@@ -267,6 +269,46 @@ TEST_F(Janelas, ActivatingTheMainWindowBringsAMinimisedModalDialogBack)
     });
     Form<frmfixa>().ShowModal();
     EXPECT_TRUE(voltou);
+}
+
+// The title bar a window asks the window manager for has the buttons it was designed with and no
+// others: none on a fixed window without control box, the close box alone on a dialog that has
+// one. A maximised window without a maximise button that the window manager gives back its size
+// (a window manager that draws the button anyway) is maximised again; the program's own change of
+// state and a window with the button keep what they asked for.
+TEST_F(Janelas, WindowsAskForTheTitleBarButtonsTheyWereDesignedWith)
+{
+    const Qt::WindowFlags botoes =
+        Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    Form<frmfixa>().Show();
+    Form<frmteste>().Show();
+    EXPECT_EQ(Form<frmfixa>().windowFlags() & botoes, Qt::WindowFlags());
+    EXPECT_EQ(Form<frmteste>().windowFlags() & botoes, Qt::WindowCloseButtonHint);
+
+    // What the window system's restore would do; under no window manager nobody else does.
+    auto restaura = [](QWidget &w) {
+        w.windowHandle()->setWindowStates(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    };
+    frmprincipal &p = Form<frmprincipal>();
+    p.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    p.setWindowState(Qt::WindowMaximized);
+    p.Show();
+    ASSERT_TRUE(espera([&p] { return p.isMaximized(); }));
+    restaura(p);
+    EXPECT_TRUE(espera([&p] { return p.isMaximized(); }));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(p.frameGeometry()));
+    p.setWindowState(Qt::WindowNoState);
+    QTest::qWait(20);
+    EXPECT_FALSE(p.isMaximized());
+
+    p.setWindowFlags(p.windowFlags() | Qt::WindowMaximizeButtonHint);
+    p.setWindowState(Qt::WindowMaximized);
+    p.Show();
+    ASSERT_TRUE(espera([&p] { return p.isMaximized(); }));
+    restaura(p);
+    EXPECT_FALSE(p.isMaximized());
 }
 
 TEST_F(Janelas, WindowLargerThanTheScreenScrollsAndOneThatFitsStaysAsDesigned)

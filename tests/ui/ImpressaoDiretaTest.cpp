@@ -12,8 +12,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -43,6 +46,8 @@ protected:
     void TearDown() override { EXPECT_TRUE(caixas.verificaFim().isEmpty()) << caixas.verificaFim().join(QLatin1Char('\n')).toStdString(); }
 };
 
+// The printout's own message; a printer that failed before its first page went out then offers the
+// same pages as a PDF, one that stopped later does not (its first pages are on paper).
 TEST_F(ImpressaoDireta, FalhaNaPrimeiraOuNumaPaginaSeguinteMostraATextoDoImpresso)
 {
     ui::FalhaImpressao f;
@@ -52,16 +57,19 @@ TEST_F(ImpressaoDireta, FalhaNaPrimeiraOuNumaPaginaSeguinteMostraATextoDoImpress
         gravador->limpa();
         gravador->falhaNaPagina(pagina, 482, u("A impressora parou."));
         caixas.espera(u("Erro 482: A impressora parou."));
+        if (pagina == 1) caixas.espera(u("Deseja salvar em PDF?"), vbNo);
         bool ok = true;
         EXPECT_NO_THROW(ok = ui::ImprimeDireto(p, f, duasPaginas));
         EXPECT_FALSE(ok);
         EXPECT_EQ(gravador->documentosFechados(), 0);
         EXPECT_EQ(gravador->documentosAbortados(), pagina == 1 ? 0 : 1);
-        EXPECT_EQ(caixas.vistas().last().icone, vbCritical);
+        EXPECT_EQ(caixas.vistas()[pagina == 1 ? caixas.vistas().size() - 2 : caixas.vistas().size() - 1].icone,
+                  vbCritical);
     }
     // Without words of its own, the number and the printer's description.
     gravador->falhaNaPagina(1, 482, u("A impressora parou."));
     caixas.espera(u("Número  482 - A impressora parou."));
+    caixas.espera(u("Deseja salvar em PDF?"), vbNo);
     EXPECT_FALSE(ui::ImprimeDireto(p, {}, duasPaginas));
     // Working again, the next printout is a document of its own.
     gravador->falhaNaPagina(0);
@@ -70,6 +78,51 @@ TEST_F(ImpressaoDireta, FalhaNaPrimeiraOuNumaPaginaSeguinteMostraATextoDoImpress
     EXPECT_EQ(gravador->documentosAbertos(), 1);
     EXPECT_EQ(gravador->documentosFechados(), 1);
     EXPECT_EQ(gravador->paginas(), 2);
+}
+
+// The machine's own printer, named but out of reach (a print service whose socket does not exist,
+// a default queue in the user's settings): the printout's message, then the same pages as a PDF.
+// With no queue named at all, the printout's words for a missing printer.
+TEST_F(ImpressaoDireta, ImpressoraQueNaoComecaOfereceOPdf)
+{
+    qputenv("CUPS_SERVER", pasta.filePath(u("sem-servico.sock")).toLocal8Bit());
+    qputenv("HOME", pasta.path().toLocal8Bit());
+    qunsetenv("LPDEST");
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "o serviço de impressão desta máquina já foi lido por outro teste";
+    ui::FalhaImpressao f;
+    f.erro = [](int numero, const QString &descricao) {
+        return descricao + u(" (") + QString::number(numero) + u(")");
+    };
+    f.semImpressora = u("Não há uma impressora instalada.");
+    const struct {
+        const char *fila, *lpoptions, *mensagem;
+    } casos[] = {{"secretaria", nullptr, "A impressora não pôde iniciar o documento. (482)"},
+                 {nullptr, "Default diretoria\n", "A impressora não pôde iniciar o documento. (482)"},
+                 {nullptr, nullptr, "Não há uma impressora instalada."}};
+    int k = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        c.fila ? qputenv("PRINTER", c.fila) : qunsetenv("PRINTER");
+        QDir(pasta.path()).mkpath(u(".cups"));
+        QFile lpoptions(pasta.filePath(u(".cups/lpoptions")));
+        if (c.lpoptions) {
+            ASSERT_TRUE(lpoptions.open(QIODevice::WriteOnly));
+            lpoptions.write(c.lpoptions);
+            lpoptions.close();
+        } else {
+            lpoptions.remove();
+        }
+        Printer real(ui::QPrinterBackend::impressoraPadrao());
+        const QString saida = pasta.filePath(u("saida%1.pdf").arg(++k));
+        caixas.espera(u(c.mensagem));
+        caixas.espera(u("Deseja salvar em PDF?"), vbYes);
+        caixas.esperaSalvar(u("Salvar como PDF"), saida);
+        EXPECT_TRUE(ui::ImprimeDireto(real, f, duasPaginas));
+        const QString texto = ferramentas::textoDoPdf(saida);
+        EXPECT_TRUE(texto.contains(u("PRIMEIRA PÁGINA")) && texto.contains(u("SEGUNDA PÁGINA"))) << texto.toStdString();
+        EXPECT_EQ(texto.count(QLatin1Char('\f')), 2);
+    }
 }
 
 // Another error (a database one) drops the document and goes on to the caller's trap.

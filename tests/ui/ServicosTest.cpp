@@ -1,10 +1,11 @@
-// Geometry and colours, the clock, ending the program, settings and file names.
+// Geometry and colours, the clock, ending the program, settings, file names and printed values.
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/ProgramaEncerrado.h"
 #include "platform/ui/Relogio.h"
+#include "platform/ui/TextoLimpo.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,4 +188,24 @@ TEST(Arquivos, NamesStayInTheirFolderAndAreFoundWithoutCase)
     EXPECT_EQ(ui::achaSemCaixa(dir.filePath("FOTOS"), "../escola.mdb"), "");
     EXPECT_EQ(ui::caminhoDentro(dir.path(), "novo.bmp"), dir.filePath("novo.bmp"));
     EXPECT_EQ(ui::caminhoDentro(dir.path(), "../novo.bmp"), "");
+}
+
+// What a masked value prints as: never typed, nothing; typed short, without its placeholders; a
+// text with letters as it stands.
+TEST(ValorImpresso, MaskPlaceholdersNeverPrint)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"__.___.___/____-__", ""},
+        {"___ ___ ___-__", ""},
+        {"__/__/____", ""},
+        {"  -  ", ""},
+        {"", ""},
+        {"(021)27001234_", "(021)27001234"},
+        {"12.345-___", "12.345-"},
+        {"12.345-678", "12.345-678"},
+        {"MARIA_JOSÉ", "MARIA_JOSÉ"},
+        {"RUA A - ", "RUA A - "},
+    };
+    for (const auto &[valor, impresso] : casos)
+        EXPECT_EQ(ui::valorImpresso(QString::fromUtf8(valor)), QString::fromUtf8(impresso)) << valor;
 }

@@ -270,6 +270,50 @@ TEST(Teclado, EveryWayTheFocusComesBackSelectsTheWholeText)
     }
 }
 
+// A text the program puts into a box shows from its start, whatever window or box it is: a box
+// filled before it shows, while it shows, or a drop-down list's; the box being typed into keeps
+// its caret, and the focus still selects the whole text.
+TEST(Teclado, TextTheProgramPutsInABoxShowsFromItsStart)
+{
+    const QString longo = QString::fromUtf8("MARIA EDUARDA CONCEIÇÃO DE ALBUQUERQUE DA ASSUNÇÃO");
+    QDialog d;
+    auto *l = new QVBoxLayout(&d);
+    auto *antes = new QLineEdit(&d);
+    auto *nome = new QLineEdit(&d);
+    auto *lista = new QComboBox(&d);
+    lista->setEditable(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{antes, nome, lista}) {
+        w->setFixedWidth(120);
+        l->addWidget(w);
+    }
+    Teclado::padrao(nome);
+    nome->setText(longo);   // before the window shows
+    ativaJanela(d);
+    antes->setFocus();
+    // The caret at the start is what scrolls a box to its start: the first letter stands at the left.
+    auto mostraDoInicio = [](QLineEdit *e) {
+        e->grab();
+        return e->cursorPosition() == 0 && e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() < 10;
+    };
+    EXPECT_TRUE(mostraDoInicio(nome));
+
+    nome->setText(QString::fromUtf8("JOÃO ") + longo);   // while it shows
+    EXPECT_TRUE(mostraDoInicio(nome));
+    lista->setEditText(longo);
+    EXPECT_TRUE(mostraDoInicio(lista->lineEdit()));
+    lista->addItem(QString::fromUtf8("ANA ") + longo);
+    lista->setCurrentIndex(0);
+    EXPECT_TRUE(mostraDoInicio(lista->lineEdit()));
+
+    // Reached, the box selects its whole text; typed into, it keeps the caret where the typing is.
+    QTest::keyClick(antes, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([nome] { return nome->hasFocus(); }));
+    EXPECT_EQ(nome->selectedText(), nome->text());
+    QTest::keyClicks(nome, "MARIA EDUARDA CONCEICAO DE ALBUQUERQUE");
+    EXPECT_EQ(nome->text(), "MARIA EDUARDA CONCEICAO DE ALBUQUERQUE");
+    EXPECT_EQ(nome->cursorPosition(), nome->text().size());
+}
+
 // A drop-down box that opens its list on focus: it opens when reached from the keyboard or by a
 // click, and coming back from the list (a choice, Escape, a click elsewhere) leaves it shut, so
 // that the focus can always leave the box.

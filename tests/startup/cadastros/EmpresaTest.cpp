@@ -11,6 +11,7 @@
 #include "core/Globais.h"
 #include "startup/frmempresa.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/Capturas.h"
 #include "tests/support/CaixasReaisComTecla.h"
 #include "tests/support/EventosReais.h"
 
@@ -311,7 +312,7 @@ TEST_F(EmpresaTest, StateListOffersTocantinsLast)
     EXPECT_EQ(e.at(1), u("RJ"));
     EXPECT_EQ(e.last(), u("TO"));
     EXPECT_EQ(e.count(u("TO")), 1);
-    auto &j = janela();
+    janela();
     preencheValido();
     escolheEstado(u("TO"));
     salva();
@@ -340,7 +341,7 @@ TEST_F(EmpresaTest, Captura)
     j.txtdiretor[0]->setText(u("MARIA DA SILVA"));
     j.txtsecretário[0]->setText(u("LÚCIA SOUZA"));
     j.Show();
-    j.grab().save(u("/tmp/frmempresa.png"));
+    j.grab().save(pastaCapturas() + u("frmempresa.png"));
 }
 
 } // namespace

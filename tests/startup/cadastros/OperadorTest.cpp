@@ -9,6 +9,7 @@
 #include "startup/Operadores.h"
 #include "startup/frmoperador.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/Capturas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -369,9 +370,9 @@ TEST_F(OperadorTest, Captura)
     poe({u("01"), u("ANA"), u("ANA"), u("ADMINISTRADOR"), u("ABC"), {{u("inclui_A"), true}, {u("inclui_C"), true}}});
     auto &j = janela();
     j.Show();
-    j.grab().save(u("/tmp/frmoperador.png"));
+    j.grab().save(pastaCapturas() + u("frmoperador.png"));
     j.cmdalterar_Click();
-    j.grab().save(u("/tmp/frmoperador_alterar.png"));
+    j.grab().save(pastaCapturas() + u("frmoperador_alterar.png"));
 }
 
 } // namespace

@@ -7,19 +7,23 @@
 #include "courses/frmescolhaturma.h"
 #include "courses/frmexcluir_turma.h"
 #include "courses/frmmaterias.h"
+#include "enrolment/Frm_Pesq_Alunos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ProgramaEncerrado.h"
+#include "platform/ui/Relogio.h"
 #include "registration/frmcadastraaluno.h"
 #include "reports/frmCompactador.h"
+#include "reports/frmdata.h"
 #include "reports/frmexcel_proced.h"
 #include "core/Globais.h"
 #include "startup/frmempresa.h"
 #include "startup/frmlogin.h"
 #include "startup/frmoperador.h"
 #include "startup/frmsenha2.h"
+#include "startup/Inicio.h"
 #include "startup/frmtrabalho.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/Modal.h"
@@ -213,6 +217,35 @@ TEST_F(PrincipalTest, MenuTreeCaptionsShortcutsAndDesignState)
     }
 }
 
+TEST_F(PrincipalTest, EveryMenuBarEntryShowsTheLineUnderItsAccessKey)
+{
+    frmtrabalho &f = janela();
+    f.Show();
+    QMenuBar *barra = f.menuBar();
+    // The line is the ink the caption adds over the same caption without its "&": a run of dark
+    // pixels along one row where there was none (the "j" of "A&juda" hid its line in its tail).
+    auto linhaMaisLonga = [barra](QAction *a) {
+        const QRect lugar = barra->actionGeometry(a);
+        const QString legenda = a->text();
+        const QImage com = barra->grab(lugar).toImage();
+        a->setText(QString(legenda).remove(u'&'));
+        const QImage sem = barra->grab(lugar).toImage();
+        a->setText(legenda);
+        int maior = 0;
+        for (int y = 0; y < com.height(); ++y)
+            for (int x = 0, corrida = 0; x < com.width(); ++x) {
+                const bool nova = qGray(com.pixel(x, y)) < 128 && qGray(sem.pixel(x, y)) > 192;
+                corrida = nova ? corrida + 1 : 0;
+                maior = std::max(maior, corrida);
+            }
+        return maior;
+    };
+    for (QAction *a : barra->actions()) {
+        if (!a->isVisible() || !a->text().contains(u'&')) continue;
+        EXPECT_GE(linhaMaisLonga(a), 2) << a->text().toStdString();
+    }
+}
+
 TEST_F(PrincipalTest, ToolbarButtonsKeysAndTooltips)
 {
     struct Botao {
@@ -393,6 +426,38 @@ TEST_F(PrincipalTest, BackupEntryAndButtonOpenBackupWindow)
         EXPECT_EQ(canceladoAoAbrir.toString(), u("NÃO"));
         EXPECT_FALSE(Form<frmCompactador>().isVisible());
     }
+}
+
+// "Cadastros" opens the search window; its "&Mapa", which nothing shows, would open the day-month
+// prompt as designed, with nothing handed in or read back.
+TEST_F(PrincipalTest, SearchWindowMapaOpensTheDayMonthPrompt)
+{
+    ASSERT_FALSE(abreBanco());
+    LigaModulos();
+    ui::Relogio::fixa(QDate(2024, 3, 15));
+    bool escondido = false, modal = false, comoDesenhado = false;
+    QString consulta;
+    quandoAbrir<Frm_Pesq_Alunos>([&](Frm_Pesq_Alunos &p) {
+        escondido = p.cmdmapa->text() == u("&Mapa") && !p.cmdmapa->isVisible();
+        consulta = p.Lbl_Total->text();
+        quandoAbrir<frmdata>([&](frmdata &d) {
+            modal = d.isModal();
+            comoDesenhado = d.lblescolha->text().isEmpty() && d.cbodia->isVisibleTo(&d) &&
+                            d.cbodia->currentText() == u("15") && d.cbomes->currentText() == u("Março");
+            d.cbodia->setCurrentIndex(9);
+            d.cmdok->click();
+        });
+        p.cmdmapa->click();
+        EXPECT_FALSE(IsLoaded<frmdata>());
+        EXPECT_EQ(p.Lbl_Total->text(), consulta);
+        p.Btn_Sair_Click();
+    });
+    COM_CAIXAS(janela().Toolbar1_ButtonClick(u("Cadastros")));
+    EXPECT_TRUE(escondido);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(comoDesenhado);
+    EXPECT_EQ(g.resultadoescolha.toDouble(), 10.0);
+    EXPECT_FALSE(IsLoaded<Frm_Pesq_Alunos>());
 }
 
 // "&Pesquisar" and the toolbar's "Pesquisar" open the registration window on the first person by
