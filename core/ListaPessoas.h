@@ -8,6 +8,7 @@
 #include <vector>
 
 class QComboBox;
+class QFontMetrics;
 
 // The person pick-list item: the name padded to 50 characters and one blank (one blank after a
 // longer name), then the registration number, always the last 11 characters.
@@ -27,6 +28,10 @@ public:
     // One more person at the end; `ordem` is when the person was added.
     void acrescenta(QByteArrayView nome, QByteArrayView matricula, qint64 ordem = 0);
     void remove(qsizetype i, qsizetype quantas);
+
+    // The width of the widest item in `fm`, in pixels: the stored texts measured character by
+    // character (no item is made), the widest one laid out whole.
+    int larguraMaisLarga(const QFontMetrics &fm) const;
 
 private:
     friend ListaDePessoas PessoasPorNome(bool soAlunos);
@@ -56,11 +61,15 @@ public:
     // The box's clear() empties the list through this.
     bool removeRows(int linha, int quantas, const QModelIndex &pai = {}) override;
 
+    const ListaDePessoas &lista() const { return lista_; }
+
 private:
     ListaDePessoas lista_;
 };
 
 // Puts a long pick list into an editable box: the list replaces its items, nothing is chosen and
 // the box is left empty. Every row of its drop-down is one line high, so the drop-down does not
-// measure each of a hundred thousand items before it opens.
+// measure each of a hundred thousand items before it opens; the drop-down is as wide as the widest
+// item (the screen's width at most), so that a long name keeps its registration number in sight,
+// while the shut box may cut it.
 void PoeNaCaixa(QComboBox *caixa, QAbstractItemModel *lista);

@@ -150,6 +150,8 @@ frmcarne::frmcarne()
     ui::Teclado::maiusculas(txtmatrícula);
     cbonome->installEventFilter(this);
     txtmatrícula->installEventFilter(this);
+    Frame1->installEventFilter(this);
+    ajustaAltura();
 
     auto liga = [this](QPushButton *b, void (frmcarne::*f)()) {
         LigaTratador(b, &QPushButton::clicked, this, f);
@@ -176,8 +178,24 @@ void frmcarne::Form_Load()
         for (QPushButton *b : {cmdimprimir, cmdimptodos, cmdbolet}) b->setEnabled(false);
 }
 
+// The window's height follows what it shows: the slip, and under it the chooser when the lookup
+// opener shows it, with below the lowest of them the margin its labels keep from the window's top
+// (120 twips). The hidden controls take no room. The payment window's hand-over leaves the chooser
+// hidden, and its place would stay an empty band across the window.
+void frmcarne::ajustaAltura()
+{
+    int baixo = 0;
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(this)) baixo = qMax(baixo, w->geometry().bottom() + 1);
+    setFixedSize(width(), baixo + ui::twips(120));
+}
+
 bool frmcarne::eventFilter(QObject *obj, QEvent *e)
 {
+    if (obj == Frame1 && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)) {
+        ajustaAltura();
+        return false;
+    }
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         const bool digita = !k->text().isEmpty() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));

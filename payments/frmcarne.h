@@ -48,6 +48,7 @@ protected:
 
 private:
     void habilitaPeloAluno();
+    void ajustaAltura();
 };
 
 // The payment window's "&Boleto": the charged month into the slip window, shown modally.

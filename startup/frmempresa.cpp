@@ -301,6 +301,9 @@ void frmempresa::cmdalterar_Click()
     cmdcancelar->setText(n("&Cancelar"));
     cmdalterar->setEnabled(false);
     Cmdconfirma->setEnabled(true);
+    // The button had the focus and is now disabled: the focus goes where the editing begins, not
+    // on to "&Cancelar", where a space typed at once would close the window.
+    txtendereço->setFocus();
 }
 
 void frmempresa::cmdcancelar_Click()

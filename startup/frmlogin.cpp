@@ -117,12 +117,13 @@ void frmlogin::Form_Load()
         cbologin->addItem(rs.value(n("login_operador")).toString());
         rs.moveNext();
     }
+    txtsenha->setFocus();
 }
 
-void frmlogin::Form_Activate()
-{
-    cbologin->setFocus();
-}
+// The first login of the list stands chosen: the password is what is typed first. The box holds
+// the focus from the load on, so the keys typed as the dialog comes up reach it even where the
+// activation comes late or never (no window manager).
+void frmlogin::Form_Activate() { txtsenha->setFocus(); }
 
 bool ConfereSenhaMestre(const QString &digitada)
 {

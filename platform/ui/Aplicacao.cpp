@@ -4,6 +4,7 @@
 #include "ErroNumerado.h"
 #include "MsgBox.h"
 #include "ProgramaEncerrado.h"
+#include "Teclado.h"
 
 #include <new>
 #include <vector>
@@ -18,7 +19,7 @@ std::vector<Aplicacao::Descritor> &descritores()
 }
 } // namespace
 
-Aplicacao::Aplicacao(int &argc, char **argv) : QApplication(argc, argv) {}
+Aplicacao::Aplicacao(int &argc, char **argv) : QApplication(argc, argv) { Teclado::teclasDeAcesso(this); }
 
 void Aplicacao::descreveErros(Descritor descritor) { descritores().push_back(std::move(descritor)); }
 

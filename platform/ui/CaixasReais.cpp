@@ -1,5 +1,6 @@
 #include "CaixasReais.h"
 
+#include "Janelas.h"
 #include "MsgBox.h"
 
 #include <QApplication>
@@ -57,9 +58,9 @@ void pedeBotoes(QDialog &caixa, bool fecha)
                          (fecha ? Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint : Qt::WindowFlags()));
 }
 
-int mostraMensagem(const CaixaVista &c)
+int mostraMensagem(const CaixaVista &c, QWidget *janela)
 {
-    QMessageBox box(iconeDe(c.icone), c.titulo, c.texto, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconeDe(c.icone), c.titulo, c.texto, QMessageBox::NoButton, janela);
     const auto botoes = botoesDe(c.botoes);
     pedeBotoes(box, botoes.size() == 1 || std::any_of(botoes.begin(), botoes.end(),
                                                       [](const Botao &b) { return b.resultado == vbCancel; }));
@@ -81,9 +82,9 @@ int mostraMensagem(const CaixaVista &c)
     return botoes.size() == 1 ? vbOK : vbCancel;
 }
 
-QString mostraEntrada(const CaixaVista &c)
+QString mostraEntrada(const CaixaVista &c, QWidget *janela)
 {
-    QInputDialog d(QApplication::activeWindow());
+    QInputDialog d(janela);
     pedeBotoes(d, true);
     d.setWindowTitle(c.titulo);
     d.setLabelText(c.texto);
@@ -97,23 +98,17 @@ QString mostraEntrada(const CaixaVista &c)
     return d.textValue();
 }
 
-void mostra(CaixaVista &c)
+void mostra(CaixaVista &c, QWidget *janela)
 {
     switch (c.tipo) {
-    case CaixaVista::Mensagem:
-        c.resposta = mostraMensagem(c);
-        break;
-    case CaixaVista::Entrada:
-        c.respostaTexto = mostraEntrada(c);
-        break;
+    case CaixaVista::Mensagem: c.resposta = mostraMensagem(c, janela); break;
+    case CaixaVista::Entrada: c.respostaTexto = mostraEntrada(c, janela); break;
     case CaixaVista::Arquivo:
-        c.respostaTexto = QFileDialog::getOpenFileName(QApplication::activeWindow(), c.titulo, c.padrao, c.filtro);
+        c.respostaTexto = QFileDialog::getOpenFileName(janela, c.titulo, c.padrao, c.filtro);
         break;
-    case CaixaVista::Pasta:
-        c.respostaTexto = QFileDialog::getExistingDirectory(QApplication::activeWindow(), c.titulo, c.padrao);
-        break;
+    case CaixaVista::Pasta: c.respostaTexto = QFileDialog::getExistingDirectory(janela, c.titulo, c.padrao); break;
     case CaixaVista::Salvar:
-        c.respostaTexto = QFileDialog::getSaveFileName(QApplication::activeWindow(), c.titulo, c.padrao, c.filtro);
+        c.respostaTexto = QFileDialog::getSaveFileName(janela, c.titulo, c.padrao, c.filtro);
         break;
     }
 }
@@ -122,11 +117,13 @@ void mostra(CaixaVista &c)
 
 void CaixasReais::responde(CaixaVista &c)
 {
-    // The window the box stood over gets the keyboard back when the box closes. Without a window
-    // manager nobody else gives it back: the window would stay inactive, and the control that
-    // the program then puts the focus on would never hear of it (no focus-in, no selection).
-    const QPointer<QWidget> janela = QApplication::activeWindow();
-    mostra(c);
+    // The box stands over the window that shows it and gives it the keyboard back when it closes.
+    // Without a window manager nobody else gives it back: the window would stay inactive, and the
+    // control that the program then puts the focus on would never hear of it (no focus-in, no
+    // selection). Between one box closing and the next one of a series, the keyboard may be on
+    // its way back and no window active: the box then stands over the window active last.
+    const QPointer<QWidget> janela = janelas::abridor(nullptr);
+    mostra(c, janela);
     if (janela && janela->isVisible() && QApplication::activeWindow() != janela)
         janela->activateWindow();
 }

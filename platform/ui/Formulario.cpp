@@ -24,8 +24,7 @@ void Formulario::Show()
     preparaParaMostrar();
     show();
     rolaSeMaior(this);
-    raise();
-    activateWindow();
+    janelas::trazAFrente(this);
 }
 
 void Formulario::ShowModal()
@@ -54,6 +53,8 @@ bool Formulario::event(QEvent *e)
         Form_Activate();
     } else if (e->type() == QEvent::WindowStateChange) {
         janelas::aoAtivar(this, e);
+    } else if (e->type() == QEvent::Move) {
+        janelas::aoMover(this, e);
     } else if (e->type() == QEvent::Hide && !e->spontaneous()) {
         janelas::aoEsconder(this, abridor_);
     }

@@ -11,8 +11,7 @@ FormularioPrincipal::FormularioPrincipal(QWidget *parent) : QMainWindow(parent) 
 void FormularioPrincipal::Show()
 {
     show();
-    raise();
-    activateWindow();
+    janelas::trazAFrente(this);
 }
 
 void FormularioPrincipal::Hide() { hide(); }

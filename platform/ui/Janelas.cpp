@@ -14,6 +14,8 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -34,14 +36,43 @@ QRect areaDaTela(const QWidget *janela)
     return tela ? tela->availableGeometry() : QRect();
 }
 
-// The border and title bar a window manager puts around the program's windows, as it put them
-// around a window already shown (nothing without a window manager).
-QSize moldura(const QWidget *referencia)
+// The widest border and title bar a window manager has put around a window of the program, side
+// by side (nothing without a window manager). A maximised window's frame does not count: the
+// window manager leaves its borders out.
+QMargins &molduraVista()
 {
-    if (!referencia || !referencia->isVisible())
-        return {};
-    return referencia->frameGeometry().size() - referencia->geometry().size();
+    static QMargins m;
+    return m;
 }
+
+QMargins molduraDe(const QWidget *janela)
+{
+    const QWindow *w = janela->windowHandle();
+    return w && janela->isVisible() ? w->frameMargins() : QMargins();
+}
+
+void anotaMoldura(const QWidget *janela)
+{
+    if (!janela || (janela->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const QMargins m = molduraDe(janela);
+    QMargins &v = molduraVista();
+    v = QMargins(qMax(v.left(), m.left()), qMax(v.top(), m.top()), qMax(v.right(), m.right()),
+                 qMax(v.bottom(), m.bottom()));
+}
+
+// The width and height the window manager's frame adds to `janela`: its own frame once it has one,
+// before that the widest one seen on the program's windows.
+QSize molduraPrevista(const QWidget *janela)
+{
+    if (janela->windowFlags() & Qt::FramelessWindowHint) return {};
+    QMargins m = molduraDe(janela);
+    if (m.isNull()) m = molduraVista();
+    return QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+// Set while a shown window waits for the window manager to frame and place it; the placement is
+// checked against the screen once, when it comes.
+const char *const aColocar = "kvd_a_colocar";
 
 // The program's windows, the one active last first.
 QList<QPointer<QWidget>> &ativadas()
@@ -58,13 +89,16 @@ void cabeNaTela(QWidget *janela)
     const QSize desenho = tamanhoDesenhado(janela);
     if (area.isEmpty())
         return;
-    if (desenho.width() > area.width() || desenho.height() > area.height()) {
+    // The frame counts: a window whose frame would reach past the area takes the area.
+    const QSize inteira = desenho + molduraPrevista(janela);
+    if (inteira.width() > area.width() || inteira.height() > area.height()) {
         maximiza(janela);
         return;
     }
     janela->setWindowState(Qt::WindowNoState);
     janela->resize(desenho);
-    janela->move(area.x() + (area.width() - desenho.width()) / 2, area.y() + (area.height() - desenho.height()) / 2);
+    // A window's position is its frame's.
+    janela->move(area.x() + (area.width() - inteira.width()) / 2, area.y() + (area.height() - inteira.height()) / 2);
 }
 
 void rolaSeMaior(QWidget *janela, const QSize &bordasPrevistas)
@@ -74,9 +108,10 @@ void rolaSeMaior(QWidget *janela, const QSize &bordasPrevistas)
     const QRect area = areaDaTela(janela);
     if (area.isEmpty() || janela->layout() || (janela->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    // Shown, the window's frame is known; before, the one a window already shown got stands in.
-    QSize bordas = bordasPrevistas;
-    if (janela->isVisible()) {
+    // Shown and framed, the window's frame is known; before, the widest one seen stands in, and
+    // a window still waiting for its frame is placed by the window manager, checked when it is.
+    QSize bordas = bordasPrevistas.expandedTo(molduraPrevista(janela));
+    if (janela->isVisible() && !molduraDe(janela).isNull()) {
         if (area.contains(janela->frameGeometry()))
             return;
         bordas = janela->frameGeometry().size() - janela->size();
@@ -96,7 +131,7 @@ void rolaSeMaior(QWidget *janela, const QSize &bordasPrevistas)
     }
     const QSize desenho = janela->size();
     if (desenho.width() <= util.width() && desenho.height() <= util.height()) {
-        if (janela->isVisible())   // whole on the screen, once its frame is counted
+        if (janela->isVisible() && !molduraDe(janela).isNull())   // whole on the screen, frame counted
             centra();
         return;
     }
@@ -153,7 +188,9 @@ QWidget *abridor(QWidget *janela)
 void preparaParaMostrar(QWidget *janela, QWidget *abridor)
 {
     if (janela->isVisible()) return;
-    rolaSeMaior(janela, moldura(abridor));
+    if (abridor) anotaMoldura(abridor->window());
+    janela->setProperty(aColocar, true);
+    rolaSeMaior(janela);
     if (!abridor || !abridor->window()->windowHandle())
         return;
     janela->winId();
@@ -161,12 +198,50 @@ void preparaParaMostrar(QWidget *janela, QWidget *abridor)
         w->setTransientParent(abridor->window()->windowHandle());
 }
 
+namespace {
+
+// The shown windows that stand over `janela`: those tied to it and, in turn, those tied to them,
+// each one's own in the order they were active (the one active last at the end).
+QList<QWidget *> dependentes(QWidget *janela)
+{
+    QList<QWidget *> r;
+    if (!janela->windowHandle()) return r;
+    const auto recencia = [](QWidget *w) {
+        const qsizetype i = ativadas().indexOf(w);
+        return i < 0 ? qsizetype(-1) : i;   // a box never activated as a window: the newest
+    };
+    QList<QWidget *> donos{janela};
+    for (qsizetype d = 0; d < donos.size(); ++d) {
+        QList<QWidget *> seus;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType tipo = w->windowType();
+            if (w == janela || !w->isVisible() || tipo == Qt::Popup || tipo == Qt::ToolTip || r.contains(w) ||
+                !w->windowHandle() || w->windowHandle()->transientParent() != donos[d]->windowHandle())
+                continue;
+            seus << w;
+        }
+        std::stable_sort(seus.begin(), seus.end(), [&](QWidget *a, QWidget *b) { return recencia(a) > recencia(b); });
+        r << seus;
+        donos << seus;
+    }
+    return r;
+}
+
+}   // namespace
+
 void trazAFrente(QWidget *janela)
 {
     if (janela->isMinimized())
         janela->showNormal();
     janela->raise();
-    janela->activateWindow();
+    // A window manager keeps the windows tied to this one above it; without one they are raised
+    // again here, and the keyboard goes to the one on top, as a click on it would give it.
+    QWidget *topo = janela;
+    for (QWidget *w : dependentes(janela)) {
+        w->raise();
+        topo = w;
+    }
+    topo->activateWindow();
 }
 
 // Once control is back in the event loop, the modal dialog comes to the front if it still is one.
@@ -204,6 +279,7 @@ void aoAtivar(QWidget *janela, QEvent *e)
     }
     if (e->type() != QEvent::WindowActivate)
         return;
+    anotaMoldura(janela);
     if (modal && modal != janela && !modal->isAncestorOf(janela)) {
         // A window a modal dialog blocks takes no input: the dialog, even minimised, comes back over it.
         trazDeVolta(modal);
@@ -212,6 +288,15 @@ void aoAtivar(QWidget *janela, QEvent *e)
     ativadas().removeAll(janela);
     ativadas().removeAll(nullptr);
     ativadas().prepend(janela);
+}
+
+void aoMover(QWidget *janela, QEvent *e)
+{
+    if (!e->spontaneous() || !janela->isVisible() || molduraDe(janela).isNull()) return;
+    anotaMoldura(janela);
+    if (!janela->property(aColocar).toBool()) return;
+    janela->setProperty(aColocar, false);
+    rolaSeMaior(janela);
 }
 
 void aoEsconder(QWidget *janela, QWidget *abridor)

@@ -13,15 +13,17 @@ class QWidget;
 
 namespace ui {
 
-// Takes the screen's available area where the window's designed size does not fit it (maximised,
-// its fixed size lifted) and keeps the designed size, centred, where it does.
+// Takes the screen's available area where the window's designed size, with the window manager's
+// frame, does not fit it (maximised, its fixed size lifted) and keeps the designed size, centred
+// with its frame, where it does.
 void cabeNaTela(QWidget *janela);
 
 // A window larger than the screen's available area (one that places its own controls and is not
 // maximised) keeps its layout inside a scroll area that fits the area, so every control stays
 // reachable; a window that fits is left alone. The controls keep their places, counted inside the
-// scrolled area. `bordas` is what a window manager's frame takes from the area; called again once
-// the window is shown, it makes the window with the frame it got fit the area.
+// scrolled area. The window manager's frame and title bar count: before the window has its own,
+// `bordas` or the widest one seen on the program's windows stands in; called again once the
+// window is shown and framed, it makes the window with the frame it got fit the area.
 void rolaSeMaior(QWidget *janela, const QSize &bordas = QSize());
 
 namespace janelas {
@@ -36,6 +38,8 @@ QWidget *abridor(QWidget *janela);
 void preparaParaMostrar(QWidget *janela, QWidget *abridor);
 
 // Raises and activates the window once it is on the screen, restoring it when it was minimised.
+// The windows it opened that are still shown stay over it (the keyboard goes to the one on top):
+// a window stands over its opener, with or without a window manager.
 void trazAFrente(QWidget *janela);
 
 // What the windows' event() does with the activation and window-state events: remembers the
@@ -43,6 +47,11 @@ void trazAFrente(QWidget *janela);
 // front instead, a modal dialog minimised comes back at once, and a maximised window without a
 // maximise button that the window manager gives back its size is maximised again.
 void aoAtivar(QWidget *janela, QEvent *e);
+
+// What the windows' event() does with a move the window system reports: the first one after a
+// window is shown is the window manager framing and placing it, and a window whose frame then
+// reaches past the screen's available area is fitted again (rolaSeMaior).
+void aoMover(QWidget *janela, QEvent *e);
 
 // A window that is hidden gives the activation back to the window that opened it when it held it.
 void aoEsconder(QWidget *janela, QWidget *abridor);

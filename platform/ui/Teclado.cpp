@@ -2,6 +2,7 @@
 
 #include "TextoLimpo.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -9,9 +10,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -101,7 +105,63 @@ bool ehEnter(const QKeyEvent *k)
         && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
 }
 
+// The access keys of every window, watched on the application.
+class TeclasDeAcesso : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() == QEvent::Shortcut) return teclaDeAcesso(obj, static_cast<QShortcutEvent *>(e));
+        if (e->type() == QEvent::KeyPress) return altSemDestino(obj, static_cast<QKeyEvent *>(e));
+        return false;
+    }
+
+private:
+    // The button whose access key was pressed gets the focus first, so that the control leaving it
+    // runs its focus-out handler (which may fill what the button reads) before the click. The
+    // click comes at once, whatever that handler did with the focus, as long as the button can
+    // still be pressed. Two buttons with the same key only pass the focus between them.
+    static bool teclaDeAcesso(QObject *obj, QShortcutEvent *e)
+    {
+        if (e->isAmbiguous()) return false;
+        auto *botao = qobject_cast<QAbstractButton *>(obj);
+        if (botao && e->key() != botao->shortcut()) return false;
+        QWidget *alvo = botao;
+        if (!alvo)
+            if (auto *atalho = qobject_cast<QShortcut *>(obj))   // a plugin button's access key
+                alvo = qobject_cast<QWidget *>(atalho->parent());
+        if (!alvo) return false;
+        QPointer<QWidget> vivo(alvo);
+        if ((alvo->focusPolicy() & Qt::TabFocus) && !alvo->hasFocus()) alvo->setFocus(Qt::ShortcutFocusReason);
+        if (!botao) return !vivo;   // the shortcut raises the plugin button's Click itself
+        if (vivo && botao->isEnabled() && botao->isVisible()) botao->click();
+        return true;
+    }
+
+    // Alt with a letter reaches the focused control only when no window took it as its access
+    // key: there it types nothing (a box would otherwise take the letter in place of its text).
+    // Menus read their own letters.
+    static bool altSemDestino(QObject *obj, QKeyEvent *k)
+    {
+        const auto m = k->modifiers();
+        if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+        if (k->text().isEmpty() || !k->text().at(0).isPrint()) return false;
+        return obj->isWidgetType() && !qobject_cast<QMenu *>(obj) && !qobject_cast<QMenuBar *>(obj);
+    }
+};
+
 } // namespace
+
+void Teclado::teclasDeAcesso(QCoreApplication *app)
+{
+    const QString nome = QStringLiteral("kvd_teclas_de_acesso");
+    if (app->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly)) return;
+    auto *regras = new TeclasDeAcesso(app);
+    regras->setObjectName(nome);
+    app->installEventFilter(regras);
+}
 
 Teclado::Teclado(QWidget *w) : QObject(w)
 {

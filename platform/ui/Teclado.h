@@ -10,11 +10,17 @@
 //     ui::Teclado::semControles(txtresppgt);
 //
 // Works on QLineEdit, QPlainTextEdit/QTextEdit, editable QComboBox and QAbstractSpinBox.
+//
+// Two rules hold in every window at once, installed on the application (ui::Aplicacao does it):
+// an access key ("&Localizar": Alt+L) moves the focus to its button before it presses it, so the
+// box that had the focus runs its leave handler first, as a click with the mouse does; and an
+// Alt+letter that is no window's access key types nothing.
 #pragma once
 
 #include <QObject>
 
 class QComboBox;
+class QCoreApplication;
 class QWidget;
 
 class QKeyEvent;
@@ -58,6 +64,9 @@ public:
     // A key that types a character (Enter and Backspace included); Tab and the moving keys only
     // move, so they count as no typing for the boxes that blank or clear something on a key.
     static bool digita(const QKeyEvent *k);
+
+    // Installs the program-wide access-key rules above on `app`; once is enough.
+    static void teclasDeAcesso(QCoreApplication *app);
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;

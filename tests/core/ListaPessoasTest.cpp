@@ -1,6 +1,13 @@
 #include "core/ListaPessoas.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QStringListModel>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +37,76 @@ TEST(ListaDePessoas, ItensComoOsDaListaELimpezaDaCaixa)
     EXPECT_EQ(caixa.itemText(1), ItemDaLista(u("CONCEIÇÃO"), u("A2024-00002")));
     caixa.clear();
     EXPECT_EQ(caixa.count(), 0);
+}
+
+// The drop-down of a long pick list shows every item whole, the registration number included, so
+// that two people of the same long name can be told apart; it takes the screen's width at most
+// and stays on the screen. The shut box keeps its own width. Both kinds of list the windows put
+// in (the people list and the finder's texts) are measured.
+TEST(ListaDePessoas, DropDownShowsWholeItemsOnTheScreen)
+{
+    const QString longo = QString(50, u'W');
+    QStringList nomes{longo, longo, u("MARIA CONCEIÇÃO"), QString(55, u'M'), u("ÂNGELA ÇÃO ÉÍÓÚ")};
+    QRandomGenerator sorte(32);
+    const QString letras = u("ABCDEFGHIJKLMNOPQRSTUVWXYZ ÁÉÍÓÚÂÊÔÃÕÇ");
+    for (int i = 0; i < 300; ++i) {
+        QString n;
+        for (int k = 0, t = 5 + int(sorte.bounded(40)); k < t; ++k) n += letras[int(sorte.bounded(letras.size()))];
+        nomes << n.trimmed();
+    }
+    ListaDePessoas pessoas;
+    QStringList itens;
+    for (int i = 0; i < nomes.size(); ++i) {
+        const QString matricula = u("A2024-") + QString::number(i + 1).rightJustified(5, u'0');
+        pessoas.acrescenta(nomes[i].toUtf8(), matricula.toUtf8());
+        itens << ItemDaLista(nomes[i], matricula);
+    }
+    // A box near the screen's right edge, its list dropped down.
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto desce = [&](QWidget &janela, auto criaLista) {
+        janela.setGeometry(tela.right() - 400, tela.top() + 40, 380, 200);
+        auto *caixa = new QComboBox(&janela);
+        caixa->setEditable(true);
+        caixa->setGeometry(10, 10, 353, 21);
+        PoeNaCaixa(caixa, criaLista(caixa));
+        janela.show();
+        caixa->showPopup();
+        QCoreApplication::processEvents();
+        return caixa;
+    };
+    for (bool finder : {false, true}) {
+        SCOPED_TRACE(finder ? "finder" : "people");
+        QWidget janela;
+        QComboBox *caixa = desce(janela, [&](QComboBox *c) -> QAbstractItemModel * {
+            if (finder) return new QStringListModel(itens, c);
+            return new ModeloPessoas(pessoas, c);
+        });
+        QAbstractItemView *v = caixa->view();
+        const QFontMetrics fm = v->fontMetrics();
+        const int margem = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+        for (int i : {0, 1, 3, 4}) {
+            const QString item = itens[i];
+            const int largura = v->visualRect(v->model()->index(i, 0)).width() - margem;
+            EXPECT_EQ(fm.elidedText(item, Qt::ElideRight, largura), item) << i;
+        }
+        EXPECT_TRUE(tela.contains(v->window()->geometry()));
+        EXPECT_EQ(caixa->width(), 353);
+    }
+
+    // The fast measure is the whole item's layout, give or take a pixel of kerning.
+    const QFontMetrics fm(QComboBox().font());
+    int exata = 0;
+    for (const QString &i : itens) exata = qMax(exata, fm.horizontalAdvance(i));
+    EXPECT_GE(pessoas.larguraMaisLarga(fm), exata);
+    EXPECT_LE(pessoas.larguraMaisLarga(fm), exata + 2);
+
+    // A name wider than the screen: the drop-down takes the screen's width.
+    ListaDePessoas enorme;
+    enorme.acrescenta(QByteArray(300, 'W'), "A2024-00001");
+    QWidget janela;
+    QComboBox *caixa = desce(janela, [&](QComboBox *c) { return new ModeloPessoas(enorme, c); });
+    EXPECT_LE(caixa->view()->window()->width(), tela.width());
+    EXPECT_TRUE(tela.contains(caixa->view()->window()->geometry()));
 }
 
 } // namespace

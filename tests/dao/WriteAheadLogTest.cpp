@@ -67,8 +67,8 @@ TEST_F(WriteAheadLogTest, SwitchedOnWithFullSyncAndEmptiedIntoTheFileAtClose)
 }
 
 // A child process saves batches as fast as it can and tells each commit down a pipe; it is killed at a
-// random moment, and the file must then pass the integrity check and hold every told batch, each whole,
-// and no batch in part. The next child goes on from there, on the same file.
+// random moment after its first save, and the file must then pass the integrity check and hold every told
+// batch, each whole, and no batch in part. The next child goes on from there, on the same file.
 TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingToldIsLost)
 {
     constexpr int kRows = 7;   // rows of one batch, spread over pages
@@ -114,6 +114,10 @@ TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingTol
         ::close(fds[1]);
         int n = -1;
         ASSERT_EQ(::read(fds[0], &n, sizeof n), ssize_t(sizeof n));
+        // The moment is counted from the child's first save: on a loaded machine a synced commit can
+        // take longer than the whole window, and a run that never saves tests nothing.
+        ASSERT_EQ(::read(fds[0], &n, sizeof n), ssize_t(sizeof n));
+        told = std::max(told, n);
         ::usleep(useconds_t(random->bounded(0, 30000)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -136,7 +140,7 @@ TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingTol
         told = int(last);
         db().close();
     }
-    EXPECT_GT(told, kRuns);      // the children got to save
+    EXPECT_GE(told, kRuns);      // every child got to save
     EXPECT_EQ(walSeen, kRuns);   // and they saved into the log
     db().open(file(), password);
 }

@@ -445,6 +445,39 @@ TEST_F(JanelaBoleto, MolduraDoBoleto)
     EXPECT_GT(j.Frame1->geometry().top(), moldura.bottom());
 }
 
+// The window ends a margin below what it shows, whichever way it is opened: the chooser under the
+// slip from "&Boletos", the slip alone from the payment window.
+TEST_F(JanelaBoleto, TerminaLogoAbaixoDoQueMostraPelasDuasEntradas)
+{
+    const auto folgaEmbaixo = [](frmcarne &j) {
+        int baixo = 0;
+        for (QWidget *w : j.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) baixo = qMax(baixo, w->geometry().bottom() + 1);
+        return j.height() - baixo;
+    };
+    int folga = -1;
+    quandoAbrir<frmcarne>([&](frmcarne &j) {
+        EXPECT_TRUE(j.Frame1->isVisible());
+        folga = folgaEmbaixo(j);
+        EXPECT_EQ(j.width(), ui::twips(9300));
+        j.cmdsair->click();
+    });
+    AbreBoletos();
+    EXPECT_EQ(folga, ui::twips(120));
+
+    frmpagamentos &p = Form<frmpagamentos>();
+    p.cbonome->setEditText(u("ANA"));
+    p.txtmatrícula->setText(u("A2024-00007"));
+    folga = -1;
+    quandoAbrir<frmcarne>([&](frmcarne &j) {
+        EXPECT_FALSE(j.Frame1->isVisible());
+        folga = folgaEmbaixo(j);
+        j.cmdsair->click();
+    });
+    GanchosPagamentos::boleto()();
+    EXPECT_EQ(folga, ui::twips(120));
+}
+
 // Pictures of the slip windows for checking them by eye (set KVD_CAPTURAS to a folder).
 TEST_F(JanelaBoleto, Capturas)
 {

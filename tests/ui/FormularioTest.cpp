@@ -3,6 +3,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Janelas.h"
 #include "platform/ui/Programa.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/support/CaixasReaisComTecla.h"
 #include "tests/support/EventosReais.h"
 
 #include <QAbstractItemView>
@@ -180,6 +182,15 @@ protected:
     }
     static bool espera(const std::function<bool()> &condicao) { return QTest::qWaitFor(condicao, 2000); }
     static QWindow *transitoria(QWidget &w) { return w.windowHandle() ? w.windowHandle()->transientParent() : nullptr; }
+    // The main window, and a modeless window opened from it holding the keyboard.
+    static frmteste &modelessSobrePrincipal()
+    {
+        ativaJanela(Form<frmprincipal>());
+        frmteste &f = Form<frmteste>();
+        f.Show();
+        EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &f; }));
+        return f;
+    }
 };
 
 } // namespace
@@ -251,6 +262,51 @@ TEST_F(Janelas, ModalFromModalComesOnTopWithTheKeyboardAndGivesItBack)
     // A modeless window is tied to its opener too.
     Form<frmfixa>().Show();
     EXPECT_EQ(transitoria(Form<frmfixa>()), principal.windowHandle());
+}
+
+// A modeless window opened from the main window keeps standing over it: its own dialog closing
+// with the main window brought to the front ("Cancela&r" of the enrolment dialog does so) leaves
+// the keyboard with it, not with the main window under it.
+TEST_F(Janelas, AWindowStaysOverItsOpenerWhenTheOpenerIsBroughtToTheFront)
+{
+    frmprincipal &principal = Form<frmprincipal>();
+    frmteste &cadastro = modelessSobrePrincipal();
+    ASSERT_EQ(transitoria(cadastro), principal.windowHandle());
+
+    QTimer::singleShot(0, [&] {
+        frmfixa &dialogo = Form<frmfixa>();
+        EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &dialogo; }));
+        Unload(&dialogo);
+        principal.Show();
+    });
+    Form<frmfixa>().ShowModal();
+    EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &cadastro; }));
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeWindow(), &cadastro);
+
+    // Brought to the front itself, the main window takes the keyboard when nothing stands over it.
+    cadastro.Hide();
+    principal.Show();
+    EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &principal; }));
+}
+
+// A message comes while no window holds the keyboard (between two messages of a series, say):
+// it stands over the window active last and gives that window the keyboard back.
+TEST_F(Janelas, MessageWithNoActiveWindowGivesTheKeyboardBackToTheLastOne)
+{
+    frmteste &cadastro = modelessSobrePrincipal();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+
+    CaixasReaisComTecla caixas;
+    QWidget *dono = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *caixa = QApplication::activeModalWidget()) dono = caixa->parentWidget();
+    });
+    MsgBox(QStringLiteral("Faltou a naturalidade da mãe."));
+    EXPECT_EQ(caixas.textos.size(), 1);
+    EXPECT_EQ(dono, &cadastro);
+    EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &cadastro; }));
 }
 
 TEST_F(Janelas, ActivatingTheMainWindowBringsAMinimisedModalDialogBack)

@@ -387,3 +387,88 @@ TEST(Teclado, ListOpensWhenReachedAndClosesForGood)
     EXPECT_FALSE(aberta());
     EXPECT_TRUE(depois->hasFocus());
 }
+
+// An access key moves the focus to its button before pressing it: the box being left runs its
+// focus-out handler first, as it does when the button is clicked with the mouse. A box whose
+// handler takes the focus back, or a button the handler disables, are the edge cases.
+TEST(Teclado, AccessKeyLeavesTheBoxBeforeItPressesItsButton)
+{
+    QDialog d;
+    auto *l = new QVBoxLayout(&d);
+    auto *nome = new QLineEdit(&d), *numero = new QLineEdit(&d);
+    auto *localizar = new QPushButton("&Localizar", &d), *outro = new QPushButton("&Outro", &d);
+    for (QWidget *w : std::initializer_list<QWidget *>{nome, numero, localizar, outro}) l->addWidget(w);
+    std::function<void()> aoSair = [&] { numero->setText(nome->text().right(5)); };
+    struct Saida : QObject {
+        std::function<void()> *acao;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::FocusOut) (*acao)();
+            return false;
+        }
+    } saida;
+    saida.acao = &aoSair;
+    nome->installEventFilter(&saida);
+    QStringList lidos;
+    QObject::connect(localizar, &QPushButton::clicked, [&] { lidos << numero->text(); });
+    ativaJanela(d);
+
+    nome->setFocus();
+    nome->setText("ANA 00007");
+    QTest::keyClick(d.windowHandle(), Qt::Key_L, Qt::AltModifier);
+    ASSERT_EQ(lidos, QStringList{"00007"});
+    EXPECT_TRUE(localizar->hasFocus());
+
+    // Pressed again with the focus on it: one more press, nothing else.
+    QTest::keyClick(d.windowHandle(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(lidos.size(), 2);
+
+    // The handler puts the focus back on its box: the press still comes.
+    aoSair = [&] {
+        numero->setText("00009");
+        nome->setFocus();
+    };
+    nome->setFocus();
+    QTest::keyClick(d.windowHandle(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(lidos.last(), "00009");
+    EXPECT_TRUE(nome->hasFocus());
+
+    // The handler disables the button: no press.
+    aoSair = [&] { localizar->setEnabled(false); };
+    QTest::keyClick(d.windowHandle(), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(lidos.size(), 3);
+}
+
+// Alt with a letter that no button of the window takes types nothing, in a box that takes any
+// letter as in a digits-only box (which took it: the letter replaced the selected number).
+TEST(Teclado, AltWithALetterThatIsNoAccessKeyTypesNothing)
+{
+    QDialog d;
+    auto *l = new QVBoxLayout(&d);
+    auto *texto = new QLineEdit("MARIA", &d), *numero = new QLineEdit("00001", &d);
+    auto *editavel = new QComboBox(&d);
+    editavel->setEditable(true);
+    editavel->setEditText("JOSE");
+    auto *confirmar = new QPushButton("&Confirmar", &d);
+    for (QWidget *w : std::initializer_list<QWidget *>{texto, numero, editavel, confirmar}) l->addWidget(w);
+    Teclado::somenteDigitos(numero);
+    Teclado::padrao(texto);
+    int cliques = 0;
+    QObject::connect(confirmar, &QPushButton::clicked, [&] { ++cliques; });
+    ativaJanela(d);
+
+    for (QWidget *caixa : std::initializer_list<QWidget *>{texto, numero, editavel}) {
+        caixa->setFocus();
+        const QString antes = caixa == editavel ? editavel->currentText() : static_cast<QLineEdit *>(caixa)->text();
+        for (Qt::Key k : {Qt::Key_Z, Qt::Key_A, Qt::Key_1}) QTest::keyClick(d.windowHandle(), k, Qt::AltModifier);
+        const QString depois = caixa == editavel ? editavel->currentText() : static_cast<QLineEdit *>(caixa)->text();
+        EXPECT_EQ(depois, antes) << caixa->metaObject()->className();
+        // Without Alt the same key types as before.
+        QTest::keyClick(d.windowHandle(), Qt::Key_2);
+        EXPECT_NE(caixa == editavel ? editavel->currentText() : static_cast<QLineEdit *>(caixa)->text(), antes);
+    }
+    EXPECT_EQ(cliques, 0);
+    // The window's own access key still presses its button.
+    QTest::keyClick(d.windowHandle(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(cliques, 1);
+}

@@ -15,6 +15,7 @@
 #include "tests/support/CaixasReaisComTecla.h"
 #include "tests/support/EventosReais.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QGroupBox>
 #include <QImage>
@@ -302,6 +303,28 @@ TEST_F(EmpresaTest, WindowManagerCloseIsTheWindowsOwnVoltarOrCancelar)
     fechaPeloGerenciador(janela());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(IsLoaded<frmempresa>());
+}
+
+// "Al&terar" disables itself: the keyboard goes on to the first box to edit, with the access key as
+// with a click, and what is typed at once goes there.
+TEST_F(EmpresaTest, AlterarPutsTheKeyboardInTheFirstBoxToEdit)
+{
+    for (bool tecla : {true, false}) {
+        auto &j = janela();
+        ativaJanela(j);
+        j.cmdalterar->setFocus();
+        if (tecla)
+            QTest::keyClick(j.windowHandle(), Qt::Key_T, Qt::AltModifier);
+        else
+            mouse(QTest::MouseClick, j.cmdalterar);
+        EXPECT_FALSE(j.cmdalterar->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), j.txtendereço) << tecla;
+        QTest::keyClick(j.windowHandle(), Qt::Key_Space);
+        QTest::keyClick(j.windowHandle(), Qt::Key_R);
+        EXPECT_TRUE(IsLoaded<frmempresa>()) << tecla;
+        EXPECT_TRUE(j.txtendereço->text().endsWith(u(" R"))) << tecla;
+        Unload<frmempresa>();
+    }
 }
 
 TEST_F(EmpresaTest, StateListOffersTocantinsLast)

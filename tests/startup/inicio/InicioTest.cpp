@@ -25,6 +25,7 @@
 #include "tests/support/Modal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -310,6 +311,28 @@ TEST_F(InicioTest, AbrirWithOperatorsLogsInAndShowsTheMainWindow)
     quandoAbrir<frmlogin>([](frmlogin &l) { l.cmdcancelar_Click(); });
     outra.Command2_Click();
     EXPECT_TRUE(IsLoaded<frmentradatormelan>());
+}
+
+// The password is typed at once: the dialog comes up with the keyboard in "Senha" (with the first
+// login chosen), and the keys typed there log in.
+TEST_F(InicioTest, LoginComesUpWithTheKeyboardInThePasswordBox)
+{
+    criaEmpresa();
+    criaOperadores({{"01", "ANA", "ANA SILVA", "SENHA1", "ADMINISTRADOR", true}});
+    bool naSenha = false;
+    quandoAbrir<frmlogin>([&](frmlogin &f) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f; }));
+        naSenha = QApplication::focusWidget() == f.txtsenha;
+        EXPECT_EQ(f.cbologin->currentText(), u("ANA"));
+        QTest::qWait(10);                      // the first key comes after the focus change has run its course
+        for (char c : std::string("senha1"))   // keys to the window: they reach whatever has the focus
+            QTest::keyClick(f.windowHandle(), c);
+        QTest::keyClick(f.windowHandle(), Qt::Key_K, Qt::AltModifier);   // "O&K"
+    });
+    Form<frmentradatormelan>().Command2_Click();
+    EXPECT_TRUE(naSenha);
+    EXPECT_FALSE(IsLoaded<frmlogin>());
+    EXPECT_EQ(g.operadoratual.toString(), u("ANA SILVA"));
 }
 
 // ----- Screen size and date format -----
