@@ -55,10 +55,6 @@ const char *const msgBackupEstranho =
 const char *const msgSenhaBackup =
     "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
 const char *const msgNaoAlterado = " O banco de dados atual não foi alterado.";
-// The copy is one consistent moment of the file, so a copy that fails the check means the
-// database itself is damaged: an archive of it would only look like a backup.
-const char *const msgCopiaDanificada =
-    "A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito.";
 
 // The temporary folder in the program folder where a restore checks the file it brings back.
 const char *const prefixoRestaura = ".restaura-";

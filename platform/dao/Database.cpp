@@ -34,7 +34,9 @@ constexpr qint64 kCipherPageSize = Database::pageSize;
 // The write-ahead log is copied into the file once the program has been idle this long, or at once
 // when a commit leaves more pages than kCheckpointPages in it (64 MiB: only a run that never idles
 // gets there). The engine's own threshold (1,000 pages) would put a large update's copy into its save.
-constexpr int kIdleCheckpointMs = 3000;
+// Either copy runs on a thread of its own (LogCheckpointer): a course rename's 2,000 pages and the
+// file's sync would freeze the window for a quarter of a second.
+constexpr int kIdleCheckpointMs = Database::idleCheckpointMs;
 constexpr int kCheckpointPages = 65536;
 
 // The first `n` bytes of a file, never through a link; empty when it cannot be read.
@@ -141,6 +143,9 @@ bool Database::Impl::checkpoint(bool wait)
 {
     if (!db)
         return true;
+    // The engine refuses a second checkpoint at once rather than wait for the thread's to end.
+    std::unique_lock<std::mutex> aside;
+    if (checkpointer) aside = checkpointer->hold();
     // A pending read of a recordset would keep its pages in the log; each keeps its place.
     quiesce();
     if (!wait)
@@ -152,11 +157,11 @@ bool Database::Impl::checkpoint(bool wait)
     return rc == SQLITE_OK;
 }
 
-int Database::Impl::walCommitted(void *self, sqlite3 *db, const char *name, int pages)
+int Database::Impl::walCommitted(void *self, sqlite3 *, const char *, int pages)
 {
     auto *d = static_cast<Database::Impl *>(self);
     if (pages >= kCheckpointPages)
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        d->checkpointer->request();   // the commit left no read pending
     else if (d->idleCheckpoint)
         d->idleCheckpoint->start();   // restarted by every save: runs once they pause
     return SQLITE_OK;
@@ -338,6 +343,7 @@ void Database::openFile(const QString &path, const QString &password, bool creat
 
     d.db = db;
     d.path = absolute;
+    d.key = password.toUtf8();
     d.transLevel = 0;
     d.readOnly = readOnly;
     d.pool.setConnection(db);
@@ -349,6 +355,8 @@ void Database::close()
     Impl &d = *d_;
     if (!d.db)
         return;
+    // Its connection goes first: the log and its index are removed by the file's last connection.
+    d.checkpointer.reset();
     // Outside a transaction only: an open one is rolled back by the close, and its pages with it. A
     // connection that only reads writes nothing, and the engine leaves its log beside the file.
     if (d.transLevel == 0 && !d.readOnly) d.checkpoint(true);
@@ -363,6 +371,7 @@ void Database::close()
     if (!d.readOnly && !lexists(d.path + QLatin1String("-wal"))) QFile::remove(logRecordPath(d.path));
     d.db = nullptr;
     d.path.clear();
+    d.key.clear();
     d.transLevel = 0;
     d.readOnly = false;
     d.schemaChanged();
@@ -389,6 +398,7 @@ bool Database::useWriteAheadLog()
     d.exec("PRAGMA synchronous = FULL");
     d.wal = true;
     // Replaces the engine's automatic checkpoint.
+    d.checkpointer = std::make_unique<LogCheckpointer>(d.path, d.key);
     sqlite3_wal_hook(d.db, &Impl::walCommitted, &d);
     if (QCoreApplication::instance()) {
         d.idleCheckpoint = std::make_unique<QTimer>();
@@ -396,10 +406,12 @@ bool Database::useWriteAheadLog()
         d.idleCheckpoint->setInterval(kIdleCheckpointMs);
         QObject::connect(d.idleCheckpoint.get(), &QTimer::timeout, [&d] {
             // A save in progress (a message box inside it) is waited for.
-            if (d.transLevel > 0)
+            if (d.transLevel > 0) {
                 d.idleCheckpoint->start();
-            else
-                d.checkpoint(false);
+            } else {
+                d.quiesce();   // a pending read of a recordset would keep the pages after it in the log
+                d.checkpointer->request();
+            }
         });
     }
     return true;

@@ -75,17 +75,21 @@ public:
 
     // Switches the open file to the write-ahead log with synchronous FULL: one sync per save, and
     // readers (a backup) never wait for a writer. It writes into the file, so it is called only once
-    // the file is known to be the school's. The log is emptied into the file when the program has
-    // been idle for a few seconds (an event loop must run), when it grows very large, and at close;
-    // a large update's copy into the file is therefore never part of its save. False when the file
+    // the file is known to be the school's. The log is copied into the file when the program has
+    // been idle for a few seconds (an event loop must run) and when it grows very large, both on a
+    // thread of its own that saves need not wait for, and emptied at close; a large update's copy into
+    // the file is therefore never part of its save, nor of the window's time. False when the file
     // stays in its rollback journal (another connection kept it busy, a transaction is open, or the
     // folder's file system cannot share the log's index): the program works on, as safely but slower.
     bool useWriteAheadLog();
     bool writeAheadLog() const;
+    // How long after the last save the log is copied into the file (the idle checkpoint), in ms.
+    static constexpr int idleCheckpointMs = 3000;
     // Copies the log's pages into the file and empties the log (TRUNCATE), waiting for other
-    // connections' reads as a save would; false when one kept part of it in the log, or inside a
-    // transaction. A file copied as a file (not through the engine) is whole only after this; the
-    // file of another connection's log (a file opened without switching) is emptied too.
+    // connections' reads as a save would, and for the log's own thread's copy under way; false when
+    // one kept part of it in the log, or inside a transaction. A file copied as a file (not through
+    // the engine) is whole only after this; the file of another connection's log (a file opened
+    // without switching) is emptied too.
     bool checkpoint();
     // Brings planner statistics up to date (ANALYZE) so that queries keep to their indexes; costs a
     // read of every index, so it runs where nobody waits for it.

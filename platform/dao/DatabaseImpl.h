@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Database.h"
+#include "LogCheckpointer.h"
 #include "StatementPool.h"
 #include "TableSchema.h"
 
@@ -33,6 +34,8 @@ struct Database::Impl {
     bool wal = false;
     bool readOnly = false;
     std::unique_ptr<QTimer> idleCheckpoint;       // created with the log, when an event loop can run it
+    std::unique_ptr<LogCheckpointer> checkpointer;   // created with the log: empties it off this thread
+    QByteArray key;                                  // the password the file was opened with, for it
 
     sqlite3 *conn() const;                        // raises 91 when closed
     DataVersion version() const;

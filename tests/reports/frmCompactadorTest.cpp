@@ -231,6 +231,15 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
     const auto entradas = archive::lista(arquivoBackup());
     ASSERT_EQ(entradas.size(), 1);
     EXPECT_EQ(entradas[0].nome, u("escola.mdb"));
+    {   // its encrypted pages stored as they are: deflate would only take time
+        int erro = 0;
+        zip_t *za = zip_open(QFile::encodeName(arquivoBackup()).constData(), ZIP_RDONLY, &erro);
+        ASSERT_NE(za, nullptr);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+        EXPECT_EQ(st.comp_method, ZIP_CM_STORE);
+        zip_discard(za);
+    }
     EXPECT_EQ(arquivosSob(drive.path()), (QStringList{".kvd_bck.qbk.nota", "kvd_bck.qbk", "velho.txt"}));
     EXPECT_EQ(noPrograma(), abertoNoPrograma);
 
@@ -258,6 +267,21 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
     reinicia();
     EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
     EXPECT_EQ(modo(banco()), 0600);
+    AbreBanco();
+    EXPECT_EQ(pessoas(), antes);
+
+    // The archive of an older backup, its database compressed, is restored the same way.
+    reinicia();
+    archive::compacta(arquivoBackup(), {banco()}, 3);
+    AbreBanco();
+    insere(u("MARIA"));
+    UnloadAll();
+    caixas->limpa();
+    caixas->espera(u(msgFechar));
+    ui::Encerramento::limpa();
+    EXPECT_TRUE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    reinicia();
     AbreBanco();
     EXPECT_EQ(pessoas(), antes);
 }
@@ -781,8 +805,9 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
     EXPECT_EQ(lados.keys(), (QStringList{"-journal", "-shm", "-wal", "-walid"}));
 }
 
-// Backups taken while another program saves without pause: the log lets the copy read one moment of
-// the file without waiting for the saves, nor they for it.
+// Backups taken while another program saves without pause: the copy is one moment of the file, taken
+// without waiting for the saves (the log lets it read past them), and they wait at most for a copy of
+// the file as it lies on disk.
 TEST_F(CompactadorTest, BackupsDuranteSalvamentosSemPausaSaoTodosInteiros)
 {
     criaBanco({u("ANA")});
