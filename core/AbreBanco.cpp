@@ -31,14 +31,10 @@ QString arquivoBanco()
 bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
 {
     if (arquivo.isEmpty()) return false;
-    db.open(arquivo, senha);
-    if (schema::examinaBanco(db, false) == schema::EstadoBanco::DaEscola) {
-        // Only now may the file be written: switching the journal writes its header.
-        db.useWriteAheadLog();
-        return true;
-    }
-    db.close();
-    return false;
+    // Before anything reads the file: what lies beside it and is not provably its own goes aside.
+    AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, ui::Relogio::agora()));
+    ProtegeBanco(senha);
+    return schema::abreSeDaEscola(db, arquivo, senha);
 }
 
 struct RecordsetDaTabela {
@@ -190,6 +186,22 @@ std::function<void()> &GanchosAbreBanco::compactador()
     return f;
 }
 
+void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados)
+{
+    // By kind of what was found: a link, a log not provably the file's own, the replaced file's own log.
+    static const char *const textos[] = {
+        "Havia um link simbólico no lugar de %1, ao lado do banco de dados. Ele não foi seguido e foi renomeado "
+        "para:\n%2",
+        "Havia ao lado do banco de dados um registro de gravações (%1) que não se pode confirmar como sendo deste "
+        "banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%2",
+        "O registro de gravações (%1) do banco de dados substituído não pôde ser aplicado a ele e foi guardado "
+        "como:\n%2",
+    };
+    QStringList partes;
+    for (const auto &s : separados) partes << n(textos[s.kind]).arg(s.found, QDir::toNativeSeparators(s.keptAs));
+    if (!partes.isEmpty()) MsgBox(partes.join(n("\n\n")), vbExclamation + vbOKOnly);
+}
+
 void ProtegeBanco(const QString &senha)
 {
     try {
@@ -210,11 +222,8 @@ void AbreBanco()
     // Once the connection is open on the file, the file carries the password: no need to look.
     const QString arquivo = arquivoBanco();
     const bool aberto = db.isOpen() && !arquivo.isEmpty() && QFileInfo(db.path()) == QFileInfo(arquivo);
-    if (!aberto) {
-        // Files that a copy or an older version left readable by everyone are closed first.
-        ui::Configuracao::protegeArquivos();
-        ProtegeBanco(senha);
-    }
+    // Files that a copy or an older version left readable by everyone are closed first.
+    if (!aberto) ui::Configuracao::protegeArquivos();
 
     g.senhamestre = ui::Configuracao::senhaMestre();
     g.simbolomoeda = n("R$ ");

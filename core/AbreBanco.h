@@ -1,12 +1,18 @@
 // The database-opening routine that the program runs at start and before most table work.
 #pragma once
 
+#include "platform/dao/Database.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
 
 // Gives a database file that carries no password the database password; ignores every failure.
 void ProtegeBanco(const QString &senha);
+
+// Tells the user, in one box, what was found beside the database and put aside instead of used,
+// and where each now lies; shows nothing when the list is empty.
+void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados);
 
 // Opens the school's database (once per run: later calls keep the connection), makes sure the
 // schema is current, reopens every table recordset of `g` with its default index, and reloads the

@@ -445,4 +445,14 @@ void gravaRecebimento(const Recebimento &r)
     t.commit();
 }
 
+std::optional<bool> mesEstaPago(const QString &chave, int mes)
+{
+    try {
+        const std::optional<LinhaPagamento> linha = leLinhaPagamento(chave);
+        return linha && dinheiro::mesPago(linha->valor[size_t(mes - 1)]);
+    } catch (const dao::DaoError &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace pagamentos

@@ -136,5 +136,8 @@ QString confereRecebimento(const Recebimento &r);
 // The month into the payment row (added when the year has none) and one credit row into the cash
 // book, in one transaction: any failure leaves both tables as they were and is raised.
 void gravaRecebimento(const Recebimento &r);
+// Whether month `mes` (1 to 12) stands paid in the payment row `chave` (year and registration
+// number) as the database holds it now; nothing when it cannot be read.
+std::optional<bool> mesEstaPago(const QString &chave, int mes);
 
 } // namespace pagamentos

@@ -552,8 +552,18 @@ void frmpagamentos::cmdpagar_Click()
     try {
         gravaRecebimento(r);
     } catch (const dao::DaoError &e) {
-        // Nothing was written; the grid goes back to what the database holds.
-        MsgBox(e.description());
+        // Nothing was written; the grid goes back to what the database holds. After a disk error
+        // the month is read back and its state told, so that it is neither received twice nor
+        // believed lost.
+        QString conferencia;
+        if (e.number() == dao::errDiskIo || e.number() == dao::errDiskFull) {
+            const QString mesAno = n(nomesMeses[mes - 1]).chopped(1) + n("/") + r.ano;
+            const std::optional<bool> pago = mesEstaPago(r.ano + r.matricula, mes);
+            conferencia = !pago   ? n(" Não foi possível conferir no banco de dados se %1 está pago.").arg(mesAno)
+                          : *pago ? n(" O banco de dados foi conferido: %1 está pago.").arg(mesAno)
+                                  : n(" O banco de dados foi conferido: %1 não está pago.").arg(mesAno);
+        }
+        MsgBox(e.description() + conferencia);
     }
     sequenciaExibicao();
     AbreBanco();

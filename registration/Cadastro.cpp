@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <cstdio>
 
 namespace cadastro {
 
@@ -416,6 +417,9 @@ constexpr int ladoMaximoFoto = 1024;
 // A picture is decoded whole before it is scaled (a JPEG is scaled while it is decoded): 256 MB takes
 // a camera's 8000 x 8000 photo and refuses a file that only claims a size nobody's memory holds.
 constexpr int limiteDecodificacaoMb = 256;
+// No more pixels than that memory holds: a file of a few bytes may claim billions, and even a JPEG
+// scaled while it is decoded takes seconds and hundreds of megabytes to go through them.
+constexpr qint64 pixelsMaximos = qint64(limiteDecodificacaoMb) * 1024 * 1024 / 4;
 
 // The reader's allocation limit is program-wide: raised for one read only.
 struct LimiteDeLeitura {
@@ -450,18 +454,16 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
         const QSize tamanho = leitor.size();
         if (!QFileInfo(origem).isFile() || !leitor.canRead() || !formatoDeFoto(leitor.format()))
             return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
+        // Refused by the size it claims, before a single pixel is decoded.
+        if (tamanho.isValid() && qint64(tamanho.width()) * tamanho.height() > pixelsMaximos)
+            return n("A imagem %1 é grande demais para ser lida. Escolha uma imagem menor.").arg(nomeOrigem);
         const bool grande = tamanho.isValid() && qMax(tamanho.width(), tamanho.height()) > ladoMaximoFoto;
         const QByteArray formatoDoNome = ext == QStringLiteral("JPG") ? QByteArray("jpeg") : QByteArray("bmp");
         const QByteArray formatoLido = leitor.format() == "jpg" ? QByteArray("jpeg") : leitor.format();
         if (grande)
             leitor.setScaledSize(tamanho.scaled(ladoMaximoFoto, ladoMaximoFoto, Qt::KeepAspectRatio));
         imagem = leitor.read();
-        if (imagem.isNull()) {
-            const qint64 bytes = tamanho.isValid() ? qint64(tamanho.width()) * tamanho.height() * 4 : 0;
-            return bytes > qint64(limiteDecodificacaoMb) * 1024 * 1024
-                       ? n("A imagem %1 é grande demais para ser lida. Escolha uma imagem menor.").arg(nomeOrigem)
-                       : n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
-        }
+        if (imagem.isNull()) return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
         // A picture of the right size and kind goes in as it stands; any other is written anew.
         copiaComoEsta = !grande && formatoLido == formatoDoNome;
     }
@@ -482,22 +484,19 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
     }
     // The copy would keep the mode of its source, often readable by everyone.
     ui::tornaPrivado(temporario);
-    // The person's other photos in FOTOS would hide or outlive the new one.
-    for (const char *e : {".JPG", ".BMP"}) {
-        const QString velho = ui::achaSemCaixa(fotos, numero + n(e));
-        if (!velho.isEmpty() && velho != destino) QFile::remove(velho);
-    }
-    QFile::remove(destino);
-    if (!QFile::rename(temporario, destino)) {
+    // The new photo takes its place in one step (over an old one of the same name) before any other
+    // goes: a rename that fails leaves the person the photo they had.
+    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0) {
         QFile::remove(temporario);
         return n("Não foi possível copiar a foto.");
     }
-    // The photo lookup tries the program folder first: an old photo there would hide the one just
-    // chosen, on the screen and on the card. A person has one photo, and it is now this one.
-    for (const char *e : {".BMP", ".JPG"}) {
-        const QString velho = ui::achaSemCaixa(pastaPrograma, numero + n(e));
-        if (!velho.isEmpty() && !QFileInfo(velho).isDir()) QFile::remove(velho);
-    }
+    // The person's other photos would hide or outlive the new one: in FOTOS, and in the program
+    // folder, which the photo lookup tries first. A person has one photo, and it is now this one.
+    for (const QString &pasta : {fotos, pastaPrograma})
+        for (const QString &outro : QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            for (const char *e : {".JPG", ".BMP"})
+                if (outro.compare(numero + n(e), Qt::CaseInsensitive) == 0 && QDir(pasta).filePath(outro) != destino)
+                    QFile::remove(QDir(pasta).filePath(outro));
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Relogio.h"
 #include "reports/modAddZip.h"
 #include "schema/BancoDaEscola.h"
 #include "core/AbreBanco.h"
@@ -28,6 +29,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -53,10 +55,6 @@ const char *const msgBackupEstranho =
 const char *const msgSenhaBackup =
     "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
 const char *const msgNaoAlterado = " O banco de dados atual não foi alterado.";
-// The copy is one consistent moment of the file, so a copy that fails the check means the
-// database itself is damaged: an archive of it would only look like a backup.
-const char *const msgCopiaDanificada =
-    "A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito.";
 
 // The temporary folder in the program folder where a restore checks the file it brings back.
 const char *const prefixoRestaura = ".restaura-";
@@ -95,6 +93,11 @@ QString mensagemErroRestauracao(int numero, const QString &arquivo)
 QString mensagemDiscoCheio(const QString &arquivo)
 {
     return n("Disco cheio: não há espaço para gravar ") + QDir::toNativeSeparators(arquivo) + n(".") + n(msgNaoAlterado);
+}
+
+QString mensagemErroBancoRestauracao(const dao::DaoError &e)
+{
+    return n("Erro ") + QString::number(e.number()) + n(" - ") + e.description() + n(msgNaoAlterado);
 }
 
 bool eMidiaRemovivel(const QString &raiz)
@@ -272,8 +275,10 @@ void frmCompactador::cmdDescompacta_Click()
             botoes = vbOKOnly;
         }
     } catch (const dao::DaoError &e) {
-        falha = mensagemErroRestauracao(e.number());
+        // The engine's errors all come before the restored file takes escola.mdb's place.
+        falha = mensagemErroBancoRestauracao(e);
     }
+    AvisaArquivosSeparados(separados_);
     if (!falha.isEmpty()) {
         // The school's database is as it was: open it again for the windows that go on using it.
         if (estavaAberto && !db.isOpen()) {
@@ -295,6 +300,7 @@ void frmCompactador::cmdDescompacta_Click()
 // opens with the program's password, and only then puts it in place of escola.mdb.
 void frmCompactador::restaura(const QString &arquivo)
 {
+    separados_.clear();
     const QString pasta = ui::Configuracao::pastaPrograma();
     const QString nome = txtArqOrigem->text();
     const QString alvo = QDir(pasta).filePath(nome);
@@ -346,11 +352,28 @@ void frmCompactador::restaura(const QString &arquivo)
         throw Recusa{msgBackupEstranho};
 
     // What the engine keeps beside the current file (saves still in its log, the undo of a save cut
-    // short) belongs to that file: settled into it or removed, never played into the restored one.
+    // short) belongs to that file: settled into it or put aside, never played into the restored one.
     const QString senha = ui::Configuracao::senhaBanco();
-    if (const QString atual = ui::achaSemCaixa(pasta, nome); !atual.isEmpty() && QFileInfo(atual) != QFileInfo(alvo))
-        schema::assentaArquivosLaterais(atual, senha);
-    schema::assentaArquivosLaterais(alvo, senha);
+    const QDateTime agora = ui::Relogio::agora();
+    const QString atual = ui::achaSemCaixa(pasta, nome);
+    if (!atual.isEmpty() && QFileInfo(atual) != QFileInfo(alvo))
+        separados_ += schema::assentaArquivosLaterais(atual, senha, agora);
+    separados_ += schema::assentaArquivosLaterais(alvo, senha, agora);
+
+    // The file it replaces stays beside it, one copy, whole now that its log is in it: a wrong
+    // archive chosen by mistake loses nothing. A second name for it, so that escola.mdb never goes
+    // missing on the way.
+    if (!atual.isEmpty() && QFileInfo(atual).isFile()) {
+        const QString anterior = alvo + n(".anterior");
+        const QString temporario = anterior + n(".tmp");
+        QFile::remove(temporario);
+        if (::link(QFile::encodeName(atual).constData(), QFile::encodeName(temporario).constData()) != 0 ||
+            std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(anterior).constData()) != 0) {
+            QFile::remove(temporario);
+            throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, anterior, anterior);
+        }
+        QFile::setPermissions(anterior, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 
     // The school's data: for this user only.
     QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -1,6 +1,7 @@
 // The backup window: writes escola.mdb into kvd_bck.qbk on a chosen volume, and brings it back.
 #pragma once
 
+#include "platform/dao/Database.h"
 #include "platform/ui/Formulario.h"
 
 #include <QString>
@@ -42,6 +43,7 @@ public:
 
 private:
     void restaura(const QString &arquivo);
+    QList<dao::Database::SideFile> separados_;   // what the restore put aside beside the database
     bool ocupado_ = false;   // a backup or restore is running: progress lets clicks through
 };
 
@@ -58,6 +60,9 @@ QString mensagemErroBackup(int numero);
 QString mensagemErroRestauracao(int numero, const QString &arquivo = {});
 // A restore whose database does not fit on the disk, naming the file it was to write.
 QString mensagemDiscoCheio(const QString &arquivo);
+// A restore stopped by the database engine before it replaced anything: the error's number and its
+// own description.
+QString mensagemErroBancoRestauracao(const dao::DaoError &e);
 
 // Lets AbreBanco offer the restore when the database file is missing: the backup window, modal,
 // with "&Fazer Backup" disabled.

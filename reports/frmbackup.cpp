@@ -9,6 +9,8 @@
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/Texto.h"
+#include "platform/dao/DaoError.h"
+#include "reports/modAddZip.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +22,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStorageInfo>
+
+#include <memory>
 
 using ui::cria;
 
@@ -74,14 +78,26 @@ QString ArquivaComArj(const QString &destino)
         return n("O arquivador arj não está instalado.");
     const QString pasta = ui::Configuracao::pastaPrograma();
     ui::CursorEspera espera;
-    // The file is copied whole only while nobody writes to it.
+    // The file alone may lack the last saves, still in the log beside it (another reader can keep
+    // them there even through a close): the archive takes the engine's copy of the database instead.
     auto &db = dao::Database::instance();
-    if (db.isOpen())
-        db.close();
-    QString erro = roda(arj, QDir(destino).filePath(n("korv_bck")), arquivos(pasta, ".mdb"));
-    if (erro.isEmpty())
-        erro = roda(arj, QDir(destino).filePath(n("ftos_bck")), arquivos(pasta, ".jpg"));
-    AbreBanco();
+    if (!db.isOpen()) AbreBanco();
+    std::unique_ptr<CopiaDoBanco> copia;
+    try {
+        copia = std::make_unique<CopiaDoBanco>(db, QFileInfo(db.path()).fileName());
+    } catch (const dao::DaoError &e) {
+        return n("O backup não foi feito: ") + e.description();
+    } catch (const archive::ArchiveError &e) {
+        // The copy's temporary folder could not be made.
+        return n("O backup não foi feito: não foi possível gravar a cópia do banco de dados em ") +
+               QDir::toNativeSeparators(e.arquivo()) + n(".");
+    }
+    if (!copia->inteira()) return n(msgCopiaDanificada);
+    QStringList bancos{copia->arquivo()};
+    for (const QString &outro : arquivos(pasta, ".mdb"))
+        if (QFileInfo(outro) != QFileInfo(db.path())) bancos << outro;
+    QString erro = roda(arj, QDir(destino).filePath(n("korv_bck")), bancos);
+    if (erro.isEmpty()) erro = roda(arj, QDir(destino).filePath(n("ftos_bck")), arquivos(pasta, ".jpg"));
     return erro;
 }
 

@@ -14,8 +14,9 @@ class QLabel;
 class QPushButton;
 
 // Runs `arj a -va` for the program folder's .mdb files into <destino>/korv_bck and for its .jpg
-// files into <destino>/ftos_bck, one after the other, each waited for, with the database closed
-// meanwhile and opened again by AbreBanco. "" when both went well, else what went wrong.
+// files into <destino>/ftos_bck, one after the other, each waited for. The school's database goes in
+// as its CopiaDoBanco, checked first, never as the file alone; it stays open (AbreBanco opens it
+// when it was not). "" when both went well, else what went wrong.
 QString ArquivaComArj(const QString &destino);
 
 class frmbackup : public ui::Formulario {

@@ -69,6 +69,24 @@ void CompactaArquivo(const QString &arquivoZip, const QString &origem)
     archive::compacta(arquivoZip, {origem}, 3, avisa);
 }
 
+const char *const msgCopiaDanificada =
+    "A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito.";
+
+CopiaDoBanco::CopiaDoBanco(dao::Database &db, const QString &nome) : senha_(ui::Configuracao::senhaBanco())
+{
+    const QString pasta = ui::Configuracao::pastaPrograma();
+    const QString prefixo = QStringLiteral(".copia-");
+    archive::removeSobras(pasta, prefixo);   // what an interrupted backup left
+    pasta_ = std::make_unique<QTemporaryDir>(QDir(pasta).filePath(prefixo + QStringLiteral("XXXXXX")));
+    if (!pasta_->isValid()) throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, pasta);
+    arquivo_ = QDir(pasta_->path()).filePath(nome);
+    dao::copiaOnline(db, arquivo_, senha_);
+}
+
+CopiaDoBanco::~CopiaDoBanco() = default;
+
+bool CopiaDoBanco::inteira() const { return dao::verificaEstrutura(arquivo_, senha_).isEmpty(); }
+
 bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &nome)
 {
     // A drive that is not there is told before the copy, not after it.
@@ -76,26 +94,18 @@ bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &
     if (!destino.exists())
         throw archive::ArchiveError(archive::ArchiveError::PastaIndisponivel,
                                     QStringLiteral("Pasta indisponível: ") + destino.path(), arquivoZip);
-    const QString pasta = ui::Configuracao::pastaPrograma();
-    const QString senha = ui::Configuracao::senhaBanco();
-    const QString prefixo = QStringLiteral(".copia-");
-    archive::removeSobras(pasta, prefixo);   // what an interrupted backup left
-    QTemporaryDir temporaria(QDir(pasta).filePath(prefixo + QStringLiteral("XXXXXX")));
-    if (!temporaria.isValid())
-        throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, pasta);
-    const QString copia = QDir(temporaria.path()).filePath(nome);
-    dao::copiaOnline(db, copia, senha);
+    const CopiaDoBanco copia(db, nome);
 
-    // Both read the whole copy: the check runs beside the zip rather than before it.
-    auto verificacao = std::async(std::launch::async, [copia, senha] { return dao::verificaIntegridade(copia, senha); });
+    // Both read the whole copy: the check runs beside the archiving rather than before it.
+    auto verificacao = std::async(std::launch::async, [&copia] { return copia.inteira(); });
     const QString banco = db.path();
     return archive::compacta(
-        arquivoZip, {copia}, 3,
+        arquivoZip, {copia.arquivo()}, 0,
         [&banco](archive::Progresso p) {
             p.arquivo = banco;
             avisa(p);
         },
-        [&verificacao] { return verificacao.get().isEmpty(); });
+        [&verificacao] { return verificacao.get(); });
 }
 
 QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino)

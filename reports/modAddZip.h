@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLineEdit;
+class QTemporaryDir;
 class QWidget;
 
 namespace dao {
@@ -21,11 +24,34 @@ void IniciaZip(QWidget *janela, QLineEdit *caixaProgresso);
 // Writes `origem` into the archive at `arquivoZip`, compression level 3. Raises archive::ArchiveError.
 void CompactaArquivo(const QString &arquivoZip, const QString &origem);
 
-// The backup of the database open on `db`, as CompactaArquivo with the database as source: the
-// engine's online copy goes into a temporary folder of the program folder, under the entry name
-// `nome`; the integrity check reads the copy while it is zipped, and the new archive replaces the
-// old one only when the check passes. False when it does not (the old archive stays). The progress
-// names the database. Raises archive::ArchiveError and dao::DaoError.
+// What a backup archives of the database open on `db`: the engine's online copy (the database at one
+// moment, every save up to it), named `nome` in a temporary folder of the program folder that goes
+// with the object; what an interrupted backup left there goes first. Raises archive::ArchiveError
+// when the folder cannot be made, dao::DaoError when the copy cannot.
+class CopiaDoBanco {
+public:
+    CopiaDoBanco(dao::Database &db, const QString &nome);
+    ~CopiaDoBanco();
+    const QString &arquivo() const { return arquivo_; }
+    // Reads every page of the copy once and checks its structure: true when it is whole. May run on
+    // another thread.
+    bool inteira() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> pasta_;
+    QString arquivo_;
+    QString senha_;
+};
+
+// A backup refused because its copy is not whole: the database itself is damaged, and an archive of
+// it would only look like a backup.
+extern const char *const msgCopiaDanificada;
+
+// The backup of the database open on `db`, as CompactaArquivo with the database as source: its
+// CopiaDoBanco, stored in the archive under the entry name `nome` as it is (its pages are encrypted,
+// deflate would only take time); the copy is checked while it is archived, and the new archive
+// replaces the old one only when the check passes. False when it does not (the old archive stays).
+// The progress names the database. Raises archive::ArchiveError and dao::DaoError.
 bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &nome);
 
 // Extracts from `arquivoZip` into `destino` only the files named in `permitidos` (without regard to

@@ -30,20 +30,47 @@ EstadoBanco examinaBanco(dao::Database &db, bool integridade)
     return EstadoBanco::DaEscola;
 }
 
-void assentaArquivosLaterais(const QString &arquivo, const QString &senha)
+bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
 {
+    // Closed however the look ends: a connection left open would be taken for the school's.
+    auto examina = [&] {
+        try {
+            const bool daEscola = examinaBanco(db, false) == EstadoBanco::DaEscola;
+            if (!daEscola) db.close();
+            return daEscola;
+        } catch (...) {
+            db.close();
+            throw;
+        }
+    };
+    if (dao::Database::hasLog(arquivo)) {
+        db.openReadOnly(arquivo, senha);
+        if (!examina()) return false;
+        db.close();
+    }
+    db.open(arquivo, senha);
+    if (!examina()) return false;
+    // Only now may the file be written: switching the journal writes its header.
+    db.useWriteAheadLog();
+    return true;
+}
+
+QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, const QString &senha,
+                                                       const QDateTime &agora)
+{
+    auto separados = dao::Database::setAsideSideFiles(arquivo, agora);
     auto &db = dao::Database::instance();
     if (QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
         try {
-            db.open(arquivo, senha);
-            if (examinaBanco(db, false) == EstadoBanco::DaEscola)
-                db.checkpoint();
+            if (abreSeDaEscola(db, arquivo, senha)) db.checkpoint();
         } catch (const dao::DaoError &) {
-            // Not a school's database that opens: its side files go below, unplayed.
+            // Not a school's database that opens: its own log cannot go into it.
         }
         db.close();
     }
+    separados += dao::Database::setAsideSideFiles(arquivo, agora, true);
     dao::Database::removeSideFiles(arquivo);
+    return separados;
 }
 
 } // namespace schema

@@ -117,13 +117,12 @@ void frmlogin::Form_Load()
         cbologin->addItem(rs.value(n("login_operador")).toString());
         rs.moveNext();
     }
-    txtsenha->setFocus();
+    cbologin->setFocus();
 }
 
-// The first login of the list stands chosen: the password is what is typed first. The box holds
-// the focus from the load on, so the keys typed as the dialog comes up reach it even where the
-// activation comes late or never (no window manager).
-void frmlogin::Form_Activate() { txtsenha->setFocus(); }
+// The login list holds the focus from the load on, so the keys typed as the dialog comes up reach it
+// even where the activation comes late or never (no window manager); Enter then moves on to "Senha".
+void frmlogin::Form_Activate() { cbologin->setFocus(); }
 
 bool ConfereSenhaMestre(const QString &digitada)
 {

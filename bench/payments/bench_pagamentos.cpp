@@ -3,6 +3,7 @@
 // KVD_BENCH_100000=1, see bench/schema/EscolaGrande.h); a search and a receipt are one student's
 // work and must not grow with the payment table, and a receipt is one disk sync.
 #include "bench/schema/EscolaGrande.h"
+#include "bench/schema/Gravacoes.h"
 #include "core/Globais.h"
 #include "payments/Boletos.h"
 #include "payments/Pagamentos.h"
@@ -63,36 +64,48 @@ void BM_Localizar(benchmark::State &state)
 }
 BENCHMARK(BM_Localizar)->Unit(benchmark::kMillisecond);
 
+// One receipt of a month still open: kept across the runs the library makes.
+void gravaUmRecebimento()
+{
+    static int i = 1, mes = 1;
+    if (i % 10 == 0) ++i;
+    pagamentos::Recebimento r;
+    r.matricula = matricula(i);
+    r.ano = QStringLiteral("2025");
+    r.nome = QStringLiteral("ALUNO");
+    r.mes = mes;
+    r.local = QStringLiteral("ESCOLA");
+    r.datapagamento = QDate(2024, 6, 14);
+    r.mensalidade = r.total = QStringLiteral("350,00");
+    r.desconto = r.multas = r.dividas = QStringLiteral("0,00");
+    r.dias = QStringLiteral("0");
+    r.vencimento = QStringLiteral("05/06/2024");
+    r.agora = QDateTime(QDate(2024, 6, 15), QTime(10, 0));
+    pagamentos::gravaRecebimento(r);
+    if (++i >= 20000) {
+        i = 1;
+        ++mes;
+    }
+}
+
 void BM_GravaRecebimento(benchmark::State &state)
 {
     bench::alvo(state, 5);
     preparaEscola();
-    // Kept across the runs the library makes, so that every receipt is of a month still open.
-    static int i = 1, mes = 1;
     const long syncs = bench::sincronias();
-    for (auto _ : state) {
-        if (i % 10 == 0) ++i;
-        pagamentos::Recebimento r;
-        r.matricula = matricula(i);
-        r.ano = QStringLiteral("2025");
-        r.nome = QStringLiteral("ALUNO");
-        r.mes = mes;
-        r.local = QStringLiteral("ESCOLA");
-        r.datapagamento = QDate(2024, 6, 14);
-        r.mensalidade = r.total = QStringLiteral("350,00");
-        r.desconto = r.multas = r.dividas = QStringLiteral("0,00");
-        r.dias = QStringLiteral("0");
-        r.vencimento = QStringLiteral("05/06/2024");
-        r.agora = QDateTime(QDate(2024, 6, 15), QTime(10, 0));
-        pagamentos::gravaRecebimento(r);
-        if (++i >= 20000) {
-            i = 1;
-            ++mes;
-        }
-    }
+    for (auto _ : state) gravaUmRecebimento();
     bench::registraSincronias(state, syncs);
 }
 BENCHMARK(BM_GravaRecebimento)->Unit(benchmark::kMillisecond);
+
+// The receipt with the event loop running after it, as in the program, until its log has gone into
+// the file: the syncs counted with the checkpoint's, and the loop's longest stall.
+void BM_GravaRecebimentoComCheckpoint(benchmark::State &state)
+{
+    preparaEscola();
+    bench::gravacoesComCheckpoint(state, gravaUmRecebimento, 5, 4);
+}
+BENCHMARK(BM_GravaRecebimentoComCheckpoint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The three refills of the payment reports' scratch table.
 void BM_PreencheRelatorio(benchmark::State &state)

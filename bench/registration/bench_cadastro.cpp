@@ -1,6 +1,7 @@
 // The registration save on the large school (20,000 people): a change of a stored person and a new
 // student, each the person, documents and twelve month rows in one transaction, one disk sync.
 #include "bench/schema/EscolaGrande.h"
+#include "bench/schema/Gravacoes.h"
 #include "registration/Cadastro.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +59,23 @@ void BM_GravaNovoAluno(benchmark::State &state)
     bench::registraSincronias(state, syncs);
 }
 BENCHMARK(BM_GravaNovoAluno)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The change of a stored person with the event loop running after it, as in the program, until its
+// log has gone into the file: the syncs counted with the checkpoint's, and the loop's longest stall.
+void BM_GravaAlteracaoComCheckpoint(benchmark::State &state)
+{
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    const QString nomes[2] = {QStringLiteral("JOÃO SILVA ALTERADO"), QStringLiteral("JOÃO SILVA SANTOS")};
+    int vez = 0;
+    bench::gravacoesComCheckpoint(
+        state,
+        [&] {
+            if (!cadastro::gravaPessoa(pessoa(QStringLiteral("A2016-01002"), nomes[vez ^= 1]), true))
+                state.SkipWithError("pessoa não encontrada");
+        },
+        5, 4);
+}
+BENCHMARK(BM_GravaAlteracaoComCheckpoint)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -1,82 +1,111 @@
-// The backup of the large school: the online copy, its integrity check and the zip, against zipping
-// the raw file as the backup did when it closed the database first. The backup by online copy must
-// stay within twice the raw zip's time.
+// The zip backup of the large school beside a plain copy of its file with the copy's sync, the least
+// any backup of that file costs: the backup must stay within ten times the copy (alvo_ms, printed
+// with the copy's own time, copia_ms, and the ratio, vezes_copia). At 20,000 people, and at 100,000
+// with KVD_BENCH_100000=1. Its parts alone follow: the engine's copy and the check of the copy.
 #include "bench/schema/EscolaGrande.h"
-#include "platform/archive/ArquivoZip.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Configuracao.h"
 #include "reports/modAddZip.h"
-#include "core/AbreBanco.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-QString pastaPrograma;
+constexpr double kVezesACopia = 10;
+
 QTemporaryDir *drive = nullptr;
 
-QString noPrograma(const QString &nome) { return QDir(pastaPrograma).filePath(nome); }
-
-void preparaEscola()
+void preparaEscola(int pessoas)
 {
-    if (drive) return;
-    drive = new QTemporaryDir;
-    pastaPrograma = bench::programaComEscolaGrande(QStringLiteral(KVD_BENCH_DADOS));
-    AbreBanco();
+    if (!drive) drive = new QTemporaryDir;
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), pessoas);
 }
 
-QString arquivoBackup() { return QDir(drive->path()).filePath(QStringLiteral("kvd_bck.qbk")); }
+QString noDrive(const QString &nome) { return QDir(drive->path()).filePath(nome); }
 
-// The file as it lies on disk, zipped: what the backup did once it had closed the connection.
-void BM_BackupZipDoArquivo(benchmark::State &state)
+// The school's file copied to the drive and synced there, in milliseconds; the copy is removed after.
+double copiaSimplesMs(dao::Database &db)
 {
-    preparaEscola();
+    db.checkpoint();   // the file alone is then the whole database
+    const QString copia = noDrive(QStringLiteral("copia.mdb"));
+    QFile::remove(copia);
+    QElapsedTimer t;
+    t.start();
+    QFile::copy(db.path(), copia);
+    const int fd = ::open(QFile::encodeName(copia).constData(), O_RDONLY);
+    ::fsync(fd);
+    ::close(fd);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    QFile::remove(copia);
+    return ms;
+}
+
+void tamanhos(benchmark::internal::Benchmark *b)
+{
+    b->Arg(20000);
+    if (!qEnvironmentVariableIsEmpty("KVD_BENCH_100000")) b->Arg(100000);
+}
+
+void BM_BackupZip(benchmark::State &state)
+{
+    preparaEscola(int(state.range(0)));
     auto &db = dao::Database::instance();
-    const QString banco = db.path();
+    double backupMs = 0, copiaMs = 0;
     for (auto _ : state) {
-        db.close();
-        archive::compacta(arquivoBackup(), {banco}, 3);
-        AbreBanco();
+        state.PauseTiming();
+        copiaMs += copiaSimplesMs(db);
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        if (!CompactaBanco(noDrive(QStringLiteral("kvd_bck.qbk")), db, QStringLiteral("escola.mdb")))
+            state.SkipWithError("cópia danificada");
+        backupMs += double(t.nsecsElapsed()) / 1e6;
     }
+    const double n = double(state.iterations());
+    state.counters["copia_ms"] = copiaMs / n;
+    state.counters["vezes_copia"] = backupMs / copiaMs;
+    bench::alvo(state, kVezesACopia * copiaMs / n);
+    state.counters["MiB"] = double(QFileInfo(db.path()).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_BackupZipDoArquivo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BackupZip)->Apply(tamanhos)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// What the backup does now: the online copy into a temporary folder, the integrity check on it
-// beside the zip, the archive replaced once both are done.
-void BM_BackupCopiaOnline(benchmark::State &state)
+// The engine's copy of the open database alone.
+void BM_CopiaOnline(benchmark::State &state)
 {
-    preparaEscola();
-    auto &db = dao::Database::instance();
-    for (auto _ : state) {
-        if (!CompactaBanco(arquivoBackup(), db, QStringLiteral("escola.mdb"))) state.SkipWithError("cópia danificada");
-        AbreBanco();
-    }
-}
-BENCHMARK(BM_BackupCopiaOnline)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Its parts alone: the copy, and the check on the open database.
-void BM_CopiaOnlineSo(benchmark::State &state)
-{
-    preparaEscola();
+    preparaEscola(int(state.range(0)));
     auto &db = dao::Database::instance();
     const QString senha = ui::Configuracao::senhaBanco();
     for (auto _ : state) {
-        QTemporaryDir copia(noPrograma(QStringLiteral(".copia-XXXXXX")));
+        QTemporaryDir copia(QDir(qEnvironmentVariable("KORVANDILE_HOME")).filePath(QStringLiteral(".copia-XXXXXX")));
         dao::copiaOnline(db, QDir(copia.path()).filePath(QStringLiteral("escola.mdb")), senha);
     }
 }
-BENCHMARK(BM_CopiaOnlineSo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopiaOnline)->Apply(tamanhos)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_VerificaIntegridade(benchmark::State &state)
+// The check of a copy (every page read once), and the full check with every index sorted again
+// that the backup ran before.
+void BM_VerificaCopia(benchmark::State &state)
 {
-    preparaEscola();
+    preparaEscola(20000);
     auto &db = dao::Database::instance();
-    for (auto _ : state) benchmark::DoNotOptimize(dao::verificaIntegridade(db));
+    const QString senha = ui::Configuracao::senhaBanco();
+    const QString copia = noDrive(QStringLiteral("verificada.mdb"));
+    QFile::remove(copia);
+    dao::copiaOnline(db, copia, senha);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(state.range(0) ? dao::verificaIntegridade(copia, senha)
+                                                : dao::verificaEstrutura(copia, senha));
+    QFile::remove(copia);
 }
-BENCHMARK(BM_VerificaIntegridade)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VerificaCopia)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -21,15 +21,17 @@ F original(const char *nome)
 extern "C" int fsync(int fd)
 {
     static const auto real = original<int (*)(int)>("fsync");
-    ++contagem;
-    return real(fd);
+    const int r = real(fd);
+    ++contagem;   // once it has returned: whoever waits for it sees what it made durable
+    return r;
 }
 
 extern "C" int fdatasync(int fd)
 {
     static const auto real = original<int (*)(int)>("fdatasync");
+    const int r = real(fd);
     ++contagem;
-    return real(fd);
+    return r;
 }
 
 namespace bench {

@@ -179,7 +179,9 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
             zip_source_free(fonte);
             throw erroZip(zip_get_error(za), origem, ArchiveError::AcessoNegado);
         }
-        if (zip_set_file_compression(za, zip_uint64_t(indice), ZIP_CM_DEFLATE, zip_uint32_t(qBound(1, nivel, 9))) < 0)
+        const bool guarda = nivel <= 0;
+        if (zip_set_file_compression(za, zip_uint64_t(indice), guarda ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     guarda ? 0 : zip_uint32_t(qMin(nivel, 9))) < 0)
             throw erroZip(zip_get_error(za), origem, ArchiveError::AcessoNegado);
     }
 

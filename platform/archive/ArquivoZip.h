@@ -55,8 +55,10 @@ struct Entrada {
 };
 
 // Writes a new archive holding each source file under its bare file name, compressed with
-// deflate at `nivel` (1..9). The archive is written under a temporary name in the target folder,
-// synced, and only then renamed over `arquivoZip`; on any failure an older archive stays as it was.
+// deflate at `nivel` (1..9), or stored as it is with `nivel` 0 (what does not compress, as an
+// encrypted database, is only slower to deflate). The archive is written under a temporary name in
+// the target folder, synced, and only then renamed over `arquivoZip`; on any failure an older
+// archive stays as it was.
 // Temporary files that an interrupted earlier run left beside `arquivoZip` are removed first.
 // `confirma`, when given, is asked once the new archive is complete: false discards it, keeps the
 // old one, and compacta returns false.

@@ -2,8 +2,10 @@
 
 #include "Collation.h"
 #include "Database.h"
+#include "DatabaseImpl.h"
 #include "SqlValue.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +18,11 @@ namespace {
 // How long the copy waits for another program to finish its save before it gives up.
 constexpr int kEsperaMaximaMs = 10000;
 
-QStringList problemas(sqlite3 *db)
+QStringList problemas(sqlite3 *db, const char *verificacao = "PRAGMA integrity_check")
 {
     QStringList achados;
     sqlite3_stmt *st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, verificacao, -1, &st, nullptr);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const QString linha = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
@@ -57,6 +59,31 @@ bool abre(Fecha &c, const QString &arquivo, const QString &senha, int modo)
     return true;
 }
 
+QStringList verificaArquivo(const QString &arquivo, const QString &senha, const char *verificacao)
+{
+    Fecha c;
+    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY))
+        return {QStringLiteral("não foi possível abrir ") + arquivo};
+    return problemas(c.db, verificacao);
+}
+
+// The file as it lies on disk, copied while the engine keeps every writer out and the log holds
+// nothing: what the file holds then is the database whole. False, leaving nothing behind, when the
+// log could not be emptied at once or a save came first: the engine's backup copies it then.
+bool copiaDoArquivo(Database &db, const QString &alvo)
+{
+    if (!db.impl().checkpoint(false)) return false;
+    Transacao escrita(db);   // BEGIN IMMEDIATE: no save anywhere until it ends
+    if (QFileInfo(db.path() + QStringLiteral("-wal")).size() > 0) return false;
+    const qint64 tamanho = QFileInfo(db.path()).size();
+    if (!QFile::copy(db.path(), alvo) || QFileInfo(alvo).size() != tamanho) {
+        QFile::remove(alvo);
+        throw DaoError::make(errCannotOpenFile, alvo);
+    }
+    escrita.commit();   // nothing was written: no sync
+    return true;
+}
+
 } // namespace
 
 QStringList verificaIntegridade(Database &db)
@@ -68,10 +95,12 @@ QStringList verificaIntegridade(Database &db)
 
 QStringList verificaIntegridade(const QString &arquivo, const QString &senha)
 {
-    Fecha c;
-    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY))
-        return {QStringLiteral("não foi possível abrir ") + arquivo};
-    return problemas(c.db);
+    return verificaArquivo(arquivo, senha, "PRAGMA integrity_check");
+}
+
+QStringList verificaEstrutura(const QString &arquivo, const QString &senha)
+{
+    return verificaArquivo(arquivo, senha, "PRAGMA quick_check");
 }
 
 void copiaOnline(Database &db, const QString &destino, const QString &senha)
@@ -82,8 +111,9 @@ void copiaOnline(Database &db, const QString &destino, const QString &senha)
     if (db.transactionLevel() > 0)
         throw DaoError::make(errFileInUse, db.path());
     const QString alvo = QFileInfo(destino).absoluteFilePath();
-    if (QFileInfo::exists(alvo))
+    if (QFileInfo::exists(alvo) || !QFileInfo(alvo).absoluteDir().exists())
         throw DaoError::make(errCannotOpenFile, alvo);
+    if (copiaDoArquivo(db, alvo)) return;
 
     Fecha copia;
     copia.apagar = alvo;

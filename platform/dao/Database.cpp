@@ -2,6 +2,7 @@
 
 #include "Collation.h"
 #include "DatabaseImpl.h"
+#include "LogRecord.h"
 #include "RecordsetImpl.h"
 #include "SqlValue.h"
 
@@ -33,8 +34,41 @@ constexpr qint64 kCipherPageSize = Database::pageSize;
 // The write-ahead log is copied into the file once the program has been idle this long, or at once
 // when a commit leaves more pages than kCheckpointPages in it (64 MiB: only a run that never idles
 // gets there). The engine's own threshold (1,000 pages) would put a large update's copy into its save.
-constexpr int kIdleCheckpointMs = 3000;
+// Either copy runs on a thread of its own (LogCheckpointer): a course rename's 2,000 pages and the
+// file's sync would freeze the window for a quarter of a second.
+constexpr int kIdleCheckpointMs = Database::idleCheckpointMs;
 constexpr int kCheckpointPages = 65536;
+
+// The first `n` bytes of a file, never through a link; empty when it cannot be read.
+QByteArray readStart(const QString &file, qint64 n)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray b(n, '\0');
+    const ssize_t got = ::pread(fd, b.data(), size_t(n), 0);
+    ::close(fd);
+    b.resize(got > 0 ? got : 0);
+    return b;
+}
+
+bool isLink(const QString &file)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool lexists(const QString &file)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0;
+}
+
+// The size of a plain file (not a link, not a folder); -1 for anything else.
+qint64 plainSize(const QString &file)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+}
 
 bool hasPlainHeader(const QString &path)
 {
@@ -109,6 +143,9 @@ bool Database::Impl::checkpoint(bool wait)
 {
     if (!db)
         return true;
+    // The engine refuses a second checkpoint at once rather than wait for the thread's to end.
+    std::unique_lock<std::mutex> aside;
+    if (checkpointer) aside = checkpointer->hold();
     // A pending read of a recordset would keep its pages in the log; each keeps its place.
     quiesce();
     if (!wait)
@@ -120,11 +157,11 @@ bool Database::Impl::checkpoint(bool wait)
     return rc == SQLITE_OK;
 }
 
-int Database::Impl::walCommitted(void *self, sqlite3 *db, const char *name, int pages)
+int Database::Impl::walCommitted(void *self, sqlite3 *, const char *, int pages)
 {
     auto *d = static_cast<Database::Impl *>(self);
     if (pages >= kCheckpointPages)
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        d->checkpointer->request();   // the commit left no read pending
     else if (d->idleCheckpoint)
         d->idleCheckpoint->start();   // restarted by every save: runs once they pause
     return SQLITE_OK;
@@ -244,6 +281,13 @@ Database &Database::instance()
 
 void Database::open(const QString &path, const QString &password, bool create)
 {
+    openFile(path, password, create, false);
+}
+
+void Database::openReadOnly(const QString &path, const QString &password) { openFile(path, password, false, true); }
+
+void Database::openFile(const QString &path, const QString &password, bool create, bool readOnly)
+{
     Impl &d = *d_;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (d.db) {
@@ -259,8 +303,10 @@ void Database::open(const QString &path, const QString &password, bool create)
     sqlite3 *db = nullptr;
     // The connection is used from the thread that opened it only (other threads open their own), so
     // the engine's per-call locking of the connection would be pure cost on every read.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, flags, nullptr);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+                      (create ? SQLITE_OPEN_CREATE : 0);
+    // Through the layer that records a log's header beside the file (see setAsideSideFiles).
+    int rc = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, flags, recordingVfs());
     auto fail = [&](int number) {
         sqlite3_close_v2(db);
         throw DaoError::make(number, absolute);
@@ -290,15 +336,16 @@ void Database::open(const QString &path, const QString &password, bool create)
         fail(errCannotOpenFile);
     if (rc != SQLITE_OK)
         fail(errNotADatabase);
-    if (sqlite3_db_readonly(db, "main") == 1)
-        fail(errCannotOpenFile);
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) fail(errCannotOpenFile);
     // Every page read from the file is decrypted and checked: keep a school's working set in memory
     // (32 MiB at most) instead of the engine's 2 MiB default.
     runSql(db, "PRAGMA cache_size = -32768");
 
     d.db = db;
     d.path = absolute;
+    d.key = password.toUtf8();
     d.transLevel = 0;
+    d.readOnly = readOnly;
     d.pool.setConnection(db);
     d.schemaChanged();
 }
@@ -308,9 +355,11 @@ void Database::close()
     Impl &d = *d_;
     if (!d.db)
         return;
-    // Outside a transaction only: an open one is rolled back by the close, and its pages with it.
-    if (d.transLevel == 0)
-        d.checkpoint(true);
+    // Its connection goes first: the log and its index are removed by the file's last connection.
+    d.checkpointer.reset();
+    // Outside a transaction only: an open one is rolled back by the close, and its pages with it. A
+    // connection that only reads writes nothing, and the engine leaves its log beside the file.
+    if (d.transLevel == 0 && !d.readOnly) d.checkpoint(true);
     d.idleCheckpoint.reset();
     d.wal = false;
     for (Recordset::Impl *rs : d.recordsets)
@@ -318,9 +367,13 @@ void Database::close()
     d.recordsets.clear();
     d.pool.clear();
     sqlite3_close_v2(d.db);   // an open transaction is rolled back
+    // With the log gone there is nothing left for its record to vouch for.
+    if (!d.readOnly && !lexists(d.path + QLatin1String("-wal"))) QFile::remove(logRecordPath(d.path));
     d.db = nullptr;
     d.path.clear();
+    d.key.clear();
     d.transLevel = 0;
+    d.readOnly = false;
     d.schemaChanged();
     d.pool.setConnection(nullptr);
 }
@@ -345,6 +398,7 @@ bool Database::useWriteAheadLog()
     d.exec("PRAGMA synchronous = FULL");
     d.wal = true;
     // Replaces the engine's automatic checkpoint.
+    d.checkpointer = std::make_unique<LogCheckpointer>(d.path, d.key);
     sqlite3_wal_hook(d.db, &Impl::walCommitted, &d);
     if (QCoreApplication::instance()) {
         d.idleCheckpoint = std::make_unique<QTimer>();
@@ -352,10 +406,12 @@ bool Database::useWriteAheadLog()
         d.idleCheckpoint->setInterval(kIdleCheckpointMs);
         QObject::connect(d.idleCheckpoint.get(), &QTimer::timeout, [&d] {
             // A save in progress (a message box inside it) is waited for.
-            if (d.transLevel > 0)
+            if (d.transLevel > 0) {
                 d.idleCheckpoint->start();
-            else
-                d.checkpoint(false);
+            } else {
+                d.quiesce();   // a pending read of a recordset would keep the pages after it in the log
+                d.checkpointer->request();
+            }
         });
     }
     return true;
@@ -398,6 +454,37 @@ void Database::removeSideFiles(const QString &path)
 {
     for (const char *side : {"-wal", "-shm", "-journal"})
         QFile::remove(path + QLatin1String(side));
+    QFile::remove(logRecordPath(path));
+}
+
+bool Database::hasLog(const QString &path) { return plainSize(path + QLatin1String("-wal")) > 0; }
+
+QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const QDateTime &when, bool anyLog)
+{
+    QList<SideFile> out;
+    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    auto putAside = [&](const QString &side, SideFile::Kind kind) {
+        const QString from = path + side;
+        QString to = from + u'.' + stamp;
+        for (int n = 2; lexists(to); ++n) to = from + u'.' + stamp + u'-' + QString::number(n);
+        // Renaming a link moves the link, never what it points at.
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            throw DaoError::make(errCannotOpenFile, from);
+        out.append({kind, QFileInfo(from).fileName(), to});
+    };
+    const QString log = QStringLiteral("-wal");
+    for (const QString &side :
+         {log, QStringLiteral("-shm"), QStringLiteral("-journal"), logRecordPath(path).mid(path.size())})
+        if (isLink(path + side)) putAside(side, SideFile::Link);
+    if (hasLog(path)) {
+        const QByteArray record = readStart(logRecordPath(path), kLogHeaderSize);
+        const bool own = record.size() == kLogHeaderSize && readStart(path + log, kLogHeaderSize) == record;
+        if (!own)
+            putAside(log, SideFile::ForeignLog);
+        else if (anyLog)
+            putAside(log, SideFile::UnsettledLog);
+    }
+    return out;
 }
 
 bool Database::isOpen() const { return d_->db != nullptr; }
@@ -528,9 +615,32 @@ void Database::commitTrans()
         // A pending read would keep the file held after the commit, and another connection could
         // not commit until this one moved again. Writes make every recordset seek again anyway.
         d.quiesce();
-        d.exec("COMMIT");
+        if (const int rc = runSql(d.db, "COMMIT"); rc != SQLITE_OK) d.commitFailed(rc);
     }
     --d.transLevel;
+}
+
+void Database::Impl::commitFailed(int rc)
+{
+    std::optional<DaoError> error;
+    try {
+        SqlValue::raise(db, rc);
+    } catch (const DaoError &e) {
+        error = e;
+    }
+    // Still open (the file was busy): the caller's rollback ends it.
+    if (!sqlite3_get_autocommit(db)) throw *error;
+    // The engine undid the save, yet what it wrote of it before the disk failed may lie whole in the
+    // log, where the next start would find it and play it in. Emptying the log into the file leaves
+    // on the disk exactly what is read now, and the caller can say so.
+    transLevel = 0;
+    quiesce();
+    schemaChanged();
+    const bool settled = checkpoint(true);
+    throw DaoError(error->number(),
+                   error->description() +
+                       (settled ? QStringLiteral(" Nada desta gravação ficou no banco de dados.")
+                                : QStringLiteral(" Não foi possível conferir o que ficou gravado no banco de dados.")));
 }
 
 void Database::rollback()

@@ -5,6 +5,7 @@
 #include "Recordset.h"
 #include "Variant.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,9 @@ public:
     // Opens (or creates, when `create` is set) an encrypted database file. A wrong password, a file
     // that is no database, or a file that cannot be opened raise DaoError with its number.
     void open(const QString &path, const QString &password, bool create = false);
+    // Opens an existing file for reading only, for a look at a file before it is trusted: nothing is
+    // written into it, and closing leaves what lies beside it (a log of saves) as it was.
+    void openReadOnly(const QString &path, const QString &password);
     // Closing empties the write-ahead log into the file first, so that the file alone is whole.
     void close();
     bool isOpen() const;
@@ -71,17 +75,21 @@ public:
 
     // Switches the open file to the write-ahead log with synchronous FULL: one sync per save, and
     // readers (a backup) never wait for a writer. It writes into the file, so it is called only once
-    // the file is known to be the school's. The log is emptied into the file when the program has
-    // been idle for a few seconds (an event loop must run), when it grows very large, and at close;
-    // a large update's copy into the file is therefore never part of its save. False when the file
+    // the file is known to be the school's. The log is copied into the file when the program has
+    // been idle for a few seconds (an event loop must run) and when it grows very large, both on a
+    // thread of its own that saves need not wait for, and emptied at close; a large update's copy into
+    // the file is therefore never part of its save, nor of the window's time. False when the file
     // stays in its rollback journal (another connection kept it busy, a transaction is open, or the
     // folder's file system cannot share the log's index): the program works on, as safely but slower.
     bool useWriteAheadLog();
     bool writeAheadLog() const;
+    // How long after the last save the log is copied into the file (the idle checkpoint), in ms.
+    static constexpr int idleCheckpointMs = 3000;
     // Copies the log's pages into the file and empties the log (TRUNCATE), waiting for other
-    // connections' reads as a save would; false when one kept part of it in the log, or inside a
-    // transaction. A file copied as a file (not through the engine) is whole only after this; the
-    // file of another connection's log (a file opened without switching) is emptied too.
+    // connections' reads as a save would, and for the log's own thread's copy under way; false when
+    // one kept part of it in the log, or inside a transaction. A file copied as a file (not through
+    // the engine) is whole only after this; the file of another connection's log (a file opened
+    // without switching) is emptied too.
     bool checkpoint();
     // Brings planner statistics up to date (ANALYZE) so that queries keep to their indexes; costs a
     // read of every index, so it runs where nobody waits for it.
@@ -94,6 +102,26 @@ public:
     // nobody has open: they may hold committed saves or the undo of a half-written one, and played
     // into a file put in its place they would change or damage it.
     static void removeSideFiles(const QString &path);
+
+    // The log of saves beside `path` holds something (saves a crash left there, or a stranger's).
+    static bool hasLog(const QString &path);
+    // What lay beside a database file and was put aside, renamed with the date, instead of being used.
+    struct SideFile {
+        enum Kind {
+            Link,           // a side file that is a symbolic link: never followed, its target untouched
+            ForeignLog,     // a log whose header is not the one this program last wrote beside the file
+            UnsettledLog,   // the file's own log, which could not be emptied into it
+        };
+        Kind kind;
+        QString found;    // the side file's name, as it lay beside the file
+        QString keptAs;   // where it is now
+    };
+    // Before a file is opened: every side file that is a link, and a log that cannot be shown to be
+    // this file's own, are renamed to "<name>.<date>" beside it. A log is the file's own when its
+    // header is the one recorded beside the file when the log last restarted; a stranger's log (a
+    // copy of another school's, bytes of another file) played into the file would damage it. With
+    // `anyLog`, a log that still holds anything is put aside too (the file it belonged to cannot take it).
+    static QList<SideFile> setAsideSideFiles(const QString &path, const QDateTime &when, bool anyLog = false);
 
     // Gives a plain (unencrypted) database file the password, keeping every row: the rows are
     // exported into an encrypted copy beside it, which then replaces the file by an atomic rename.
@@ -153,6 +181,7 @@ public:
 private:
     Database();
     ~Database();
+    void openFile(const QString &path, const QString &password, bool create, bool readOnly);
     std::unique_ptr<Impl> d_;
 };
 

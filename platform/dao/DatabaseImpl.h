@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Database.h"
+#include "LogCheckpointer.h"
 #include "StatementPool.h"
 #include "TableSchema.h"
 
@@ -31,7 +32,10 @@ struct Database::Impl {
     StatementPool pool;
     std::vector<Recordset::Impl *> recordsets;   // every live recordset on this connection
     bool wal = false;
+    bool readOnly = false;
     std::unique_ptr<QTimer> idleCheckpoint;       // created with the log, when an event loop can run it
+    std::unique_ptr<LogCheckpointer> checkpointer;   // created with the log: empties it off this thread
+    QByteArray key;                                  // the password the file was opened with, for it
 
     sqlite3 *conn() const;                        // raises 91 when closed
     DataVersion version() const;
@@ -40,6 +44,7 @@ struct Database::Impl {
     void quiesce();                               // reset every recordset's pending read
     bool checkpoint(bool wait);                   // TRUNCATE; without waiting for other connections' reads
     static int walCommitted(void *self, sqlite3 *db, const char *name, int pages);
+    [[noreturn]] void commitFailed(int rc);   // raises the failed COMMIT's error, after settling the log
 
     QStringList readTableNames() const;                               // from the file, raises on failure
     QString resolveTable(const QString &name) const;                  // empty when missing

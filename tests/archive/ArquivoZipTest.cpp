@@ -62,33 +62,51 @@ protected:
     }
 };
 
+// The method the archive's first entry was written with.
+int metodo(const QString &arquivo)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &err);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const int m = za && zip_stat_index(za, 0, 0, &st) == 0 ? int(st.comp_method) : -1;
+    if (za) zip_discard(za);
+    return m;
+}
+
 TEST_F(ArquivoZipTest, IdaEVoltaDevolveOsMesmosBytesComProgresso)
 {
     const QByteArray dados = grava("escola.mdb", 600 * 1024);
-    QList<Progresso> avisos;
-    compacta(caminho("kvd_bck.qbk"), {caminho("escola.mdb")}, 3, [&](const Progresso &p) { avisos << p; });
+    // Compressed, as the older archives are, and stored as it is (level 0).
+    for (const auto &[nivel, metodoGravado] : {std::pair{3, ZIP_CM_DEFLATE}, std::pair{0, ZIP_CM_STORE}}) {
+        SCOPED_TRACE(nivel);
+        QList<Progresso> avisos;
+        compacta(caminho("kvd_bck.qbk"), {caminho("escola.mdb")}, nivel, [&](const Progresso &p) { avisos << p; });
 
-    ASSERT_FALSE(avisos.isEmpty());
-    EXPECT_EQ(avisos.first().acao, acaoCompactando);
-    EXPECT_EQ(avisos.first().arquivo, caminho("escola.mdb"));
-    EXPECT_EQ(avisos.last().acao, acaoZipado);
-    EXPECT_EQ(avisos.last().percentual, 100);
+        ASSERT_FALSE(avisos.isEmpty());
+        EXPECT_EQ(avisos.first().acao, acaoCompactando);
+        EXPECT_EQ(avisos.first().arquivo, caminho("escola.mdb"));
+        EXPECT_EQ(avisos.last().acao, acaoZipado);
+        EXPECT_EQ(avisos.last().percentual, 100);
 
-    const QList<Entrada> entradas = lista(caminho("kvd_bck.qbk"));
-    ASSERT_EQ(entradas.size(), 1);
-    EXPECT_EQ(entradas[0].nome, QStringLiteral("escola.mdb"));
-    EXPECT_EQ(entradas[0].tamanho, dados.size());
+        EXPECT_EQ(metodo(caminho("kvd_bck.qbk")), metodoGravado);
+        const QList<Entrada> entradas = lista(caminho("kvd_bck.qbk"));
+        ASSERT_EQ(entradas.size(), 1);
+        EXPECT_EQ(entradas[0].nome, QStringLiteral("escola.mdb"));
+        EXPECT_EQ(entradas[0].tamanho, dados.size());
 
-    QDir(tmp.path()).mkdir("rest");
-    avisos.clear();
-    const QStringList escritos = extrai(caminho("kvd_bck.qbk"), {"escola.mdb"}, caminho("rest"),
-                                        [&](const Progresso &p) { avisos << p; });
-    EXPECT_EQ(escritos, QStringList{caminho("rest/escola.mdb")});
-    EXPECT_EQ(le(caminho("rest/escola.mdb")), dados);
-    ASSERT_FALSE(avisos.isEmpty());
-    EXPECT_EQ(avisos.last().acao, acaoDescompactando);
-    EXPECT_EQ(avisos.last().arquivo, QStringLiteral("escola.mdb"));
-    EXPECT_EQ(avisos.last().percentual, 100);
+        QDir(caminho("rest")).removeRecursively();
+        QDir(tmp.path()).mkdir("rest");
+        avisos.clear();
+        const QStringList escritos =
+            extrai(caminho("kvd_bck.qbk"), {"escola.mdb"}, caminho("rest"), [&](const Progresso &p) { avisos << p; });
+        EXPECT_EQ(escritos, QStringList{caminho("rest/escola.mdb")});
+        EXPECT_EQ(le(caminho("rest/escola.mdb")), dados);
+        ASSERT_FALSE(avisos.isEmpty());
+        EXPECT_EQ(avisos.last().acao, acaoDescompactando);
+        EXPECT_EQ(avisos.last().arquivo, QStringLiteral("escola.mdb"));
+        EXPECT_EQ(avisos.last().percentual, 100);
+    }
 }
 
 TEST_F(ArquivoZipTest, ArquivoAntigoSoESubstituidoQuandoONovoEstaCompleto)
@@ -173,14 +191,20 @@ TEST_F(ArquivoZipTest, ArquivoDanificadoOuEstranhoEhRecusadoSemDeixarNada)
     for (qsizetype i = 2000; i < 2100; ++i)   // inside the compressed data of the only entry
         estragado[i] = char(~estragado[i]);
     escreve("estragado.qbk", estragado);
+    // Stored as it is, a damaged byte is still told, by the entry's CRC.
+    compacta(caminho("guardado.qbk"), {caminho("escola.mdb")}, 0);
+    QByteArray guardado = le(caminho("guardado.qbk"));
+    guardado[guardado.size() / 2] = char(~guardado[guardado.size() / 2]);
+    escreve("guardado_estragado.qbk", guardado);
     escreve("texto.qbk", "isto nao e um zip\n");
     escreve("vazio.qbk", "");
 
     struct Caso { const char *arquivo; ArchiveError::Tipo tipo; };
     const Caso casos[] = {
-        {"cortado.qbk", ArchiveError::Danificado},  {"sem_fim.qbk", ArchiveError::Danificado},
-        {"estragado.qbk", ArchiveError::Danificado}, {"texto.qbk", ArchiveError::NaoEZip},
-        {"vazio.qbk", ArchiveError::NaoEZip},        {"nenhum.qbk", ArchiveError::NaoEncontrado},
+        {"cortado.qbk", ArchiveError::Danificado},   {"sem_fim.qbk", ArchiveError::Danificado},
+        {"estragado.qbk", ArchiveError::Danificado}, {"guardado_estragado.qbk", ArchiveError::Danificado},
+        {"texto.qbk", ArchiveError::NaoEZip},        {"vazio.qbk", ArchiveError::NaoEZip},
+        {"nenhum.qbk", ArchiveError::NaoEncontrado},
     };
     QDir(tmp.path()).mkdir("rest");
     for (const Caso &c : casos) {

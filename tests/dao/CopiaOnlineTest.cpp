@@ -27,6 +27,12 @@ TEST_F(CopiaOnlineTest, CopiaTemAsMesmasLinhasEAMesmaSenha)
     EXPECT_EQ(dao::verificaIntegridade(copia, password), QStringList());
     EXPECT_FALSE(dao::verificaIntegridade(copia, QStringLiteral("outra")).isEmpty());
     EXPECT_FALSE(dao::Database::isPlainDatabase(copia));
+    // Nobody else reading or saving: the file's own pages, not decrypted and encrypted again.
+    auto bytes = [](const QString &f) {
+        QFile a(f);
+        return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes(copia), bytes(db().path()));
 
     const QString original = db().path();
     db().close();

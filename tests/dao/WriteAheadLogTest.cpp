@@ -2,9 +2,12 @@
 // process killed at any moment.
 #include "DaoFixture.h"
 
+#include "tests/support/DiscoComFalhas.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
 #include <sqlcipher/sqlite3.h>
@@ -81,6 +84,7 @@ TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingTol
     constexpr int kRuns = 40;
     int told = 0;
     int walSeen = 0;
+    int setAside = 0;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE(run);
         int fds[2];
@@ -128,6 +132,10 @@ TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingTol
         ::close(fds[0]);
         walSeen += exists("-wal") ? 1 : 0;
 
+        // Whenever the process died, the log is known for the file's own: its header went on record
+        // before the header went into it.
+        setAside += int(Database::setAsideSideFiles(file(), QDateTime::currentDateTime()).size());
+
         db().open(file(), password);
         EXPECT_TRUE(db().select("PRAGMA integrity_check").rows.at(0).at(0).toString() == "ok");
         const qint64 last = db().scalar("SELECT n FROM contador").toLong();
@@ -142,7 +150,60 @@ TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingTol
     }
     EXPECT_GE(told, kRuns);      // every child got to save
     EXPECT_EQ(walSeen, kRuns);   // and they saved into the log
+    EXPECT_EQ(setAside, 0);      // and their logs went in
     db().open(file(), password);
+}
+
+// A save whose last disk sync fails is reported failed, and nothing of it is left where the next
+// start would find it: the log it was written into is emptied into the file at once. The
+// connection goes on saving.
+TEST_F(WriteAheadLogTest, SaveWhoseLastSyncFailsLeavesNothingForTheNextStart)
+{
+    db().close();
+    DiscoComFalhas disk;
+    db().open(file(), password);
+    db().createTable("caixa", {{"n", dbLong}});
+    ASSERT_TRUE(db().useWriteAheadLog());
+    db().execute("INSERT INTO caixa VALUES (1)");
+    // What a crash now would leave: the file and its log, opened elsewhere.
+    auto rowsAfterCrash = [&] {
+        QTemporaryDir copy;
+        for (const char *side : {"", "-wal"})
+            if (exists(side) || !*side) {
+                EXPECT_TRUE(QFile::copy(file() + side, copy.filePath(QStringLiteral("escola.mdb") + side)));
+            }
+        sqlite3 *c = nullptr;
+        sqlite3_open_v2(QFile::encodeName(copy.filePath("escola.mdb")).constData(), &c, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_key(c, password.toUtf8().constData(), int(password.toUtf8().size()));
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(c, "SELECT count(*) FROM caixa", -1, &st, nullptr);
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(c);
+        return n;
+    };
+    ASSERT_EQ(rowsAfterCrash(), 1);
+
+    disk.falhaSync("-wal", 32);
+    try {
+        Transacao t;
+        for (int i = 2; i <= 50; ++i) db().execute("INSERT INTO caixa VALUES (?)", {i});
+        t.commit();
+        ADD_FAILURE() << "the save was reported done";
+    } catch (const DaoError &e) {
+        EXPECT_EQ(e.number(), errDiskIo);
+        EXPECT_TRUE(e.description().endsWith(" Nada desta gravação ficou no banco de dados."))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(disk.falhas(), 1);
+    EXPECT_EQ(db().transactionLevel(), 0);
+    EXPECT_EQ(db().count("caixa"), 1);
+    EXPECT_EQ(rowsAfterCrash(), 1);
+
+    db().execute("INSERT INTO caixa VALUES (2)");
+    EXPECT_EQ(db().count("caixa"), 2);
+    EXPECT_EQ(rowsAfterCrash(), 2);
+    db().close();
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "platform/ui/CaixaMascara.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/dao/Collation.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/DiscoComFalhas.h"
 #include "tests/support/Modal.h"
 
 #include <QApplication>
@@ -22,7 +24,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -232,6 +236,65 @@ TEST_F(JanelaPagamentos, GravacaoQueFalhaNaoDeixaNada)
     EXPECT_EQ(f().mesMarcado(), 1);
     EXPECT_EQ(f().txtvalor[0]->text(), u(" "));
     EXPECT_TRUE(f().cmdpagar->isEnabled());
+}
+
+// January of A2023-00001 in the database as a crash at this moment would leave it: the file and its
+// log of saves copied aside and opened there, the log played in as the next start would.
+bool janeiroPagoAposQueda(const QString &banco, const QString &senha)
+{
+    QTemporaryDir copia;
+    for (const char *lado : {"", "-wal"})
+        if (QFile::exists(banco + lado)) {
+            EXPECT_TRUE(QFile::copy(banco + lado, copia.filePath(u("escola.mdb") + lado)));
+        }
+    sqlite3 *c = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(copia.filePath("escola.mdb")).constData(), &c, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    const QByteArray chave = senha.toUtf8();
+    sqlite3_key(c, chave.constData(), int(chave.size()));
+    dao::PtBrCollation::registerOn(c);
+    sqlite3_stmt *st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(c, "SELECT vlpg_jan FROM pagamentos WHERE \"Ano_Matrícula\" = '2024A2023-00001'", -1,
+                                 &st, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(c);
+    const bool pago = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL;
+    sqlite3_finalize(st);
+    sqlite3_close(c);
+    return pago;
+}
+
+// The disk fails at the last sync of a receipt's save: the window reads the month back and says
+// whether it stands paid, and that is what a crash right then leaves in the database; receiving it
+// again then works.
+TEST_F(JanelaPagamentos, DiscoQueFalhaAoGravarDizSeOMesFicouPago)
+{
+    DiscoComFalhas disco;
+    reinicia();
+    ASSERT_FALSE(abreBanco());
+    g.dirinclui_C = true;
+    localiza("A2023-00001");
+    disco.falhaSync(u("-wal"), 32);
+    quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) { d.cmdok->click(); });
+    quandoAbrir<frmlocalrecebimento>([](frmlocalrecebimento &d) { d.cmdok->click(); });
+    caixas->espera(u("Confirma este pagamento no valor de R$  300,00 ?"), vbYes);
+    caixas->espera(u("Erro de disco ao ler ou gravar o arquivo '%1'. Nada desta gravação ficou no banco de dados. "
+                     "O banco de dados foi conferido: Janeiro/2024 não está pago.")
+                       .arg(arquivoBanco()));
+    f().cmdpagar_Click();
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(disco.falhas(), 1);
+    EXPECT_FALSE(janeiroPagoAposQueda(arquivoBanco(), senhaBanco()));
+    EXPECT_EQ(f().mesMarcado(), 1);
+    EXPECT_EQ(f().txtvalor[0]->text(), u(" "));
+    EXPECT_EQ(db().count(u("caixa")), 0);
+
+    recebe();
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(f().txtvalor[0]->text(), u("300,00"));
+    EXPECT_TRUE(janeiroPagoAposQueda(arquivoBanco(), senhaBanco()));
+    EXPECT_EQ(db().count(u("caixa")), 1);
 }
 
 TEST_F(JanelaPagamentos, DescontoEOutrosMudamOTotal)

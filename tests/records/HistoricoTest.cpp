@@ -194,7 +194,7 @@ TEST_F(Historico, ValoresDoAnoNulosCorteTotalEConclusao)
 TEST(Certificado, QuatroPartes)
 {
     DadosCertificado d{ItemDaLista(u("MARIA"), u("A2020-00001")), u("JOSÉ"), u("ANA"), u("SÃO PAULO"), u("SP"),
-                       u("07/04/2010"), u("2022"), u("8ª")};
+                       u("07/04/2010"), u("2022"), u("8ª"), QString()};
     const QStringList p = partesCertificado(d);
     ASSERT_EQ(p.size(), 4);
     EXPECT_EQ(p[0], u("Certificamos que MARIA, Filho(a) de JOSÉ e de "));

@@ -5,6 +5,7 @@
 
 #include "platform/dao/DaoError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -397,6 +398,26 @@ TEST_F(Gravacao, FotoQueNaoSeLeNaoEntraNaPasta)
     // A header whose size no decoder takes, over 1 KB of pixels.
     const QString absurdo = programa + u("/absurdo.bmp");
     bmpDeclarado(absurdo, 60000, 60000, 1024);
+    // A JPEG of a few hundred bytes whose header claims 65000 x 65000 pixels: refused by what it
+    // claims, before the seconds and hundreds of megabytes that decoding it would take.
+    const QString declarado = programa + u("/declarado.jpg");
+    {
+        QImage pequena(16, 16, QImage::Format_RGB32);
+        pequena.fill(Qt::gray);
+        QByteArray b;
+        QBuffer buffer(&b);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(pequena.save(&buffer, "JPG"));
+        const qsizetype sof = b.indexOf(QByteArray("\xFF\xC0", 2));
+        ASSERT_GT(sof, 0);
+        qToBigEndian(quint16(65000), b.data() + sof + 5);   // height
+        qToBigEndian(quint16(65000), b.data() + sof + 7);   // width
+        ASSERT_LT(b.size(), 1024);
+        QFile f(declarado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    ASSERT_EQ(QImageReader(declarado).size(), QSize(65000, 65000));
 
     struct Caso { QString arquivo; const char *mensagem; };
     const Caso casos[] = {
@@ -405,6 +426,7 @@ TEST_F(Gravacao, FotoQueNaoSeLeNaoEntraNaPasta)
         {zeros, "O arquivo %1 não é uma imagem que se possa ler."},
         {enorme, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
         {absurdo, "O arquivo %1 não é uma imagem que se possa ler."},
+        {declarado, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.arquivo.toStdString());
@@ -416,6 +438,32 @@ TEST_F(Gravacao, FotoQueNaoSeLeNaoEntraNaPasta)
         EXPECT_EQ(f.readAll(), antes);
         EXPECT_EQ(QImageReader::allocationLimit(), limiteAntes);
     }
+}
+
+// The new photo takes its place before the old ones go: when it cannot, the person keeps the photo
+// they had.
+TEST_F(Gravacao, FotoNovaQueNaoEntraDeixaAAntiga)
+{
+    const QString programa = pastaPrograma();
+    QDir(programa).mkpath(u("FOTOS"));
+    QImage antiga(30, 40, QImage::Format_RGB32);
+    antiga.fill(Qt::blue);
+    ASSERT_TRUE(antiga.save(programa + u("/FOTOS/A2024-00001.BMP"), "BMP"));
+    QImage nova(30, 40, QImage::Format_RGB32);
+    nova.fill(Qt::red);
+    ASSERT_TRUE(nova.save(programa + u("/nova.jpg"), "JPG"));
+    // Something in the new photo's place that a rename cannot replace.
+    ASSERT_TRUE(QDir(programa).mkpath(u("FOTOS/A2024-00001.JPG/dentro")));
+
+    EXPECT_EQ(guardaFoto(programa, u("A2024-00001"), programa + u("/nova.jpg")), u("Não foi possível copiar a foto."));
+    EXPECT_EQ(achaFoto(programa, u("A2024-00001")).caminho, programa + u("/FOTOS/A2024-00001.BMP"));
+    EXPECT_EQ(QDir(programa + u("/FOTOS")).entryList(QDir::Files), QStringList{u("A2024-00001.BMP")});
+
+    // Once it can, the new one is the person's only photo.
+    ASSERT_TRUE(QDir(programa + u("/FOTOS/A2024-00001.JPG")).removeRecursively());
+    EXPECT_EQ(guardaFoto(programa, u("A2024-00001"), programa + u("/nova.jpg")), QString());
+    EXPECT_EQ(achaFoto(programa, u("A2024-00001")).caminho, programa + u("/FOTOS/A2024-00001.JPG"));
+    EXPECT_EQ(QDir(programa + u("/FOTOS")).entryList(QDir::Files), QStringList{u("A2024-00001.JPG")});
 }
 
 TEST_F(Gravacao, FotoGrandeGuardadaReduzidaNoFormatoDoNome)

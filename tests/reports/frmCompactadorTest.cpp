@@ -18,6 +18,8 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "tests/support/Caixas.h"
+#include "tests/support/DiscoComFalhas.h"
+#include "tests/support/Queda.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -60,11 +63,15 @@ const char *const msgSenha =
     "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
 
 // Scripted boxes that also let a test look at the window at the moment a box comes up.
+// Scripted boxes that also let a test look at the window at the moment a box comes up, or take a
+// box whatever it says (`aceita`), to look at its text afterwards.
 struct CaixasComOlho : ui::CaixasRoteiro {
     std::function<void()> aoMostrar;
+    bool aceita = false;
     void responde(ui::CaixaVista &c) override
     {
         if (aoMostrar) aoMostrar();
+        if (aceita) espera(c.texto);
         CaixasRoteiro::responde(c);
     }
 };
@@ -146,8 +153,9 @@ protected:
         return r;
     }
 
-    // The program folder while the database is open: the file, its log of saves and the log's index.
-    const QStringList abertoNoPrograma{"escola.mdb", "escola.mdb-shm", "escola.mdb-wal"};
+    // The program folder while the database is open and has saved: the file, its log of saves, the
+    // log's index and the record of the log's header.
+    const QStringList abertoNoPrograma{"escola.mdb", "escola.mdb-shm", "escola.mdb-wal", "escola.mdb-walid"};
 
     static QStringList arquivosSob(const QString &raiz)
     {
@@ -223,6 +231,15 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
     const auto entradas = archive::lista(arquivoBackup());
     ASSERT_EQ(entradas.size(), 1);
     EXPECT_EQ(entradas[0].nome, u("escola.mdb"));
+    {   // its encrypted pages stored as they are: deflate would only take time
+        int erro = 0;
+        zip_t *za = zip_open(QFile::encodeName(arquivoBackup()).constData(), ZIP_RDONLY, &erro);
+        ASSERT_NE(za, nullptr);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+        EXPECT_EQ(st.comp_method, ZIP_CM_STORE);
+        zip_discard(za);
+    }
     EXPECT_EQ(arquivosSob(drive.path()), (QStringList{".kvd_bck.qbk.nota", "kvd_bck.qbk", "velho.txt"}));
     EXPECT_EQ(noPrograma(), abertoNoPrograma);
 
@@ -248,10 +265,62 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
     EXPECT_EQ(linhaNaMensagem, QString());   // emptied before the message
 
     reinicia();
-    EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+    EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
     EXPECT_EQ(modo(banco()), 0600);
     AbreBanco();
     EXPECT_EQ(pessoas(), antes);
+
+    // The archive of an older backup, its database compressed, is restored the same way.
+    reinicia();
+    archive::compacta(arquivoBackup(), {banco()}, 3);
+    AbreBanco();
+    insere(u("MARIA"));
+    UnloadAll();
+    caixas->limpa();
+    caixas->espera(u(msgFechar));
+    ui::Encerramento::limpa();
+    EXPECT_TRUE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    reinicia();
+    AbreBanco();
+    EXPECT_EQ(pessoas(), antes);
+}
+
+// The file a restore replaced stays beside the restored one, whole, for the user alone: one copy,
+// replaced at the next restore.
+TEST_F(CompactadorTest, RestauracaoGuardaOArquivoQueSubstituiu)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    const QString anterior = banco() + ".anterior";
+    auto pessoasDoAnterior = [&] {
+        reinicia();
+        db().open(anterior, ui::Configuracao::senhaBanco());
+        const QStringList r = pessoas();
+        db().close();
+        return r;
+    };
+    for (const char *depois : {"MARIA", "PEDRO"}) {
+        SCOPED_TRACE(depois);
+        AbreBanco();
+        insere(u(depois));   // a save after the backup, still in the log when the restore comes
+        ASSERT_GT(QFileInfo(banco() + "-wal").size(), 0);
+        const QStringList substituido = pessoas();
+        ::chmod(QFile::encodeName(banco()).constData(), 0644);
+        caixas->limpa();
+        caixas->espera(u(msgFechar));
+        EXPECT_TRUE(restaura(janela()));
+        EXPECT_CAIXAS_OK(*caixas);
+        UnloadAll();
+
+        reinicia();
+        EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+        EXPECT_EQ(modo(anterior), 0600);
+        EXPECT_EQ(pessoasDoAnterior(), substituido);
+        EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+        AbreBanco();
+        EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+    }
 }
 
 TEST_F(CompactadorTest, SemBackupNoDiscoAJanelaFicaEOBancoAberto)
@@ -573,7 +642,9 @@ void salvaEMorre(const QString &arquivo, const QString &senha, const char *sql)
 }
 
 // The restored file opens with exactly the backup's rows, whatever lay in escola.mdb's place or
-// beside it: the engine's side files of the old file are never played into the new one.
+// beside it: the engine's side files of the old file are never played into the new one. The old
+// file's own saves go into it, and it stays as escola.mdb.anterior; a log that cannot go into it,
+// or that is not provably its own, is kept under a dated name and the user is told where.
 TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
 {
     criaBanco({u("ANA"), u("JOÃO")});
@@ -591,71 +662,121 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
     const QString grande = outra.filePath("grande.mdb");
     ASSERT_TRUE(QFile::copy(banco(), grande));
     const QString senha = ui::Configuracao::senhaBanco();
+    const QString anterior = banco() + ".anterior";
+    const QString guardado = banco() + "-wal.2024-03-15_12-00-00";
+    const QString naoAplicado =
+        u("O registro de gravações (escola.mdb-wal) do banco de dados substituído não pôde ser aplicado a ele e foi "
+          "guardado como:\n%1")
+            .arg(guardado);
+    const QString estranho =
+        u("Havia ao lado do banco de dados um registro de gravações (escola.mdb-wal) que não se pode confirmar como "
+          "sendo deste banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%1")
+            .arg(guardado);
 
     // Side files as a crash leaves them, taken once and laid again beside the other cases.
     QMap<QString, QByteArray> lados;
     auto guardaLados = [&] {
-        for (const char *lado : {"-wal", "-shm", "-journal"})
+        for (const char *lado : {"-wal", "-shm", "-journal", "-walid"})
             if (QFile::exists(banco() + lado)) lados[u(lado)] = bytes(banco() + lado);
     };
-    auto poeLados = [&] {
-        for (auto it = lados.cbegin(); it != lados.cend(); ++it) {
-            QFile f(banco() + it.key());
+    auto poeLados = [&](const QStringList &quais) {
+        for (const QString &lado : quais) {
+            QFile f(banco() + lado);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(it.value());
+            f.write(lados.value(lado));
         }
     };
+    const QStringList todos{"-wal", "-shm", "-journal", "-walid"};
     auto grava = [&](const QString &arquivo, const QByteArray &conteudo) {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(conteudo);
     };
+    const QStringList restaurado{"escola.mdb"}, comAnterior{"escola.mdb", "escola.mdb.anterior"},
+        comGuardado{"escola.mdb", "escola.mdb-wal.2024-03-15_12-00-00"},
+        comOsDois{"escola.mdb", "escola.mdb-wal.2024-03-15_12-00-00", "escola.mdb.anterior"};
     struct Caso {
         const char *descricao;
         std::function<void()> prepara;
+        QString aviso;         // the box about a log kept aside, before the closing one
+        QStringList sobra;     // the program folder afterwards
+        int pessoasAnterior;   // in escola.mdb.anterior, when it is a school's database (else -1)
+        const char *marca;     // the bairro its people carry ("" for none)
     };
     const QList<Caso> casos = {
-        {"salvamento interrompido no meio (-journal)", [&] {
+        {"salvamento interrompido no meio (-journal)",
+         [&] {
              QFile::copy(grande, banco());
              salvaEMorre(banco(), senha, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 10; BEGIN IMMEDIATE; "
                                          "UPDATE pessoal SET bairro = 'MEIO', endereço = 'MEIO';");
              ASSERT_GT(QFileInfo(banco() + "-journal").size(), 0);
              guardaLados();
-         }},
-        {"salvamentos ainda no -wal", [&] {
+         },
+         {},
+         comAnterior,
+         2002,
+         ""},
+        {"salvamentos ainda no -wal",
+         [&] {
              QFile::copy(grande, banco());
-             salvaEMorre(banco(), senha, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
-                                         "UPDATE pessoal SET bairro = 'DEPOIS', endereço = 'DEPOIS'; "
-                                         "INSERT INTO pessoal (\"matrícula\", nome) VALUES ('X1', 'DEPOIS');");
+             quedaDepoisDeSalvar(
+                 banco(), senha,
+                 {u("UPDATE pessoal SET bairro = 'DEPOIS', endereço = 'DEPOIS'"),
+                  u("INSERT INTO pessoal (\"matrícula\", nome, bairro) VALUES ('X1', 'DEPOIS', 'DEPOIS')")});
              ASSERT_GT(QFileInfo(banco() + "-wal").size(), 0);
              ASSERT_TRUE(QFile::exists(banco() + "-shm"));
              guardaLados();
-         }},
-        {"arquivo faltando", [&] { poeLados(); }},
-        {"zero bytes", [&] { grava(banco(), {}); poeLados(); }},
-        {"banco de outro programa", [&] {
+         },
+         {},
+         comAnterior,
+         2003,
+         "DEPOIS"},
+        {"arquivo faltando", [&] { poeLados(todos); }, naoAplicado, comGuardado, -1, ""},
+        {"zero bytes",
+         [&] {
+             grava(banco(), {});
+             poeLados(todos);
+         },
+         naoAplicado, comOsDois, -1, ""},
+        {"banco de outro programa",
+         [&] {
              db().open(banco(), senha, true);
              db().createTable(u("clientes"), {{u("nome"), dao::dbText, 50}});
              db().close();
-             poeLados();
-         }},
-        {"arquivo que não é banco", [&] { grava(banco(), QByteArray(8192, 'x')); poeLados(); }},
-        {"banco danificado", [&] {
+             poeLados(todos);
+         },
+         naoAplicado, comOsDois, -1, ""},
+        {"arquivo que não é banco",
+         [&] {
+             grava(banco(), QByteArray(8192, 'x'));
+             poeLados(todos);
+         },
+         naoAplicado, comOsDois, -1, ""},
+        {"banco danificado",
+         [&] {
              QFile::copy(grande, banco());
              QFile f(banco());
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              f.seek(f.size() / 2);
              f.write(QByteArray(3000, '\x5a'));
              f.close();
-             poeLados();
-         }},
+             poeLados(todos);
+         },
+         naoAplicado, comOsDois, -1, ""},
+        {"log sem registro do dono ao lado do banco",
+         [&] {
+             QFile::copy(grande, banco());
+             poeLados({"-wal", "-shm"});
+         },
+         estranho, comOsDois, 2002, ""},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         reinicia();
-        for (const QString &a : {banco(), banco() + "-wal", banco() + "-shm", banco() + "-journal"}) QFile::remove(a);
+        for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
         c.prepara();
         caixas->limpa();
+        if (!c.aviso.isEmpty()) caixas->espera(c.aviso);
         caixas->espera(u(msgFechar));
         ui::Encerramento::limpa();
         EXPECT_TRUE(restaura(janela()));
@@ -663,16 +784,30 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
         UnloadAll();
 
         reinicia();
-        EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+        QStringList sobra = noPrograma();
+        sobra.sort();
+        EXPECT_EQ(sobra, c.sobra);
+        if (c.sobra.contains(QFileInfo(guardado).fileName())) {
+            EXPECT_EQ(bytes(guardado), lados.value("-wal"));
+        }
         AbreBanco();
         EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
         EXPECT_EQ(pessoas(), antes);
+        if (c.pessoasAnterior >= 0) {
+            reinicia();
+            db().open(anterior, senha);
+            EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+            EXPECT_EQ(db().count(u("pessoal")), c.pessoasAnterior);
+            EXPECT_EQ(db().scalar(u("SELECT count(*) FROM pessoal WHERE bairro = ?"), {u(c.marca)}).toLong(),
+                      *c.marca ? c.pessoasAnterior : 0);
+        }
     }
-    EXPECT_EQ(lados.keys(), (QStringList{"-journal", "-shm", "-wal"}));
+    EXPECT_EQ(lados.keys(), (QStringList{"-journal", "-shm", "-wal", "-walid"}));
 }
 
-// Backups taken while another program saves without pause: the log lets the copy read one moment of
-// the file without waiting for the saves, nor they for it.
+// Backups taken while another program saves without pause: the copy is one moment of the file, taken
+// without waiting for the saves (the log lets it read past them), and they wait at most for a copy of
+// the file as it lies on disk.
 TEST_F(CompactadorTest, BackupsDuranteSalvamentosSemPausaSaoTodosInteiros)
 {
     criaBanco({u("ANA")});
@@ -749,27 +884,55 @@ TEST_F(CompactadorTest, AposBackupRecusadoOBancoSegueAbertoEOBackupAnteriorFica)
     EXPECT_EQ(arquivosSob(drive.path()), QStringList{"kvd_bck.qbk"});
     ASSERT_TRUE(db().isOpen());
     EXPECT_EQ(g.rspessoal.recordCount(), 1);
-    EXPECT_EQ(noPrograma(), abertoNoPrograma);
+    // Open, and nothing saved since it opened: no header of a log to record yet.
+    EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb-shm", "escola.mdb-wal"}));
 }
 
-TEST_F(CompactadorTest, RestauracaoQueNaoCabeNoDiscoDizDiscoCheioENomeiaOArquivo)
+// A restore the disk stops says why in words, and leaves the school's database as it was: a disk
+// too full for the file, a disk error while the restore checks the file it brought back (the
+// engine's own description of it).
+TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
 {
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     db().close();
     const QByteArray original = bytes(banco());
-    AbreBanco();
-    archive::espacoLivre() = [](const QString &) { return qint64(1000); };
-    caixas->espera(mensagemDiscoCheio(banco()));
-    auto &f = janela();
-    EXPECT_FALSE(restaura(f));
-    EXPECT_CAIXAS_OK(*caixas);
-    EXPECT_EQ(caixas->vistas()[0].icone, vbCritical);
-    EXPECT_EQ(ui::Encerramento::vezes(), 0);
-    ASSERT_TRUE(db().isOpen());
-    db().close();
-    EXPECT_EQ(bytes(banco()), original);
-    EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+    const QRegularExpression erroNaConferencia(
+        u("^Erro 3051 - O mecanismo de banco de dados não pôde abrir o arquivo '%1/\\.restaura-[^/]+/escola\\.mdb'\\. "
+          "O arquivo não existe, .* O banco de dados atual não foi alterado\\.$")
+            .arg(QRegularExpression::escape(pasta.path())));
+    struct Caso {
+        const char *descricao;
+        std::function<void(DiscoComFalhas &)> prepara;
+        std::function<bool(const QString &)> confere;   // the message's text
+        int icone;
+    };
+    const QList<Caso> casos = {
+        {"não cabe no disco", [](DiscoComFalhas &) { archive::espacoLivre() = [](const QString &) { return qint64(1000); }; },
+         [&](const QString &t) { return t == mensagemDiscoCheio(banco()); }, vbCritical},
+        {"erro de disco ao conferir a cópia", [](DiscoComFalhas &d) { d.falhaAbertura(u("/.restaura-")); },
+         [&](const QString &t) { return erroNaConferencia.match(t).hasMatch(); }, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        AbreBanco();
+        DiscoComFalhas disco;
+        c.prepara(disco);
+        caixas->limpa();
+        caixas->aceita = true;
+        EXPECT_FALSE(restaura(janela()));
+        ASSERT_EQ(caixas->vistas().size(), 1);
+        EXPECT_TRUE(c.confere(caixas->vistas()[0].texto)) << caixas->vistas()[0].texto.toStdString();
+        EXPECT_EQ(caixas->vistas()[0].icone, c.icone);
+        EXPECT_EQ(ui::Encerramento::vezes(), 0);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+        db().close();
+        EXPECT_EQ(bytes(banco()), original);
+        EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+        archive::espacoLivre() = nullptr;
+        UnloadAll();
+    }
 }
 
 TEST_F(CompactadorTest, BancoVazioOuSemAsTabelasDaEscolaEhComoBancoFaltando)

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -25,6 +26,30 @@ protected:
         p.start(QStringLiteral("arj"), {QStringLiteral("l"), arquivo});
         p.waitForFinished(-1);
         return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    // The rows of `tabela` in the database that the archive `arquivo` holds, taken out by `arj e`.
+    qint64 linhasNoArquivo(const QString &arquivo, const QString &tabela)
+    {
+        QTemporaryDir fora;
+        QProcess p;
+        p.setWorkingDirectory(fora.path());
+        p.start(QStringLiteral("arj"), {QStringLiteral("e"), arquivo, QStringLiteral("-y")});
+        p.waitForFinished(-1);
+        const QStringList tirados = QDir(fora.path()).entryList({QStringLiteral("escola.mdb")}, QDir::Files);
+        if (tirados.size() != 1) return -1;
+        sqlite3 *c = nullptr;
+        sqlite3_open_v2(QFile::encodeName(fora.filePath(tirados[0])).constData(), &c, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray chave = senhaBanco().toUtf8();
+        sqlite3_key(c, chave.constData(), int(chave.size()));
+        sqlite3_stmt *st = nullptr;
+        qint64 n = -1;
+        const QByteArray sql = "SELECT count(*) FROM \"" + tabela.toUtf8() + '"';
+        if (sqlite3_prepare_v2(c, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(c);
+        return n;
     }
 };
 
@@ -120,5 +145,55 @@ TEST_F(BackupArjTest, OnlyPlainFilesWithoutPatternCharactersReachTheArchiver)
         EXPECT_FALSE(listaKorv.contains(u(fora))) << fora;
     EXPECT_EQ(listaFtos.count(u("a2024-00001.jpg")), 1) << listaFtos.toStdString();
     EXPECT_FALSE(listaFtos.contains(u("a2024-00002"))) << listaFtos.toStdString();
+    EXPECT_TRUE(dao::Database::instance().isOpen());
+}
+
+// Another program reading the school since before the last saves keeps them in the log: the engine
+// can neither copy them into the file nor remove the log while that read lasts, so the file alone
+// lacks them. The archive holds them all.
+TEST_F(BackupArjTest, TheArchiveHoldsTheLastSavesWhileAnotherReaderKeepsThemInTheLog)
+{
+    if (QStandardPaths::findExecutable(u("arj")).isEmpty()) GTEST_SKIP() << "arj is not installed";
+    sqlite3 *leitor = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(arquivoBanco()).constData(), &leitor, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const QByteArray chave = senhaBanco().toUtf8();
+    sqlite3_key(leitor, chave.constData(), int(chave.size()));
+    ASSERT_EQ(sqlite3_exec(leitor, "BEGIN; SELECT count(*) FROM pessoal", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int i = 1; i <= 5; ++i)
+        insere(u("pessoal"),
+               {{u("matrícula"), u("A2024-%1").arg(i, 5, 10, QLatin1Char('0'))}, {u("nome"), u("ALUNO %1").arg(i)}});
+
+    QTemporaryDir destino;
+    EXPECT_EQ(ArquivaComArj(destino.path()), QString());
+    EXPECT_EQ(linhasNoArquivo(destino.filePath(u("korv_bck.arj")), u("pessoal")), 5);
+    EXPECT_TRUE(dao::Database::instance().isOpen());
+    sqlite3_exec(leitor, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(leitor);
+}
+
+// A database whose copy fails its check is damaged itself: no archive of it is made, and it says so.
+TEST_F(BackupArjTest, ADamagedDatabaseIsNotArchived)
+{
+    if (QStandardPaths::findExecutable(u("arj")).isEmpty()) GTEST_SKIP() << "arj is not installed";
+    // A table the schema no longer lists: its pages are still in the file, but no longer used.
+    db().execute(u("CREATE TABLE lixo (x)"));
+    for (int i = 0; i < 50; ++i) db().execute(u("INSERT INTO lixo VALUES (?)"), {QString(500, u'x')});
+    reinicia();
+    sqlite3 *d = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(arquivoBanco()).constData(), &d, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    const QByteArray chave = senhaBanco().toUtf8();
+    sqlite3_key(d, chave.constData(), int(chave.size()));
+    EXPECT_EQ(sqlite3_exec(d, "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE name = 'lixo'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(d);
+    abreBanco();
+
+    QTemporaryDir destino;
+    EXPECT_EQ(ArquivaComArj(destino.path()),
+              u("A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito."));
+    EXPECT_TRUE(QDir(destino.path()).isEmpty());
     EXPECT_TRUE(dao::Database::instance().isOpen());
 }

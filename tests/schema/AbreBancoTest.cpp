@@ -1,10 +1,43 @@
 // The database-opening routine: password, missing file, one connection, values it reloads.
 #include "FixtureEsquema.h"
 
+#include "platform/dao/CopiaOnline.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/support/Queda.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray bytes(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void grava(const QString &arquivo, const QByteArray &conteudo)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(conteudo);
+}
+
+// One save of many rows, spread over many pages.
+QStringList muitasPessoas(const char *nome)
+{
+    QStringList r;
+    for (int i = 0; i < 300; ++i)
+        r << QStringLiteral("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES ('X%1', '%2 %1', '%3')")
+                 .arg(i, 6, 10, QLatin1Char('0'))
+                 .arg(QLatin1String(nome), QString(60, u'x'));
+    return r;
+}
+
+}   // namespace
 
 TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
 {
@@ -26,9 +59,14 @@ TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
     EXPECT_THROW(db().open(arquivo(), QString()), dao::DaoError);   // only the password opens it now
 }
 
-TEST_F(FixtureEsquema, SenhaErradaDaUmErroClaro)
+// A file that has not passed the school's check is never written: with the wrong password, a log of
+// its own saves left by a crash stays beside it, and the file stays as it was.
+TEST_F(FixtureEsquema, SenhaErradaDaUmErroClaroENaoTocaNoArquivoNemNoSeuLog)
 {
     criaBanco();
+    quedaDepoisDeSalvar(arquivo(), senha(), muitasPessoas("DEPOIS"));
+    const QByteArray banco = bytes(arquivo()), log = bytes(arquivo() + "-wal");
+    ASSERT_GT(log.size(), 0);
     qputenv("KORVANDILE_DB_PASSWORD", "outra-senha");
     try {
         AbreBanco();
@@ -39,6 +77,122 @@ TEST_F(FixtureEsquema, SenhaErradaDaUmErroClaro)
     }
     qunsetenv("KORVANDILE_DB_PASSWORD");
     EXPECT_FALSE(db().isOpen());
+    EXPECT_EQ(bytes(arquivo()), banco);
+    EXPECT_EQ(bytes(arquivo() + "-wal"), log);
+
+    // With the right password the saves are all there.
+    EXPECT_FALSE(abre());
+    EXPECT_EQ(db().count(u("pessoal")), 300);
+}
+
+// What a crash leaves beside escola.mdb goes into it only when it is provably its own. Every
+// installation starts from the same empty file and the same password, so another school's log
+// decrypts here: played in, it would damage the file. Another school's log, the log of a file with
+// another password, random bytes, a link in the log's place: each is put aside, renamed with the
+// date, the user is told where, and escola.mdb holds exactly its own rows.
+TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
+{
+    QTemporaryDir outras;
+    const QString inicial = outras.filePath("inicial.mdb");
+    schema::criaBancoVazio(inicial, senha());
+    ASSERT_TRUE(QFile::copy(inicial, arquivo()));
+    ASSERT_FALSE(abre());
+    insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+    insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
+    reinicia();
+    auto nomes = [&] {
+        QStringList r;
+        for (const auto &linha : db().select(u("SELECT nome FROM pessoal ORDER BY 1")).rows) r << linha[0].toString();
+        return r;
+    };
+
+    // Logs left by crashes of the program on other files, in folders of their own.
+    auto logDeOutro = [&](const char *nome, const QString &senhaDele, bool mesmoInicio) {
+        QDir(outras.path()).mkdir(nome);
+        const QString dele = outras.filePath(QString(nome) + "/escola.mdb");
+        if (mesmoInicio)
+            EXPECT_TRUE(QFile::copy(inicial, dele));
+        else
+            schema::criaBancoVazio(dele, senhaDele);
+        quedaDepoisDeSalvar(dele, senhaDele, muitasPessoas("OUTRA ESCOLA"));
+        EXPECT_GT(QFileInfo(dele + "-wal").size(), 0);
+        return dele + "-wal";
+    };
+    const QString daOutraEscola = logDeOutro("outra", senha(), true);
+    const QString deOutraSenha = logDeOutro("senha", u("outra senha"), false);
+    const QString aoAcaso = outras.filePath("acaso-wal");
+    QByteArray acaso(64 * 1024, '\0');
+    for (char &c : acaso) c = char(QRandomGenerator::global()->bounded(256));
+    grava(aoAcaso, acaso);
+
+    const QString guardado = arquivo() + "-wal.2024-03-15_12-00-00";
+    const QString estranho =
+        u("Havia ao lado do banco de dados um registro de gravações (escola.mdb-wal) que não se pode confirmar como "
+          "sendo deste banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%1")
+            .arg(guardado);
+    const QString link = u("Havia um link simbólico no lugar de escola.mdb-wal, ao lado do banco de dados. Ele não foi "
+                           "seguido e foi renomeado para:\n%1")
+                             .arg(guardado);
+    struct Caso {
+        const char *descricao;
+        QString log;     // what is laid beside escola.mdb as its log
+        bool comoLink;   // a symbolic link to it, rather than a copy
+        QString aviso;
+    };
+    const QList<Caso> casos = {
+        {"log de outra escola", daOutraEscola, false, estranho},
+        {"log de um arquivo de outra senha", deOutraSenha, false, estranho},
+        {"bytes ao acaso", aoAcaso, false, estranho},
+        {"link no lugar do log", daOutraEscola, true, link},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        const QByteArray log = bytes(c.log);
+        ASSERT_GT(log.size(), 0);
+        if (c.comoLink) {
+            ASSERT_TRUE(QFile::link(c.log, arquivo() + "-wal"));
+        } else {
+            grava(arquivo() + "-wal", log);
+            if (QFile::exists(c.log.chopped(4) + "-shm")) {
+                EXPECT_TRUE(QFile::copy(c.log.chopped(4) + "-shm", arquivo() + "-shm"));
+            }
+        }
+        caixas->limpa();
+        caixas->espera(c.aviso);
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+        EXPECT_EQ(nomes(), (QStringList{u("ANA"), u("BETO")}));
+        reinicia();
+        // What was found is kept, bytes and all; a link's target is untouched.
+        EXPECT_EQ(QFileInfo(guardado).isSymLink(), c.comoLink);
+        EXPECT_EQ(bytes(guardado), log);
+        EXPECT_EQ(bytes(c.log), log);
+        EXPECT_TRUE(QFile::remove(guardado));
+        QFile::remove(arquivo() + "-shm");
+
+        // The next start finds nothing to put aside, and the same rows.
+        caixas->limpa();
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(nomes(), (QStringList{u("ANA"), u("BETO")}));
+    }
+
+    // The file's own log, left by a crash after a save, is played in without a word.
+    reinicia();
+    quedaDepoisDeSalvar(arquivo(), senha(),
+                        {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
+    ASSERT_GT(QFileInfo(arquivo() + "-wal").size(), 0);
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+    EXPECT_EQ(nomes(), (QStringList{u("ANA"), u("BETO"), u("CARLA")}));
+    reinicia();
+    QStringList sobra = QDir(pastaPrograma()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    EXPECT_EQ(sobra, QStringList{u("escola.mdb")});
 }
 
 TEST_F(FixtureEsquema, ArquivoFaltando)

@@ -313,23 +313,27 @@ TEST_F(InicioTest, AbrirWithOperatorsLogsInAndShowsTheMainWindow)
     EXPECT_TRUE(IsLoaded<frmentradatormelan>());
 }
 
-// The password is typed at once: the dialog comes up with the keyboard in "Senha" (with the first
-// login chosen), and the keys typed there log in.
-TEST_F(InicioTest, LoginComesUpWithTheKeyboardInThePasswordBox)
+// The dialog comes up with the keyboard in the login list (the first login chosen), also where the
+// activation comes late: Enter moves on to "Senha" and the keys typed there log in.
+TEST_F(InicioTest, LoginComesUpWithTheKeyboardInTheLoginList)
 {
     criaEmpresa();
     criaOperadores({{"01", "ANA", "ANA SILVA", "SENHA1", "ADMINISTRADOR", true}});
+    bool naLista = false;
     bool naSenha = false;
     quandoAbrir<frmlogin>([&](frmlogin &f) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f; }));
-        naSenha = QApplication::focusWidget() == f.txtsenha;
+        naLista = QApplication::focusWidget() == f.cbologin;
         EXPECT_EQ(f.cbologin->currentText(), u("ANA"));
-        QTest::qWait(10);                      // the first key comes after the focus change has run its course
+        QTest::qWait(10);   // the first key comes after the focus change has run its course
+        QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+        naSenha = QApplication::focusWidget() == f.txtsenha;
         for (char c : std::string("senha1"))   // keys to the window: they reach whatever has the focus
             QTest::keyClick(f.windowHandle(), c);
         QTest::keyClick(f.windowHandle(), Qt::Key_K, Qt::AltModifier);   // "O&K"
     });
     Form<frmentradatormelan>().Command2_Click();
+    EXPECT_TRUE(naLista);
     EXPECT_TRUE(naSenha);
     EXPECT_FALSE(IsLoaded<frmlogin>());
     EXPECT_EQ(g.operadoratual.toString(), u("ANA SILVA"));

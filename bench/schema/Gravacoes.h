@@ -1,0 +1,25 @@
+// Saves timed as the user meets them: with the program's event loop running afterwards, so that the
+// log's deferred copy into the file (the checkpoint) happens as it does in the program, and is seen.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace bench {
+
+// Runs the event loop, as the program's runs between a save and the next, until the log of the open
+// database has been copied into the file (its idle checkpoint, seen by its two syncs), and gives the
+// longest time the loop went without turning from a little before the checkpoint was due, in
+// milliseconds. Negative when that had not happened after 30 s.
+double esperaCheckpoint();
+
+// Times `grava()` per iteration (the save: the figure, budget `alvoMs`), then waits untimed for its
+// checkpoint as above. Prints beside the figure the disk syncs per save counting its checkpoint's
+// (syncs, budget alvo_syncs: `alvoSyncs`; a save that starts the log over syncs its header too) and
+// the longest stall of the loop during the checkpoints (parada_max_ms, budget alvo_parada_ms: 16,
+// one frame).
+void gravacoesComCheckpoint(benchmark::State &state, const std::function<void()> &grava, double alvoMs,
+                            double alvoSyncs);
+
+}   // namespace bench

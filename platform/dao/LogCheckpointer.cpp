@@ -1,0 +1,78 @@
+#include "LogCheckpointer.h"
+
+#include <QFile>
+#include <sqlcipher/sqlite3.h>
+
+namespace dao {
+
+LogCheckpointer::LogCheckpointer(const QString &path, const QByteArray &key) : path_(QFile::encodeName(path)), key_(key)
+{}
+
+LogCheckpointer::~LogCheckpointer()
+{
+    {
+        std::lock_guard<std::mutex> lock(state_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+void LogCheckpointer::request()
+{
+    {
+        std::lock_guard<std::mutex> lock(state_);
+        pending_ = true;
+        if (!thread_.joinable()) thread_ = std::thread(&LogCheckpointer::run, this);
+    }
+    wake_.notify_one();
+}
+
+std::unique_lock<std::mutex> LogCheckpointer::hold() { return std::unique_lock<std::mutex>(working_); }
+
+void LogCheckpointer::run()
+{
+    std::unique_lock<std::mutex> lock(state_);
+    for (;;) {
+        wake_.wait(lock, [this] { return pending_ || stop_; });
+        if (stop_) break;
+        pending_ = false;
+        // Never waits for `working_` while holding `state_`: a holder of `working_` may be asking.
+        lock.unlock();
+        {
+            std::lock_guard<std::mutex> working(working_);
+            checkpointOnce();
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    // Another connection (the program's) is open on the file: closing this one leaves the log alone.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void LogCheckpointer::checkpointOnce()
+{
+    if (!db_) {
+        sqlite3 *db = nullptr;
+        // The first read checks the key and opens the log: a checkpoint on a connection that has read
+        // nothing yet would find no log to copy.
+        const bool ok = sqlite3_open_v2(path_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                            SQLITE_OK &&
+                        (key_.isEmpty() || sqlite3_key(db, key_.constData(), int(key_.size())) == SQLITE_OK) &&
+                        sqlite3_exec(db, "PRAGMA synchronous = FULL; SELECT count(*) FROM sqlite_master", nullptr,
+                                     nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            sqlite3_close_v2(db);
+            return;   // the program's own checkpoint at close still empties the log
+        }
+        db_ = db;
+    }
+    // Passive: takes no lock that a save needs, so the program's saves go on while the pages are copied
+    // and the file synced; what they add stays in the log for the next time. The log's file keeps its
+    // length and the next save writes it over from its start: cutting it here would change the log's
+    // header under the program's connection, which would then throw its page cache away.
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+}   // namespace dao

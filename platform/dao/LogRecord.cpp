@@ -1,0 +1,167 @@
+#include "LogRecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dao {
+
+namespace {
+
+const char *const kRecordSuffix = "-walid";
+
+// Files are opened through whatever layer is the engine's default when they open.
+sqlite3_vfs *lower() { return sqlite3_vfs_find(nullptr); }
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file *real;   // the lower layer's file, allocated at its size
+    char *record;         // a log's: where its header is recorded; null for any other file
+};
+
+sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
+
+// Writes `header` as the record at `path`, on disk before it returns.
+bool writeRecord(const char *path, const void *header)
+{
+    struct stat st {};
+    const bool existed = ::lstat(path, &st) == 0;
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path, flags, 0600);
+    // A link in its place is replaced by the record, its target untouched.
+    if (fd < 0 && errno == ELOOP && ::unlink(path) == 0) fd = ::open(path, flags, 0600);
+    if (fd < 0) return false;
+    const bool ok = ::pwrite(fd, header, size_t(kLogHeaderSize), 0) == kLogHeaderSize && ::fdatasync(fd) == 0;
+    ::close(fd);
+    if (ok && !existed) {
+        const int dir = ::open(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    return ok;
+}
+
+int fileClose(sqlite3_file *f)
+{
+    auto *p = reinterpret_cast<File *>(f);
+    const int rc = p->real->pMethods->xClose(p->real);
+    sqlite3_free(p->real);
+    sqlite3_free(p->record);
+    p->real = nullptr;
+    p->record = nullptr;
+    return rc;
+}
+
+int fileWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    auto *p = reinterpret_cast<File *>(f);
+    // The log restarts: its new header is on record before it is in the log.
+    if (p->record && offset == 0 && amount >= kLogHeaderSize && !writeRecord(p->record, buffer))
+        return SQLITE_IOERR_WRITE;
+    return p->real->pMethods->xWrite(p->real, buffer, amount, offset);
+}
+
+int fileRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
+int fileTruncate(sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
+int fileSync(sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
+int fileSize(sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); }
+int fileLock(sqlite3_file *f, int n) { return real(f)->pMethods->xLock(real(f), n); }
+int fileUnlock(sqlite3_file *f, int n) { return real(f)->pMethods->xUnlock(real(f), n); }
+int fileReserved(sqlite3_file *f, int *r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
+int fileControl(sqlite3_file *f, int op, void *a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
+int fileSector(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
+int fileDevice(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+int shmMap(sqlite3_file *f, int i, int n, int w, void volatile **p)
+{
+    return real(f)->pMethods->xShmMap(real(f), i, n, w, p);
+}
+int shmLock(sqlite3_file *f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); }
+void shmBarrier(sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); }
+int shmUnmap(sqlite3_file *f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); }
+int fileFetch(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
+int fileUnfetch(sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
+
+const sqlite3_io_methods methods = {3,        fileClose,  fileRead,     fileWrite,   fileTruncate, fileSync,   fileSize,
+                                    fileLock, fileUnlock, fileReserved, fileControl, fileSector,   fileDevice, shmMap,
+                                    shmLock,  shmBarrier, shmUnmap,     fileFetch,   fileUnfetch};
+
+int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
+{
+    auto *p = reinterpret_cast<File *>(f);
+    p->base.pMethods = nullptr;
+    p->record = nullptr;
+    sqlite3_vfs *low = lower();
+    p->real = static_cast<sqlite3_file *>(sqlite3_malloc(low->szOsFile));
+    if (!p->real) return SQLITE_NOMEM;
+    std::memset(p->real, 0, size_t(low->szOsFile));
+    const int rc = low->xOpen(low, name, p->real, flags, outFlags);
+    if (rc != SQLITE_OK || !p->real->pMethods || p->real->pMethods->iVersion < 3) {
+        if (p->real->pMethods) p->real->pMethods->xClose(p->real);
+        sqlite3_free(p->real);
+        p->real = nullptr;
+        return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
+    }
+    const size_t length = name ? std::strlen(name) : 0;
+    if ((flags & SQLITE_OPEN_WAL) && length > 4 && std::strcmp(name + length - 4, "-wal") == 0)
+        p->record = sqlite3_mprintf("%.*s%s", int(length - 4), name, kRecordSuffix);
+    p->base.pMethods = &methods;
+    return SQLITE_OK;
+}
+
+int vfsDelete(sqlite3_vfs *, const char *n, int sync) { return lower()->xDelete(lower(), n, sync); }
+int vfsAccess(sqlite3_vfs *, const char *n, int flags, int *r) { return lower()->xAccess(lower(), n, flags, r); }
+int vfsFullPathname(sqlite3_vfs *, const char *n, int size, char *out)
+{
+    return lower()->xFullPathname(lower(), n, size, out);
+}
+void *vfsDlOpen(sqlite3_vfs *, const char *n) { return lower()->xDlOpen(lower(), n); }
+void vfsDlError(sqlite3_vfs *, int n, char *msg) { lower()->xDlError(lower(), n, msg); }
+void (*vfsDlSym(sqlite3_vfs *, void *h, const char *s))(void) { return lower()->xDlSym(lower(), h, s); }
+void vfsDlClose(sqlite3_vfs *, void *h) { lower()->xDlClose(lower(), h); }
+int vfsRandomness(sqlite3_vfs *, int n, char *out) { return lower()->xRandomness(lower(), n, out); }
+int vfsSleep(sqlite3_vfs *, int us) { return lower()->xSleep(lower(), us); }
+int vfsCurrentTime(sqlite3_vfs *, double *t) { return lower()->xCurrentTime(lower(), t); }
+int vfsLastError(sqlite3_vfs *, int n, char *msg) { return lower()->xGetLastError(lower(), n, msg); }
+int vfsCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *t) { return lower()->xCurrentTimeInt64(lower(), t); }
+
+}   // namespace
+
+QString logRecordPath(const QString &database) { return database + QLatin1String(kRecordSuffix); }
+
+const char *recordingVfs()
+{
+    static sqlite3_vfs vfs{};
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        vfs.iVersion = 2;
+        vfs.szOsFile = int(sizeof(File));
+        vfs.mxPathname = lower()->mxPathname;
+        vfs.zName = "korvandile";
+        vfs.xOpen = vfsOpen;
+        vfs.xDelete = vfsDelete;
+        vfs.xAccess = vfsAccess;
+        vfs.xFullPathname = vfsFullPathname;
+        vfs.xDlOpen = vfsDlOpen;
+        vfs.xDlError = vfsDlError;
+        vfs.xDlSym = vfsDlSym;
+        vfs.xDlClose = vfsDlClose;
+        vfs.xRandomness = vfsRandomness;
+        vfs.xSleep = vfsSleep;
+        vfs.xCurrentTime = vfsCurrentTime;
+        vfs.xGetLastError = vfsLastError;
+        vfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
+        sqlite3_vfs_register(&vfs, 0);
+    });
+    return vfs.zName;
+}
+
+}   // namespace dao

@@ -1,0 +1,142 @@
+#include "tests/support/DiscoComFalhas.h"
+
+#include <cstring>
+#include <sqlcipher/sqlite3.h>
+#include <string>
+
+namespace {
+
+struct Estado {
+    sqlite3_vfs *sistema = nullptr;
+    sqlite3_vfs vfs{};
+    std::string syncFim;
+    qint64 syncDepoisDe = 0;
+    bool syncArmado = false;
+    std::string aberturaTrecho;
+    int falhas = 0;
+};
+Estado estado;
+
+// Our file: the name it was opened under, then the system's file in the space after it.
+struct Arquivo {
+    sqlite3_file base;
+    char nome[1024];
+};
+
+sqlite3_file *real(sqlite3_file *f)
+{
+    return reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(f) + sizeof(Arquivo));
+}
+
+bool terminaCom(const char *nome, const std::string &fim)
+{
+    const size_t n = std::strlen(nome);
+    return !fim.empty() && n >= fim.size() && std::strcmp(nome + n - fim.size(), fim.c_str()) == 0;
+}
+
+int fecha(sqlite3_file *f)
+{
+    const int rc = real(f)->pMethods->xClose(real(f));
+    f->pMethods = nullptr;
+    return rc;
+}
+int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
+int escreve(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
+{
+    return real(f)->pMethods->xWrite(real(f), b, n, o);
+}
+int trunca(sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
+int sincroniza(sqlite3_file *f, int flags)
+{
+    auto *a = reinterpret_cast<Arquivo *>(f);
+    if (estado.syncArmado && terminaCom(a->nome, estado.syncFim)) {
+        sqlite3_int64 tamanho = 0;
+        real(f)->pMethods->xFileSize(real(f), &tamanho);
+        if (tamanho > estado.syncDepoisDe) {
+            estado.syncArmado = false;
+            ++estado.falhas;
+            return SQLITE_IOERR_FSYNC;
+        }
+    }
+    return real(f)->pMethods->xSync(real(f), flags);
+}
+int tamanho(sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); }
+int trava(sqlite3_file *f, int n) { return real(f)->pMethods->xLock(real(f), n); }
+int destrava(sqlite3_file *f, int n) { return real(f)->pMethods->xUnlock(real(f), n); }
+int reservado(sqlite3_file *f, int *r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
+int controle(sqlite3_file *f, int op, void *a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
+int setor(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
+int caracteristicas(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+int shmMapa(sqlite3_file *f, int i, int n, int b, void volatile **p)
+{
+    return real(f)->pMethods->xShmMap(real(f), i, n, b, p);
+}
+int shmTrava(sqlite3_file *f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); }
+void shmBarreira(sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); }
+int shmSolta(sqlite3_file *f, int apaga) { return real(f)->pMethods->xShmUnmap(real(f), apaga); }
+int busca(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
+int devolve(sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
+
+const sqlite3_io_methods metodos = {3,        fecha,       le,        escreve,  trunca, sincroniza,      tamanho,
+                                    trava,    destrava,    reservado, controle, setor,  caracteristicas, shmMapa,
+                                    shmTrava, shmBarreira, shmSolta,  busca,    devolve};
+
+int abre(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida)
+{
+    auto *a = reinterpret_cast<Arquivo *>(f);
+    a->base.pMethods = nullptr;
+    a->nome[0] = '\0';
+    if (nome) {
+        std::strncpy(a->nome, nome, sizeof a->nome - 1);
+        a->nome[sizeof a->nome - 1] = '\0';
+    }
+    if (nome && !(flags & SQLITE_OPEN_MAIN_DB) && !estado.aberturaTrecho.empty() &&
+        std::strstr(nome, estado.aberturaTrecho.c_str())) {
+        ++estado.falhas;
+        return SQLITE_IOERR;
+    }
+    const int rc = estado.sistema->xOpen(estado.sistema, nome, real(f), flags, saida);
+    if (real(f)->pMethods) a->base.pMethods = &metodos;
+    return rc;
+}
+
+int apaga(sqlite3_vfs *, const char *n, int s) { return estado.sistema->xDelete(estado.sistema, n, s); }
+int acessa(sqlite3_vfs *, const char *n, int fl, int *r) { return estado.sistema->xAccess(estado.sistema, n, fl, r); }
+int nomeCompleto(sqlite3_vfs *, const char *n, int t, char *s)
+{
+    return estado.sistema->xFullPathname(estado.sistema, n, t, s);
+}
+
+}   // namespace
+
+DiscoComFalhas::DiscoComFalhas()
+{
+    estado = Estado{};
+    estado.sistema = sqlite3_vfs_find(nullptr);
+    estado.vfs = *estado.sistema;
+    estado.vfs.zName = "disco-com-falhas";
+    estado.vfs.szOsFile = int(sizeof(Arquivo)) + estado.sistema->szOsFile;
+    estado.vfs.pNext = nullptr;
+    estado.vfs.xOpen = abre;
+    estado.vfs.xDelete = apaga;
+    estado.vfs.xAccess = acessa;
+    estado.vfs.xFullPathname = nomeCompleto;
+    sqlite3_vfs_register(&estado.vfs, 1);
+}
+
+DiscoComFalhas::~DiscoComFalhas()
+{
+    sqlite3_vfs_unregister(&estado.vfs);
+    sqlite3_vfs_register(estado.sistema, 1);
+}
+
+void DiscoComFalhas::falhaSync(const QString &fim, qint64 depoisDe)
+{
+    estado.syncFim = fim.toStdString();
+    estado.syncDepoisDe = depoisDe;
+    estado.syncArmado = true;
+}
+
+void DiscoComFalhas::falhaAbertura(const QString &trecho) { estado.aberturaTrecho = trecho.toStdString(); }
+
+int DiscoComFalhas::falhas() const { return estado.falhas; }

@@ -1,0 +1,23 @@
+// A stand-in for the disk under the database engine, for tests of what the program does when the
+// disk fails: every call goes to the system's own, except the faults a test arms.
+#pragma once
+
+#include <QString>
+
+class DiscoComFalhas {
+public:
+    // The engine's default from here on, for every connection opened after it.
+    DiscoComFalhas();
+    // Gives the engine the system's back.
+    ~DiscoComFalhas();
+    DiscoComFalhas(const DiscoComFalhas &) = delete;
+    DiscoComFalhas &operator=(const DiscoComFalhas &) = delete;
+
+    // The next sync of a file whose name ends with `fim` and that holds more than `depoisDe` bytes
+    // fails as a disk error (a log holding a save's pages past its 32-byte header: the save's last sync).
+    void falhaSync(const QString &fim, qint64 depoisDe = 0);
+    // Opening a side file (not a database itself) whose path contains `trecho` fails as a disk error.
+    void falhaAbertura(const QString &trecho);
+    // How many armed faults have struck.
+    int falhas() const;
+};
