@@ -167,7 +167,7 @@ void frmfrequencia::Form_Load()
 {
     setWindowTitle(n("Korvandile - Frequência") + n("  Data do Sistema: ") + frequencia::dataCurta(ui::Relogio::hoje()));
     AbreBanco();
-    PoeNaCaixa(cbonome, new ModeloPessoas(PessoasPorNome(false), cbonome));
+    PoeNaCaixa(cbonome, new ModeloPessoas(LeitorPorNome(false), cbonome));
     cbomes->setCurrentIndex(ui::Relogio::hoje().month() - 1);
     cbonome->setFocus();
 }

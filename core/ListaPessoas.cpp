@@ -1,5 +1,6 @@
 #include "core/ListaPessoas.h"
 
+#include "core/ExecutaTratador.h"
 #include "platform/dao/Collation.h"
 #include "platform/dao/Cursor.h"
 #include "platform/dao/Database.h"
@@ -10,11 +11,51 @@
 #include <QFrame>
 #include <QHash>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <limits>
+
+namespace {
+
+// A list read a piece at a time shows its first piece at once: what a drop-down shows and a good
+// deal more, read in well under a millisecond.
+constexpr qsizetype primeiroPedaco = 1000;
+// The rest starts a moment later, once the window has been painted; each later piece takes about
+// this long, so that the window keeps answering while the rest comes, and the clock is looked at
+// after every so many people.
+constexpr int esperaMs = 50;
+constexpr qint64 pedacoNs = 8'000'000;
+constexpr qsizetype pessoasPorLeitura = 2000;
+
+qint64 agoraNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Reads the rest of a list the moment a key reaches its box or the box's drop-down.
+class CompletaNaTecla : public QObject {
+public:
+    explicit CompletaNaTecla(ModeloPessoas *modelo) : QObject(modelo), modelo_(modelo) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod) modelo_->completa();
+        return false;
+    }
+
+private:
+    ModeloPessoas *modelo_;
+};
+
+}   // namespace
 
 QString ItemDaLista(const QString &nome, const QString &matricula)
 {
@@ -108,12 +149,12 @@ QString ListaDePessoas::item(qsizetype i) const
     return ItemDaLista(QString::fromUtf8(nome), QString::fromUtf8(matricula));
 }
 
-int ListaDePessoas::larguraMaisLarga(const QFontMetrics &fm) const
+int ListaDePessoas::larguraMaisLarga(const QFontMetrics &fm, qsizetype desde) const
 {
     LarguraPorCaractere medida(fm);
     int maior = 0;
     qsizetype qual = -1;
-    for (qsizetype i = 0; i < size(); ++i) {
+    for (qsizetype i = desde; i < size(); ++i) {
         const Pessoa &p = pessoas_[size_t(i)];
         qsizetype unidades = 0;
         const int nome = medida.utf8(QByteArrayView(texto_.constData() + p.inicio, p.nome), &unidades);
@@ -148,55 +189,101 @@ void ListaDePessoas::remove(qsizetype i, qsizetype quantas)
     if (pessoas_.empty()) texto_.clear();
 }
 
+// The people by name a piece at a time. Each piece is one walk of the index on (nome, matrícula)
+// from the name after the last piece's on, and ends only where the name changes: the rows of equal
+// names come by number in the index, and are put back in the order they were added here, as the
+// rows come, which spares the engine a sort through the collation.
+class LeituraPorNome {
+public:
+    explicit LeituraPorNome(bool soAlunos) : soAlunos_(soAlunos) {}
+
+    bool operator()(ListaDePessoas &l, qsizetype quantas)
+    {
+        auto &db = dao::Database::instance();
+        QString sql = QString::fromUtf8("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\"");
+        QList<dao::Variant> valores;
+        if (!comecou_) {
+            comecou_ = true;
+            // The index is made by the layout and at every start; a file opened some other way may
+            // lack it, and then the engine's own choice gives the same rows, only slower.
+            comIndice_ =
+                db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                          {QStringLiteral("pessoal_nome_matricula")})
+                    .toLong() > 0;
+            l.reservaConforme(QStringLiteral("pessoal"));
+        }
+        if (comIndice_) sql += QStringLiteral(" INDEXED BY \"pessoal_nome_matricula\"");
+        if (temUltimo_) {
+            sql += QString::fromUtf8(" WHERE \"nome\" > ?");
+            valores << QString::fromUtf8(ultimo_);
+        }
+        sql += QStringLiteral(" ORDER BY \"nome\"");
+
+        auto &pessoas = l.pessoas_;
+        size_t inicioIguais = pessoas.size();
+        const auto ordenaIguais = [&] {
+            if (pessoas.size() - inicioIguais > 1)
+                std::sort(
+                    pessoas.begin() + qsizetype(inicioIguais), pessoas.end(),
+                    [](const ListaDePessoas::Pessoa &a, const ListaDePessoas::Pessoa &b) { return a.ordem < b.ordem; });
+            inicioIguais = pessoas.size();
+        };
+        const auto &colacao = dao::PtBrCollation::instance();
+        // The last row read, listed or not: equal names are told apart from it.
+        QByteArray anterior;
+        bool temAnterior = false, anteriorNulo = false;
+        qsizetype lidas = 0;
+        dao::Cursor c(db, sql, valores);
+        while (c.step()) {
+            const QByteArrayView nome = c.utf8(0);
+            const bool nulo = nome.isNull();
+            if (temAnterior) {
+                const bool igual =
+                    nulo || anteriorNulo
+                        ? nulo == anteriorNulo
+                        : nome == anterior || colacao.compareUtf8(anterior.constData(), int(anterior.size()),
+                                                                  nome.data(), int(nome.size())) == 0;
+                if (!igual) {
+                    ordenaIguais();
+                    // Nulls come first, all together; the next piece starts after a name.
+                    if (lidas >= quantas && !anteriorNulo) {
+                        ultimo_ = anterior;
+                        temUltimo_ = true;
+                        return true;
+                    }
+                }
+            }
+            ++lidas;
+            temAnterior = true;
+            anteriorNulo = nulo;
+            // Copied into the same buffer each time: a new one for each of a hundred thousand rows costs.
+            anterior.resize(nome.size());
+            std::copy(nome.begin(), nome.end(), anterior.data());
+            const QByteArrayView matricula = c.utf8(1);
+            // Students are the numbers that begin with "A"; read here rather than asked of the
+            // engine, which would cut a piece of text out of every number.
+            if (soAlunos_ && !matricula.startsWith('A')) continue;
+            l.acrescenta(nome, matricula, c.integer(2));
+        }
+        ordenaIguais();
+        return false;
+    }
+
+private:
+    bool soAlunos_;
+    bool comecou_ = false, comIndice_ = false;
+    bool temUltimo_ = false;
+    QByteArray ultimo_;   // the name the last piece ended on
+};
+
+LeitorPessoas LeitorPorNome(bool soAlunos) { return LeituraPorNome(soAlunos); }
+
 ListaDePessoas PessoasPorNome(bool soAlunos)
 {
-    auto &db = dao::Database::instance();
-    // The index is made by the layout and at every start; a file opened some other way may lack it,
-    // and then the engine's own choice gives the same rows, only slower.
-    const bool comIndice = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                                     {QStringLiteral("pessoal_nome_matricula")})
-                               .toLong() > 0;
-    QString sql = QString::fromUtf8("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\"");
-    if (comIndice) sql += QStringLiteral(" INDEXED BY \"pessoal_nome_matricula\"");
-    // In the index's order, equal names come by number; they are put back in the order they were
-    // added here, as the rows come, which spares the engine a sort through the collation.
-    sql += QStringLiteral(" ORDER BY \"nome\"");
-
     ListaDePessoas l;
-    auto &pessoas = l.pessoas_;
-    l.reservaConforme(QStringLiteral("pessoal"));
-    size_t inicioIguais = 0;
-    const auto ordenaIguais = [&] {
-        if (pessoas.size() - inicioIguais > 1)
-            std::sort(pessoas.begin() + qsizetype(inicioIguais), pessoas.end(),
-                      [](const ListaDePessoas::Pessoa &a, const ListaDePessoas::Pessoa &b) { return a.ordem < b.ordem; });
-        inicioIguais = pessoas.size();
-    };
-    const auto &colacao = dao::PtBrCollation::instance();
-    bool anteriorNulo = false;
-    dao::Cursor c(db, sql);
-    while (c.step()) {
-        const QByteArrayView matricula = c.utf8(1);
-        // Students are the numbers that begin with "A"; read here rather than asked of the engine,
-        // which would cut a piece of text out of every number.
-        if (soAlunos && !matricula.startsWith('A')) continue;
-        const QByteArrayView nome = c.utf8(0);
-        const bool nulo = nome.isNull();
-        if (!pessoas.empty()) {
-            const ListaDePessoas::Pessoa &a = pessoas.back();
-            const QByteArrayView anterior(l.texto_.constData() + a.inicio, a.nome);
-            const bool igual = nulo || anteriorNulo
-                                   ? nulo == anteriorNulo
-                                   : nome == anterior
-                                         || colacao.compareUtf8(anterior.data(), int(anterior.size()), nome.data(),
-                                                                int(nome.size()))
-                                                == 0;
-            if (!igual) ordenaIguais();
-        }
-        anteriorNulo = nulo;
-        l.acrescenta(nome, matricula, c.integer(2));
+    LeituraPorNome le(soAlunos);
+    while (le(l, std::numeric_limits<qsizetype>::max())) {
     }
-    ordenaIguais();
     return l;
 }
 
@@ -210,26 +297,76 @@ QStringList ItensPorNome(bool soAlunos)
 }
 
 ModeloPessoas::ModeloPessoas(ListaDePessoas lista, QObject *dono)
-    : QAbstractListModel(dono), lista_(std::move(lista))
+        : QAbstractListModel(dono), lista_(std::move(lista)), mostradas_(lista_.size())
+{}
+
+ModeloPessoas::ModeloPessoas(LeitorPessoas leitor, QObject *dono) : QAbstractListModel(dono), leitor_(std::move(leitor))
 {
+    // Read on until somebody is listed: a box that gains its first items with nothing chosen
+    // chooses the first one.
+    while (leitor_ && lista_.isEmpty())
+        if (!leitor_(lista_, primeiroPedaco)) leitor_ = nullptr;
+    mostradas_ = lista_.size();
+    if (leitor_) QTimer::singleShot(esperaMs, this, &ModeloPessoas::proximoPedaco);
 }
 
-int ModeloPessoas::rowCount(const QModelIndex &pai) const { return pai.isValid() ? 0 : int(lista_.size()); }
+void ModeloPessoas::le(qint64 ate)
+{
+    if (!leitor_) return;
+    // A failed read ends the reading; the error goes where a handler's would.
+    auto leitor = std::move(leitor_);
+    ExecutaTratador([&] {
+        // With no time limit, the rest in one read.
+        const qsizetype porLeitura = ate == std::numeric_limits<qint64>::max() ? ate : pessoasPorLeitura;
+        bool resta = true;
+        do resta = leitor(lista_, porLeitura);
+        while (resta && agoraNs() < ate);
+        if (resta) leitor_ = std::move(leitor);
+    });
+    if (lista_.size() > mostradas_) {
+        beginInsertRows({}, int(mostradas_), int(lista_.size() - 1));
+        mostradas_ = lista_.size();
+        endInsertRows();
+    }
+}
+
+void ModeloPessoas::proximoPedaco()
+{
+    le(agoraNs() + pedacoNs);
+    if (leitor_) QTimer::singleShot(0, this, &ModeloPessoas::proximoPedaco);
+}
+
+void ModeloPessoas::completa() { le(std::numeric_limits<qint64>::max()); }
+
+int ModeloPessoas::rowCount(const QModelIndex &pai) const { return pai.isValid() ? 0 : int(mostradas_); }
 
 QVariant ModeloPessoas::data(const QModelIndex &indice, int papel) const
 {
-    if (!indice.isValid() || indice.row() >= lista_.size() || (papel != Qt::DisplayRole && papel != Qt::EditRole))
+    if (!indice.isValid() || indice.row() >= mostradas_ || (papel != Qt::DisplayRole && papel != Qt::EditRole))
         return {};
     return lista_.item(indice.row());
 }
 
 bool ModeloPessoas::removeRows(int linha, int quantas, const QModelIndex &pai)
 {
-    if (pai.isValid() || linha < 0 || quantas < 1 || linha + quantas > lista_.size()) return false;
+    if (pai.isValid() || linha < 0 || quantas < 1 || linha + quantas > mostradas_) return false;
     beginRemoveRows(pai, linha, linha + quantas - 1);
     lista_.remove(linha, quantas);
+    mostradas_ -= quantas;
+    if (mostradas_ == 0) {
+        // Emptied: whatever was still to come is not wanted.
+        leitor_ = nullptr;
+        lista_ = {};
+    }
     endRemoveRows();
     return true;
+}
+
+QModelIndexList ModeloPessoas::match(const QModelIndex &inicio, int papel, const QVariant &valor, int quantos,
+                                     Qt::MatchFlags como) const
+{
+    const_cast<ModeloPessoas *>(this)->completa();
+    return QAbstractListModel::match(inicio, papel, valor, quantos, como);
 }
 
 namespace {
@@ -272,28 +409,37 @@ int larguraMaisLarga(const QAbstractItemModel *lista, const QFontMetrics &fm)
     return qMax(maior, medida.exata(qual));
 }
 
+// The drop-down's width for a list of `linhas` items whose widest text is `texto` pixels wide.
+int larguraDaGaveta(QComboBox *caixa, int linhas, int texto)
+{
+    // An item's text keeps a margin on each side inside its row (and a pixel more for a width that
+    // falls between two); the list adds its frame and, with more items than it shows, its scroll
+    // bar, and the drop-down its own frame and margins. The screen's width bounds it all.
+    QAbstractItemView *v = caixa->view();
+    const int margem = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
+    const int barra =
+        linhas > caixa->maxVisibleItems() ? v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v) : 0;
+    QWidget *gaveta = v->parentWidget();
+    int fora = 0;
+    if (auto *quadro = qobject_cast<QFrame *>(gaveta)) fora += 2 * quadro->frameWidth();
+    if (const QLayout *l = gaveta ? gaveta->layout() : nullptr)
+        fora += l->contentsMargins().left() + l->contentsMargins().right();
+    int largura = texto + margem + 2 * v->frameWidth() + barra + fora;
+    if (const QScreen *tela = caixa->screen()) largura = qMin(largura, tela->availableGeometry().width());
+    return largura;
+}
+
 }   // namespace
 
 void PoeNaCaixa(QComboBox *caixa, QAbstractItemModel *lista)
 {
     QAbstractItemView *v = caixa->view();
     if (auto *lv = qobject_cast<QListView *>(v)) lv->setUniformItemSizes(true);
-    // An item's text keeps a margin on each side inside its row (and a pixel more for a width that
-    // falls between two); the list adds its frame and, with more items than it shows, its scroll
-    // bar, and the drop-down its own frame and margins. The screen's width bounds it all. The
-    // drop-down itself is given the width, so that it is placed on the screen by its real width.
-    const int margem = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
-    const int barra = lista->rowCount() > caixa->maxVisibleItems()
-                          ? v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v)
-                          : 0;
+    // The drop-down itself is given the width, so that it is placed on the screen by its real width.
     QWidget *gaveta = v->parentWidget();
-    int fora = 0;
-    if (auto *quadro = qobject_cast<QFrame *>(gaveta)) fora += 2 * quadro->frameWidth();
-    if (const QLayout *l = gaveta ? gaveta->layout() : nullptr)
-        fora += l->contentsMargins().left() + l->contentsMargins().right();
-    int largura = larguraMaisLarga(lista, v->fontMetrics()) + margem + 2 * v->frameWidth() + barra + fora;
-    if (const QScreen *tela = caixa->screen()) largura = qMin(largura, tela->availableGeometry().width());
-    (gaveta ? gaveta : v)->setMinimumWidth(largura);
+    QWidget *medido = gaveta ? gaveta : v;
+    const int texto = larguraMaisLarga(lista, v->fontMetrics());
+    medido->setMinimumWidth(larguraDaGaveta(caixa, lista->rowCount(), texto));
     if (gaveta &&
         !gaveta->findChild<GavetaNaTela *>(QStringLiteral("kvd_gaveta_na_tela"), Qt::FindDirectChildrenOnly)) {
         auto *vigia = new GavetaNaTela(gaveta);
@@ -303,4 +449,18 @@ void PoeNaCaixa(QComboBox *caixa, QAbstractItemModel *lista)
     caixa->setModel(lista);
     caixa->setCurrentIndex(-1);
     caixa->setEditText(QString());
+    if (auto *m = dynamic_cast<ModeloPessoas *>(lista); m && !m->completo()) {
+        // Goes with the list when another one takes its place.
+        auto *vigia = new CompletaNaTecla(m);
+        for (QObject *o : {static_cast<QObject *>(caixa), static_cast<QObject *>(caixa->lineEdit()),
+                           static_cast<QObject *>(caixa->view())})
+            if (o) o->installEventFilter(vigia);
+        // The rest of the list widens the drop-down as it comes, its new items measured alone.
+        QObject::connect(
+            m, &QAbstractItemModel::rowsInserted, vigia,
+            [caixa, m, medido, fm = v->fontMetrics(), maior = texto](const QModelIndex &, int primeira, int) mutable {
+                maior = qMax(maior, m->lista().larguraMaisLarga(fm, primeira));
+                medido->setMinimumWidth(larguraDaGaveta(caixa, m->rowCount(), maior));
+            });
+    }
 }

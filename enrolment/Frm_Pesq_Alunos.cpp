@@ -26,22 +26,21 @@
 
 using namespace pesquisa;
 
-
-// The grid's rows, held as the query gave them: filling 20,000 rows costs one vector.
+// The grid's rows: what the query found, each row read when the grid first shows it.
 class ModeloPesquisa : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    void troca(std::vector<Linha> linhas)
+    void troca(Resultado r)
     {
         beginResetModel();
-        linhas_ = std::move(linhas);
+        resultado_ = std::move(r);
         endResetModel();
     }
-    int rowCount(const QModelIndex &pai = {}) const override { return pai.isValid() ? 0 : int(linhas_.size()); }
+    int rowCount(const QModelIndex &pai = {}) const override { return pai.isValid() ? 0 : int(resultado_.size()); }
     int columnCount(const QModelIndex &pai = {}) const override { return pai.isValid() ? 0 : 5; }
     QVariant data(const QModelIndex &i, int papel) const override
     {
-        if (papel == Qt::DisplayRole) return linhas_[i.row()][i.column()];
+        if (papel == Qt::DisplayRole) return celula(i.row(), i.column());
         if (papel == Qt::TextAlignmentRole && i.column() == 0) return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
@@ -53,10 +52,10 @@ public:
         if (o == Qt::Vertical && papel == Qt::DisplayRole) return QString();
         return QAbstractTableModel::headerData(secao, o, papel);
     }
-    const std::vector<Linha> &linhas() const { return linhas_; }
+    QString celula(int linha, int coluna) const { return resultado_.linha(linha)[size_t(coluna)]; }
 
 private:
-    std::vector<Linha> linhas_;
+    mutable Resultado resultado_;   // reads its rows as they are shown
 };
 
 namespace {
@@ -256,7 +255,7 @@ void Frm_Pesq_Alunos::Consulta()
     const Criterios c = criterios();
     Tab_Beneficiarios->setTabText(0, TituloAba(c.arquivo));
     try {
-        modelo_->troca(Executa(MontaConsulta(c)));
+        modelo_->troca(Resultado(MontaConsulta(c)));
     } catch (const dao::DaoError &e) {
         modelo_->troca({});
         MsgBox(e.description() + n(" (") + QString::number(e.number()) + n(")"), vbCritical);
@@ -285,7 +284,7 @@ void Frm_Pesq_Alunos::Btn_Limpar_Click()
 
 int Frm_Pesq_Alunos::linhas() const { return modelo_->rowCount(); }
 
-QString Frm_Pesq_Alunos::celula(int linha, int coluna) const { return modelo_->linhas()[linha][coluna]; }
+QString Frm_Pesq_Alunos::celula(int linha, int coluna) const { return modelo_->celula(linha, coluna); }
 
 void Frm_Pesq_Alunos::legendasNormais()
 {

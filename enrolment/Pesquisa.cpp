@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace pesquisa {
 
 namespace {
@@ -41,14 +44,16 @@ bool leData(const QString &texto, QDate *d)
 Consulta MontaConsulta(const Criterios &c)
 {
     Consulta q;
+    q.arquivo = c.arquivo;
     if (!c.arquivo) {
-        q.sql = n("SELECT \"numero_no_diário\", \"nome\", \"matrícula\", \"turma\", \"nascimento\" FROM \"pessoal\" "
-                  "WHERE \"nome\" <> ' '");
+        // The names that are a single blank are found apart, with one look at the name index, and
+        // left out as the ids come: in the query, the test would go through the collation for
+        // every person.
+        q.sql = n("SELECT rowid FROM \"pessoal\" WHERE \"nome\" IS NOT NULL");
+        q.deixaDeFora = n("SELECT rowid FROM \"pessoal\" WHERE \"nome\" = ' '");
     } else {
-        // The archive keeps no diary number; its rows without a birth date are left out, as the
-        // zero date is.
-        q.sql = n("SELECT NULL, \"nome\", \"matrícula\", \"turma\", \"nascimento\" FROM \"morto\" "
-                  "WHERE \"nascimento\" IS NOT NULL AND \"nascimento\" <> ?");
+        // Its rows without a birth date are left out, as the zero date is.
+        q.sql = n("SELECT rowid FROM \"morto\" WHERE \"nascimento\" IS NOT NULL AND \"nascimento\" <> ?");
         q.valores << dao::Variant(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     }
     if (!c.nome.isEmpty()) {
@@ -85,17 +90,52 @@ Consulta MontaConsulta(const Criterios &c)
     return q;
 }
 
-std::vector<Linha> Executa(const Consulta &q)
+Resultado::Resultado(const Consulta &q) : arquivo_(q.arquivo)
 {
-    std::vector<Linha> linhas;
-    dao::Cursor c(dao::Database::instance(), q.sql, q.valores);
-    while (c.next()) {
-        const auto &r = c.row();
-        const QDateTime nasc = r[4].isNull() ? QDateTime() : r[4].toDateTime();
-        linhas.push_back({r[0].isNull() ? QString() : r[0].toString().rightJustified(15, u' '), r[1].toString(),
-                          r[2].toString(), r[3].toString(), nasc.isValid() ? nasc.date().toString(n("dd/MM/yyyy")) : QString()});
+    auto &db = dao::Database::instance();
+    if (const std::optional<qint64> linhas = db.analyzedRows(arquivo_ ? n("morto") : n("pessoal")))
+        ids_.reserve(size_t(qBound(qint64(0), *linhas, qint64(1) << 22)));
+    std::unordered_set<qint64> foraDaLista;
+    if (!q.deixaDeFora.isEmpty()) {
+        dao::Cursor fora(db, q.deixaDeFora);
+        while (fora.step()) foraDaLista.insert(fora.integer(0));
     }
-    return linhas;
+    dao::Cursor c(db, q.sql, q.valores);
+    while (c.step())
+        if (const qint64 id = c.integer(0); foraDaLista.empty() || !foraDaLista.count(id)) ids_.push_back(id);
+    blocos_.resize((ids_.size() + porBloco - 1) / porBloco);
+}
+
+const Linha &Resultado::linha(qsizetype i)
+{
+    auto &bloco = blocos_[size_t(i / porBloco)];
+    if (!bloco) {
+        const qsizetype inicio = i / porBloco * porBloco;
+        const qsizetype fim = qMin(inicio + porBloco, size());
+        bloco = std::make_unique<std::vector<Linha>>(size_t(fim - inicio));
+        QStringList marcas;
+        QList<dao::Variant> valores;
+        std::unordered_map<qint64, qsizetype> posicao;
+        for (qsizetype k = inicio; k < fim; ++k) {
+            marcas << n("?");
+            valores << dao::Variant(ids_[size_t(k)]);
+            posicao[ids_[size_t(k)]] = k - inicio;
+        }
+        // The archive keeps no diary number.
+        const QString sql = n("SELECT rowid, ") + (arquivo_ ? n("NULL") : n("\"numero_no_diário\"")) +
+                            n(", \"nome\", \"matrícula\", \"turma\", \"nascimento\" FROM ") +
+                            (arquivo_ ? n("\"morto\"") : n("\"pessoal\"")) + n(" WHERE rowid IN (") +
+                            marcas.join(n(", ")) + n(")");
+        dao::Cursor c(dao::Database::instance(), sql, valores);
+        while (c.next()) {
+            const auto &r = c.row();
+            const QDateTime nasc = r[5].isNull() ? QDateTime() : r[5].toDateTime();
+            (*bloco)[size_t(posicao.at(r[0].toLong()))] = {
+                r[1].isNull() ? QString() : r[1].toString().rightJustified(15, u' '), r[2].toString(), r[3].toString(),
+                r[4].toString(), nasc.isValid() ? nasc.date().toString(n("dd/MM/yyyy")) : QString()};
+        }
+    }
+    return (*bloco)[size_t(i % porBloco)];
 }
 
 QString TextoTotal(qsizetype k)

@@ -83,8 +83,13 @@ void frmloc_nome::Form_Load()
 {
     AbreBanco();
     try {
-        // A plain list model: twenty thousand names load at once, where item by item they crawl.
-        PoeNaCaixa(cbonome, new QStringListModel(ItensDoModo(int(g.modoescolha.toLong())), cbonome));
+        // Everybody (or the students) comes a piece at a time as the window waits for the user; the
+        // archive is a plain list.
+        const int modo = int(g.modoescolha.toLong());
+        if (modo == 5)
+            PoeNaCaixa(cbonome, new QStringListModel(ItensDoModo(modo), cbonome));
+        else
+            PoeNaCaixa(cbonome, new ModeloPessoas(LeitorPorNome(modo == 2), cbonome));
     } catch (const dao::DaoError &) {
         // The window stays usable with what could be listed.
     }

@@ -316,7 +316,7 @@ void frmnotas::Form_Load()
         return;
     }
     // The students in name order, each item the name padded to 51 characters and the number.
-    PoeNaCaixa(cbonome, new ModeloPessoas(PessoasPorNome(true), cbonome));
+    PoeNaCaixa(cbonome, new ModeloPessoas(LeitorPorNome(true), cbonome));
     cmdlocalizar->setFocus();
 }
 

@@ -133,7 +133,7 @@ void listaAlunos(QComboBox *caixa)
 {
     // As the name index walks them (equal names in the order they were added); employees are not
     // charged.
-    PoeNaCaixa(caixa, new ModeloPessoas(PessoasPorNome(true), caixa));
+    PoeNaCaixa(caixa, new ModeloPessoas(LeitorPorNome(true), caixa));
 }
 
 QString tituloPagamentos(const QDate &hoje, const ConfigFinanceira &c)

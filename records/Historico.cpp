@@ -1,6 +1,7 @@
 #include "records/Historico.h"
 
 #include "core/Globais.h"
+#include "platform/dao/Collation.h"
 #include "platform/dao/Cursor.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
@@ -17,6 +18,9 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -67,23 +71,55 @@ QString matriculaDoItem(const QString &item) { return item.right(11); }
 
 QString nomeDoItem(const QString &item) { return item.left(50).trimmed(); }
 
+LeitorPessoas leitorAlunos()
+{
+    // Each piece is one ordered read of the two columns from the index that holds them both, from
+    // the key after the last piece's on; the key is the number and the year, of which the item shows
+    // the number. A piece never ends inside a run of equal keys (there is no unique key): the next
+    // one starts after them.
+    struct Estado {
+        bool comecou = false;
+        QByteArray ultima;   // the key the last piece ended on
+    };
+    return [e = std::make_shared<Estado>()](ListaDePessoas &l, qsizetype quantas) {
+        auto &db = dao::Database::instance();
+        QString sql = n("SELECT \"matrícula\", \"Nome\" FROM \"historico\"");
+        QList<dao::Variant> valores;
+        if (!e->comecou) {
+            l.reservaConforme(n("historico"));
+            e->comecou = true;
+        } else {
+            sql += n(" WHERE \"matrícula\" > ?");
+            valores << QString::fromUtf8(e->ultima);
+        }
+        sql += n(" ORDER BY \"matrícula\"");
+        const auto &colacao = dao::PtBrCollation::instance();
+        dao::Cursor c(db, sql, valores);
+        qsizetype lidas = 0;
+        while (c.step()) {
+            const QByteArrayView chave = c.utf8(0);
+            // Null keys come first, all together: a piece ends only between two keys that differ.
+            if (lidas >= quantas && !chave.isNull() && !e->ultima.isNull() &&
+                colacao.compareUtf8(e->ultima.constData(), int(e->ultima.size()), chave.data(), int(chave.size())) != 0)
+                return true;
+            if (++lidas >= quantas) e->ultima = chave.isNull() ? QByteArray() : chave.toByteArray();
+            if (!chave.startsWith('A')) continue;
+            // The first 11 characters: bytes that continue a character are not counted.
+            qsizetype fim = 0;
+            for (int letras = 0; fim < chave.size(); ++fim)
+                if ((chave[fim] & 0xC0) != 0x80 && ++letras > 11) break;
+            l.acrescenta(c.utf8(1), chave.first(fim));
+        }
+        return false;
+    };
+}
+
 ListaDePessoas listaAlunos()
 {
-    auto &rs = g.rshistorico;
-    rs.setIndex(n("Primarykey"));
-    // One ordered read of the two columns from the index that holds them both, instead of a walk of
-    // the wide rows; the key is the number and the year, of which the item shows the number.
+    g.rshistorico.setIndex(n("Primarykey"));
     ListaDePessoas l;
-    l.reservaConforme(n("historico"));
-    dao::Cursor c(dao::Database::instance(), n("SELECT \"matrícula\", \"Nome\" FROM \"historico\" ORDER BY \"matrícula\""));
-    while (c.step()) {
-        const QByteArrayView chave = c.utf8(0);
-        if (!chave.startsWith('A')) continue;
-        // The first 11 characters: bytes that continue a character are not counted.
-        qsizetype fim = 0;
-        for (int letras = 0; fim < chave.size(); ++fim)
-            if ((chave[fim] & 0xC0) != 0x80 && ++letras > 11) break;
-        l.acrescenta(c.utf8(1), chave.first(fim));
+    const LeitorPessoas le = leitorAlunos();
+    while (le(l, std::numeric_limits<qsizetype>::max())) {
     }
     return l;
 }

@@ -38,6 +38,8 @@ QString nomeDoItem(const QString &item);
 // name padded to 50 characters, one blank and the registration number (a row without a name is
 // still listed: blanks where the name would be); the recordset is left on "Primarykey".
 ListaDePessoas listaAlunos();
+// The same list read a piece at a time (a hundred thousand students have about a million years).
+LeitorPessoas leitorAlunos();
 // Whether some transcript row's key begins with `matricula`.
 bool haMatricula(const QString &matricula);
 

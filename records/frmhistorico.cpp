@@ -271,12 +271,15 @@ void frmhistorico::Form_Load()
 
 void frmhistorico::preencheLista()
 {
-    ListaDePessoas itens = listaAlunos();
-    if (itens.isEmpty() && g.rshistorico.recordCount() == 0) {
+    g.rshistorico.setIndex(n("Primarykey"));
+    // Ten years a student: the list is read a piece at a time, the window opens with the first.
+    auto *itens = new ModeloPessoas(leitorAlunos(), cbonome);
+    if (itens->rowCount() == 0 && g.rshistorico.recordCount() == 0) {
+        delete itens;
         MsgBox(n("Não há Histórico no banco de dados"));
         return;
     }
-    PoeNaCaixa(cbonome, new ModeloPessoas(std::move(itens), cbonome));
+    PoeNaCaixa(cbonome, itens);
 }
 
 void frmhistorico::habilitaBotoes(bool b)

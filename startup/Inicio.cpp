@@ -3,10 +3,12 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
 #include "platform/report/Controle.h"
+#include "platform/ui/Aparencia.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Traducoes.h"
 #include "attendance/AbreFrequencia.h"
 #include "grades/AbreNotas.h"
 #include "registration/AbreCadastro.h"
@@ -26,10 +28,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QLockFile>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+
+void PreparaAplicacao()
+{
+    NumeraErrosDoBanco();
+    ui::PreparaAparencia();
+    ui::CarregaTraducoes();
+    QApplication::setApplicationName(QStringLiteral("korvandile"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
 
 void LigaModulos()
 {

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+// What the program sets up on its application object before anything else: database error
+// numbers, the windows' look, Qt's translations, its name and the Brazilian locale.
+void PreparaAplicacao();
+
 // Connects the modules that reach each other through hooks (the database closes when the
 // program ends at once; a missing database file leads to the backup window; every opening of the
 // database sets the main window's menus).

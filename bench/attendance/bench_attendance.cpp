@@ -1,7 +1,7 @@
 // The attendance viewer and the time clock on a school of 2,000 and of 20,000 people (and 100,000
 // with KVD_BENCH_100000=1, see bench/schema/EscolaGrande.h): opening the viewer lists everybody;
 // a search and a recording are one row's work and must not grow with it, and a recording is one
-// disk sync.
+// disk sync; every repetition of the recording writes an entry.
 #include "attendance/frmfrequencia.h"
 #include "attendance/frmlocalizar.h"
 #include "bench/schema/EscolaGrande.h"
@@ -9,7 +9,9 @@
 #include "platform/ui/Relogio.h"
 #include "core/Globais.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <map>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -29,7 +31,7 @@ void BM_AbreVisor(benchmark::State &state)
     bench::alvo(state, 50);
     abreEscola(int(state.range(0)));
     bench::aberturas(
-        state, "visor", [] { benchmark::DoNotOptimize(&Form<frmfrequencia>()); }, [] { Unload<frmfrequencia>(); });
+        state, __func__, [] { return &Form<frmfrequencia>(); }, [] { Unload<frmfrequencia>(); });
 }
 BENCHMARK(BM_AbreVisor)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
@@ -52,16 +54,22 @@ void BM_RegistroDePonto(benchmark::State &state)
     abreEscola(pessoas);
     g.modofrequencia = QStringLiteral("SIM");
     frmlocalizar &f = Form<frmlocalizar>();
-    int i = 0, dia = 1;
+    // Every recording writes an entry: a person of the first thousand on a day nobody has come in yet,
+    // one day after another, kept across the library's runs of this benchmark (a second recording of
+    // the same person and day would write the exit, a third nothing).
+    static std::map<int, qint64> seguinte;
+    qint64 &k = seguinte[pessoas];
+    long naoGravados = 0;
     const long syncs = bench::sincronias();
     for (auto _ : state) {
-        // A new person each time, and a new day once a thousand have come in, so that every
-        // recording writes a time.
-        if (i % 1000 == 0) ui::Relogio::fixa(QDateTime(QDate(2024, 3, dia++ % 28 + 1), QTime(8, 0)));
-        f.txtmatrícula->setText(matricula(i++ % 1000 + 1));
+        if (k % 1000 == 0) ui::Relogio::fixa(QDateTime(QDate(2025, 1, 1).addDays(k / 1000), QTime(8, 0)));
+        f.txtmatrícula->setText(matricula(int(k++ % 1000) + 1));
         f.sscmdok_Click();
+        if (!f.lblmensagem->text().startsWith(QStringLiteral("Entrada"))) ++naoGravados;
     }
     bench::registraSincronias(state, syncs);
+    state.counters["sem_gravar"] = double(naoGravados);
+    if (naoGravados) state.SkipWithError("uma repetição não gravou a entrada");
     Unload<frmlocalizar>();
 }
 BENCHMARK(BM_RegistroDePonto)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMicrosecond);

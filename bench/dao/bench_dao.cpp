@@ -92,8 +92,13 @@ QString text(sqlite3_stmt *st, int col)
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
 }
 
+// One person's row by number: a small part of the work a window does for one person (5 ms), so
+// a seek's budget is 50 µs, the layer's as the bare statement's.
+constexpr double kSeekBudgetMs = 0.05;
+
 void BM_Seek_Layer(benchmark::State &state)
 {
+    state.counters["alvo_ms"] = kSeekBudgetMs;
     School &s = school();
     Recordset rs = Database::instance().openTable("pessoal");
     rs.setIndex("Primarykey");
@@ -108,6 +113,7 @@ void BM_Seek_Layer(benchmark::State &state)
 
 void BM_Seek_Bare(benchmark::State &state)
 {
+    state.counters["alvo_ms"] = kSeekBudgetMs;
     School &s = school();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(Database::instance().handle(), "SELECT * FROM pessoal WHERE \"matrícula\" = ?1", -1, &st, nullptr);

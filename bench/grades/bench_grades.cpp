@@ -41,7 +41,7 @@ void BM_AbreNotas(benchmark::State &state)
     bench::alvo(state, 50);
     preparaEscola(int(state.range(0)));
     bench::aberturas(
-        state, "notas", [] { benchmark::DoNotOptimize(&Form<frmnotas>()); }, [] { Unload<frmnotas>(); });
+        state, __func__, [] { return &Form<frmnotas>(); }, [] { Unload<frmnotas>(); });
 }
 BENCHMARK(BM_AbreNotas)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 

@@ -40,8 +40,7 @@ void BM_AbrePagamentos(benchmark::State &state)
     bench::alvo(state, 50);
     preparaEscola(int(state.range(0)));
     bench::aberturas(
-        state, "pagamentos", [] { benchmark::DoNotOptimize(&Form<frmpagamentos>()); },
-        [] { Unload<frmpagamentos>(); });
+        state, __func__, [] { return &Form<frmpagamentos>(); }, [] { Unload<frmpagamentos>(); });
 }
 BENCHMARK(BM_AbrePagamentos)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
@@ -129,11 +128,12 @@ void BM_AbreBoletos(benchmark::State &state)
     bench::alvo(state, 50);
     preparaEscola(int(state.range(0)));
     bench::aberturas(
-        state, "boletos",
+        state, __func__,
         [] {
             frmcarne &f = Form<frmcarne>();
             f.txtanopgt->setText(QStringLiteral("2024"));
             pagamentos::listaAlunos(f.cbonome);
+            return &f;
         },
         [] { Unload<frmcarne>(); });
 }

@@ -1,7 +1,7 @@
-// The transcript window on the large school, ten transcript years per student: opening lists every
-// student's year in one ordered read (under 1 s; also at 2,000, and at 100,000 with
-// KVD_BENCH_100000=1, see bench/schema/EscolaGrande.h); a search reads one student's years (under
-// 50 ms).
+// The transcript window on the large school, ten transcript years per student: opening it lists
+// every student's year (under 100 ms, also at 2,000, and at 100,000 with KVD_BENCH_100000=1, see
+// bench/schema/EscolaGrande.h); the whole list read at once; a search reads one student's years
+// (under 50 ms).
 #include "bench/schema/EscolaGrande.h"
 #include "core/Globais.h"
 #include "platform/ui/Form.h"
@@ -25,16 +25,17 @@ void abreEscola(int pessoas = 20000)
 
 void BM_AbreJanela(benchmark::State &state)
 {
-    bench::alvo(state, 1000);
+    bench::alvo(state, 100);
     abreEscola(int(state.range(0)));
     bench::aberturas(
-        state, "historico", [] { benchmark::DoNotOptimize(Form<frmhistorico>().cbonome->count()); },
-        [] { Unload<frmhistorico>(); });
+        state, __func__, [] { return &Form<frmhistorico>(); }, [] { Unload<frmhistorico>(); });
 }
 BENCHMARK(BM_AbreJanela)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
+// The whole list at once: what the window reads behind its opening, a piece at a time.
 void BM_Lista(benchmark::State &state)
 {
+    bench::alvo(state, 1000);
     abreEscola();
     for (auto _ : state)
         benchmark::DoNotOptimize(historico::listaAlunos().size());

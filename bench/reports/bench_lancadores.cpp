@@ -64,8 +64,10 @@ void BM_Importa300(benchmark::State &state)
 }
 BENCHMARK(BM_Importa300)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every person's address label, 20,000 of them, at the label sheet's budget of 1 ms a label.
 void BM_EtiquetasTodasPdf(benchmark::State &state)
 {
+    bench::alvo(state, 20000);
     preparaEscola();
     for (auto _ : state) {
         report::Controle c;

@@ -1,27 +1,42 @@
 #include "bench/schema/EscolaGrande.h"
 
 #include "core/AbreBanco.h"
+#include "core/Globais.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/Aplicacao.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Formulario.h"
+#include "platform/ui/FormularioPrincipal.h"
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
+#include "startup/Inicio.h"
+#include "startup/frmentradatormelan.h"
+#include "startup/frmlogin.h"
+#include "startup/frmrosto.h"
+#include "startup/frmtrabalho.h"
 
-#include "platform/ui/Configuracao.h"
 #include "platform/Texto.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace bench {
 
@@ -51,6 +66,61 @@ const QStringList nomesProprios{n("ANA"), n("JOÃO"), n("MARIA"), n("JOSÉ"), n(
                                 n("CARLOS"), n("PAULO"), n("LÚCIA"), n("PEDRO"), n("ÂNGELA"), n("MÁRCIO")};
 const QStringList sobrenomes{n("SILVA"), n("SANTOS"), n("OLIVEIRA"), n("SOUZA"), n("LIMA"), n("PEREIRA"),
                              n("CONCEIÇÃO"), n("ARAÚJO"), n("GONÇALVES"), n("RIBEIRO")};
+
+// A fresh process of emProcessosNovos or primeiraAbertura learns from its parent where to write its
+// figure, which school folder to open and when it was started.
+constexpr const char *varFigura = "KVD_BENCH_FIGURA";
+constexpr const char *varPasta = "KVD_BENCH_PASTA";
+constexpr const char *varInicio = "KVD_BENCH_INICIO_NS";
+
+bool emProcessoNovo() { return !qEnvironmentVariableIsEmpty(varFigura); }
+
+qint64 agoraNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// In the fresh process: hands the figure over and ends at once. The parent still has the school
+// open, so nothing is closed or checkpointed on the way out.
+[[noreturn]] void entregaFigura(double ms)
+{
+    QFile f(qEnvironmentVariable(varFigura));
+    // Written and read in the C locale's form, whatever the process's locale.
+    if (f.open(QIODevice::WriteOnly)) f.write(QByteArray::number(ms, 'f', 6));
+    f.close();
+    std::_Exit(0);
+}
+
+// This benchmark program run again for `nome` at `pessoas` people, on the school open here; the
+// figure it hands back (negative when it gave none).
+double figuraEmProcessoNovo(const char *nome, int pessoas)
+{
+    QTemporaryFile figura;
+    if (!figura.open()) return -1;
+    figura.close();
+    QProcess p;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QString::fromLatin1(varFigura), figura.fileName());
+    amb.insert(QString::fromLatin1(varPasta), qEnvironmentVariable("KORVANDILE_HOME"));
+    p.setProgram(QCoreApplication::applicationFilePath());
+    p.setArguments({QStringLiteral("--benchmark_filter=^%1/%2(/.*)?$").arg(QString::fromLatin1(nome)).arg(pessoas)});
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    amb.insert(QString::fromLatin1(varInicio), QString::number(agoraNs()));
+    p.setProcessEnvironment(amb);
+    p.start();
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    QFile f(figura.fileName());
+    bool ok = false;
+    const double ms = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toDouble(&ok) : 0;
+    return ok ? ms : -1;
+}
 
 } // namespace
 
@@ -188,14 +258,20 @@ void abreEscola(const QString &pastaCache, int pessoas)
     static int aberta = 0;
     static std::map<int, std::unique_ptr<QTemporaryDir>> pastas;
     if (aberta == pessoas) return;
-    UnloadAll();
-    auto &db = dao::Database::instance();
-    if (db.isOpen()) db.close();
-    auto &pasta = pastas[pessoas];
     const auto apontaPara = [](const QString &caminho) {
         qputenv("KORVANDILE_HOME", caminho.toUtf8());
         qputenv("XDG_CONFIG_HOME", (caminho + QStringLiteral("/config")).toUtf8());
     };
+    if (emProcessoNovo()) {
+        apontaPara(qEnvironmentVariable(varPasta));
+        iniciaComoPrograma();
+        aberta = pessoas;
+        return;
+    }
+    UnloadAll();
+    auto &db = dao::Database::instance();
+    if (db.isOpen()) db.close();
+    auto &pasta = pastas[pessoas];
     if (!pasta) {
         pasta = std::make_unique<QTemporaryDir>();
         apontaPara(pasta->path());
@@ -224,16 +300,108 @@ double memoriaResidenteMiB()
     return double(residentes) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void registraAbertura(benchmark::State &state, const char *janela, double msPorAbertura)
+void esperaPintura(QWidget *alvo, const std::function<void()> &acao)
+{
+    struct Pintura : QObject {
+        bool pintou = false;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) pintou = true;
+            return false;
+        }
+    } pintura;
+    const QPointer<QWidget> w(alvo);
+    alvo->installEventFilter(&pintura);
+    acao();
+    // The paint runs inside one pass of the loop, children included: once a pass has seen it begin,
+    // it is on the screen.
+    QElapsedTimer limite;
+    limite.start();
+    while (w && !pintura.pintou && limite.elapsed() < 60000) QCoreApplication::processEvents();
+    if (w) w->removeEventFilter(&pintura);
+}
+
+void mostraPintada(QWidget *janela)
+{
+    if (janela->isVisible()) {
+        // Already up (a window another one opened): whatever it still had to paint.
+        QCoreApplication::processEvents();
+        return;
+    }
+    esperaPintura(janela, [janela] {
+        if (auto *f = qobject_cast<ui::Formulario *>(janela))
+            f->Show();
+        else if (auto *p = qobject_cast<ui::FormularioPrincipal *>(janela))
+            p->Show();
+        else
+            janela->show();
+    });
+}
+
+void iniciaComoPrograma()
+{
+    // A screen and a date format the entry window accepts without a question.
+    SistemaEntrada::fixaTela(QSize(800, 600));
+    SistemaEntrada::fixaFormatoData(QStringLiteral("dd/MM/yyyy"));
+    LigaModulos();
+    // Loading the splash opens the database; once it is active it opens the entry window.
+    mostraPintada(&Form<frmrosto>());
+    mostraPintada(&Form<frmentradatormelan>());
+    mostraPintada(&Form<frmlogin>());
+    Unload<frmlogin>();
+    g.operadoratual = QStringLiteral("ANA");
+    mostraPintada(&Form<frmtrabalho>());
+    Unload<frmentradatormelan>();
+}
+
+bool emProcessosNovos(benchmark::State &state, const char *nome, const std::function<double()> &medida)
+{
+    if (emProcessoNovo()) entregaFigura(medida());
+    for (auto _ : state) {
+        const double ms = figuraEmProcessoNovo(nome, int(state.range(0)));
+        if (ms < 0) {
+            state.SkipWithError("o processo novo não deu sua medida");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+    return false;
+}
+
+double msDesdeOInicioDoProcesso()
+{
+    bool ok = false;
+    const qint64 inicio = qEnvironmentVariable(varInicio).toLongLong(&ok);
+    return ok ? double(agoraNs() - inicio) / 1e6 : -1;
+}
+
+double primeiraAbertura(benchmark::State &state, const char *nome, const std::function<double()> &abreUmaVez)
+{
+    if (emProcessoNovo()) entregaFigura(abreUmaVez());
+    // The library calls a benchmark several times while it settles the iterations: once is enough.
+    static std::map<std::pair<std::string, int>, double> medidas;
+    const int pessoas = int(state.range(0));
+    const auto chave = std::make_pair(std::string(nome), pessoas);
+    if (const auto m = medidas.find(chave); m != medidas.end()) return m->second;
+    std::vector<double> figuras;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = figuraEmProcessoNovo(nome, pessoas);
+        if (ms >= 0) figuras.push_back(ms);
+    }
+    std::sort(figuras.begin(), figuras.end());
+    return medidas[chave] = figuras.empty() ? -1 : figuras[figuras.size() / 2];
+}
+
+void registraAbertura(benchmark::State &state, const char *nome, double msPorAbertura)
 {
     static std::map<std::string, double> a20000;   // the last 20,000-people figure of each window
     state.counters["mem_MiB"] = memoriaResidenteMiB();
     // Every widget still alive: the same after each close once the windows are really deleted.
     state.counters["widgets"] = double(QApplication::allWidgets().size());
     const int pessoas = int(state.range(0));
-    if (pessoas == 20000) a20000[janela] = msPorAbertura;
-    if (pessoas == 100000 && a20000.count(janela) && a20000[janela] > 0) {
-        state.counters["vezes_20000"] = msPorAbertura / a20000[janela];
+    if (pessoas == 20000) a20000[nome] = msPorAbertura;
+    if (pessoas == 100000 && a20000.count(nome) && a20000[nome] > 0) {
+        state.counters["vezes_20000"] = msPorAbertura / a20000[nome];
         state.counters["alvo_vezes"] = 5.5;
     }
 }
@@ -250,7 +418,9 @@ int rodaBenchmarks(int argc, char **argv)
 int rodaBenchmarksComJanelas(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // As the program's main() makes it: the windows look and measure as they do there.
+    ui::Aplicacao app(argc, argv);
+    PreparaAplicacao();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QString>
+#include <QWidget>
+
+#include <functional>
 
 namespace bench {
 
@@ -44,30 +47,62 @@ void tamanhosEscola(benchmark::internal::Benchmark *b);
 
 // The school of `pessoas` people in a temporary program folder of its own (copied from the cache
 // under `pastaCache` the first time), opened as the program opens it; the windows are unloaded
-// when another size was open. Nothing happens when it is already the open one.
+// when another size was open. Nothing happens when it is already the open one. In a fresh process
+// of emProcessosNovos or primeiraAbertura, the school is the one its parent process has open, and
+// it is opened through the program's start-up (iniciaComoPrograma).
 void abreEscola(const QString &pastaCache, int pessoas);
 
-// Times `abre()` per iteration and runs `fecha()` untimed after it, with the deferred deletes run
-// at once: the benchmark loop has no event loop, so a closed window would otherwise stay in memory.
-// Prints beside the figure the resident memory after the last close (mem_MiB), the widgets still
-// alive then (widgets), and, at 100,000 people, the figure as a multiple of the same window's at
-// 20,000 (vezes_20000, budget alvo_vezes).
-void registraAbertura(benchmark::State &state, const char *janela, double msPorAbertura);
-template<class Abre, class Fecha>
-void aberturas(benchmark::State &state, const char *janela, Abre abre, Fecha fecha)
+// Runs `acao` and returns once `alvo` has been painted after it.
+void esperaPintura(QWidget *alvo, const std::function<void()> &acao);
+
+// Shows `janela` as the program shows its windows (their Show()) and returns once its first paint is
+// done: what the user waits for between the click and the window on the screen.
+void mostraPintada(QWidget *janela);
+
+// The program's start-up as the user sees it, on the open school's folder, up to the main window
+// painted: the splash opens the database, the entry and login windows are shown and the main window
+// comes up (the operator's password is not typed).
+void iniciaComoPrograma();
+
+// Runs this benchmark (`nome`, at the size of its argument) again in fresh processes, one per
+// iteration, each started from nothing on the same school and taken through the program's start-up
+// (abreEscola does that in such a process); `medida` then gives that process's figure in ms, which
+// becomes the iteration's time (the benchmark uses manual time). Returns true in the fresh process
+// itself, which ends once `medida` has run.
+bool emProcessosNovos(benchmark::State &state, const char *nome, const std::function<double()> &medida);
+// The ms since the process that runs emProcessosNovos' `medida` was started.
+double msDesdeOInicioDoProcesso();
+
+// Times per iteration `abre()` (the window made and loaded; it returns the window), its showing and
+// its first paint, and runs `fecha()` untimed after it, with the deferred deletes run at once: the
+// benchmark loop has no event loop, so a closed window would otherwise stay in memory. Prints beside
+// the figure the resident memory after the last close (mem_MiB), the widgets still alive then
+// (widgets), and, at 100,000 people, the figure as a multiple of the same window's at 20,000
+// (vezes_20000, budget alvo_vezes). `nome` is the benchmark's own name (__func__): the first
+// opening after the program's start-up, in a fresh process, is timed by running it again there
+// (primeira_ms, the median of three processes; the budget is the same alvo_ms).
+void registraAbertura(benchmark::State &state, const char *nome, double msPorAbertura);
+double primeiraAbertura(benchmark::State &state, const char *nome, const std::function<double()> &abreUmaVez);
+template <class Abre, class Fecha>
+void aberturas(benchmark::State &state, const char *nome, Abre abre, Fecha fecha)
 {
-    qint64 ns = 0;
-    for (auto _ : state) {
+    const auto abreEPinta = [&abre] {
         QElapsedTimer t;
         t.start();
-        abre();
-        ns += t.nsecsElapsed();
+        mostraPintada(abre());
+        return t.nsecsElapsed() / 1e6;
+    };
+    const double primeira = primeiraAbertura(state, nome, abreEPinta);
+    double ms = 0;
+    for (auto _ : state) {
+        ms += abreEPinta();
         state.PauseTiming();
         fecha();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
-    registraAbertura(state, janela, state.iterations() ? ns / 1e6 / double(state.iterations()) : 0);
+    registraAbertura(state, nome, state.iterations() ? ms / double(state.iterations()) : 0);
+    if (primeira >= 0) state.counters["primeira_ms"] = primeira;
 }
 
 // Resident memory of the process now, in MiB.

@@ -31,8 +31,10 @@ void BM_AbreBanco(benchmark::State &state)
 }
 BENCHMARK(BM_AbreBanco)->Unit(benchmark::kMicrosecond);
 
+// The bare statement beside AbreBanco, held to the same budget.
 void BM_Select1(benchmark::State &state)
 {
+    bench::alvo(state, 1);
     preparaEscola();
     auto &db = dao::Database::instance();
     for (auto _ : state) benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT 1")));

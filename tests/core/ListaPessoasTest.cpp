@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStringListModel>
 #include <QStyle>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +39,85 @@ TEST(ListaDePessoas, ItensComoOsDaListaELimpezaDaCaixa)
     EXPECT_EQ(caixa.itemText(1), ItemDaLista(u("CONCEIÇÃO"), u("A2024-00002")));
     caixa.clear();
     EXPECT_EQ(caixa.count(), 0);
+}
+
+// A school of `quantas` people read a piece at a time, after `vazios` pieces that bring nobody; the
+// last one has a name of 55 letters.
+QString nomeDeTeste(int i, int quantas)
+{
+    return i == quantas - 1 ? QString(55, u'W') : QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+LeitorPessoas leitorDeTeste(int quantas, int vazios = 0)
+{
+    return [quantas, vazios, lidas = 0, pedacos = 0](ListaDePessoas &l, qsizetype pedaco) mutable {
+        if (pedacos++ < vazios) return true;
+        for (qsizetype k = 0; k < pedaco && lidas < quantas; ++k, ++lidas)
+            l.acrescenta(nomeDeTeste(lidas, quantas).toUtf8(),
+                         QStringLiteral("A2024-%1").arg(lidas, 5, 10, QLatin1Char('0')).toUtf8());
+        return lidas < quantas;
+    };
+}
+
+QString itemDeTeste(int i, int quantas)
+{
+    return ItemDaLista(nomeDeTeste(i, quantas), QStringLiteral("A2024-%1").arg(i, 5, 10, QLatin1Char('0')));
+}
+
+// A list read a piece at a time: the box has the first piece at once and the rest while the event
+// loop runs, every item in its place and nothing chosen; a key in the box reads the rest at once, a
+// search of the items sees them all, and clear() stops the reading. A list whose first pieces bring
+// nobody does not make the box choose its first item; an item wider than the first piece's widens
+// the drop-down when it comes.
+TEST(ModeloPessoas, ListaLidaAosPedacos)
+{
+    constexpr int total = 30000;
+    {
+        QComboBox caixa;
+        caixa.setEditable(true);
+        auto *m = new ModeloPessoas(leitorDeTeste(total, 3), &caixa);
+        PoeNaCaixa(&caixa, m);
+        EXPECT_GT(caixa.count(), 0);
+        EXPECT_LT(caixa.count(), total);
+        ASSERT_TRUE(QTest::qWaitFor([m] { return m->completo(); }, 10000));
+        ASSERT_EQ(caixa.count(), total);
+        for (int i : {0, 999, 1000, 12345, total - 1}) EXPECT_EQ(caixa.itemText(i), itemDeTeste(i, total)) << i;
+        EXPECT_EQ(caixa.currentIndex(), -1);
+        EXPECT_EQ(caixa.currentText(), QString());
+        // The long name came last: the drop-down has grown to show it whole.
+        QAbstractItemView *v = caixa.view();
+        EXPECT_GT(v->parentWidget()->minimumWidth(), v->fontMetrics().horizontalAdvance(itemDeTeste(total - 1, total)));
+    }
+    {
+        QComboBox caixa;
+        caixa.setEditable(true);
+        auto *m = new ModeloPessoas(leitorDeTeste(total), &caixa);
+        PoeNaCaixa(&caixa, m);
+        caixa.show();
+        caixa.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&caixa));
+        caixa.setFocus();
+        QTest::keyClicks(&caixa, QStringLiteral("P2999"));
+        EXPECT_TRUE(m->completo());
+        EXPECT_EQ(caixa.count(), total);
+        EXPECT_EQ(caixa.currentText(), itemDeTeste(29990, total));
+    }
+    {
+        QComboBox caixa;
+        caixa.setEditable(true);
+        PoeNaCaixa(&caixa, new ModeloPessoas(leitorDeTeste(total), &caixa));
+        EXPECT_EQ(caixa.findText(itemDeTeste(total - 2, total)), total - 2);
+    }
+    {
+        QComboBox caixa;
+        caixa.setEditable(true);
+        auto *m = new ModeloPessoas(leitorDeTeste(total), &caixa);
+        PoeNaCaixa(&caixa, m);
+        caixa.clear();
+        QTest::qWait(200);
+        EXPECT_TRUE(m->completo());
+        EXPECT_EQ(caixa.count(), 0);
+    }
 }
 
 // The drop-down of a long pick list shows every item whole, the registration number included, so

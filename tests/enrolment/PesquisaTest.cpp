@@ -1,5 +1,6 @@
 // The search grid's query against rows: prefix and wildcards, class text, date range and
-// incomplete dates, order and direction, the archive, and the count's text.
+// incomplete dates, order and direction, the archive, rows read a block at a time, and the count's
+// text.
 #include "FixtureMatricula.h"
 
 #include "enrolment/Pesquisa.h"
@@ -31,7 +32,8 @@ protected:
     QStringList nomes(const Criterios &c)
     {
         QStringList l;
-        for (const Linha &r : Executa(MontaConsulta(c))) l << r[1];
+        Resultado r(MontaConsulta(c));
+        for (qsizetype i = 0; i < r.size(); ++i) l << r.linha(i)[1];
         return l;
     }
 };
@@ -78,15 +80,34 @@ TEST_F(ConsultaPesquisa, CriteriosContraAsLinhas)
 
 TEST_F(ConsultaPesquisa, ColunasDaGrade)
 {
-    const auto l = Executa(MontaConsulta({}));
-    ASSERT_EQ(l.size(), 4u);
-    EXPECT_EQ(l[0][0], QString(14, u' ') + u("7"));
-    EXPECT_EQ(l[0][2], u("A2024-00001"));
-    EXPECT_EQ(l[0][3], u("T1"));
-    EXPECT_EQ(l[0][4], u("15/03/1990"));
+    Resultado l(MontaConsulta({}));
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l.linha(0)[0], QString(14, u' ') + u("7"));
+    EXPECT_EQ(l.linha(0)[2], u("A2024-00001"));
+    EXPECT_EQ(l.linha(0)[3], u("T1"));
+    EXPECT_EQ(l.linha(0)[4], u("15/03/1990"));
     Criterios arquivo;
     arquivo.arquivo = true;
-    EXPECT_TRUE(Executa(MontaConsulta(arquivo))[0][0].isEmpty());
+    Resultado a(MontaConsulta(arquivo));
+    EXPECT_TRUE(a.linha(0)[0].isEmpty());
+}
+
+// A row is read with its block the first time it is asked for, whichever block comes first: each
+// row still shows its own values, in the query's order (the ids were added in the reverse order).
+TEST_F(ConsultaPesquisa, LinhasLidasPorBlocoEmQualquerOrdem)
+{
+    for (int i = 149; i >= 0; --i)
+        gente(u("A2030-%1").arg(i, 5, 10, QLatin1Char('0')), u("PESSOA %1").arg(i, 3, 10, QLatin1Char('0')), u("T9"),
+              QDate(2001, 1, 1).addDays(i));
+    Criterios c;
+    c.nome = u("PESSOA");
+    Resultado r(MontaConsulta(c));
+    ASSERT_EQ(r.size(), 150);
+    for (const qsizetype i : {149, 0, 70, 64, 63, 128, 127, 1}) {
+        EXPECT_EQ(r.linha(i)[1], u("PESSOA %1").arg(i, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(r.linha(i)[2], u("A2030-%1").arg(i, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(r.linha(i)[4], QDate(2001, 1, 1).addDays(int(i)).toString(u("dd/MM/yyyy")));
+    }
 }
 
 TEST(TextoTotal, SingularPluralENenhum)

@@ -80,6 +80,36 @@ TEST_F(Historico, ListaSoAlunosAnosVizinhosENomeNulo)
     EXPECT_FALSE(haMatricula(u("A2020-00009")));
 }
 
+// Read a few rows at a time the list is the one read at once: a key that repeats (two rows of one
+// year), keys equal but for case, a Null key and employees neither split a piece nor come twice.
+TEST_F(Historico, ListaAosPedacosIgualALidaDeUmaVez)
+{
+    ano(u("A2020-00001"), 2020, u("ANA"));
+    ano(u("A2020-00001"), 2020, u("ANA BEATRIZ"));
+    ano(u("A2020-00001"), 2021, u("ANA"));
+    ano(u("a2020-00001"), 2021, u("ANA MINÚSCULA"));
+    ano(u("F2020-00001"), 2020, u("FUNCIONÁRIO"));
+    ano(u("A2020-00002"), 2020, u("BRUNO"));
+    ano(u("A2020-00002"), 2021, u("BRUNO"));
+    ano(u("A2020-00003"), 2020, u("CAIO"), {{u("matrícula"), Variant::null()}});
+    ano(u("A2020-00004"), 2020, u("DORA"));
+    AbreBanco();
+    auto itens = [](const ListaDePessoas &l) {
+        QStringList r;
+        for (qsizetype i = 0; i < l.size(); ++i) r << l.item(i);
+        return r;
+    };
+    const QStringList inteira = itens(listaAlunos());
+    ASSERT_EQ(inteira.size(), 6);
+    for (qsizetype pedaco : {1, 2, 3, 4}) {
+        ListaDePessoas l;
+        const LeitorPessoas le = leitorAlunos();
+        while (le(l, pedaco)) {
+        }
+        EXPECT_EQ(itens(l), inteira) << pedaco;
+    }
+}
+
 TEST_F(Historico, ListaVazia)
 {
     AbreBanco();

@@ -56,23 +56,48 @@ TEST_F(PlanoConsultasTest, ConsultasFrequentesUsamSeusIndices)
     const QList<Caso> casos = {
         {"pagamento por número e ano (Seek no índice geral)",
          u("SELECT rowid, * FROM \"pagamentos\" WHERE \"Ano_Matrícula\" >= ?1 ORDER BY \"Ano_Matrícula\", rowid"),
-         {u("2023A2024-00010")}, "INDEX pagamentos.IndGeral"},
+         {u("2023A2024-00010")},
+         "INDEX pagamentos.IndGeral"},
         {"pagamento por número e ano (consulta)",
-         u("SELECT rowid FROM \"pagamentos\" WHERE \"Matrícula\" = ? AND \"Ano\" = ?"), {u("A2024-00010"), 2023},
+         u("SELECT rowid FROM \"pagamentos\" WHERE \"Matrícula\" = ? AND \"Ano\" = ?"),
+         {u("A2024-00010"), 2023},
          "INDEX pagamentos.Primarykey"},
         {"lista de nomes",
-         u("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" ORDER BY \"nome\""),
-         {}, "USING COVERING INDEX pessoal_nome_matricula"},
-        {"lista do histórico", u("SELECT \"matrícula\", \"Nome\" FROM \"historico\" ORDER BY \"matrícula\""), {},
+         u("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" ORDER BY "
+           "\"nome\""),
+         {},
+         "USING COVERING INDEX pessoal_nome_matricula"},
+        {"lista do histórico",
+         u("SELECT \"matrícula\", \"Nome\" FROM \"historico\" ORDER BY \"matrícula\""),
+         {},
          "USING COVERING INDEX historico_matricula_nome"},
+        {"lista do histórico, pedaço seguinte",
+         u("SELECT \"matrícula\", \"Nome\" FROM \"historico\" WHERE \"matrícula\" > ? ORDER BY \"matrícula\""),
+         {u("A2024-000102023")},
+         "USING COVERING INDEX historico_matricula_nome"},
+        {"lista de nomes, pedaço seguinte",
+         u("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" "
+           "WHERE \"nome\" > ? ORDER BY \"nome\""),
+         {u("PESSOA 3")},
+         "USING COVERING INDEX pessoal_nome_matricula (nome>?)"},
+        {"pesquisa de todos",
+         u("SELECT rowid FROM \"pessoal\" WHERE \"nome\" IS NOT NULL ORDER BY \"nome\" ASC, rowid ASC"),
+         {},
+         "USING COVERING INDEX pessoal.indnome"},
+        {"nomes em branco da pesquisa", u("SELECT rowid FROM \"pessoal\" WHERE \"nome\" = ' '"), {}, "(nome=?)"},
         {"pesquisa por nome",
-         u("SELECT \"numero_no_diário\", \"nome\", \"matrícula\", \"turma\", \"nascimento\" FROM \"pessoal\" "
-           "WHERE \"nome\" <> ' ' AND \"nome\" LIKE ? ESCAPE '\\' ORDER BY \"nome\" ASC, rowid ASC"),
-         {u("PESSOA 1%")}, "INDEX pessoal.indnome"},
-        {"pessoas da turma", u("SELECT COUNT(*) FROM \"pessoal\" WHERE TRIM(\"turma\") = ?"), {u("T3")},
+         u("SELECT rowid FROM \"pessoal\" WHERE \"nome\" IS NOT NULL AND \"nome\" LIKE ? ESCAPE '\\' "
+           "ORDER BY \"nome\" DESC, rowid DESC"),
+         {u("PESSOA 1%")},
+         "USING COVERING INDEX pessoal.indnome"},
+        {"pessoas da turma",
+         u("SELECT COUNT(*) FROM \"pessoal\" WHERE TRIM(\"turma\") = ?"),
+         {u("T3")},
          "INDEX pessoal_turma_aparada"},
-        {"número livre", u("SELECT \"matrícula\" FROM \"pessoal\" WHERE \"matrícula\" >= ? ORDER BY \"matrícula\""),
-         {u("A2024-")}, "INDEX pessoal.Primarykey"},
+        {"número livre",
+         u("SELECT \"matrícula\" FROM \"pessoal\" WHERE \"matrícula\" >= ? ORDER BY \"matrícula\""),
+         {u("A2024-")},
+         "INDEX pessoal.Primarykey"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -106,7 +131,8 @@ TEST_F(PlanoConsultasTest, EstatisticasRefeitasSoQuandoAEscolaMudaDeTamanho)
 }
 
 // The list reads the index alone and gives what the rows give: names in order, equal names in the
-// order they were added (not by number), Nulls first; only students when asked; also without the index.
+// order they were added (not by number), Nulls first; only students when asked; also without the
+// index, and also read a few rows at a time.
 TEST_F(PlanoConsultasTest, ListaDeNomesIgualALinhasNaOrdemDeInclusao)
 {
     criaBanco({}, [&] {
@@ -145,12 +171,26 @@ TEST_F(PlanoConsultasTest, ListaDeNomesIgualALinhasNaOrdemDeInclusao)
         }
         return r;
     };
+    // Read a few rows at a time, a piece never splits a run of equal names.
+    auto aosPedacos = [](bool soAlunos, qsizetype pedaco) {
+        ListaDePessoas l;
+        const LeitorPessoas le = LeitorPorNome(soAlunos);
+        while (le(l, pedaco)) {
+        }
+        QStringList r;
+        for (qsizetype i = 0; i < l.size(); ++i) r << l.item(i);
+        return r;
+    };
     for (int semIndice = 0; semIndice < 2; ++semIndice) {
         SCOPED_TRACE(semIndice);
         EXPECT_EQ(lista(false), esperado(false));
         EXPECT_EQ(lista(true), esperado(true));
         EXPECT_EQ(naCaixa(false), esperado(false));
         EXPECT_EQ(naCaixa(true), esperado(true));
+        for (qsizetype pedaco : {1, 2, 3, 5}) {
+            EXPECT_EQ(aosPedacos(false, pedaco), esperado(false)) << pedaco;
+            EXPECT_EQ(aosPedacos(true, pedaco), esperado(true)) << pedaco;
+        }
         if (semIndice == 0) db().execute(u("DROP INDEX \"pessoal_nome_matricula\""));
     }
 }

@@ -1,0 +1,22 @@
+// The program's start-up on the large school (2,000 and 20,000 people, and 100,000 with
+// KVD_BENCH_100000=1, see bench/schema/EscolaGrande.h): from the process started to the main window
+// painted, each iteration a fresh process (the splash's opening of the database, the entry and
+// login windows, the main window; the password is not typed). Whatever a window leaves for the
+// program's start must not make this grow by more than it saves the window.
+#include "bench/schema/EscolaGrande.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_Inicio(benchmark::State &state)
+{
+    bench::alvo(state, 1000);
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    bench::emProcessosNovos(state, __func__, [] { return bench::msDesdeOInicioDoProcesso(); });
+}
+BENCHMARK(BM_Inicio)->Apply(bench::tamanhosEscola)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}   // namespace
+
+int main(int argc, char **argv) { return bench::rodaBenchmarksComJanelas(argc, argv); }
