@@ -7,6 +7,8 @@
 constexpr int acessoInclui = 0;
 constexpr int acessoAltera = 1;
 constexpr int acessoExclui = 13;
+// The financial group's right to exclude.
+constexpr int acessoExcluiFinanceiro = 15;
 // The financial group's "Acesso" right, which opens the payment desk and the financial settings.
 constexpr int acessoFinanceiro = 17;
 

@@ -299,9 +299,9 @@ void Frm_Pesq_Alunos::teclaSolta(int tecla)
     case Qt::Key_F8: Unload(this); break;
     case Qt::Key_Return:
     case Qt::Key_Enter: Consulta(); break;
-    case Qt::Key_F2: VerificaAcesso(0, vbExclamation, n("Acesso Negado")); break;
-    case Qt::Key_F3: VerificaAcesso(1, vbExclamation, n("Acesso Negado")); break;
-    case Qt::Key_F4: VerificaAcesso(15, vbExclamation, n("Acesso Negado")); break;
+    case Qt::Key_F2: VerificaAcesso(acessoInclui, vbExclamation, n("Acesso Negado")); break;
+    case Qt::Key_F3: VerificaAcesso(acessoAltera, vbExclamation, n("Acesso Negado")); break;
+    case Qt::Key_F4: VerificaAcesso(acessoExcluiFinanceiro, vbExclamation, n("Acesso Negado")); break;
     default: break;
     }
 }
