@@ -39,15 +39,18 @@ qint64 agoraNs()
         .count();
 }
 
-// Reads the rest of a list the moment a key reaches its box or the box's drop-down.
+// Reads the rest of a list the moment a key reaches its box or the box's drop-down, or the
+// drop-down opens: what the operator types, scrolls or drags through is the whole list.
 class CompletaNaTecla : public QObject {
 public:
     explicit CompletaNaTecla(ModeloPessoas *modelo) : QObject(modelo), modelo_(modelo) {}
 
 protected:
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *obj, QEvent *e) override
     {
-        if (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod) modelo_->completa();
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod ||
+            (e->type() == QEvent::Show && qobject_cast<QAbstractItemView *>(obj)))
+            modelo_->completa();
         return false;
     }
 

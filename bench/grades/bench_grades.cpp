@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
@@ -51,6 +52,14 @@ void BM_DesceLista(benchmark::State &state)
     preparaEscola(int(state.range(0)));
     auto &f = Form<frmnotas>();
     f.show();
+    QCoreApplication::processEvents();
+    // The first drop-down at once after the window opened reads the rest of the list too.
+    QElapsedTimer primeira;
+    primeira.start();
+    f.cbonome->showPopup();
+    QCoreApplication::processEvents();
+    state.counters["logo_apos_abrir_ms"] = double(primeira.nsecsElapsed()) / 1e6;
+    f.cbonome->hidePopup();
     QCoreApplication::processEvents();
     for (auto _ : state) {
         f.cbonome->showPopup();

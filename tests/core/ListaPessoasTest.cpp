@@ -103,6 +103,20 @@ TEST(ModeloPessoas, ListaLidaAosPedacos)
         EXPECT_EQ(caixa.currentText(), itemDeTeste(29990, total));
     }
     {
+        // Dropped down with the mouse, the list is whole at once: its scroll bar reaches the end.
+        QComboBox caixa;
+        caixa.setEditable(true);
+        auto *m = new ModeloPessoas(leitorDeTeste(total), &caixa);
+        PoeNaCaixa(&caixa, m);
+        caixa.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&caixa));
+        EXPECT_FALSE(m->completo());
+        caixa.showPopup();
+        EXPECT_TRUE(m->completo());
+        EXPECT_EQ(caixa.view()->model()->rowCount(), total);
+        caixa.hidePopup();
+    }
+    {
         QComboBox caixa;
         caixa.setEditable(true);
         PoeNaCaixa(&caixa, new ModeloPessoas(leitorDeTeste(total), &caixa));
