@@ -1,5 +1,7 @@
 #include "LogRecord.h"
 
+#include "FileLayer.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -70,29 +72,7 @@ int fileWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
     return p->real->pMethods->xWrite(p->real, buffer, amount, offset);
 }
 
-int fileRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
-int fileTruncate(sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
-int fileSync(sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
-int fileSize(sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); }
-int fileLock(sqlite3_file *f, int n) { return real(f)->pMethods->xLock(real(f), n); }
-int fileUnlock(sqlite3_file *f, int n) { return real(f)->pMethods->xUnlock(real(f), n); }
-int fileReserved(sqlite3_file *f, int *r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
-int fileControl(sqlite3_file *f, int op, void *a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
-int fileSector(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
-int fileDevice(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-int shmMap(sqlite3_file *f, int i, int n, int w, void volatile **p)
-{
-    return real(f)->pMethods->xShmMap(real(f), i, n, w, p);
-}
-int shmLock(sqlite3_file *f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); }
-void shmBarrier(sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); }
-int shmUnmap(sqlite3_file *f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); }
-int fileFetch(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
-int fileUnfetch(sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
-
-const sqlite3_io_methods methods = {3,        fileClose,  fileRead,     fileWrite,   fileTruncate, fileSync,   fileSize,
-                                    fileLock, fileUnlock, fileReserved, fileControl, fileSector,   fileDevice, shmMap,
-                                    shmLock,  shmBarrier, shmUnmap,     fileFetch,   fileUnfetch};
+const sqlite3_io_methods methods = FileLayer<real>::methods(fileClose, fileWrite, nullptr);
 
 int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
 {

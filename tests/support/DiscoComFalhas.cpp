@@ -1,5 +1,7 @@
 #include "tests/support/DiscoComFalhas.h"
 
+#include "platform/dao/FileLayer.h"
+
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <string>
@@ -40,12 +42,6 @@ int fecha(sqlite3_file *f)
     f->pMethods = nullptr;
     return rc;
 }
-int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
-int escreve(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
-{
-    return real(f)->pMethods->xWrite(real(f), b, n, o);
-}
-int trunca(sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
 int sincroniza(sqlite3_file *f, int flags)
 {
     auto *a = reinterpret_cast<Arquivo *>(f);
@@ -60,26 +56,7 @@ int sincroniza(sqlite3_file *f, int flags)
     }
     return real(f)->pMethods->xSync(real(f), flags);
 }
-int tamanho(sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); }
-int trava(sqlite3_file *f, int n) { return real(f)->pMethods->xLock(real(f), n); }
-int destrava(sqlite3_file *f, int n) { return real(f)->pMethods->xUnlock(real(f), n); }
-int reservado(sqlite3_file *f, int *r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
-int controle(sqlite3_file *f, int op, void *a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
-int setor(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
-int caracteristicas(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-int shmMapa(sqlite3_file *f, int i, int n, int b, void volatile **p)
-{
-    return real(f)->pMethods->xShmMap(real(f), i, n, b, p);
-}
-int shmTrava(sqlite3_file *f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); }
-void shmBarreira(sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); }
-int shmSolta(sqlite3_file *f, int apaga) { return real(f)->pMethods->xShmUnmap(real(f), apaga); }
-int busca(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
-int devolve(sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
-
-const sqlite3_io_methods metodos = {3,        fecha,       le,        escreve,  trunca, sincroniza,      tamanho,
-                                    trava,    destrava,    reservado, controle, setor,  caracteristicas, shmMapa,
-                                    shmTrava, shmBarreira, shmSolta,  busca,    devolve};
+const sqlite3_io_methods metodos = dao::FileLayer<real>::methods(fecha, nullptr, sincroniza);
 
 int abre(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida)
 {
