@@ -281,14 +281,15 @@ private:
 
 LeitorPessoas LeitorPorNome(bool soAlunos) { return LeituraPorNome(soAlunos); }
 
-ListaDePessoas PessoasPorNome(bool soAlunos)
+ListaDePessoas ListaInteira(const LeitorPessoas &leitor)
 {
     ListaDePessoas l;
-    LeituraPorNome le(soAlunos);
-    while (le(l, std::numeric_limits<qsizetype>::max())) {
+    while (leitor(l, std::numeric_limits<qsizetype>::max())) {
     }
     return l;
 }
+
+ListaDePessoas PessoasPorNome(bool soAlunos) { return ListaInteira(LeitorPorNome(soAlunos)); }
 
 QStringList ItensPorNome(bool soAlunos)
 {

@@ -49,6 +49,8 @@ private:
 // Reads a long list a piece at a time: appends to `lista` the next `quantas` people or so (a piece
 // may end a little further on, never inside a run of equal keys) and tells whether any are left.
 using LeitorPessoas = std::function<bool(ListaDePessoas &lista, qsizetype quantas)>;
+// The whole list a reader gives, read at once.
+ListaDePessoas ListaInteira(const LeitorPessoas &leitor);
 
 // Every person of `pessoal` (or only the students: numbers that begin with "A") in name order, equal
 // names in the order they were added. Read from the index on (nome, matrícula) alone: the people's

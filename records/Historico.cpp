@@ -19,7 +19,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <limits>
 #include <memory>
 
 namespace {
@@ -117,11 +116,7 @@ LeitorPessoas leitorAlunos()
 ListaDePessoas listaAlunos()
 {
     g.rshistorico.setIndex(n("Primarykey"));
-    ListaDePessoas l;
-    const LeitorPessoas le = leitorAlunos();
-    while (le(l, std::numeric_limits<qsizetype>::max())) {
-    }
-    return l;
+    return ListaInteira(leitorAlunos());
 }
 
 bool haMatricula(const QString &matricula)
