@@ -196,7 +196,7 @@ Ano leAno(const dao::Recordset &rs, int ano)
         algum = true;
         m.mostra = true;
         m.media = texto(rs, n("médiafin") + sk);
-        m.materia = texto(rs, materia).left(27);
+        m.materia = texto(rs, materia);
         m.carga = texto(rs, carga);
         if (k <= 3)
             a.conclusao = data(rs, n("data_conclusão"));
@@ -335,7 +335,10 @@ void desenhaVerso(ui::Printer &p, const QList<AnoVerso> &anos, const QString &ob
         p.Print();
         for (const AnoVerso::Linha &l : a.linhas) {
             const int base = l.slot % 2 == 1 ? 10 : 80;
-            emColuna(p, base, l.materia);
+            // The whole name, kept in the room before the average's column: a name in capitals
+            // runs wider than its count of columns.
+            p.Tab(base);
+            p.PrintContinuaNaLargura(l.materia, 39 * p.LarguraColuna());
             emColuna(p, base + 40, l.media);
             emColuna(p, base + 50, l.carga);
             p.Print();

@@ -51,7 +51,7 @@ QString numeroTexto(double v);
 struct Materia {
     bool preenche = false;   // a workload: the row is shown
     bool mostra = false;     // shown (row 1 with no subject stays hidden)
-    QString materia;         // first 27 characters
+    QString materia;         // the whole stored name
     QString media, carga;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
 #include "platform/office/DocumentoTexto.h"
+#include "platform/ui/CabeTexto.h"
 #include "platform/ui/CaixaMascara.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
@@ -350,7 +351,10 @@ void frmhistorico::preencheAno(int t, const Ano &a)
         txtmat_média1[k][t]->show();
         txtcarga[k][t]->show();
         txtmat_média1[k][t]->setText(m.media);
+        // The whole name, in a narrower face where it runs long: the back page prints what it shows.
+        lbl[k][t]->setFont(QFont());
         lbl[k][t]->setText(m.materia);
+        ui::estreitaParaCaber(lbl[k][t], {m.materia});
         txtcarga[k][t]->setText(m.carga);
     }
     txtdatadeconclusão[t]->setText(a.conclusao);

@@ -34,28 +34,30 @@ int larguraParaTexto(const QWidget *w)
     return area.width() - 4 - 1;
 }
 
-void estreitaParaCaber(QWidget *w, const QStringList &textos)
+QFont faceQueCabe(QFont f, double largura, const std::function<double(const QFont &)> &precisa)
 {
-    const int tem = larguraParaTexto(w);
-    auto maisLargo = [&textos](const QFont &f) {
-        const QFontMetrics fm(f);
-        int r = 0;
-        for (const QString &t : textos)
-            r = std::max(r, fm.horizontalAdvance(t));
-        return r;
-    };
-    QFont f = w->font();
-    const int precisa = maisLargo(f);
-    if (precisa <= tem || precisa <= 0)
-        return;
+    const double antes = precisa(f);
+    if (antes <= largura || antes <= 0) return f;
     // The stretch the widths call for, then narrower a step at a time where hinting rounds up.
-    for (int estica = std::max(50, 100 * tem / precisa); estica >= 50; --estica) {
+    for (int estica = std::max(50, int(100 * largura / antes)); estica >= 50; --estica) {
         f.setStretch(estica);
-        if (maisLargo(f) <= tem)
-            break;
+        if (precisa(f) <= largura) break;
     }
     // Past half the width a face is hard to read: a smaller size then, rather than a cut text.
-    while (maisLargo(f) > tem && f.pointSizeF() > 4.5) f.setPointSizeF(f.pointSizeF() - 0.5);
+    while (precisa(f) > largura && f.pointSizeF() > 4.5) f.setPointSizeF(f.pointSizeF() - 0.5);
+    return f;
+}
+
+void estreitaParaCaber(QWidget *w, const QStringList &textos)
+{
+    const QFont antes = w->font();
+    const QFont f = faceQueCabe(antes, larguraParaTexto(w), [&textos](const QFont &face) {
+        const QFontMetrics fm(face);
+        int r = 0;
+        for (const QString &t : textos) r = std::max(r, fm.horizontalAdvance(t));
+        return double(r);
+    });
+    if (f == antes) return;
     w->setFont(f);
     // An editable list's text box keeps a face of its own.
     if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())

@@ -2,6 +2,7 @@
 // run a little wider, so a caption or a text the program writes may need a narrower face to fit.
 #pragma once
 
+#include <QFont>
 #include <QStringList>
 #include <functional>
 
@@ -18,6 +19,11 @@ int larguraParaTexto(const QWidget *w);
 // Narrows the face of `w` just enough that the widest of `textos` fits its room (down to half its
 // width, then a smaller size); where they fit already the face stays as it is.
 void estreitaParaCaber(QWidget *w, const QStringList &textos);
+
+// The rule of estreitaParaCaber on any device: `f` narrowed just enough that what `precisa` measures
+// in a face is no wider than `largura` (down to half its width, then a smaller size); `f` itself
+// where it fits already.
+QFont faceQueCabe(QFont f, double largura, const std::function<double(const QFont &)> &precisa);
 
 // `texto` broken at blanks into lines no wider than `largura` as `mede` measures them (a word wider
 // than that stands alone on its line): the one rule of the printouts and the printed windows.

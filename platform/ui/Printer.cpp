@@ -1,5 +1,6 @@
 #include "Printer.h"
 
+#include "CabeTexto.h"
 #include "QPrinterBackend.h"
 
 #include <QFontMetricsF>
@@ -7,6 +8,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPicture>
+#include <QScopeGuard>
 #include <QWidget>
 #include <QtMath>
 
@@ -232,6 +234,16 @@ void Printer::PrintContinua(const QString &texto)
         p->drawText(QPointF(dispX(x_), dispY(y_) + fm.ascent()), texto);
     }
     x_ = o.x2;
+}
+
+void Printer::PrintContinuaNaLargura(const QString &texto, double largura)
+{
+    const QFont antes = fonte_;
+    const auto volta = qScopeGuard([this, antes] { fonte_ = antes; });
+    fonte_ = faceQueCabe(fonte_, largura, [this, &texto](const QFont &f) {
+        return QFontMetricsF(f, destino_->dispositivo()).horizontalAdvance(texto) / fatorX();
+    });
+    PrintContinua(texto);
 }
 
 void Printer::Print(const QString &texto)

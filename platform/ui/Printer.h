@@ -91,6 +91,10 @@ public:
     void Print(const QString &texto = {});
     // Prints `texto` and stays on the line, after it (Print texto;).
     void PrintContinua(const QString &texto);
+    // PrintContinua of a text that must stay whole in the room before the next column: where it
+    // runs wider than `largura`, in a face narrowed just enough (the rule the windows' boxes
+    // follow); the font is as it was afterwards.
+    void PrintContinuaNaLargura(const QString &texto, double largura);
     // Goes to print column `coluna` (1 = left edge; a column is the average character width of
     // the current font) of this line, or of the next line when this one has already passed it.
     void Tab(int coluna);

@@ -146,7 +146,7 @@ TEST_F(Historico, SondaDeFuncionarioParaNoPrimeiroAchado)
     EXPECT_EQ(s.last().tipo, Sondagem::Invalida);
 }
 
-TEST_F(Historico, ValoresDoAnoNulosCorteTotalEConclusao)
+TEST_F(Historico, ValoresDoAnoNulosNomeInteiroTotalEConclusao)
 {
     const QString mat = u("A2020-00001");
     ano(mat, 2020);
@@ -176,8 +176,7 @@ TEST_F(Historico, ValoresDoAnoNulosCorteTotalEConclusao)
     const Ano &b = anos[1];   // row 1 without a subject stays hidden and is not counted
     EXPECT_TRUE(b.materias[0].preenche);
     EXPECT_FALSE(b.materias[0].mostra);
-    EXPECT_EQ(b.materias[1].materia, u("LÍNGUA PORTUGUESA E LITERAT"));
-    EXPECT_EQ(b.materias[1].materia.size(), 27);
+    EXPECT_EQ(b.materias[1].materia, u("LÍNGUA PORTUGUESA E LITERATURA"));   // whole
     EXPECT_FALSE(b.materias[2].preenche);
     EXPECT_TRUE(b.materias[3].mostra);
     EXPECT_EQ(b.materias[3].materia, u(""));   // a Null subject shows blank

@@ -10,6 +10,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/QPrinterBackend.h"
+#include "platform/ui/RecordingPrinterBackend.h"
 #include "platform/ui/ErroImpressora.h"
 #include "platform/ui/Relogio.h"
 #include "records/AbreHistorico.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,7 +183,10 @@ TEST_F(JanelaHistorico, ValoresNaAbaMascaraLargaENadaDaBuscaAnterior)
     ano(u("A2014-00002"), 2021, u("BIA"), {{u("carga2"), Variant::null()}, {u("nome_pai"), Variant::null()}});
     frmhistorico &f = janela();
     busca(f, mat, u("X"));
-    EXPECT_EQ(f.lbl[1][0]->text(), u("LÍNGUA PORTUGUESA E LITERAT"));
+    // The whole name, in a face narrow enough for its label.
+    QLabel *l = f.lbl[1][0];
+    EXPECT_EQ(l->text(), u("LÍNGUA PORTUGUESA E LITERATURA"));
+    EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width());
     EXPECT_EQ(f.txtcargatotal[0]->text(), u("140"));
     EXPECT_EQ(f.txtdatadeconclusão[0]->text(), u("10/12/2020"));
     EXPECT_EQ(f.msknascimento[0]->mascara(), u("99/99/9999"));
@@ -315,6 +320,40 @@ TEST_F(JanelaHistorico, ImprimirSimDesenhaOVersoComACidadeDoUltimoAno)
     EXPECT_TRUE(t.contains(u("APROVADO")));
     EXPECT_TRUE(t.contains(u("CAMPINAS 2022, 5 de setembro de 2024")));
     EXPECT_TRUE(t.contains(u("TOTAL CARGA HORÁRIA:        120")));
+}
+
+// The back page prints each subject's whole stored name, in the left and the right column
+// groups, each kept short of its average's column so that the average stays on the name's line.
+TEST_F(JanelaHistorico, VersoImprimeONomeInteiroDaMateria)
+{
+    const QString longo = u("LÍNGUA ESTRANGEIRA MODERNA - INGLÊS E ES");   // the field's 40 characters
+    ano(mat, 2021, u("ANA"),
+        {{u("matéria1"), longo}, {u("matéria2"), u("LÍNGUA PORTUGUESA E LITERATURA")}, {u("carga3"), u("40")}});
+    frmhistorico &f = janela();
+    busca(f, mat, u("X"));
+    fechaAoAbrir<frmrelatório>();
+    caixas->espera(u("        Continuar ?"), vbYes);
+    COM_CAIXAS(f.cmdimprimir_Click());
+    ASSERT_EQ(impressora->documentosFechados(), 1);
+    const QList<ui::PrinterOp> &ops = impressora->operacoes();
+    auto texto = [&ops](const QString &t) {
+        for (const ui::PrinterOp &o : ops)
+            if (o.tipo == ui::PrinterOp::Texto && o.texto == t) return o;
+        return ui::PrinterOp{};
+    };
+    const struct {
+        QString materia, media;
+    } linhas[] = {{longo, u("8,5")}, {u("LÍNGUA PORTUGUESA E LITERATURA"), u("7,0")}, {u("HISTÓRIA"), u("9,0")}};
+    for (const auto &l : linhas) {
+        SCOPED_TRACE(l.materia.toStdString());
+        const ui::PrinterOp nome = texto(l.materia), media = texto(l.media);
+        ASSERT_EQ(nome.texto, l.materia);
+        ASSERT_EQ(media.texto, l.media);
+        EXPECT_EQ(nome.y1, media.y1);
+        EXPECT_LT(nome.x2, media.x1);
+        // The whole name, not one cut to the label's first characters.
+        EXPECT_EQ(f.lbl[l.materia == longo ? 0 : l.materia == u("HISTÓRIA") ? 2 : 1][0]->text(), l.materia);
+    }
 }
 
 // The year's row gone after the search, with only the registration typed: both lookups say so,

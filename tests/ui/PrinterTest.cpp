@@ -71,6 +71,31 @@ TEST_F(Impressao, PrintGoesDownALineAndTabPlacesTextAtFontColumns)
     EXPECT_EQ(p.CurrentX(), 0);
 }
 
+// A text that must stay whole in the room before the next column: narrowed only where it runs
+// wider, the font as it was for what follows.
+TEST_F(Impressao, TextNarrowedToItsRoomOnlyWhereItRunsWider)
+{
+    p.setFontSize(8);
+    const double sala = 39 * p.LarguraColuna();
+    const QString longo = QString::fromUtf8("LÍNGUA ESTRANGEIRA MODERNA - INGLÊS E ES");
+    ASSERT_GT(p.TextWidth(longo), sala);
+    p.PrintContinuaNaLargura(longo, sala);
+    p.PrintContinuaNaLargura("PORT", sala);
+    p.PrintContinua("8,5");
+    const auto textos = dotipo(PrinterOp::Texto);
+    ASSERT_EQ(textos.size(), 3);
+    EXPECT_EQ(textos[0].texto, longo);
+    EXPECT_LE(textos[0].x2 - textos[0].x1, sala);
+    EXPECT_GT(textos[0].x2 - textos[0].x1, 0.9 * sala);   // no narrower than it needs
+    EXPECT_DOUBLE_EQ(textos[1].x2 - textos[1].x1, p.TextWidth("PORT"));
+    EXPECT_DOUBLE_EQ(textos[2].x2 - textos[2].x1, p.TextWidth("8,5"));
+    EXPECT_EQ(p.font(), [] {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(8);
+        return f;
+    }());
+}
+
 TEST_F(Impressao, LinesKeepTheCoordinatesOfTheUserScale)
 {
     p.Scale(0, 0, 15744, 12288);
