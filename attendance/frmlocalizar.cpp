@@ -2,6 +2,7 @@
 
 #include "attendance/Frequencia.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/CabeTexto.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
@@ -37,6 +38,8 @@ QLabel *rotulo(QWidget *pai, const char *nome, int left, int top, int width, int
     return l;
 }
 
+QFont fonteDoNome() { return ui::fonteVB(n("MS Sans Serif"), 8.25, true); }
+
 } // namespace
 
 frmlocalizar::frmlocalizar()
@@ -53,7 +56,9 @@ frmlocalizar::frmlocalizar()
 
     Label1 = rotulo(this, "Label1", 480, 120, 3735, 735, ui::fonteVB(n("Arial"), 14.25, true), 0x800080);
     Label1->setText(n("Digite o número da mátricula ou cadastro."));
-    lblnome = rotulo(this, "lblnome", 120, 1080, 4455, 375, ui::fonteVB(n("MS Sans Serif"), 8.25, true), 0x00FFFF);
+    lblnome = rotulo(this, "lblnome", 120, 1080, 4455, 375, fonteDoNome(), 0x00FFFF);
+    // One line, narrowed to fit where a name runs long: a second line would be cut off above the message.
+    lblnome->setWordWrap(false);
     lblnome->setAutoFillBackground(true);
     QPalette pn = lblnome->palette();
     pn.setColor(QPalette::Window, ui::corVB(0xC0C0C0));
@@ -152,7 +157,9 @@ void frmlocalizar::sscmdok_Click()
     if (m.resultado == M::SemLinha) {
         MsgBox(n("Matrícula ou cadastro não encontrado"));
     } else {
+        lblnome->setFont(fonteDoNome());
         lblnome->setText(m.nome);
+        ui::estreitaParaCaber(lblnome, {m.nome});
         if (m.resultado == M::AdmissaoFutura) {
             MsgBox(n("Data do sistema errada ou data deste cadastro."));
             MsgBox(m.matricula + n(" cadastrado em: ") + frequencia::dataCurta(m.dataAdm.toDateTime().date())

@@ -8,6 +8,7 @@
 #include "core/AbreBanco.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +116,30 @@ TEST_F(Localizar, RelogioRegistraEntradaSaidaEJaRegistrado)
     QTest::keyClick(f().txtmatrícula, Qt::Key_F);
     EXPECT_EQ(f().lblnome->text(), u(" "));
     EXPECT_EQ(f().lblmensagem->text(), u(" "));
+}
+
+// A long name is shown whole on one line above the recording's result: its text stays inside the
+// label and clear of the message below it; the next, short name gets the label's own face back.
+TEST_F(Localizar, NomeLongoInteiroSemInvadirAMensagem)
+{
+    const QString longo = u("MARIA APARECIDA DA CONCEIÇÃO GONÇALVES DE ASSUNÇÃO");
+    pessoaComMeses(u("A2024-00001"), longo);
+    pessoaComMeses(u("A2024-00002"), u("ANA"));
+    abre("SIM");
+    const QFont proprio = f().lblnome->font();
+    for (const QString &numero : {u("A2024-00001"), u("A2024-00002")}) {
+        confirma(numero);
+        const QLabel *l = f().lblnome;
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_EQ(l->text(), numero == u("A2024-00001") ? longo : u("ANA"));
+        const int quebra = l->wordWrap() ? int(Qt::TextWordWrap) : 0;
+        const QRect texto =
+            QFontMetrics(l->font()).boundingRect(l->contentsRect(), int(l->alignment()) | quebra, l->text());
+        EXPECT_TRUE(l->contentsRect().contains(texto)) << texto.width() << "x" << texto.height();
+        EXPECT_FALSE(texto.translated(l->pos()).intersects(f().lblmensagem->geometry()));
+        EXPECT_TRUE(l->font().bold());
+    }
+    EXPECT_EQ(f().lblnome->font(), proprio);
 }
 
 TEST_F(Localizar, ContagemDePessoasNaoVemDoQueOutraJanelaDeixou)
