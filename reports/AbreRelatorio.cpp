@@ -21,7 +21,7 @@ report::Controle &CrystalReport1()
 
 ArmadilhaErro ArmadilhaErro::comum()
 {
-    return {QStringLiteral("Não há uma impressora instalada."),
+    return {ui::textoSemImpressora(),
             QStringLiteral("Número "),
             true,
             QStringLiteral(" - Informe este número ao suporte. "),
@@ -38,6 +38,8 @@ ui::FalhaImpressao ArmadilhaErro::falhaImpressao() const
 {
     ui::FalhaImpressao f;
     f.semImpressora = semImpressora;
+    // The trap's numbered message says nothing of a printer that is there but cannot start.
+    f.naoIniciou = ui::textoImpressoraNaoIniciou();
     f.erro = [a = *this](int numero, const QString &) { return a.mensagem(numero); };
     f.icone = icone;
     return f;

@@ -34,7 +34,8 @@ struct ArmadilhaErro {
     // "Não há uma impressora instalada." / "Número " ... " - Informe este número ao suporte. "
     static ArmadilhaErro comum();
     QString mensagem(int numero) const;
-    // The same words for a printout drawn straight on the printer (ui::ImprimeDireto).
+    // The same words for a printout drawn straight on the printer (ui::ImprimeDireto), and the
+    // program's words for a printer that cannot start the document.
     ui::FalhaImpressao falhaImpressao() const;
 };
 

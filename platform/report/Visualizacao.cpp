@@ -1,11 +1,13 @@
 #include "Visualizacao.h"
 
-#include "Controle.h"
 #include "ErroRelatorio.h"
 
 #include "platform/dao/Database.h"
+#include "platform/ui/ErroImpressora.h"
+#include "platform/ui/ImpressaoDireta.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PrinterBackend.h"
+#include "platform/ui/QPrinterBackend.h"
 
 #include <QAction>
 #include <QDir>
@@ -50,6 +52,12 @@ private:
     QPrinter *p_;
     std::unique_ptr<QPainter> painter_;
 };
+
+// What the preview says of an error of its run: the words of the launchers' common trap.
+QString mensagemNumerada(int numero)
+{
+    return QStringLiteral("Número  %1 - Informe este número ao suporte. ").arg(numero);
+}
 
 } // namespace
 
@@ -100,9 +108,7 @@ Visualizacao::Visualizacao(std::shared_ptr<Motor> motor, const Modelo &modelo, c
     barra_->addSeparator();
     acao("imprimir", QStringLiteral("Imprimir"), QStyle::SP_FileDialogDetailedView, [this] { imprime(); });
     acao("salvarPdf", QStringLiteral("Salvar como PDF"), QStyle::SP_DialogSaveButton, [this] {
-        const QString arquivo = EscolheArquivoSalvar(QStringLiteral("Salvar como PDF"), {}, QStringLiteral("PDF (*.pdf)"));
-        if (!arquivo.isEmpty())
-            salvaPdf(arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? arquivo : arquivo + QStringLiteral(".pdf"));
+        if (const QString arquivo = ui::EscolheArquivoPdf(this->titulo()); !arquivo.isEmpty()) salvaPdf(arquivo);
     });
     // The two buttons that leave the preview say what they do.
     for (const char *nome : {"imprimir", "salvarPdf"})
@@ -161,20 +167,41 @@ void Visualizacao::atualizaPagina()
 
 void Visualizacao::imprime()
 {
-    if (!Controle::haImpressora()()) {
-        MsgBox(QStringLiteral("Não há uma impressora instalada."), vbOKOnly);
-        return;
-    }
-    QPrinter impressora(QPrinter::HighResolution);
-    aplicaPagina(impressora, modelo_);
-    impressora.setDocName(titulo_->text());
-    QPrintDialog dialogo(&impressora, this);
-    if (dialogo.exec() != QDialog::Accepted)
-        return;
+    // The printer is looked at as the document opens, before the print dialog: one that cannot start
+    // gets the message and the PDF offer of the printouts drawn straight on the printer.
+    auto impressora = ui::QPrinterBackend::impressoraPadrao();
+    impressora->defineDialogo([this](QPrinter &q) {
+        QPrintDialog dialogo(&q, this);
+        return dialogo.exec() == QDialog::Accepted;
+    });
+    ui::Printer p(impressora);
+    ui::FalhaImpressao falha;
+    falha.erro = [](int numero, const QString &) { return mensagemNumerada(numero); };
+    falha.semImpressora = ui::textoSemImpressora();
+    falha.naoIniciou = ui::textoImpressoraNaoIniciou();
+    falha.titulo = titulo();
     try {
-        desenhaNaImpressora(impressora);
+        ui::ImprimeDireto(p, falha, [this](ui::Printer &q) { imprimeEm(q); });
     } catch (const ErroRelatorio &e) {
-        MsgBox(QStringLiteral("Número  %1 - Informe este número ao suporte. ").arg(e.number()), vbOKOnly);
+        MsgBox(mensagemNumerada(e.number()), vbOKOnly);
+    }
+}
+
+void Visualizacao::imprimeEm(ui::Printer &p)
+{
+    // The printer's or the PDF's page is the template's.
+    if (auto *q = dynamic_cast<ui::QPrinterBackend *>(&p.destino())) {
+        aplicaPagina(q->printer(), modelo_);
+        q->printer().setDocName(titulo());
+    }
+    // Opened before the run, which would tell any printer error as a missing printer.
+    p.AbrePagina();
+    try {
+        motor_->desenha(dao::Database::instance(), p, hoje_);
+    } catch (const ErroRelatorio &e) {
+        // The printer had started the document: what fails after that is the printer's error.
+        if (e.number() == errSemImpressora) throw ui::ErroImpressora(e.description());
+        throw;
     }
 }
 
@@ -195,7 +222,7 @@ void Visualizacao::salvaPdf(const QString &arquivo)
                        + QStringLiteral("."),
                    vbOKOnly + vbCritical);
         else
-            MsgBox(QStringLiteral("Número  %1 - Informe este número ao suporte. ").arg(e.number()), vbOKOnly);
+            MsgBox(mensagemNumerada(e.number()), vbOKOnly);
     }
 }
 

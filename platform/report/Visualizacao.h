@@ -15,6 +15,10 @@ class QLabel;
 class QPrintPreviewWidget;
 class QToolBar;
 
+namespace ui {
+class Printer;
+}
+
 namespace report {
 
 class ErroRelatorio;
@@ -33,7 +37,9 @@ public:
     int paginas() const;
     QString titulo() const;
 
-    // The toolbar's print and save buttons.
+    // The toolbar's print and save buttons. Printing goes the way of the printouts drawn straight on
+    // the printer (ui::ImprimeDireto): a printer that cannot start gets their message and the same
+    // pages offered as a PDF.
     void imprime();
     void salvaPdf(const QString &arquivo);
 
@@ -46,6 +52,8 @@ private slots:
 
 private:
     void desenhaNaImpressora(QPrinter &printer);
+    // The run onto one of the program's printers (the system's, or the PDF offered in its place).
+    void imprimeEm(ui::Printer &p);
 
     std::shared_ptr<Motor> motor_;
     Modelo modelo_;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace ui {
 
@@ -54,6 +55,8 @@ QString Configuracao::pastaPrograma()
         criaPastaPrivada(pasta);
     return pasta;
 }
+
+QString Configuracao::pastaDocumentos() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
 void Configuracao::protegeArquivos()
 {

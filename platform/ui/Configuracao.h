@@ -28,6 +28,9 @@ public:
     // the rights of group and others, and so do escola.mdb, the photos and korvandile.conf. Run at
     // start, for files that an older version or a copy left readable by everyone.
     static void protegeArquivos();
+    // The user's documents folder, as the desktop names it (~/Documents without a desktop's
+    // setting): where the files written for the user to open and keep go. It may not exist yet.
+    static QString pastaDocumentos();
     // <folder of the executable>/../share/korvandile, unless a test put another one.
     static QString pastaRecursos();
     static void definePastaRecursos(const QString &pasta);   // "" goes back to the default

@@ -1,10 +1,13 @@
 #include "platform/ui/ImpressaoDireta.h"
 
+#include "platform/ui/Configuracao.h"
 #include "platform/ui/ErroImpressora.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/QPrinterBackend.h"
+#include "platform/ui/Relogio.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace ui {
 
@@ -17,7 +20,8 @@ QString mensagem(const FalhaImpressao &f, int numero, const QString &descricao)
     return QStringLiteral("Número  ") + QString::number(numero) + QStringLiteral(" - ") + descricao;
 }
 
-// One run of `desenha` on `p`, ended; the printer error, if any, with the document dropped.
+// One run of `desenha` on `p`, ended; the printer error, if any, with the document dropped (number
+// 0 when the user gave the printout up).
 bool desenhaDocumento(Printer &p, const std::function<void(Printer &)> &desenha, int &numero, QString &descricao)
 {
     try {
@@ -28,6 +32,9 @@ bool desenhaDocumento(Printer &p, const std::function<void(Printer &)> &desenha,
         p.KillDoc();
         numero = e.number();
         descricao = e.description();
+    } catch (const ImpressaoDesistida &) {
+        p.KillDoc();
+        numero = 0;
     } catch (...) {
         // A job that failed half way is thrown away, or the next printout would go on inside it.
         p.KillDoc();
@@ -36,15 +43,12 @@ bool desenhaDocumento(Printer &p, const std::function<void(Printer &)> &desenha,
     return false;
 }
 
-bool salvaEmPdf(const Printer &estado, const std::function<void(Printer &)> &desenha)
+bool salvaEmPdf(const Printer &estado, const QString &titulo, const std::function<void(Printer &)> &desenha)
 {
     if (MsgBox(QStringLiteral("Deseja salvar em PDF?"), vbYesNo | vbQuestion) != vbYes)
         return false;
-    QString arquivo = EscolheArquivoSalvar(QStringLiteral("Salvar como PDF"), {}, QStringLiteral("PDF (*.pdf)"));
-    if (arquivo.isEmpty())
-        return false;
-    if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        arquivo += QStringLiteral(".pdf");
+    const QString arquivo = EscolheArquivoPdf(titulo);
+    if (arquivo.isEmpty()) return false;
     Printer pdf(QPrinterBackend::pdf(arquivo));
     // The same pages: the printout starts from the scale, font and pen it found on the printer.
     pdf.adotaEstado(estado);
@@ -60,6 +64,25 @@ bool salvaEmPdf(const Printer &estado, const std::function<void(Printer &)> &des
 
 } // namespace
 
+QString ArquivoPdfProposto(const QString &titulo)
+{
+    // A title may hold a slash ("Turmas / Vagas"), which no file name can.
+    QString nome = titulo;
+    nome.replace(u'/', u'-').replace(u'\\', u'-');
+    nome = nome.simplified() + u' ' + Relogio::hoje().toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".pdf");
+    const QString documentos = Configuracao::pastaDocumentos();
+    return QDir(QFileInfo(documentos).isDir() ? documentos : QDir::homePath()).filePath(nome.trimmed());
+}
+
+QString EscolheArquivoPdf(const QString &titulo)
+{
+    QString arquivo = EscolheArquivoSalvar(QStringLiteral("Salvar como PDF"), ArquivoPdfProposto(titulo),
+                                           QStringLiteral("PDF (*.pdf)"));
+    if (!arquivo.isEmpty() && !arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        arquivo += QStringLiteral(".pdf");
+    return arquivo;
+}
+
 bool ImprimeDireto(Printer &p, const FalhaImpressao &falha, const std::function<void(Printer &)> &desenha)
 {
     Printer estado(std::shared_ptr<PrinterBackend>(&p.destino(), [](PrinterBackend *) {}));
@@ -68,14 +91,17 @@ bool ImprimeDireto(Printer &p, const FalhaImpressao &falha, const std::function<
     QString descricao;
     if (desenhaDocumento(p, desenha, numero, descricao))
         return true;
+    if (numero == 0) return false;
     if (numero == errSemImpressora)
         MsgBox(falha.semImpressora.isEmpty() ? mensagem(falha, errImpressora, descricao) : falha.semImpressora,
                vbOKOnly | falha.icone);
+    else if (numero == errImpressora && p.FalhouAoAbrir() && !falha.naoIniciou.isEmpty())
+        MsgBox(falha.naoIniciou, vbOKOnly | falha.icone);
     else
         MsgBox(mensagem(falha, numero, descricao), vbOKOnly | falha.icone);
     // Once a page has gone to the printer, a PDF of the whole would print part of it twice.
     if (!p.FalhouAoAbrir()) return false;
-    return salvaEmPdf(estado, desenha);
+    return salvaEmPdf(estado, falha.titulo, desenha);
 }
 
 } // namespace ui

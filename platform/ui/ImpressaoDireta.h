@@ -22,16 +22,28 @@ struct FalhaImpressao {
     std::function<QString(int numero, const QString &descricao)> erro;
     // The message when no printer is installed; "" = erro(482, ...), the run time's number for it.
     QString semImpressora;
+    // The message when the printer cannot start the document (a queue out of reach); "" = erro(482, ...).
+    QString naoIniciou;
     int icone = 0;
+    // What the PDF offered in the printer's place is called (ArquivoPdfProposto).
+    QString titulo = QStringLiteral("Impressão");
 };
+
+// The file the PDF save chooser proposes for a printout: "<titulo> <dd-MM-yyyy>.pdf" with today's
+// date, in the user's documents folder (the home folder while there is none).
+QString ArquivoPdfProposto(const QString &titulo);
+// The save chooser "Salvar como PDF" proposing that file: the file chosen, ".pdf" added where the
+// name lacks it, or "" when the user cancelled.
+QString EscolheArquivoPdf(const QString &titulo);
 
 // Draws a printout as one document on `p`: `desenha` draws every page and leaves the document
 // open; it is ended here. A printer error drops the half-drawn document and shows the printout's
 // message; nothing else is touched, so the window stays as it was. When the printer failed before
 // the first page went out (none installed, a queue that cannot be reached, a job refused as it
 // opens) the message is followed by "Deseja salvar em PDF?": Sim asks for a file with the save
-// chooser and draws the same pages into it. Any other error drops the document and goes on to the
-// caller. True when the pages were printed or saved.
+// chooser and draws the same pages into it. A printout given up at the print dialog ends quietly.
+// Any other error drops the document and goes on to the caller. True when the pages were printed or
+// saved.
 bool ImprimeDireto(Printer &p, const FalhaImpressao &falha, const std::function<void(Printer &)> &desenha);
 
 } // namespace ui

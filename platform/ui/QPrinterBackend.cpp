@@ -73,18 +73,18 @@ void QPrinterBackend::escolheImpressora()
     }
     // Without a printer the print system falls back to a PDF with no file, which cannot begin. A queue
     // named but out of reach is a printer that cannot start the document, not a missing one.
-    if (!atual.isEmpty() || !filaConfigurada().isEmpty())
-        throw ErroImpressora(QStringLiteral("A impressora não pôde iniciar o documento."));
-    throw ErroImpressora(QStringLiteral("Não há impressora instalada."), errSemImpressora);
+    if (!atual.isEmpty() || !filaConfigurada().isEmpty()) throw ErroImpressora(textoImpressoraNaoIniciou());
+    throw ErroImpressora(textoSemImpressora(), errSemImpressora);
 }
 
 QPainter *QPrinterBackend::abre()
 {
     if (printer_.outputFileName().isEmpty()) escolheImpressora();
+    if (dialogo_ && !dialogo_(printer_)) throw ImpressaoDesistida();
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&printer_)) {
         painter_.reset();
-        throw ErroImpressora(QStringLiteral("A impressora não pôde iniciar o documento."));
+        throw ErroImpressora(textoImpressoraNaoIniciou());
     }
     return painter_.get();
 }

@@ -4,6 +4,7 @@
 #include "PrinterBackend.h"
 
 #include <QPrinter>
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -17,6 +18,9 @@ public:
     static std::shared_ptr<QPrinterBackend> pdf(const QString &arquivo);
 
     QPrinter &printer() { return printer_; }
+    // The print dialog of a printout that lets the user choose: shown as the document opens, once
+    // the printer is known to be in reach; false gives the printout up (ImpressaoDesistida).
+    void defineDialogo(std::function<bool(QPrinter &)> dialogo) { dialogo_ = std::move(dialogo); }
 
     QPaintDevice *dispositivo() override { return &printer_; }
     QPainter *abre() override;
@@ -33,6 +37,7 @@ private:
 
     QPrinter printer_;
     std::unique_ptr<QPainter> painter_;
+    std::function<bool(QPrinter &)> dialogo_;
 };
 
 } // namespace ui

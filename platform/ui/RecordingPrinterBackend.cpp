@@ -66,10 +66,7 @@ void RecordingPrinterBackend::falhaNaPagina(int pagina, int numero, const QStrin
     falhaDescricao_ = descricao;
 }
 
-void RecordingPrinterBackend::semImpressora()
-{
-    falhaNaPagina(1, errSemImpressora, QStringLiteral("Não há impressora instalada."));
-}
+void RecordingPrinterBackend::semImpressora() { falhaNaPagina(1, errSemImpressora, textoSemImpressora()); }
 
 void RecordingPrinterBackend::talvezFalhe()
 {

@@ -2,6 +2,7 @@
 // font. Text is measured as on a 600 dpi A4 page with 1/4 inch margins.
 #pragma once
 
+#include "ErroImpressora.h"
 #include "PrinterBackend.h"
 
 #include <QList>
@@ -26,8 +27,7 @@ public:
     // Every document from now on fails as its page `pagina` (1 = the first) begins, with the
     // printer error `numero`; 0 = no failure. A failure at page 1 with errSemImpressora is a
     // machine without a printer.
-    void falhaNaPagina(int pagina, int numero = 482,
-                       const QString &descricao = QStringLiteral("A impressora não pôde iniciar o documento."));
+    void falhaNaPagina(int pagina, int numero = errImpressora, const QString &descricao = textoImpressoraNaoIniciou());
     void semImpressora();
 
     QPaintDevice *dispositivo() override;

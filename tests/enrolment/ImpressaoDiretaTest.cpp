@@ -75,7 +75,7 @@ TEST_F(ImpressaoDireta, EtiquetaUnicaSemImpressoraViraPdfQueSeLe)
 {
     pessoa(u("A2024-00417"), u("ANA"));
     impressora->semImpressora();
-    caixas->espera(u("Não há impressora instalada. (482)"));
+    caixas->espera(u("Não há uma impressora instalada. (482)"));
     caixas->espera(u("Deseja salvar em PDF?"), vbYes);
     caixas->esperaSalvar(u("Salvar como PDF"), arquivo("uma.pdf"));
     ImprimeUmaEtiqueta(u("A2024-00417"));
@@ -166,7 +166,7 @@ TEST_F(CarteiraImpressa, SemImpressoraViraPdfComOsNomesComoTexto)
 {
     cadastro();
     impressora->semImpressora();
-    caixas->espera(u("Não há impressora instalada."));
+    caixas->espera(u("Não há uma impressora instalada."));
     caixas->espera(u("Deseja salvar em PDF?"), vbYes);
     caixas->esperaSalvar(u("Salvar como PDF"), arquivo("carteira"));
     ImprimeCarteira();
@@ -197,7 +197,7 @@ TEST_F(CarteiraImpressa, NomesLongosInteirosESemMarcadoresDeMascara)
     cad.txtnomemãe->setText(mae);
     ASSERT_TRUE(cad.mskcpf->texto().contains(QLatin1Char('_')));
     impressora->semImpressora();
-    caixas->espera(u("Não há impressora instalada."));
+    caixas->espera(u("Não há uma impressora instalada."));
     caixas->espera(u("Deseja salvar em PDF?"), vbYes);
     caixas->esperaSalvar(u("Salvar como PDF"), arquivo("carteira"));
     ImprimeCarteira();

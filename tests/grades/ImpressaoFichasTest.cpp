@@ -48,7 +48,7 @@ TEST_F(ImpressaoFichas, FalhaDaImpressoraNaoPerdeAsNotasDigitadas)
     const QStringList antes = notasDe(f);
     for (bool individual : {false, true}) {
         impressora->falhaNaPagina(1);
-        caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        caixas->espera(u("A impressora não pôde iniciar o documento."));
         caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         EXPECT_NO_THROW(imprime(f, individual)) << individual;
         EXPECT_TRUE(IsLoaded<frmnotas>());

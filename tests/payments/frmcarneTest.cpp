@@ -519,8 +519,9 @@ TEST_F(JanelaBoleto, Capturas)
     foto(Form<frmbarra>(), "barra");
 }
 
-// The printer fails as the first or a later page begins: the common trap's message, no exception,
-// and the due date the window showed stays (the pages move it on as they print).
+// The printer fails as the first or a later page begins: the printer that could not start said so,
+// the later failure in the common trap's words, no exception, and the due date the window showed
+// stays (the pages move it on as they print).
 TEST_F(JanelaBoleto, TextoTodosComFalhaDaImpressoraGuardaOVencimento)
 {
     localizaAna();
@@ -528,14 +529,15 @@ TEST_F(JanelaBoleto, TextoTodosComFalhaDaImpressoraGuardaOVencimento)
     for (int pagina : {1, 2}) {
         impressora->limpa();
         impressora->falhaNaPagina(pagina);
-        caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        caixas->espera(pagina == 1 ? u("A impressora não pôde iniciar o documento.")
+                                   : u("Número  482 - Informe este número ao suporte. "));
         if (pagina == 1) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         EXPECT_NO_THROW(f().cmdimptodos_Click()) << pagina;
         EXPECT_EQ(f().txtvencimento->text(), u("15/01/2024")) << pagina;
         EXPECT_EQ(impressora->documentosFechados(), 0);
     }
     impressora->falhaNaPagina(1);
-    caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+    caixas->espera(u("A impressora não pôde iniciar o documento."));
     caixas->espera(u("Deseja salvar em PDF?"), vbNo);
     EXPECT_NO_THROW(f().cmdimprimir_Click());
     EXPECT_TRUE(IsLoaded<frmcarne>());
@@ -566,7 +568,8 @@ TEST_F(JanelaBoleto, CarneComFalhaNumaPaginaSeguinteNadaImprime)
     for (int pagina : {1, 2}) {
         impressora->limpa();
         impressora->falhaNaPagina(pagina);
-        caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        caixas->espera(pagina == 1 ? u("A impressora não pôde iniciar o documento.")
+                                   : u("Número  482 - Informe este número ao suporte. "));
         if (pagina == 1) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         EXPECT_NO_THROW(c.Plano_30()) << pagina;
         EXPECT_EQ(impressora->documentosFechados(), 0);

@@ -4,6 +4,7 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/ServicoDeImpressao.h"
 
 #include <QDate>
 #include <map>
@@ -14,7 +15,10 @@ protected:
     {
         AmbienteTeste::SetUp();
         abreEscolaComOperador();
+        // The files written for the user (the declaration) go to this test's own folder.
+        DefinePastaDocumentos(documentos());
     }
+    QString documentos() const { return pasta.filePath(u("Documentos")); }
 
     // A year of `matricula` with three subjects (80, 40 and a blank workload) unless `campos` says
     // otherwise; a field given as Null is stored Null.

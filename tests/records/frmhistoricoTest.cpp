@@ -20,6 +20,7 @@
 #include "tests/support/Ferramentas.h"
 #include "tests/support/Modal.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -381,19 +383,58 @@ TEST_F(JanelaHistorico, ImprimirSemImpressoraMensagemComumEJanelaAberta)
     ano(mat, 2020, u("ANA"));
     frmhistorico &f = janela();
     busca(f, mat, u("X"));
-    // A printer that cannot open a document; the preview needs none. The back page is offered as
-    // a PDF.
+    // A printer that cannot open a document; the preview needs none. The back page says so and is
+    // offered as a PDF.
     struct SemImpressora : ui::RecordingPrinterBackend {
         QPainter *abre() override { throw ui::ErroImpressora(u("A impressora não pôde iniciar o documento.")); }
     };
     ui::Printer::padrao().usaDestino(std::make_shared<SemImpressora>());
     fechaAoAbrir<frmrelatório>();
     caixas->espera(u("        Continuar ?"), vbYes);
-    caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+    caixas->espera(u("A impressora não pôde iniciar o documento."));
     caixas->espera(u("Deseja salvar em PDF?"), vbNo);
     COM_CAIXAS(f.cmdimprimir_Click());
     EXPECT_TRUE(IsLoaded<frmhistorico>());
     ui::Printer::padrao().usaDestino(impressora);
+}
+
+// A printer named in the user's settings whose print service cannot be reached: the front page's
+// "Imprimir" in the preview and the back page say the same, each offers its pages as a PDF, and
+// the save chooser proposes the printout's title and today's date in the user's documents folder.
+TEST_F(JanelaHistorico, ImpressoraForaDeAlcanceMesmaMensagemEPdfNaFrenteENoVerso)
+{
+    ServicoDeImpressaoAusente servico(pasta.path(), "secretaria");
+    if (!ServicoDeImpressaoAusente::valido()) GTEST_SKIP() << "o serviço de impressão desta máquina já foi lido";
+    // The machine's own answer whether a printer is installed, not the fixture's.
+    report::Controle::haImpressora() = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
+    QDir().mkpath(documentos());
+    ano(mat, 2021, u("ANA"), {{u("matéria2"), u("LÍNGUA PORTUGUESA E LITERATURA")}});
+    frmhistorico &f = janela();
+    busca(f, mat, u("X"));
+    ui::Printer::padrao().usaDestino(ui::QPrinterBackend::impressoraPadrao());
+    quandoAbrir<frmrelatório>([](frmrelatório &j) {
+        j.findChild<QAction *>(u("imprimir"))->trigger();
+        j.mnusair->trigger();
+    });
+    const QString frente = pasta.filePath(u("frente.pdf")), verso = pasta.filePath(u("verso.pdf"));
+    caixas->espera(u("A impressora não pôde iniciar o documento."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas->esperaSalvar(u("Salvar como PDF"), frente);
+    caixas->espera(u("        Continuar ?"), vbYes);
+    caixas->espera(u("A impressora não pôde iniciar o documento."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas->esperaSalvar(u("Salvar como PDF"), verso);
+    COM_CAIXAS(f.cmdimprimir_Click());
+    ui::Printer::padrao().usaDestino(impressora);
+    QStringList propostos;
+    for (const ui::CaixaVista &c : caixas->vistas())
+        if (c.tipo == ui::CaixaVista::Salvar) propostos << c.padrao;
+    EXPECT_EQ(propostos,
+              (QStringList{QDir(documentos()).filePath(u("Korvandile - Histórico Escolar 15-03-2024.pdf")),
+                           QDir(documentos()).filePath(u("Korvandile - Histórico Escolar - Verso 15-03-2024.pdf"))}));
+    EXPECT_TRUE(ferramentas::textoDoPdf(frente).contains(u("Certificamos que")));
+    EXPECT_TRUE(ferramentas::textoDoPdf(verso).contains(u("LÍNGUA PORTUGUESA E LITERATURA")));
+    EXPECT_TRUE(IsLoaded<frmhistorico>());
 }
 
 // No printer at all: the front page is still previewed, and Yes gets the common trap's
@@ -450,7 +491,8 @@ TEST_F(JanelaHistorico, VersoComFalhaNaPrimeiraOuNumaPaginaSeguinte)
         impressora->falhaNaPagina(pagina);
         fechaAoAbrir<frmrelatório>();
         caixas->espera(u("        Continuar ?"), vbYes);
-        caixas->espera(u("Número  482 - Informe este número ao suporte. "));
+        caixas->espera(pagina == 1 ? u("A impressora não pôde iniciar o documento.")
+                                   : u("Número  482 - Informe este número ao suporte. "));
         if (pagina == 1) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         EXPECT_NO_THROW(COM_CAIXAS(f.cmdimprimir_Click())) << pagina;
         EXPECT_EQ(impressora->documentosFechados(), 0) << pagina;

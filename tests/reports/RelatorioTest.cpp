@@ -12,6 +12,7 @@
 #include "reports/frmrelatorio.h"
 #include "tests/reports/AmbienteRelatorio.h"
 #include "tests/support/Modal.h"
+#include "tests/support/ServicoDeImpressao.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -423,7 +424,8 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     j.mnuimprimir->trigger();
     EXPECT_EQ(impressora->documentosAbertos(), 0);
 
-    // The preview's own print button, with no printer installed: its message, and the window stays.
+    // The preview's own print button, with no printer installed: its message, the offer of a PDF,
+    // and the window stays.
     empresa();
     report::Controle c;
     c.setModelo(u("capaboleto.rpt"));
@@ -431,13 +433,23 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     c.executa();
     ASSERT_NE(c.visualizacao(), nullptr);
     EXPECT_EQ(c.visualizacao()->titulo(), u("Form1"));
-    report::Controle::haImpressora() = [] { return false; };
-    caixas->espera(u("Não há uma impressora instalada."));
-    c.visualizacao()->findChild<QAction *>(u("imprimir"))->trigger();
+    {
+        ServicoDeImpressaoAusente semFila(pasta.path(), nullptr);
+        if (ServicoDeImpressaoAusente::valido()) {
+            caixas->espera(u("Não há uma impressora instalada."));
+            caixas->espera(u("Deseja salvar em PDF?"), vbNo);
+            c.visualizacao()->findChild<QAction *>(u("imprimir"))->trigger();
+        }
+    }
     EXPECT_TRUE(IsLoaded<frmrelatório>());
-    // Saved as PDF under the name the user gives, ".pdf" added.
+    // Saved as PDF under the name the user gives, ".pdf" added; the chooser proposes the title and
+    // today's date in the user's documents folder.
+    const QString documentos = pasta.filePath(u("Documentos"));
+    QDir().mkpath(documentos);
+    DefinePastaDocumentos(documentos);
     caixas->esperaSalvar(u("Salvar como PDF"), pasta.filePath(u("capa")));
     c.visualizacao()->findChild<QAction *>(u("salvarPdf"))->trigger();
+    EXPECT_EQ(caixas->vistas().last().padrao, QDir(documentos).filePath(u("Form1 15-03-2024.pdf")));
     QFile salvo(pasta.filePath(u("capa.pdf")));
     ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
     EXPECT_TRUE(salvo.readAll().startsWith("%PDF-"));

@@ -7,7 +7,9 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/QPrinterBackend.h"
 #include "platform/ui/RecordingPrinterBackend.h"
+#include "platform/ui/Relogio.h"
 #include "tests/support/Ferramentas.h"
+#include "tests/support/ServicoDeImpressao.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -123,6 +125,51 @@ TEST_F(ImpressaoDireta, ImpressoraQueNaoComecaOfereceOPdf)
         EXPECT_TRUE(texto.contains(u("PRIMEIRA PÁGINA")) && texto.contains(u("SEGUNDA PÁGINA"))) << texto.toStdString();
         EXPECT_EQ(texto.count(QLatin1Char('\f')), 2);
     }
+}
+
+// A printer that cannot start the document is told in the words given for it; one that fails on a
+// later page gets the printout's numbered message. Given up at the print dialog, the printout ends
+// without a word and with nothing printed.
+TEST_F(ImpressaoDireta, ImpressoraQueNaoIniciaEDesistenciaNoDialogo)
+{
+    ui::FalhaImpressao f;
+    f.erro = [](int numero, const QString &) { return u("Número  ") + QString::number(numero) + u(" - Informe."); };
+    f.naoIniciou = u("A impressora não pôde iniciar o documento.");
+    for (int pagina : {1, 2}) {
+        gravador->falhaNaPagina(pagina);
+        caixas.espera(pagina == 1 ? f.naoIniciou : u("Número  482 - Informe."));
+        if (pagina == 1) caixas.espera(u("Deseja salvar em PDF?"), vbNo);
+        EXPECT_FALSE(ui::ImprimeDireto(p, f, duasPaginas));
+    }
+    struct Desiste : RecordingPrinterBackend {
+        QPainter *abre() override { throw ui::ImpressaoDesistida(); }
+    };
+    auto desiste = std::make_shared<Desiste>();
+    Printer q(desiste);
+    EXPECT_FALSE(ui::ImprimeDireto(q, f, duasPaginas));
+    EXPECT_TRUE(caixas.vistas().size() == 3);
+    EXPECT_TRUE(desiste->textos().isEmpty());
+    EXPECT_EQ(desiste->documentosFechados(), 0);
+}
+
+// The PDF offered in a printer's place is proposed as the printout's title and today's date in the
+// user's documents folder; a slash of the title cannot be in a file name. Without the folder, the
+// home folder.
+TEST(ArquivoPdf, TituloEDataNaPastaDeDocumentos)
+{
+    QTemporaryDir pasta;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(pasta.filePath(u("config"))));
+    ServicoDeImpressaoAusente casa(pasta.path(), nullptr);
+    DefinePastaDocumentos(pasta.filePath(u("Documentos")));
+    ui::Relogio::fixa(QDate(2024, 3, 5));
+    const QString nome = u("Relação de Turmas - Vagas 05-03-2024.pdf");
+    EXPECT_EQ(ui::ArquivoPdfProposto(u("Relação de Turmas / Vagas")), QDir(pasta.path()).filePath(nome));
+    QDir().mkpath(pasta.filePath(u("Documentos")));
+    EXPECT_EQ(ui::ArquivoPdfProposto(u("Relação de Turmas / Vagas")),
+              QDir(pasta.filePath(u("Documentos"))).filePath(nome));
+    ui::Relogio::solta();
+    config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
 }
 
 // Another error (a database one) drops the document and goes on to the caller's trap.
