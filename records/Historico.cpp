@@ -406,16 +406,19 @@ QStringList textoDeclaracao(const DadosDeclaracao &d)
     if (!d.conclusao.trimmed().isEmpty())
         corpo += n(", em ") + d.conclusao;
     corpo += n(".");
-    return {
-        d.escola,
-        d.razaoSocial,
-        d.cidadeEscola,
-        n("DECLARAÇÃO"),
-        corpo,
-        linhaData(d.cidade, d.hoje),
-        n("______________________________          ______________________________"),
-        n("Secretário(a)                                        Diretor(a)"),
-    };
+    // The legal name under the trade name only where it is another name, as the transcript's front
+    // page prints it.
+    QStringList escola{d.escola};
+    if (dao::PtBrCollation::instance().compare(d.razaoSocial.trimmed(), d.escola.trimmed()) != 0)
+        escola << d.razaoSocial;
+    return escola + QStringList{
+                        d.cidadeEscola,
+                        n("DECLARAÇÃO"),
+                        corpo,
+                        linhaData(d.cidade, d.hoje),
+                        n("______________________________          ______________________________"),
+                        n("Secretário(a)                                        Diretor(a)"),
+                    };
 }
 
 QString nomeArquivoDeclaracao(const QString &matricula, const QString &ano)
@@ -434,26 +437,31 @@ QString escreveDeclaracao(const DadosDeclaracao &d)
     QTextDocument doc;
     QTextCursor c(&doc);
     const QStringList p = textoDeclaracao(d);
+    // The school's heading lines, then the title, the body, the date and the two signature lines.
+    const qsizetype titulo = p.size() - 5;
     for (qsizetype i = 0; i < p.size(); ++i) {
         QTextBlockFormat f;
         // The school's heading, the title and the signatures centred; the body justified.
-        f.setAlignment(i == 4 ? Qt::AlignJustify : i == 5 ? Qt::AlignRight : Qt::AlignHCenter);
-        f.setTopMargin(i == 3 || i == 4 || i == 5 ? 36 : i == 6 ? 72 : 0);
+        f.setAlignment(i == titulo + 1 ? Qt::AlignJustify : i == titulo + 2 ? Qt::AlignRight : Qt::AlignHCenter);
+        f.setTopMargin(i >= titulo && i <= titulo + 2 ? 36 : i == titulo + 3 ? 72 : 0);
         if (i == 0)
             c.setBlockFormat(f);
         else
             c.insertBlock(f);
         QTextCharFormat cf;
-        cf.setFontPointSize(i == 3 ? 16 : 12);
-        cf.setFontWeight(i == 0 || i == 3 ? QFont::Bold : QFont::Normal);
+        cf.setFontPointSize(i == titulo ? 16 : 12);
+        cf.setFontWeight(i == 0 || i == titulo ? QFont::Bold : QFont::Normal);
         c.insertText(p[i], cf);
     }
-    const QString caminho =
-        QDir(ui::Configuracao::pastaPrograma()).filePath(nomeArquivoDeclaracao(d.matricula, d.ano));
+    // A document for the user to open and keep: in their documents folder, not in the program's.
+    const QString documentos = ui::Configuracao::pastaDocumentos();
+    QDir().mkpath(documentos);
+    const QString caminho = QDir(documentos).filePath(nomeArquivoDeclaracao(d.matricula, d.ano));
     office::gravaOdt(caminho, doc);
     // Without an application for the file the user would see nothing at all: say where it is.
     if (!office::abreDocumento()(caminho))
-        MsgBox(n("Nenhum programa abriu a declaração. Ela foi gravada em:\n") + QDir::toNativeSeparators(caminho),
+        MsgBox(n("Nenhum programa abriu a declaração. Ela foi gravada na sua pasta de documentos:\n") +
+                   QDir::toNativeSeparators(caminho),
                vbInformation);
     return caminho;
 }

@@ -119,13 +119,14 @@ struct DadosDeclaracao {
     QString nome, matricula, curso, serie, ano, conclusao, cidade;
     QDate hoje;
 };
-// Its paragraphs, top to bottom.
+// Its paragraphs, top to bottom: the school's trade name, its legal name where that is another
+// name, the school's city, the title, the body, the date and the signatures.
 QStringList textoDeclaracao(const DadosDeclaracao &d);
-// The file's name in the program folder: "declaração-<registration>-<year>.odt", with anything
-// but letters, digits and "-" in those two made "_" so that it stays a plain name.
+// The file's name: "declaração-<registration>-<year>.odt", with anything but letters, digits and
+// "-" in those two made "_" so that it stays a plain name.
 QString nomeArquivoDeclaracao(const QString &matricula, const QString &ano);
-// Writes the declaration into the program folder and opens it, or says where it lies when nothing
-// opens it; the file's full path.
+// Writes the declaration into the user's documents folder (readable by the user alone) and opens
+// it, or says where it lies when nothing opens it; the file's full path.
 QString escreveDeclaracao(const DadosDeclaracao &d);
 
 } // namespace historico

@@ -11,6 +11,7 @@
 #include "platform/ui/Relogio.h"
 #include "records/Historico.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -381,11 +382,12 @@ TEST_F(Historico, DeclaracaoTextoEArquivoOdt)
     QString aberto;
     office::abreDocumento() = [&](const QString &c) { aberto = c; return true; };
     const QString caminho = escreveDeclaracao(d);
-    EXPECT_EQ(caminho, pasta.filePath(u("declaração-A2020-00001-2023.odt")));
+    // For the user to open and keep: in their documents folder, made where it was missing.
+    EXPECT_EQ(caminho, QDir(documentos()).filePath(u("declaração-A2020-00001-2023.odt")));
     EXPECT_EQ(aberto, caminho);
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    // A person's data in the program folder: the owner's alone, as the database.
+    // A person's data: the owner's alone, as the database.
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -403,6 +405,38 @@ TEST_F(Historico, DeclaracaoTextoEArquivoOdt)
                                   u("SUMARÉ, 5 de setembro de 2024"), u("Diretor(a)")})
         EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString();
     EXPECT_EQ(nomeArquivoDeclaracao(u("../A/x"), u("2023")), u("declaração-.._A_x-2023.odt").replace(u(".."), u("__")));
+}
+
+// The school is named once where its legal and trade names are one name (as the transcript's front
+// page prints them), in the text and in the document; twice where they differ.
+TEST_F(Historico, DeclaracaoNomeiaAEscolaUmaVezQuandoOsNomesSaoIguais)
+{
+    const struct {
+        const char *fantasia, *razao;
+        QStringList cabecalho;
+    } casos[] = {
+        {"ESCOLA ESTRELA", "ESCOLA ESTRELA", {u("ESCOLA ESTRELA"), u("CAMPINAS")}},
+        {"ESCOLA ESTRELA", " Escola Estrela ", {u("ESCOLA ESTRELA"), u("CAMPINAS")}},
+        {"ESCOLA ESTRELA", "ESTRELA LTDA", {u("ESCOLA ESTRELA"), u("ESTRELA LTDA"), u("CAMPINAS")}},
+    };
+    office::abreDocumento() = [](const QString &) { return true; };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.razao);
+        DadosDeclaracao d{u(c.fantasia),    u(c.razao),
+                          u("CAMPINAS"),    u("MARIA DA SILVA"),
+                          u("A2020-00001"), u("TÉCNICO EM ENFERMAGEM"),
+                          u("3ª"),          u("2023"),
+                          u("10/12/2023"),  u("SUMARÉ"),
+                          QDate(2024, 9, 5)};
+        const QStringList t = textoDeclaracao(d);
+        EXPECT_EQ(t.mid(0, t.indexOf(u("DECLARAÇÃO"))), c.cabecalho);
+        QTemporaryDir dentro;
+        const QStringList xml = archive::extrai(escreveDeclaracao(d), {u("content.xml")}, dentro.path());
+        ASSERT_EQ(xml.size(), 1);
+        QFile conteudo(xml[0]);
+        ASSERT_TRUE(conteudo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(conteudo.readAll()).count(u("ESCOLA ESTRELA")), 1);
+    }
 }
 
 } // namespace

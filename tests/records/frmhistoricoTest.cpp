@@ -605,11 +605,12 @@ TEST_F(JanelaHistorico, DeclaracaoPeloMenuGravaEAbreODocumento)
     AbreBanco();
     AbreHistorico(true);
     ASSERT_EQ(abertos.size(), 1);
-    EXPECT_EQ(abertos[0], pasta.filePath(u("declaração-A2014-00001-2022.odt")));
+    EXPECT_EQ(abertos[0], QDir(documentos()).filePath(u("declaração-A2014-00001-2022.odt")));
     EXPECT_TRUE(QFile::exists(abertos[0]));
 }
 
-// With no application for the file the declaration is still written, and the user is told where.
+// With no application for the file the declaration is still written in the user's documents
+// folder, and the user is told so.
 TEST_F(JanelaHistorico, DeclaracaoQueNadaAbreDizOndeFoiGravada)
 {
     ano(mat, 2022, u("ANA"), {{u("curso"), u("TÉCNICO EM ENFERMAGEM")}});
@@ -617,10 +618,11 @@ TEST_F(JanelaHistorico, DeclaracaoQueNadaAbreDizOndeFoiGravada)
         abertos << c;
         return false;
     };
-    const QString caminho = pasta.filePath(u("declaração-A2014-00001-2022.odt"));
+    const QString caminho = QDir(documentos()).filePath(u("declaração-A2014-00001-2022.odt"));
     quandoAbrir<frmhistorico>([this, caminho](frmhistorico &f) {
         busca(f, mat, u("X"));
-        caixas->espera(u("Nenhum programa abriu a declaração. Ela foi gravada em:\n") + QDir::toNativeSeparators(caminho));
+        caixas->espera(u("Nenhum programa abriu a declaração. Ela foi gravada na sua pasta de documentos:\n") +
+                       QDir::toNativeSeparators(caminho));
         COM_CAIXAS(f.cmddeclaração->click());
         f.cmdsair->click();
     });
