@@ -239,6 +239,9 @@ TEST_F(Localizar, Capturas)
         confirma(u("A2024-00001"));
         f().grab().save(pasta + u("/frmlocalizar_") + u(nome) + u(".png"));
     }
+    pessoaComMeses(u("A2024-00002"), u("MARIA APARECIDA DA CONCEIÇÃO GONÇALVES DE ASSUNÇÃO"));
+    confirma(u("A2024-00002"));
+    f().grab().save(pasta + u("/frmlocalizar_nome_longo.png"));
 }
 
 } // namespace

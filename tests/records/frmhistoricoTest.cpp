@@ -378,7 +378,7 @@ TEST_F(JanelaHistorico, ImprimirSemALinhaDoAnoAvisaESoImprimeOVerso)
     EXPECT_TRUE(IsLoaded<frmhistorico>());
 }
 
-TEST_F(JanelaHistorico, ImprimirSemImpressoraMensagemComumEJanelaAberta)
+TEST_F(JanelaHistorico, ImprimirComImpressoraQueNaoIniciaDizIssoEJanelaAberta)
 {
     ano(mat, 2020, u("ANA"));
     frmhistorico &f = janela();
@@ -655,8 +655,13 @@ TEST_F(JanelaHistorico, Capturas)
                  {u("ESCOLA ESTRELA LTDA"), u("COLÉGIO ESTRELA"), u("CAMPINAS")});
     for (int y : {2021, 2022, 2023})
         ano(mat, y, u("MARIA APARECIDA DA CONCEIÇÃO"),
-            {{u("matéria4"), u("CIÊNCIAS")}, {u("médiafin4"), u("6,5")}, {u("carga4"), u("60")},
-             {u("matéria5"), u("GEOGRAFIA")}, {u("médiafin5"), u("7,5")}, {u("carga5"), u("40")}});
+            {{u("matéria2"), u("LÍNGUA PORTUGUESA E LITERATURA")},
+             {u("matéria4"), u("LÍNGUA ESTRANGEIRA MODERNA - INGLÊS E ES")},
+             {u("médiafin4"), u("6,5")},
+             {u("carga4"), u("60")},
+             {u("matéria5"), u("GEOGRAFIA")},
+             {u("médiafin5"), u("7,5")},
+             {u("carga5"), u("40")}});
     for (bool declaracao : {false, true}) {
         frmhistorico &f = janela();
         if (declaracao) {

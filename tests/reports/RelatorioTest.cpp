@@ -11,6 +11,7 @@
 #include "reports/AbreRelatorio.h"
 #include "reports/frmrelatorio.h"
 #include "tests/reports/AmbienteRelatorio.h"
+#include "tests/support/Ferramentas.h"
 #include "tests/support/Modal.h"
 #include "tests/support/ServicoDeImpressao.h"
 
@@ -461,6 +462,35 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     EXPECT_EQ(caixas->vistas().last().icone, vbCritical);
     EXPECT_TRUE(IsLoaded<frmrelatório>());
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
+// A printer named in the user's settings whose print service cannot be reached: the preview's
+// print button says the printer could not start and offers the same pages as a PDF, on the
+// template's paper (a landscape report stays landscape).
+TEST_F(RelatorioTest, PreviewPrintWithAnUnreachablePrinterOffersThePdfOnTheTemplatesPaper)
+{
+    ServicoDeImpressaoAusente servico(pasta.path(), "secretaria");
+    if (!ServicoDeImpressaoAusente::valido()) GTEST_SKIP() << "the machine's print service was read already";
+    auto &j = Form<frmrelatório>();
+    j.setWindowTitle(u("Korvandile - Frequência"));
+    report::Controle c;
+    c.setModelo(u("frequencia.rpt"));
+    c.setJanela(&j);
+    c.executa();
+    ASSERT_NE(c.visualizacao(), nullptr);
+    const QString pdf = pasta.filePath(u("frequencia.pdf"));
+    caixas->espera(u("A impressora não pôde iniciar o documento."));
+    caixas->espera(u("Deseja salvar em PDF?"), vbYes);
+    caixas->esperaSalvar(u("Salvar como PDF"), pdf);
+    c.visualizacao()->findChild<QAction *>(u("imprimir"))->trigger();
+    EXPECT_TRUE(caixas->verificaFim().isEmpty());
+    EXPECT_TRUE(caixas->vistas().last().padrao.endsWith(u("/Korvandile - Frequência 15-03-2024.pdf")));
+    const QString info = ferramentas::executa(u("pdfinfo"), {pdf});
+    const QRegularExpression tamanho(u("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const QRegularExpressionMatch m = tamanho.match(info);
+    ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+    EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble()) << info.toStdString();
+    EXPECT_TRUE(IsLoaded<frmrelatório>());
 }
 
 // Pictures to look at: KVD_CAPTURAS=<folder> under a real display writes them there, the report

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -87,10 +86,8 @@ TEST_F(ImpressaoDireta, FalhaNaPrimeiraOuNumaPaginaSeguinteMostraATextoDoImpress
 // With no queue named at all, the printout's words for a missing printer.
 TEST_F(ImpressaoDireta, ImpressoraQueNaoComecaOfereceOPdf)
 {
-    qputenv("CUPS_SERVER", pasta.filePath(u("sem-servico.sock")).toLocal8Bit());
-    qputenv("HOME", pasta.path().toLocal8Bit());
-    qunsetenv("LPDEST");
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+    ServicoDeImpressaoAusente servico(pasta.path(), nullptr);
+    if (!ServicoDeImpressaoAusente::valido())
         GTEST_SKIP() << "o serviço de impressão desta máquina já foi lido por outro teste";
     ui::FalhaImpressao f;
     f.erro = [](int numero, const QString &descricao) {
@@ -141,15 +138,23 @@ TEST_F(ImpressaoDireta, ImpressoraQueNaoIniciaEDesistenciaNoDialogo)
         if (pagina == 1) caixas.espera(u("Deseja salvar em PDF?"), vbNo);
         EXPECT_FALSE(ui::ImprimeDireto(p, f, duasPaginas));
     }
-    struct Desiste : RecordingPrinterBackend {
-        QPainter *abre() override { throw ui::ImpressaoDesistida(); }
-    };
-    auto desiste = std::make_shared<Desiste>();
-    Printer q(desiste);
+    // The print dialog comes once the printer is known to be in reach, before anything is drawn.
+    const QString arquivo = pasta.filePath(u("dialogo.pdf"));
+    auto pdf = ui::QPrinterBackend::pdf(arquivo);
+    bool imprime = false;
+    int perguntas = 0;
+    pdf->defineDialogo([&](QPrinter &) {
+        ++perguntas;
+        return imprime;
+    });
+    Printer q(pdf);
     EXPECT_FALSE(ui::ImprimeDireto(q, f, duasPaginas));
-    EXPECT_TRUE(caixas.vistas().size() == 3);
-    EXPECT_TRUE(desiste->textos().isEmpty());
-    EXPECT_EQ(desiste->documentosFechados(), 0);
+    EXPECT_FALSE(QFile::exists(arquivo));
+    imprime = true;
+    EXPECT_TRUE(ui::ImprimeDireto(q, f, duasPaginas));
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_EQ(ferramentas::textoDoPdf(arquivo).count(QLatin1Char('\f')), 2);
+    EXPECT_EQ(caixas.vistas().size(), 3);   // the two failures' boxes only
 }
 
 // The PDF offered in a printer's place is proposed as the printout's title and today's date in the
