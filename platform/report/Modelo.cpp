@@ -102,7 +102,7 @@ struct Leitura {
         e.altura = numero(o, "altura", 0, -medidaMaxima, medidaMaxima);
         e.texto = o.value(QLatin1String("texto")).toString();
         e.formato = o.value(QLatin1String("formato")).toString();
-        if (!QStringList{"", "numero", "moeda", "data"}.contains(e.formato))
+        if (!QStringList{"", "numero", "moeda", "data", "mascara"}.contains(e.formato))
             falha(QStringLiteral("formato desconhecido: \"") + e.formato + QLatin1Char('"'));
         e.casas = inteiro(o, "casas", 0, 0, casasMaximas);
         e.espessura = numero(o, "espessura", e.espessura, 0, espessuraMaxima);

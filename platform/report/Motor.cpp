@@ -46,8 +46,10 @@ QString formata(const Variant &v, const Elemento &e)
         return QStringLiteral("R$ ") + br.toString(v.toDouble(), 'f', 2);
     if (e.formato == QLatin1String("numero"))
         return br.toString(v.toDouble(), 'f', e.casas);
-    // A masked value never typed prints nothing; one typed short, without its placeholders.
-    return v.isText() ? ui::valorImpresso(v.toString()) : v.toString();
+    // A masked box's value never typed prints nothing; one typed short, without its placeholders.
+    // Any other text ("-", "...", "2024_01") prints as it is kept.
+    if (e.formato == QLatin1String("mascara")) return ui::valorImpresso(v.toString());
+    return v.toString();
 }
 
 } // namespace

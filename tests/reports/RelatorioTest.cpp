@@ -155,6 +155,24 @@ TEST_F(RelatorioTest, CoverShowsTheSchoolAndWritesAPdf)
     }
 }
 
+// Only a masked box's value loses what its mask put there (the address labels' CEP typed short);
+// every other text prints as it is kept, even one with no letter or digit, or with a "_".
+TEST_F(RelatorioTest, OnlyMaskedValuesLoseTheirPlaceholders)
+{
+    empresa();
+    db().execute(u("INSERT INTO pessoal (\"matrícula\", \"nome\", \"turma\", \"curso\", \"série\", \"turno\", "
+                   "\"cep\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {u("A0000000001"), u("ANA"), u("2024_01"), u("-"), u("..."), u("_"), u("12.345-___")});
+    imprime(u("relação2.rpt"));
+    QStringList t = impressora->textos();
+    for (const char *impresso : {"Turma: 2024_01", "-", "...", "_"})
+        EXPECT_TRUE(t.contains(u(impresso))) << impresso << ": " << t.join(u(" | ")).toStdString();
+    impressora->limpa();
+    imprime(u("etiqueta.rpt"));
+    t = impressora->textos();
+    EXPECT_TRUE(t.contains(u("CEP: 12.345-"))) << t.join(u(" | ")).toStdString();
+}
+
 TEST_F(RelatorioTest, DetailsAcrossLinkedTablesSumsAndTheLogo)
 {
     db().execute(u("INSERT INTO cursos (\"Cód_Curso\", \"Nome_Curso\", \"Valor_Curso\") VALUES (?, ?, ?)"),
