@@ -344,6 +344,9 @@ std::optional<int> ordem(const Variant &a, const Variant &b)
     if (ta == T::Date && tb == T::Date) {
         // Calendar days: a stored time of day does not push a row out of a range that names its day.
         const QDate da = a.toDateTime().date(), db = b.toDateTime().date();
+        // A date field's text that reads as no day is no date: it compares as a Null does, not as a
+        // day before every other.
+        if (!da.isValid() || !db.isValid()) return std::nullopt;
         return da < db ? -1 : da > db ? 1 : 0;
     }
     if (a.isNumeric() && b.isNumeric()) {
