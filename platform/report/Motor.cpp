@@ -7,6 +7,7 @@
 #include "platform/dao/SqlValue.h"
 #include "platform/ui/CabeTexto.h"
 #include "platform/ui/ErroImpressora.h"
+#include "platform/ui/Imagens.h"
 #include "platform/ui/TextoLimpo.h"
 
 #include <QImage>
@@ -112,7 +113,7 @@ struct Motor::Estado {
                 return;
             if (arquivo != ultimaFigura) {
                 ultimaFigura = arquivo;
-                figura = QImage(arquivo);
+                figura = ui::leImagem(arquivo);
             }
             if (figura.isNull())
                 return;

@@ -30,10 +30,16 @@ public:
     SemEsperaSemFim &operator=(const SemEsperaSemFim &) = delete;
 };
 
-// How much the peak memory of a process grew, in KB, while `passo` ran in a child process of its
-// own (so that nothing the test did before counts); -1 when the step said it failed or the child
-// died. The step reports through its answer only: a gtest check inside it would not reach the test.
-inline long crescimentoDaMemoriaKb(const std::function<bool()> &passo)
+// What `passo` did when run in a child process of its own (so that nothing the test did before
+// counts): its answer, and how much the peak memory of the process grew meanwhile, in KB (-1 when the
+// child died). The step reports through its answer only: a gtest check inside it would not reach
+// the test.
+struct Medida {
+    bool certo = false;
+    long kb = -1;
+};
+
+inline Medida medeMemoria(const std::function<bool()> &passo)
 {
     auto pico = [] {
         struct rusage r {};
@@ -41,26 +47,26 @@ inline long crescimentoDaMemoriaKb(const std::function<bool()> &passo)
         return long(r.ru_maxrss);
     };
     int canal[2];
-    if (::pipe(canal) != 0) return -1;
+    if (::pipe(canal) != 0) return {};
     const pid_t filho = ::fork();
     if (filho == 0) {
         ::close(canal[0]);
         const long antes = pico();
-        bool certo = false;
+        Medida m;
         try {
-            certo = passo();
+            m.certo = passo();
         } catch (...) {
         }
-        const long r = certo ? pico() - antes : -1;
-        [[maybe_unused]] const auto escrito = ::write(canal[1], &r, sizeof r);
+        m.kb = pico() - antes;
+        [[maybe_unused]] const auto escrito = ::write(canal[1], &m, sizeof m);
         ::_exit(0);
     }
     ::close(canal[1]);
-    long r = -1;
-    if (filho < 0 || ::read(canal[0], &r, sizeof r) != sizeof r) r = -1;
+    Medida m;
+    if (filho < 0 || ::read(canal[0], &m, sizeof m) != sizeof m) m = {};
     ::close(canal[0]);
     if (filho > 0) ::waitpid(filho, nullptr, 0);
-    return r;
+    return m;
 }
 
 inline quint32 crc32(const QByteArray &dados)
