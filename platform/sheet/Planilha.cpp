@@ -1,5 +1,7 @@
 #include "platform/sheet/Planilha.h"
 
+#include "platform/ui/Arquivos.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -454,9 +456,9 @@ Livro leGlobais(const QByteArray &s)
 
 Planilha Planilha::abre(const QString &caminho, const QString &folha, int colunas)
 {
+    // A pipe or a device in the workbook's place would never end the open or the read.
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErroPlanilha(ErroPlanilha::NaoAbre, caminho);
+    if (!ui::arquivoComum(caminho) || !f.open(QIODevice::ReadOnly)) throw ErroPlanilha(ErroPlanilha::NaoAbre, caminho);
     const QByteArray arquivo = f.readAll();
     f.close();
     Planilha r;

@@ -153,12 +153,10 @@ TEST(Modelo, NumbersPastAPageAreRefused)
 // A named pipe (or a device) in a template's place is refused without a read that never ends.
 TEST(Modelo, NoFileInTheTemplatesPlaceIsRefused)
 {
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath(u("relação2.rpt"));
-    ASSERT_TRUE(hostis::criaFifo(arquivo));
-    const hostis::SemEsperaSemFim guarda;
+    const hostis::Cano cano(u("relação2.rpt"));
+    ASSERT_TRUE(cano.criado());
     try {
-        report::Modelo::carrega(arquivo, [](const QString &, const QString &) { return true; });
+        report::Modelo::carrega(cano.caminho(), [](const QString &, const QString &) { return true; });
         ADD_FAILURE() << "carregou";
     } catch (const report::ErroRelatorio &e) {
         EXPECT_EQ(e.number(), report::errModeloInvalido);

@@ -4,6 +4,7 @@
 #include "platform/sheet/Planilha.h"
 #include "reports/Importacao.h"
 #include "tests/reports/AmbienteRelatorio.h"
+#include "tests/support/ArquivosHostis.h"
 
 #include <QDate>
 
@@ -232,4 +233,18 @@ TEST_F(ImportacaoTest, DatesOfThe1904SystemPastTheYear9999AreRefusedForTheirRow)
     for (const auto &l : db().select(u("SELECT nome, nascimento FROM pessoal ORDER BY \"matrícula\"")).rows)
         guardados << l[0].toString() + u(" ") + l[1].toDateTime().date().toString(u("dd/MM/yyyy"));
     EXPECT_EQ(guardados.join(u(" | ")).toStdString(), "ANA SOUZA 15/03/2010 | CARLA DIAS 31/12/9999");
+}
+
+// A named pipe in the workbook's place (the navigator's settings may name any path) is no workbook,
+// and nothing waits on it.
+TEST_F(ImportacaoTest, APipeIsNoWorkbook)
+{
+    const hostis::Cano cano(u("planilha.xls"));
+    ASSERT_TRUE(cano.criado());
+    try {
+        sheet::Planilha::abre(cano.caminho(), u("Plan1"));
+        ADD_FAILURE() << "abriu";
+    } catch (const sheet::ErroPlanilha &e) {
+        EXPECT_EQ(e.motivo, sheet::ErroPlanilha::NaoAbre);
+    }
 }

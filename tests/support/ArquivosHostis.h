@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <functional>
 #include <sys/resource.h>
@@ -28,6 +29,21 @@ public:
     ~SemEsperaSemFim() { ::alarm(0); }
     SemEsperaSemFim(const SemEsperaSemFim &) = delete;
     SemEsperaSemFim &operator=(const SemEsperaSemFim &) = delete;
+};
+
+// A named pipe called `nome` in a folder of its own, for as long as it lives; meanwhile a call that
+// would wait on it ends the test process instead (SemEsperaSemFim).
+class Cano {
+public:
+    explicit Cano(const QString &nome) : caminho_(pasta_.filePath(nome)), criado_(criaFifo(caminho_)) {}
+    const QString &caminho() const { return caminho_; }
+    bool criado() const { return criado_; }
+
+private:
+    QTemporaryDir pasta_;
+    QString caminho_;
+    bool criado_;
+    SemEsperaSemFim guarda_;
 };
 
 // What `passo` did when run in a child process of its own (so that nothing the test did before
