@@ -159,9 +159,10 @@ bool Frmcarteira::Preenche()
     if (!logo.isNull()) Image3->setPixmap(QPixmap::fromImage(logo));
     const PessoaNoCadastro p = LePessoaDoCadastro();
     const carteira::Textos t = carteira::TextosDaCarteira(p, e, ui::Relogio::hoje());
-    // Every value whole, and a masked one never typed (a CNPJ, a CPF) as nothing.
+    // Every value whole, as it is kept; a masked one (a CNPJ, a phone, a date, a CPF) never typed
+    // as nothing, and typed short without its placeholders.
     auto poe = [](QLabel *r, const QString &valor) {
-        r->setText(ui::valorImpresso(valor));
+        r->setText(valor);
         ui::cabeNoRotulo(r);
     };
     poe(lblcargo, t.cargo);
@@ -173,16 +174,16 @@ bool Frmcarteira::Preenche()
     poe(lblmatrícula, t.matricula);
     txtvalidade->setText(t.validade);
     poe(lblfirma, t.firma);
-    poe(lblcnpj, t.cnpj);
+    poe(lblcnpj, ui::valorImpresso(t.cnpj));
     poe(lblendempresa, t.endEmpresa);
     poe(lblend2empresa, t.end2Empresa);
-    poe(lbltelempresa, t.telEmpresa);
+    poe(lbltelempresa, ui::valorImpresso(t.telEmpresa));
     poe(lblidentidade, p.rg);
     poe(lblpai, p.pai);
     poe(lblmãe, p.mae);
-    poe(lbladmissão, p.admissao);
-    poe(lblnascimento, p.nascimento);
-    poe(lblcpf, p.cpf);
+    poe(lbladmissão, ui::valorImpresso(p.admissao));
+    poe(lblnascimento, ui::valorImpresso(p.nascimento));
+    poe(lblcpf, ui::valorImpresso(p.cpf));
     poe(lblempregado, p.nome);
     poe(lblnaturalidade, p.naturalidade);
     poe(lblsangue, p.sangue);

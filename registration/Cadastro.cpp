@@ -5,6 +5,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Arquivos.h"
+#include "platform/ui/Imagens.h"
 #include "schema/Layouts.h"
 #include "platform/Texto.h"
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -414,25 +414,6 @@ namespace {
 // The photo shows 116 x 140 pixels in the registration window and about 3 x 2.8 cm on the card: 1024
 // pixels on the longer side keep it sharp there even when printed at 600 dpi and more.
 constexpr int ladoMaximoFoto = 1024;
-// A picture is decoded whole before it is scaled (a JPEG is scaled while it is decoded): 256 MB takes
-// a camera's 8000 x 8000 photo and refuses a file that only claims a size nobody's memory holds.
-constexpr int limiteDecodificacaoMb = 256;
-// No more pixels than that memory holds: a file of a few bytes may claim billions, and even a JPEG
-// scaled while it is decoded takes seconds and hundreds of megabytes to go through them.
-constexpr qint64 pixelsMaximos = qint64(limiteDecodificacaoMb) * 1024 * 1024 / 4;
-
-// The reader's allocation limit is program-wide: raised for one read only.
-struct LimiteDeLeitura {
-    int antes = QImageReader::allocationLimit();
-    explicit LimiteDeLeitura(int mb) { QImageReader::setAllocationLimit(mb); }
-    ~LimiteDeLeitura() { QImageReader::setAllocationLimit(antes); }
-};
-
-// The picture formats a person's photo may come in.
-bool formatoDeFoto(const QByteArray &formato)
-{
-    return formato == "jpeg" || formato == "jpg" || formato == "bmp" || formato == "png";
-}
 
 } // namespace
 
@@ -442,31 +423,32 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
     const QString ext = QFileInfo(origem).suffix().toUpper();
     if (ext != QStringLiteral("JPG") && ext != QStringLiteral("BMP")) return n("Escolha um arquivo .jpg ou .bmp.");
 
-    // The picture is read before anything is copied: a file that is no picture, or one the decoder
-    // cannot hold, would be stored as the person's photo and show blank.
+    // The picture is looked at and read before anything is copied: a file that is no picture, one
+    // cut short, or one the decoder cannot hold would be stored as the person's photo and show blank
+    // or grey, and the photo they had would be gone.
     const QString nomeOrigem = QDir::toNativeSeparators(origem);
-    QImage imagem;
-    bool copiaComoEsta = false;
-    {
-        const LimiteDeLeitura limite(limiteDecodificacaoMb);
-        QImageReader leitor(origem);
-        leitor.setDecideFormatFromContent(true);
-        const QSize tamanho = leitor.size();
-        if (!QFileInfo(origem).isFile() || !leitor.canRead() || !formatoDeFoto(leitor.format()))
-            return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
-        // Refused by the size it claims, before a single pixel is decoded.
-        if (tamanho.isValid() && qint64(tamanho.width()) * tamanho.height() > pixelsMaximos)
-            return n("A imagem %1 é grande demais para ser lida. Escolha uma imagem menor.").arg(nomeOrigem);
-        const bool grande = tamanho.isValid() && qMax(tamanho.width(), tamanho.height()) > ladoMaximoFoto;
-        const QByteArray formatoDoNome = ext == QStringLiteral("JPG") ? QByteArray("jpeg") : QByteArray("bmp");
-        const QByteArray formatoLido = leitor.format() == "jpg" ? QByteArray("jpeg") : leitor.format();
-        if (grande)
-            leitor.setScaledSize(tamanho.scaled(ladoMaximoFoto, ladoMaximoFoto, Qt::KeepAspectRatio));
-        imagem = leitor.read();
-        if (imagem.isNull()) return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
-        // A picture of the right size and kind goes in as it stands; any other is written anew.
-        copiaComoEsta = !grande && formatoLido == formatoDoNome;
+    const ui::ArquivoDeImagem arquivo(origem);
+    switch (arquivo.estado()) {
+    case ui::ArquivoDeImagem::Legivel: break;
+    case ui::ArquivoDeImagem::NaoEArquivo:
+        return QFileInfo::exists(origem) ? ui::mensagemNaoEArquivoComum(origem)
+                                         : n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
+    case ui::ArquivoDeImagem::GrandeDemais:
+        return n("A imagem %1 é grande demais para ser lida. Escolha uma imagem menor.").arg(nomeOrigem);
+    case ui::ArquivoDeImagem::Incompleto:
+        return n("A imagem %1 está incompleta: o arquivo acaba antes do fim da figura (uma cópia interrompida?). "
+                 "Copie a imagem de novo e escolha a cópia inteira. A foto não foi trocada.")
+            .arg(nomeOrigem);
+    case ui::ArquivoDeImagem::Ilegivel: return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
     }
+    const QSize tamanho = arquivo.tamanho();
+    const bool grande = qMax(tamanho.width(), tamanho.height()) > ladoMaximoFoto;
+    const QImage imagem = arquivo.le(QSize(ladoMaximoFoto, ladoMaximoFoto));
+    if (imagem.isNull()) return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
+    // A picture of the right size and kind goes in as the file holds it, less its text and metadata;
+    // any other is written anew from its pixels alone.
+    const QByteArray formatoDoNome = ext == QStringLiteral("JPG") ? QByteArray("jpeg") : QByteArray("bmp");
+    const bool copiaComoEsta = !grande && arquivo.formato() == formatoDoNome;
 
     ui::criaPastaPrivada(QDir(pastaPrograma).filePath(QStringLiteral("FOTOS")));
     QString fotos = ui::achaSemCaixa(pastaPrograma, QStringLiteral("FOTOS"));
@@ -476,13 +458,16 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
     // Written beside and renamed over the old photo only when complete.
     const QString temporario = destino + QStringLiteral(".tmp");
     QFile::remove(temporario);
-    const bool escrito = copiaComoEsta ? QFile::copy(origem, temporario)
-                                       : imagem.save(temporario, ext == QStringLiteral("JPG") ? "JPG" : "BMP", 90);
+    const bool escrito = [&] {
+        if (!copiaComoEsta) return imagem.save(temporario, ext == QStringLiteral("JPG") ? "JPG" : "BMP", 90);
+        QFile copia(temporario);
+        return copia.open(QIODevice::WriteOnly) && arquivo.copia(copia) && copia.flush();
+    }();
     if (!escrito) {
         QFile::remove(temporario);
         return n("Não foi possível copiar a foto.");
     }
-    // The copy would keep the mode of its source, often readable by everyone.
+    // A new file takes the usual mode, often readable by everyone.
     ui::tornaPrivado(temporario);
     // The new photo takes its place in one step (over an old one of the same name) before any other
     // goes: a rename that fails leaves the person the photo they had.

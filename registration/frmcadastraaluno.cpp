@@ -4,6 +4,7 @@
 #include "platform/ui/BotaoComando.h"
 #include "platform/ui/CabeTexto.h"
 #include "platform/ui/CaixaMascara.h"
+#include "platform/ui/Imagens.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
@@ -860,7 +861,8 @@ bool frmcadastraaluno::CarregaFoto()
         return true;
     }
     g.arquivofoto = f.arquivo;
-    const QPixmap foto(f.caminho);
+    // A photo put in FOTOS by hand is a picture from outside like any other.
+    const QPixmap foto = QPixmap::fromImage(ui::leImagem(f.caminho));
     pctfoto->setPixmap(foto);
     txttipofoto->setText(f.tipo);
     return !foto.isNull();

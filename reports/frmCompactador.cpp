@@ -248,8 +248,11 @@ void frmCompactador::cmdDescompacta_Click()
     if (ocupado_)
         return;
     const QString arquivo = caminhoArquivo();
-    if (!QFileInfo(arquivo).isFile()) {
-        MsgBox(n("Não há backup no disco."), vbOKOnly);
+    if (!ui::arquivoComum(arquivo)) {
+        // Something else in the archive's place (a pipe, a device) is never opened.
+        MsgBox(QFileInfo::exists(arquivo) ? ui::mensagemNaoEArquivoComum(arquivo) + n(msgNaoAlterado)
+                                          : n("Não há backup no disco."),
+               vbOKOnly);
         return;
     }
     const QScopedValueRollback<bool> ocupado(ocupado_, true);   // free again however this ends

@@ -1,6 +1,7 @@
 #include "reports/frmdiretorio.h"
 
 #include "core/Globais.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/MsgBox.h"
 
@@ -25,10 +26,10 @@ QString frmdiretorio::Escolhe(int modo)
         const QString caminho = EscolheArquivo(titulo(), ui::Configuracao::pastaPrograma(), padrao(modo));
         if (caminho.isEmpty())
             return {};
-        const QFileInfo f(caminho);
+        // A pipe or a device is never opened: its open would not return.
         QFile leitura(caminho);
-        if (f.isFile() && leitura.open(QIODevice::ReadOnly))
-            return f.absoluteFilePath();
+        if (ui::arquivoComum(caminho) && leitura.open(QIODevice::ReadOnly))
+            return QFileInfo(caminho).absoluteFilePath();
         MsgBox(QStringLiteral("Não é possível o acesso!"), vbExclamation, QStringLiteral("Erro"));
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
+#include "platform/ui/Logo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
 #include "reports/frmdiretorio.h"
@@ -245,8 +246,8 @@ bool frmempresa::mostraLogo(const QString &caminho)
 {
     Foto->clear();
     if (caminho.trimmed().isEmpty() || !QFileInfo(caminho).isFile()) return true;
-    QPixmap p;
-    if (!p.load(caminho)) return false;
+    const QPixmap p = QPixmap::fromImage(ui::ImagemDoLogo(caminho));
+    if (p.isNull()) return false;
     const QSize area = Foto->contentsRect().size();
     Foto->setPixmap(p.width() > area.width() || p.height() > area.height()
                         ? p.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)

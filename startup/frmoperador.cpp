@@ -4,6 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
+#include "platform/ui/Imagens.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
 #include "schema/Senhas.h"
@@ -271,8 +272,8 @@ void frmoperador::MostraOperador()
         const Variant foto = rs.value(n("foto"));
         const QString caminho = foto.isNull() ? QString() : foto.toString();
         if (!caminho.isEmpty() && caminho != n(" ") && QFileInfo(caminho).isFile()) {
-            QPixmap p;
-            if (p.load(caminho)) Foto->setPixmap(p);
+            const QImage imagem = ui::leImagem(caminho);
+            if (!imagem.isNull()) Foto->setPixmap(QPixmap::fromImage(imagem));
         }
     } catch (const dao::DaoError &e) {
         MsgBox(QString::number(e.number()));

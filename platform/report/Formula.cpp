@@ -27,6 +27,17 @@ namespace {
     throw ErroRelatorio(errFormula, QStringLiteral("Erro na fórmula: ") + texto);
 }
 
+// A formula comes from a template file as well as from the program: its reading and its evaluation
+// recurse once per level, so a formula of thousands of nested parentheses or chained terms would
+// overflow the stack. The program's own formulas stay far below both limits.
+constexpr qsizetype tamanhoMaximo = 4000;   // characters
+constexpr int niveisMaximos = 100;          // nested parentheses and calls; operations chained
+
+[[noreturn]] void complexaDemais()
+{
+    recusa(QStringLiteral("fórmula complexa demais (mais de %1 níveis)").arg(niveisMaximos));
+}
+
 struct Token {
     enum Tipo { Fim, Campo, Texto, Numero, Valor, Nome, Op, Abre, Fecha, Virgula } tipo = Fim;
     QString texto;      // name, operator, or the text of a literal
@@ -163,15 +174,36 @@ public:
     void avanca() { k_ = leitor_.proximo(); }
 
 private:
+    // The evaluation recurses as deep as the tree: a node deeper than the limit is refused.
     int novo(Formula::No n)
     {
+        int altura = 1;
+        if (n.tipo != Formula::No::Campo)   // a field's `a` is its place among the fields
+            for (int k : {n.a, n.b, n.c})
+                if (k >= 0) altura = qMax(altura, alturas_[size_t(k)] + 1);
+        if (altura > niveisMaximos) complexaDemais();
         nos_.push_back(std::move(n));
+        alturas_.push_back(altura);
         return int(nos_.size()) - 1;
     }
 
+    // One level of parentheses or of a function's arguments, while it is read.
+    struct Nivel {
+        explicit Nivel(int &n) : n_(n)
+        {
+            if (++n_ > niveisMaximos) complexaDemais();
+        }
+        ~Nivel() { --n_; }
+        int &n_;
+    };
+
     bool ehNome(const char *s) const { return k_.tipo == Token::Nome && k_.texto == QLatin1String(s); }
 
-    int ou() { return juncao("or", Formula::No::Ou, &Analisador::e); }
+    int ou()
+    {
+        const Nivel nivel(aninhamento_);
+        return juncao("or", Formula::No::Ou, &Analisador::e);
+    }
     int e() { return juncao("and", Formula::No::E, &Analisador::compara); }
 
     // Left to right: a op b op c.
@@ -292,6 +324,8 @@ private:
 
     Leitor leitor_;
     std::vector<Formula::No> &nos_;
+    std::vector<int> alturas_;   // per node, the depth of the tree under it
+    int aninhamento_ = 0;
     QList<NomeCampo> &campos_;
     Token k_;
 };
@@ -310,6 +344,9 @@ std::optional<int> ordem(const Variant &a, const Variant &b)
     if (ta == T::Date && tb == T::Date) {
         // Calendar days: a stored time of day does not push a row out of a range that names its day.
         const QDate da = a.toDateTime().date(), db = b.toDateTime().date();
+        // A date field's text that reads as no day is no date: it compares as a Null does, not as a
+        // day before every other.
+        if (!da.isValid() || !db.isValid()) return std::nullopt;
         return da < db ? -1 : da > db ? 1 : 0;
     }
     if (a.isNumeric() && b.isNumeric()) {
@@ -335,6 +372,8 @@ Formula Formula::analisa(const QString &texto, const QList<Variant> &valores)
     Formula f;
     if (texto.trimmed().isEmpty())
         return f;
+    if (texto.size() > tamanhoMaximo)
+        recusa(QStringLiteral("fórmula longa demais (mais de %1 caracteres)").arg(tamanhoMaximo));
     Analisador a(texto, valores, f.nos_, f.campos_);
     f.raiz_ = a.formula();
     f.colunas_.assign(size_t(f.campos_.size()), -1);

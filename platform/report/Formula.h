@@ -11,7 +11,8 @@
 // month(data), + and - between numbers, the comparisons = <> < > <= >=, and, or, parentheses.
 // Names of functions and of and/or are read without case. An empty or blank selection takes every
 // row. Texts compare in the Portuguese order of the database (case does not count); a comparison
-// with a Null is false, and a sum or difference with a Null is Null.
+// with a Null, or with a date field's value that reads as no day, is false, and a sum or difference
+// with a Null is Null.
 // Anything else is refused with ErroRelatorio errFormula.
 #pragma once
 

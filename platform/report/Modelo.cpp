@@ -2,15 +2,28 @@
 
 #include "ErroRelatorio.h"
 
+#include "platform/ui/Arquivos.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace report {
 
 namespace {
+
+// What a template may give. The program's own stay far inside; a file of the program folder that
+// goes past them is refused before anything is drawn or allocated by what it says.
+constexpr qint64 tamanhoMaximoArquivo = 1024 * 1024;   // bytes
+constexpr double medidaMaxima = 1000;                  // mm: positions, sizes, band heights
+constexpr double margemMaxima = 100;                   // mm
+constexpr double espessuraMaxima = 10;                 // mm
+constexpr double fonteMaxima = 200;                    // points
+constexpr int casasMaximas = 15;                       // the digits a double holds
+constexpr int colunasMaximas = 20;
 
 struct Leitura {
     QString arquivo;
@@ -20,6 +33,33 @@ struct Leitura {
     {
         throw ErroRelatorio(errModeloInvalido,
                             QStringLiteral("Modelo inválido (") + QFileInfo(arquivo).fileName() + QStringLiteral("): ") + oque);
+    }
+
+    // The number `v` (named `nome` in the message) within [minimo, maximo]; `padrao` when it is
+    // absent or holds no number.
+    double numero(const QJsonValue &v, const QString &nome, double padrao, double minimo, double maximo) const
+    {
+        const double d = v.toDouble(padrao);
+        if (!std::isfinite(d) || d < minimo || d > maximo)
+            falha(QStringLiteral("\"%1\" fora dos limites (de %2 a %3): %4")
+                      .arg(nome)
+                      .arg(minimo)
+                      .arg(maximo)
+                      .arg(v.toVariant().toString()));
+        return d;
+    }
+    double numero(const QJsonObject &o, const char *chave, double padrao, double minimo, double maximo) const
+    {
+        return numero(o.value(QLatin1String(chave)), QLatin1String(chave), padrao, minimo, maximo);
+    }
+
+    // A whole number within [minimo, maximo], as numero().
+    int inteiro(const QJsonObject &o, const char *chave, int padrao, int minimo, int maximo) const
+    {
+        const double v = numero(o, chave, padrao, minimo, maximo);
+        if (v != std::floor(v))
+            falha(QStringLiteral("\"%1\" não é um número inteiro: %2").arg(QLatin1String(chave)).arg(v));
+        return int(v);
     }
 
     NomeCampo campo(const QJsonValue &v) const
@@ -40,7 +80,7 @@ struct Leitura {
         if (o.isEmpty())
             return f;
         f.nome = o.value(QLatin1String("nome")).toString(f.nome);
-        f.tamanho = o.value(QLatin1String("tamanho")).toDouble(f.tamanho);
+        f.tamanho = numero(o, "tamanho", f.tamanho, 1, fonteMaxima);
         f.negrito = o.value(QLatin1String("negrito")).toBool(f.negrito);
         f.italico = o.value(QLatin1String("italico")).toBool(f.italico);
         f.sublinhado = o.value(QLatin1String("sublinhado")).toBool(f.sublinhado);
@@ -56,16 +96,16 @@ struct Leitura {
         if (t < 0)
             falha(QStringLiteral("elemento de tipo desconhecido: \"") + tipo + QLatin1Char('"'));
         e.tipo = Elemento::Tipo(t);
-        e.x = o.value(QLatin1String("x")).toDouble();
-        e.y = o.value(QLatin1String("y")).toDouble();
-        e.largura = o.value(QLatin1String("largura")).toDouble();
-        e.altura = o.value(QLatin1String("altura")).toDouble();
+        e.x = numero(o, "x", 0, -medidaMaxima, medidaMaxima);
+        e.y = numero(o, "y", 0, -medidaMaxima, medidaMaxima);
+        e.largura = numero(o, "largura", 0, -medidaMaxima, medidaMaxima);
+        e.altura = numero(o, "altura", 0, -medidaMaxima, medidaMaxima);
         e.texto = o.value(QLatin1String("texto")).toString();
         e.formato = o.value(QLatin1String("formato")).toString();
-        if (!QStringList{"", "numero", "moeda", "data"}.contains(e.formato))
+        if (!QStringList{"", "numero", "moeda", "data", "mascara"}.contains(e.formato))
             falha(QStringLiteral("formato desconhecido: \"") + e.formato + QLatin1Char('"'));
-        e.casas = o.value(QLatin1String("casas")).toInt();
-        e.espessura = o.value(QLatin1String("espessura")).toDouble(e.espessura);
+        e.casas = inteiro(o, "casas", 0, 0, casasMaximas);
+        e.espessura = numero(o, "espessura", e.espessura, 0, espessuraMaxima);
         e.quebra = o.value(QLatin1String("quebra")).toBool(false);
         e.fonte = fonte(o.value(QLatin1String("fonte")).toObject(), Fonte{});
         const QString al = o.value(QLatin1String("alinhamento")).toString(QStringLiteral("esquerda"));
@@ -93,7 +133,7 @@ struct Leitura {
     {
         Banda b;
         const QJsonObject o = v.toObject();
-        b.altura = o.value(QLatin1String("altura")).toDouble();
+        b.altura = numero(o, "altura", 0, 0, medidaMaxima);
         for (const QJsonValue &e : o.value(QLatin1String("elementos")).toArray())
             b.elementos << elemento(e.toObject());
         for (Elemento &e : b.elementos)
@@ -164,11 +204,16 @@ QList<NomeCampo> Modelo::camposEmpresa() const { return camposDe(*this, true); }
 Modelo Modelo::carrega(const QString &arquivo, const VerificaNome &verifica)
 {
     Leitura l{arquivo, verifica};
+    // A device or a pipe in the template's place would never end a read.
+    if (!ui::arquivoComum(arquivo)) l.falha(QStringLiteral("não é um arquivo comum"));
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         l.falha(QStringLiteral("não foi possível ler o arquivo"));
+    const QByteArray texto = f.read(tamanhoMaximoArquivo + 1);
+    if (texto.size() > tamanhoMaximoArquivo)
+        l.falha(QStringLiteral("arquivo grande demais (mais de %1 KB)").arg(tamanhoMaximoArquivo / 1024));
     QJsonParseError erro;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &erro);
+    const QJsonDocument doc = QJsonDocument::fromJson(texto, &erro);
     if (doc.isNull() || !doc.isObject())
         l.falha(erro.errorString());
     const QJsonObject o = doc.object();
@@ -188,8 +233,11 @@ Modelo Modelo::carrega(const QString &arquivo, const VerificaNome &verifica)
     if (pagina.value(QLatin1String("orientacao")).toString() == QLatin1String("paisagem"))
         m.orientacao = QPageLayout::Landscape;
     const QJsonArray margens = pagina.value(QLatin1String("margens")).toArray();
-    if (margens.size() == 4)
-        m.margens = QMarginsF(margens[0].toDouble(), margens[1].toDouble(), margens[2].toDouble(), margens[3].toDouble());
+    if (margens.size() == 4) {
+        double lado[4];
+        for (int i = 0; i < 4; ++i) lado[i] = l.numero(margens[i], QStringLiteral("margens"), 0, 0, margemMaxima);
+        m.margens = QMarginsF(lado[0], lado[1], lado[2], lado[3]);
+    }
 
     m.tabela = o.value(QLatin1String("tabela")).toString();
     if (m.tabela.isEmpty() || !verifica(m.tabela, {}))
@@ -227,8 +275,8 @@ Modelo Modelo::carrega(const QString &arquivo, const VerificaNome &verifica)
             l.campo(QJsonValue(c.tabela + QLatin1Char('.') + c.campo));
         m.formulas << item;
     }
-    m.colunas = qMax(1, o.value(QLatin1String("colunas")).toInt(1));
-    m.larguraColuna = o.value(QLatin1String("larguraColuna")).toDouble();
+    m.colunas = l.inteiro(o, "colunas", 1, 1, colunasMaximas);
+    m.larguraColuna = l.numero(o, "larguraColuna", 0, 0, medidaMaxima);
 
     // A table a field names must be the main one, a linked one or empresa: the rows hold no other.
     auto tabelaLida = [&](const NomeCampo &c) {

@@ -31,7 +31,7 @@ struct Elemento {
     NomeCampo campo;     // Campo, Soma; Figura: the field naming the picture file
     QString formula;     // Formula: the name of a formula-list item
     QString figura;      // Figura: how the field's value finds its file ("foto", "arquivo")
-    QString formato;     // "", "numero", "moeda", "data"
+    QString formato;     // "", "numero", "moeda", "data", "mascara" (a masked box's value)
     // Contagem, Soma: the rows of the group whose band it is in, or of the whole report so far
     int casas = 0;       // decimals of "numero"
     Escopo escopo = Relatorio;

@@ -7,6 +7,7 @@
 #include "platform/dao/SqlValue.h"
 #include "platform/ui/CabeTexto.h"
 #include "platform/ui/ErroImpressora.h"
+#include "platform/ui/Imagens.h"
 #include "platform/ui/TextoLimpo.h"
 
 #include <QImage>
@@ -46,8 +47,10 @@ QString formata(const Variant &v, const Elemento &e)
         return QStringLiteral("R$ ") + br.toString(v.toDouble(), 'f', 2);
     if (e.formato == QLatin1String("numero"))
         return br.toString(v.toDouble(), 'f', e.casas);
-    // A masked value never typed prints nothing; one typed short, without its placeholders.
-    return v.isText() ? ui::valorImpresso(v.toString()) : v.toString();
+    // A masked box's value never typed prints nothing; one typed short, without its placeholders.
+    // Any other text ("-", "...", "2024_01") prints as it is kept.
+    if (e.formato == QLatin1String("mascara")) return ui::valorImpresso(v.toString());
+    return v.toString();
 }
 
 } // namespace
@@ -110,7 +113,7 @@ struct Motor::Estado {
                 return;
             if (arquivo != ultimaFigura) {
                 ultimaFigura = arquivo;
-                figura = QImage(arquivo);
+                figura = ui::leImagem(arquivo);
             }
             if (figura.isNull())
                 return;
@@ -430,6 +433,34 @@ QString Motor::coluna(const NomeCampo &c) const
 
 namespace {
 
+// The form of the dates the program writes, the first ten characters of its text.
+const QString formaDasDatas = QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*");
+
+// Whether the date field `c` holds a value that the selection may read as a day although it is not
+// kept in the program's form: a text that reads as a date only once the blanks around it are gone
+// (these sort before the digits, or after them for the wider blanks), one of the form "d/m/aaaa"
+// or "dd/mm/aaaa", or a binary value. Wherever the index puts other texts, these lie in a few
+// ranges of it, so the common answer, none, costs a look at each range and no row of the table.
+bool outrasFormas(dao::Database &db, const NomeCampo &c)
+{
+    const QString tabela = QString::fromUtf8(dao::SqlValue::quote(c.tabela));
+    const QString campo = QString::fromUtf8(dao::SqlValue::quote(c.campo)) + QStringLiteral(" COLLATE BINARY");
+    const QString de = QStringLiteral("SELECT 1 FROM ") + tabela + QStringLiteral(" WHERE ") + campo;
+    QStringList partes{de + QStringLiteral(" > '' AND ") + campo + QStringLiteral(" < ?"),
+                       de + QStringLiteral(" >= ?")};
+    QList<Variant> valores{QStringLiteral("0"), QStringLiteral(":")};
+    // Each text that starts with the digits `d` and "/": from d + "/" up to d + "0", the next character.
+    const auto digitosEBarra = [&](const QString &d) {
+        partes << de + QStringLiteral(" >= ? AND ") + campo + QStringLiteral(" < ?");
+        valores << d + QLatin1Char('/') << d + QLatin1Char('0');
+    };
+    for (char a = '0'; a <= '9'; ++a) {
+        digitosEBarra(QString(QLatin1Char(a)));
+        for (char b = '0'; b <= '9'; ++b) digitosEBarra(QString(QLatin1Char(a)) + QLatin1Char(b));
+    }
+    return !db.select(partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1"), valores).rows.empty();
+}
+
 // The field's type as its table declares it; -1 when the table has no such field.
 int tipoDoCampo(dao::Database &db, const NomeCampo &c)
 {
@@ -445,11 +476,12 @@ int tipoDoCampo(dao::Database &db, const NomeCampo &c)
 //   PTBR collation, named in the condition whatever the column declares), and a Null fails both;
 //   the condition is exact.
 // - a date field with a date: the selection compares calendar days (a stored time of day does not
-//   count) and also reads a date kept as a number. The condition takes the range of days over the
-//   dates kept as the program writes them ("yyyy-MM-dd HH:mm:ss" text, in the order of that text)
-//   and every date kept as a number: it may keep more, never less, and the selection decides on
-//   each row. (A date kept as text of another form or as binary, which the program never writes,
-//   is not looked for.)
+//   count) and also reads a date kept as a number, or as text in another form ("05/03/2010", as
+//   data from outside may hold). The condition takes the range of days over the dates kept as the
+//   program writes them ("yyyy-MM-dd HH:mm:ss" text, in the order of that text) and every date kept
+//   as a number; when the field also holds values in another form (outrasFormas), every value that
+//   is not a text of the program's form as well. It may keep more, never less, and the selection
+//   decides on each row.
 // The first comparison of any other kind (numbers, yes/no, a Null, an empresa field, kinds the
 // selection refuses to compare) ends the condition, so that no row left out would have reached
 // a later part of the selection. Values are bound, never written into the text.
@@ -494,7 +526,8 @@ QString Motor::condicao(dao::Database &db, QList<Variant> &valores) const
         }
     }
     // Two ranges the index serves: the texts from the first day to the day after the last, and every
-    // number (numbers come before any text).
+    // number (numbers come before any text); and only where the field holds other forms, the values
+    // that are no text of the program's form, which the whole table is read for.
     for (qsizetype k = 0; k < datas.size(); ++k) {
         const QString c = coluna(datas[k]) + QStringLiteral(" COLLATE BINARY");
         const Dias &r = dias[k];
@@ -504,9 +537,15 @@ QString Motor::condicao(dao::Database &db, QList<Variant> &valores) const
         p +=
             QStringLiteral(" AND ") + c + QStringLiteral(" < ") + (r.ate ? QStringLiteral("?") : QStringLiteral("X''"));
         if (r.ate) valores << r.ate->addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-        p += QStringLiteral(") OR (") + c + QStringLiteral(" >= ? AND ") + c + QStringLiteral(" < ''))");
+        p += QStringLiteral(") OR (") + c + QStringLiteral(" >= ? AND ") + c + QStringLiteral(" < '')");
         valores << -std::numeric_limits<double>::infinity();
-        partes << p;
+        if (outrasFormas(db, datas[k])) {
+            const QString campo = coluna(datas[k]);
+            p += QStringLiteral(" OR NOT (typeof(") + campo + QStringLiteral(") = 'text' AND ") + campo +
+                 QStringLiteral(" GLOB ?)");
+            valores << formaDasDatas;
+        }
+        partes << p + QLatin1Char(')');
     }
     return partes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
 }

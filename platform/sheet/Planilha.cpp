@@ -1,5 +1,7 @@
 #include "platform/sheet/Planilha.h"
 
+#include "platform/ui/Arquivos.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -346,11 +348,12 @@ bool formatoDeData(int id, const std::map<int, QString> &formatos)
 }
 
 // The day a date serial stands for; a serial that names no day (below 1, the 29th of February
-// 1900 that never was, past the year 9999) is no date and stays a number.
+// 1900 that never was, past the year 9999) is no date and stays a number. The 1904 system counts
+// 1,462 days fewer to the same day: its 31/12/9999 is 2,957,003.
 dao::Variant data(double serial, bool de1904)
 {
-    if (!std::isfinite(serial) || serial < (de1904 ? 0 : 1) || serial >= 2958466)
-        return dao::Variant(serial);
+    const double depoisDe9999 = de1904 ? 2958466 - 1462 : 2958466;
+    if (!std::isfinite(serial) || serial < (de1904 ? 0 : 1) || serial >= depoisDe9999) return dao::Variant(serial);
     const qint64 dias = qint64(std::floor(serial));
     QDate d;
     if (de1904)
@@ -453,9 +456,9 @@ Livro leGlobais(const QByteArray &s)
 
 Planilha Planilha::abre(const QString &caminho, const QString &folha, int colunas)
 {
+    // A pipe or a device in the workbook's place would never end the open or the read.
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErroPlanilha(ErroPlanilha::NaoAbre, caminho);
+    if (!ui::arquivoComum(caminho) || !f.open(QIODevice::ReadOnly)) throw ErroPlanilha(ErroPlanilha::NaoAbre, caminho);
     const QByteArray arquivo = f.readAll();
     f.close();
     Planilha r;

@@ -28,8 +28,9 @@ public:
     Planilha() = default;
 
     // Reads the first `colunas` columns of the worksheet `folha` (its name compared without case)
-    // of the workbook at `caminho` (an Excel 97 or later .xls). NaoAbre: not a workbook this reader
-    // knows, protected by a password, or damaged; SemFolha: no worksheet of that name.
+    // of the workbook at `caminho` (an Excel 97 or later .xls). NaoAbre: no regular file (never
+    // opened), not a workbook this reader knows, protected by a password, or damaged; SemFolha: no
+    // worksheet of that name.
     static Planilha abre(const QString &caminho, const QString &folha, int colunas = 2);
 
     // Rows below the title row.

@@ -37,6 +37,18 @@ QString caminhoDentro(const QString &pasta, const QString &nome)
     return nomeSimples(nome) ? QDir(pasta).filePath(nome) : QString();
 }
 
+bool arquivoComum(const QString &caminho)
+{
+    struct stat st {};
+    return !caminho.isEmpty() && ::stat(QFile::encodeName(caminho).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString mensagemNaoEArquivoComum(const QString &caminho)
+{
+    return QStringLiteral("%1 não é um arquivo comum e não pode ser aberto. Escolha outro arquivo.")
+        .arg(QDir::toNativeSeparators(caminho));
+}
+
 bool criaPastaPrivada(const QString &pasta)
 {
     const QString limpa = QDir::cleanPath(QDir(pasta).absolutePath());

@@ -17,6 +17,13 @@ QString achaSemCaixa(const QString &pasta, const QString &nome);
 // `pasta`/`nome` when `nome` is a plain name, else "": for files the program is about to write.
 QString caminhoDentro(const QString &pasta, const QString &nome);
 
+// True when `caminho` names a regular file (symbolic links followed): not a folder, a device, a
+// named pipe or a socket, where opening or reading may wait forever. Asked before any file chosen
+// by the user or named by the data is opened.
+bool arquivoComum(const QString &caminho);
+// What the user is told of a chosen name that is there but is no regular file.
+QString mensagemNaoEArquivoComum(const QString &caminho);
+
 // The school's data (database, photos, settings) is for the user who runs the program alone.
 // Creates `pasta` (and missing parents) when it is missing, the folder itself readable by its owner
 // only; an existing folder loses the rights of group and others. False when it cannot be made.

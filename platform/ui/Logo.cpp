@@ -1,15 +1,13 @@
 #include "platform/ui/Logo.h"
 
-#include <QFileInfo>
-#include <QImageReader>
+#include "platform/ui/Imagens.h"
 
 namespace ui {
 
 QImage ImagemDoLogo(const QString &logomarca)
 {
-    if (logomarca.trimmed().isEmpty() || !QFileInfo(logomarca).isFile())
-        return {};
-    return QImageReader(logomarca).read();
+    if (logomarca.trimmed().isEmpty()) return {};
+    return leImagem(logomarca);
 }
 
 } // namespace ui

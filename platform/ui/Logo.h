@@ -7,8 +7,9 @@
 
 namespace ui {
 
-// The picture of the file `logomarca` names; a null image when it is " " (no logo), names no file,
-// or the file is no readable picture. No message either way.
+// The picture of the file `logomarca` names, pixels only (read as every picture from outside is:
+// platform/ui/Imagens.h); a null image when it is " " (no logo), names no regular file, or the file
+// is no whole picture the reader takes. No message either way.
 QImage ImagemDoLogo(const QString &logomarca);
 
 } // namespace ui

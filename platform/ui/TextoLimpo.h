@@ -13,10 +13,11 @@ bool ehControle(char32_t c);
 // `s` with every control character turned into one blank, so that widths stay as they were.
 QString semControles(const QString &s);
 
-// A value as every printout and file carries it. A masked box stores its literals and a "_" in each
-// place not typed yet: a value with no letter or digit was never typed and is empty; one without
-// letters (digits typed into a mask: a CPF, a CNPJ, a CEP, a phone) loses the "_" of the places
-// left. Any other text stays as it is.
+// The value of a masked box (a date, a CEP, a CPF, a CNPJ, a phone) as printouts and files carry it.
+// A masked box stores its literals and a "_" in each place not typed yet: a value with no letter or
+// digit was never typed and is empty; one without letters loses the "_" of the places left. Any
+// other text stays as it is. Only for values typed through a mask: every other text prints as it
+// is kept, "-", "..." and "2024_01" included.
 QString valorImpresso(const QString &s);
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "enrolment/AbreMatricula.h"
 #include "enrolment/Carteira.h"
 #include "enrolment/Frmcarteira.h"
+#include "platform/ui/CaixaMascara.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PrinterOp.h"
 #include "registration/frmcadastraaluno.h"
@@ -83,6 +84,34 @@ TEST_F(ImpressaoCarteira, ImprimeAJanelaPreenchida)
     EXPECT_EQ(impressora->operacoes()[0].texto, u("Frmcarteira"));
     EXPECT_EQ(impressora->documentosFechados(), 1);
     EXPECT_FALSE(IsLoaded<Frmcarteira>());
+}
+
+// Only a masked box's value loses what its mask put there: a CNPJ and a CPF never typed are blank,
+// a phone typed short loses its "_", while an identity number, a parent's name or a birthplace
+// prints as it was kept, dashes, dots and "_" included.
+TEST_F(ImpressaoCarteira, SoOsValoresComMascaraPerdemOsMarcadores)
+{
+    insere(u("empresa"), {{u("razão_social"), u("ESCOLA X")},
+                          {u("cnpj"), u("__.___.___/____-__")},
+                          {u("tel1"), u("(021)27001234_")},
+                          {u("logomarca"), u(" ")}});
+    abreBanco();
+    auto &cad = Form<frmcadastraaluno>();
+    cad.txtmatrícula->setText(u("A2024-00017"));
+    cad.txtnome->setText(u("ANA"));
+    cad.txtrg->setText(u("2024_01"));
+    cad.txtnomepai->setText(u("-"));
+    cad.txtnomemãe->setText(u("..."));
+    ASSERT_TRUE(cad.mskcpf->texto().contains(QLatin1Char('_')));
+    auto &carteira = Form<Frmcarteira>();
+    ASSERT_TRUE(carteira.Preenche());
+    EXPECT_EQ(carteira.lblidentidade->text().toStdString(), "2024_01");
+    EXPECT_EQ(carteira.lblpai->text().toStdString(), "-");
+    EXPECT_EQ(carteira.lblmãe->text().toStdString(), "...");
+    EXPECT_EQ(carteira.lblcnpj->text().toStdString(), "");
+    EXPECT_EQ(carteira.lblcpf->text().toStdString(), "");
+    EXPECT_EQ(carteira.lbltelempresa->text().toStdString(), "(021)27001234");
+    Unload<Frmcarteira>();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/Dinheiro.h"
 
 #include "platform/dao/DaoError.h"
+#include "tests/support/ArquivosHostis.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -395,9 +396,26 @@ TEST_F(Gravacao, FotoQueNaoSeLeNaoEntraNaPasta)
     // 10000 x 10000 black pixels: a picture, but one that would take 400 MB to decode.
     const QString enorme = programa + u("/enorme.bmp");
     bmpDeclarado(enorme, 10000, 10000, 30000LL * 10000);
-    // A header whose size no decoder takes, over 1 KB of pixels.
+    // A header whose size no decoder takes, over 1 KB of pixels: over the limit, as any other format.
     const QString absurdo = programa + u("/absurdo.bmp");
     bmpDeclarado(absurdo, 60000, 60000, 1024);
+    // 1 KB of pixels under headers that claim 8,000 x 8,000 and 8,190 x 8,190 (just under the limit):
+    // a picture far shorter than its size, which would be stored mostly blank.
+    const QString curto = programa + u("/curto.bmp");
+    bmpDeclarado(curto, 8000, 8000, 1024);
+    const QString quaseNoLimite = programa + u("/quase.bmp");
+    bmpDeclarado(quaseNoLimite, 8190, 8190, 1024);
+    // A photo whose copy was interrupted: a JPEG and a PNG cut short, which would be stored partly grey.
+    const QByteArray jpegInteiro = hostis::bytesDe(hostis::ruido(200), "JPG", 90);
+    const QString jpegCortado = programa + u("/cortada.jpg");
+    ASSERT_TRUE(hostis::grava(jpegCortado, jpegInteiro.left(jpegInteiro.size() * 6 / 10)));
+    const QByteArray pngInteiro = hostis::bytesDe(hostis::ruido(200), "PNG");
+    const QString pngCortado = programa + u("/cortada_png.jpg");
+    ASSERT_TRUE(hostis::grava(pngCortado, pngInteiro.left(pngInteiro.size() * 6 / 10)));
+    // A named pipe chosen as a photo: its open would wait for a writer for good.
+    const QString fifo = programa + u("/x.JPG");
+    ASSERT_TRUE(hostis::criaFifo(fifo));
+    const hostis::SemEsperaSemFim guarda;
     // A JPEG of a few hundred bytes whose header claims 65000 x 65000 pixels: refused by what it
     // claims, before the seconds and hundreds of megabytes that decoding it would take.
     const QString declarado = programa + u("/declarado.jpg");
@@ -419,23 +437,30 @@ TEST_F(Gravacao, FotoQueNaoSeLeNaoEntraNaPasta)
     }
     ASSERT_EQ(QImageReader(declarado).size(), QSize(65000, 65000));
 
+    const char *const incompleta =
+        "A imagem %1 está incompleta: o arquivo acaba antes do fim da figura (uma cópia "
+        "interrompida?). Copie a imagem de novo e escolha a cópia inteira. A foto não foi trocada.";
     struct Caso { QString arquivo; const char *mensagem; };
     const Caso casos[] = {
         {aleatorio, "O arquivo %1 não é uma imagem que se possa ler."},
         {vazio, "O arquivo %1 não é uma imagem que se possa ler."},
         {zeros, "O arquivo %1 não é uma imagem que se possa ler."},
         {enorme, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
-        {absurdo, "O arquivo %1 não é uma imagem que se possa ler."},
+        {absurdo, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
         {declarado, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
+        {curto, incompleta},
+        {quaseNoLimite, incompleta},
+        {jpegCortado, incompleta},
+        {pngCortado, incompleta},
+        {fifo, "%1 não é um arquivo comum e não pode ser aberto. Escolha outro arquivo."},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.arquivo.toStdString());
-        EXPECT_EQ(guardaFoto(programa, numero, c.arquivo), u(c.mensagem).arg(c.arquivo));
+        EXPECT_EQ(guardaFoto(programa, numero, c.arquivo).toStdString(), u(c.mensagem).arg(c.arquivo).toStdString());
         // The old photo stays, and nothing else came in.
         EXPECT_EQ(QDir(programa + u("/FOTOS")).entryList(QDir::Files), QStringList{u("A2024-00001.JPG")});
         QFile f(programa + u("/FOTOS/A2024-00001.JPG"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), antes);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == antes);
         EXPECT_EQ(QImageReader::allocationLimit(), limiteAntes);
     }
 }
@@ -509,6 +534,41 @@ TEST_F(Gravacao, FotoGrandeGuardadaReduzidaNoFormatoDoNome)
     QFile a(programa + u("/pequena.bmp")), b(programa + u("/FOTOS/A2024-00005.BMP"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+// Pictures whose text swells far past their pixels: a 64 x 64 PNG of some 300 KB carrying 300
+// compressed text chunks of 1 MiB each, and a JPEG carrying EXIF and 12 MB of comments. Chosen as a
+// photo, each costs no more memory than a small picture, and is stored as its pixels alone.
+TEST_F(Gravacao, FotoGuardaSoOsPixelsSemIncharOTexto)
+{
+    const QString programa = pastaPrograma();
+    const QString png = programa + u("/texto.jpg");
+    ASSERT_TRUE(hostis::grava(png, hostis::pngComTextos(300)));
+    ASSERT_LT(QFileInfo(png).size(), 400 * 1024);
+    const QByteArray jpegLimpo = hostis::bytesDe(hostis::ruido(300), "JPG", 90);
+    const QString jpeg = programa + u("/comentada.jpg");
+    ASSERT_TRUE(hostis::grava(jpeg, hostis::jpegComComentarios(jpegLimpo, 200, 60000)));
+
+    // Each save in a process of its own, its peak memory measured: the text alone would take some
+    // 1.5 GB.
+    for (const auto &[origem, numero] : {std::pair{png, "A2024-00001"}, std::pair{jpeg, "A2024-00002"}}) {
+        SCOPED_TRACE(numero);
+        const hostis::Medida m = hostis::medeMemoria([&] { return guardaFoto(programa, u(numero), origem).isEmpty(); });
+        EXPECT_TRUE(m.certo) << "a foto não foi guardada";
+        EXPECT_GE(m.kb, 0);
+        EXPECT_LT(m.kb, 64 * 1024);
+    }
+
+    // The PNG stored as a JPEG of its pixels, with no text; the JPEG as it was before the comments
+    // and the EXIF were put in.
+    const QString foto1 = programa + u("/FOTOS/A2024-00001.JPG");
+    QImageReader r(foto1);
+    EXPECT_EQ(r.size(), QSize(64, 64));
+    EXPECT_TRUE(r.textKeys().isEmpty()) << r.textKeys().join(u(",")).toStdString();
+    EXPECT_LT(QFileInfo(foto1).size(), 16 * 1024);
+    QFile foto2(programa + u("/FOTOS/A2024-00002.JPG"));
+    ASSERT_TRUE(foto2.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(foto2.readAll() == jpegLimpo);
 }
 
 TEST_F(Gravacao, VizinhosPorNomeComHomonimos)

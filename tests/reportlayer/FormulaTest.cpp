@@ -167,3 +167,43 @@ TEST(Formula, AddsAndSubtractsNumbersAndANullGivesNull)
     EXPECT_FALSE(vagas.aceita({30, 30}));
     EXPECT_FALSE(vagas.aceita({30, nulo}));
 }
+
+// A formula from a template file may be built to break the reader: thousands of nested parentheses
+// or chained terms are refused in words (the stack they would take ends the program), while the
+// depth real formulas reach still reads and evaluates.
+TEST(Formula, NestingAndLengthAreBounded)
+{
+    auto repete = [](const char *s, int n) { return u(s).repeated(n); };
+    auto recusada = [](const QString &formula) {
+        try {
+            Formula f = Formula::analisa(formula);
+            f.liga([](const report::NomeCampo &) { return 0; });
+            f.aceita({Variant(1)});
+        } catch (const report::ErroRelatorio &e) {
+            EXPECT_EQ(e.number(), report::errFormula);
+            return e.description().toStdString();
+        }
+        return std::string();
+    };
+    const std::string niveis = "Erro na fórmula: fórmula complexa demais (mais de 100 níveis)";
+    const std::string longa = "Erro na fórmula: fórmula longa demais (mais de 4000 caracteres)";
+    // 10,000 nested parentheses; 50,000 terms added; as many as the length allows; a long chain of
+    // and/or; nested calls.
+    EXPECT_EQ(recusada(repete("(", 10000) + u("1=1") + repete(")", 10000)), longa);
+    EXPECT_EQ(recusada(u("1") + repete("+1", 49999) + u(" = 2")), longa);
+    EXPECT_EQ(recusada(repete("(", 1990) + u("1=1") + repete(")", 1990)), niveis);
+    EXPECT_EQ(recusada(repete("(", 101) + u("1=1") + repete(")", 101)), niveis);
+    EXPECT_EQ(recusada(u("1") + repete("+1", 1500) + u(" = 2")), niveis);
+    EXPECT_EQ(recusada(u("1=1") + repete(" or 1=1", 400)), niveis);
+    EXPECT_EQ(recusada(repete("day(", 150) + u("{pessoal.nascimento}") + repete(")", 150) + u(" = 1")), niveis);
+
+    // What real formulas reach reads and gives its value.
+    Formula f =
+        Formula::analisa(repete("(", 60) + u("{pessoal.turma}") + repete("+1", 90) + repete(")", 60) + u(" = 91"));
+    f.liga([](const report::NomeCampo &) { return 0; });
+    EXPECT_TRUE(f.aceita({Variant(1)}));
+    Formula g = Formula::analisa(u("{pessoal.turma} = 1") + repete(" and {pessoal.turma} = 1", 90));
+    g.liga([](const report::NomeCampo &) { return 0; });
+    EXPECT_TRUE(g.aceita({Variant(1)}));
+    EXPECT_EQ(g.comparacoesIniciais().size(), 91);
+}

@@ -4,6 +4,9 @@
 #include "platform/sheet/Planilha.h"
 #include "reports/Importacao.h"
 #include "tests/reports/AmbienteRelatorio.h"
+#include "tests/support/ArquivosHostis.h"
+
+#include <QDate>
 
 namespace {
 
@@ -208,4 +211,40 @@ TEST_F(ImportacaoTest, CourseNotFoundIsSaidBeforeTheImportGoesOn)
     ASSERT_EQ(q.rows.size(), 1u);
     for (const auto &v : q.rows[0])
         EXPECT_TRUE(v.isNull() || v.toString().trimmed().isEmpty());
+}
+
+// A workbook of the 1904 date system: its dates are read as the days they are, up to 31/12/9999;
+// a serial past that day (2,958,000 would be 23/09/10002) is no date the program can keep, and its
+// row is refused with the reason while the others come in.
+TEST_F(ImportacaoTest, DatesOfThe1904SystemPastTheYear9999AreRefusedForTheirRow)
+{
+    escola();
+    const sheet::Planilha p = sheet::Planilha::abre(planilha("data1904.xls"), u("Plan1"));
+    ASSERT_EQ(p.recordCount(), 3);
+    EXPECT_EQ(importacao::dataDaCelula(p.celula(0, 1)), QDate(2010, 3, 15));
+    EXPECT_FALSE(importacao::dataDaCelula(p.celula(1, 1)).isValid());
+    EXPECT_EQ(importacao::dataDaCelula(p.celula(2, 1)), QDate(9999, 12, 31));
+
+    const importacao::Resultado r = importacao::importa(p, u("1A"));
+    ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    EXPECT_EQ(r.mensagem.toStdString(), "2 aluno(s) importado(s) para a turma 1A.\n1 linha(s) não importada(s):\n"
+                                        "Linha 3: data de nascimento inválida");
+    QStringList guardados;
+    for (const auto &l : db().select(u("SELECT nome, nascimento FROM pessoal ORDER BY \"matrícula\"")).rows)
+        guardados << l[0].toString() + u(" ") + l[1].toDateTime().date().toString(u("dd/MM/yyyy"));
+    EXPECT_EQ(guardados.join(u(" | ")).toStdString(), "ANA SOUZA 15/03/2010 | CARLA DIAS 31/12/9999");
+}
+
+// A named pipe in the workbook's place (the navigator's settings may name any path) is no workbook,
+// and nothing waits on it.
+TEST_F(ImportacaoTest, APipeIsNoWorkbook)
+{
+    const hostis::Cano cano(u("planilha.xls"));
+    ASSERT_TRUE(cano.criado());
+    try {
+        sheet::Planilha::abre(cano.caminho(), u("Plan1"));
+        ADD_FAILURE() << "abriu";
+    } catch (const sheet::ErroPlanilha &e) {
+        EXPECT_EQ(e.motivo, sheet::ErroPlanilha::NaoAbre);
+    }
 }

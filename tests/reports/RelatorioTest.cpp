@@ -11,6 +11,7 @@
 #include "reports/AbreRelatorio.h"
 #include "reports/frmrelatorio.h"
 #include "tests/reports/AmbienteRelatorio.h"
+#include "tests/support/ArquivosHostis.h"
 #include "tests/support/Ferramentas.h"
 #include "tests/support/Modal.h"
 #include "tests/support/ServicoDeImpressao.h"
@@ -157,6 +158,24 @@ TEST_F(RelatorioTest, CoverShowsTheSchoolAndWritesAPdf)
     }
 }
 
+// Only a masked box's value loses what its mask put there (the address labels' CEP typed short);
+// every other text prints as it is kept, even one with no letter or digit, or with a "_".
+TEST_F(RelatorioTest, OnlyMaskedValuesLoseTheirPlaceholders)
+{
+    empresa();
+    db().execute(u("INSERT INTO pessoal (\"matrícula\", \"nome\", \"turma\", \"curso\", \"série\", \"turno\", "
+                   "\"cep\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {u("A0000000001"), u("ANA"), u("2024_01"), u("-"), u("..."), u("_"), u("12.345-___")});
+    imprime(u("relação2.rpt"));
+    QStringList t = impressora->textos();
+    for (const char *impresso : {"Turma: 2024_01", "-", "...", "_"})
+        EXPECT_TRUE(t.contains(u(impresso))) << impresso << ": " << t.join(u(" | ")).toStdString();
+    impressora->limpa();
+    imprime(u("etiqueta.rpt"));
+    t = impressora->textos();
+    EXPECT_TRUE(t.contains(u("CEP: 12.345-"))) << t.join(u(" | ")).toStdString();
+}
+
 TEST_F(RelatorioTest, DetailsAcrossLinkedTablesSumsAndTheLogo)
 {
     db().execute(u("INSERT INTO cursos (\"Cód_Curso\", \"Nome_Curso\", \"Valor_Curso\") VALUES (?, ?, ?)"),
@@ -237,6 +256,40 @@ TEST_F(RelatorioTest, APictureNotFoundLeavesTheBlankPageNotAnEmptyFile)
         EXPECT_TRUE(dados.startsWith("%PDF-")) << logo.toStdString();
         EXPECT_TRUE(dados.contains("/Count 1")) << logo.toStdString();   // one page
     }
+}
+
+// The logo a report draws is read as every picture from outside: one whose text swells far past its
+// pixels (300 compressed text chunks of 1 MiB in a PNG of some 300 KB) costs its pixels only, run
+// after run; a pipe in its place is no picture, and the report does not wait on it.
+TEST_F(RelatorioTest, TheLogoCostsItsPixelsOnly)
+{
+    empresa();
+    const QString logo = pasta.filePath(u("logo.png"));
+    ASSERT_TRUE(hostis::grava(logo, hostis::pngComTextos(300)));
+    db().execute(u("UPDATE empresa SET logomarca = ?"), {logo});
+    auto figuras = [&] {
+        QList<QSize> r;
+        for (const ui::PrinterOp &op : impressora->operacoes())
+            if (op.tipo == ui::PrinterOp::Imagem) r << op.tamanhoImagem;
+        return r;
+    };
+    const hostis::Medida m = hostis::medeMemoria([&] {
+        impressora->limpa();
+        imprime(u("capaboleto.rpt"));
+        return figuras() == QList<QSize>{QSize(64, 64)};
+    });
+    EXPECT_TRUE(m.certo) << "o logotipo não foi desenhado";
+    EXPECT_GE(m.kb, 0);
+    EXPECT_LT(m.kb, 64 * 1024);
+
+    const QString cano = pasta.filePath(u("cano.png"));
+    ASSERT_TRUE(hostis::criaFifo(cano));
+    db().execute(u("UPDATE empresa SET logomarca = ?"), {cano});
+    const hostis::SemEsperaSemFim guarda;
+    impressora->limpa();
+    imprime(u("capaboleto.rpt"));
+    EXPECT_TRUE(figuras().isEmpty());
+    EXPECT_TRUE(impressora->textos().contains(u("CARNÊ DE PAGAMENTO")));
 }
 
 TEST_F(RelatorioTest, TheSchoolIdentityOfTheSettingsWinsOverTheRecord)

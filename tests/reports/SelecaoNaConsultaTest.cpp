@@ -181,6 +181,71 @@ TEST_F(SelecaoNaConsultaTest, ImprimeOQueALeituraDeTodasAsLinhasImprime)
     EXPECT_EQ(relacao(u("not ({pessoal.turma} = \"1A\")"), {}).erro, report::errFormula);
 }
 
+// Data from outside may keep a date as text in another form ("05/03/2010", with blanks around it),
+// or as a binary value, which the reading of every row reads as that day: a report on a day or a
+// period prints those rows too. A text that reads as no day is no date for either reading.
+TEST_F(SelecaoNaConsultaTest, DatasGuardadasEmOutraFormaChegamAoTesteDeCadaLinha)
+{
+    {
+        dao::Transacao t;
+        pessoa("A0000000001", "ANA", u("1A"), u("2010-03-05 14:30:00"));
+        pessoa("A0000000002", "BIA", u("1A"));
+        pessoa("A0000000003", "CAIO", u("1A"));
+        pessoa("A0000000004", "DORA", u("1A"));
+        pessoa("A0000000005", "EVA", u("1A"));
+        pessoa("A0000000006", "FABIO", u("1A"));
+        pessoa("A0000000007", "GIL", u("1A"));
+        pessoa("A0000000008", "HUGO", u("1A"));
+        pessoa("A0000000009", "IVO", u("1A"), u("2009-12-31 10:00:00"));
+        pessoa("A0000000010", "JOANA", u("1A"));
+        pessoa("A0000000011", "LIA", u("1A"));
+        t.commit();
+    }
+    const struct {
+        const char *numero;
+        Variant guardada;   // as outside data left it, past the program's own writing
+    } outras[] = {
+        {"A0000000002", u("05/03/2010")},
+        {"A0000000003", u(" 2010-03-05")},
+        {"A0000000004", u("5/3/2010 10:00")},
+        {"A0000000005", u("\u00A005/03/2010")},
+        {"A0000000006", u("abc")},
+        {"A0000000007", u("2011-02-30")},
+        {"A0000000008", u("2010-3-5")},
+        {"A0000000010", QByteArray("\0\1", 2)},
+        {"A0000000011", u("31/12/2009")},
+    };
+    for (const auto &o : outras)
+        db().execute(u("UPDATE pessoal SET nascimento = ? WHERE \"matrícula\" = ?"), {o.guardada, u(o.numero)});
+
+    const QDate dia(2010, 3, 5);
+    const struct {
+        const char *selecao;
+        QList<Variant> valores;
+    } casos[] = {
+        {"{pessoal.nascimento} = ?1", {dia}},
+        {"{pessoal.nascimento} >= Date(2010,3,1) and {pessoal.nascimento} <= Date(2010,3,31)", {}},
+        {"{pessoal.nascimento} > Date(2010,3,4)", {}},
+        {"{pessoal.nascimento} < Date(2010,1,1)", {}},
+        {"{pessoal.nascimento} <= Date(1900,1,1)", {}},
+        {"{pessoal.nascimento} <> Date(2010,3,5)", {}},
+        {"{pessoal.turma} = \"1A\" and {pessoal.nascimento} >= Date(2009,12,31)", {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.selecao);
+        const Resultado esperado = leituraCompleta(u(c.selecao), c.valores);
+        const Resultado obtido = relacao(u(c.selecao), c.valores);
+        EXPECT_EQ(obtido.numeros.join(u(" ")).toStdString(), esperado.numeros.join(u(" ")).toStdString());
+        EXPECT_EQ(obtido.erro, esperado.erro);
+    }
+    // The day of the program's form, of "05/03/2010", with a blank before, in the short form, with a
+    // wide blank before; not "abc", "2011-02-30" or "2010-3-5".
+    EXPECT_EQ(relacao(u("{pessoal.nascimento} = ?1"), {dia}).numeros.join(u(" ")).toStdString(),
+              "A0000000001 A0000000002 A0000000003 A0000000004 A0000000005");
+    EXPECT_EQ(relacao(u("{pessoal.nascimento} < Date(2010,1,1)"), {}).numeros.join(u(" ")).toStdString(),
+              "A0000000009 A0000000010 A0000000011");
+}
+
 TEST_F(SelecaoNaConsultaTest, UmaTurmaEUmPeriodoSaoLidosPorSeusIndices)
 {
     {

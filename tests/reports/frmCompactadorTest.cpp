@@ -17,6 +17,7 @@
 #include "schema/Layouts.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
+#include "tests/support/ArquivosHostis.h"
 #include "tests/support/Caixas.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/Queda.h"
@@ -358,6 +359,23 @@ TEST_F(CompactadorTest, SemBackupNoDiscoAJanelaFicaEOBancoAberto)
     db().commitTrans();
     EXPECT_EQ(pessoas().size(), 2);
     EXPECT_FALSE(QFile::exists(arquivoBackup()));
+}
+
+// A named pipe in the archive's place is said in words and never opened: the window and the
+// database stay as they were.
+TEST_F(CompactadorTest, CanoNoLugarDoBackupNaoEAberto)
+{
+    criaBanco({u("ANA")});
+    ASSERT_TRUE(hostis::criaFifo(arquivoBackup()));
+    const hostis::SemEsperaSemFim guarda;
+    caixas->espera(arquivoBackup() + u(" não é um arquivo comum e não pode ser aberto. Escolha outro arquivo. "
+                                       "O banco de dados atual não foi alterado."));
+    auto &f = janela();
+    EXPECT_FALSE(restaura(f));
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_TRUE(IsLoaded<frmCompactador>());
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(ui::Encerramento::vezes(), 0);
 }
 
 // Writes an archive with the given entries (name, file to store) by hand, as any other program might.

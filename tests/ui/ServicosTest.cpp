@@ -1,14 +1,21 @@
-// Geometry and colours, the clock, ending the program, settings, file names and printed values.
+// Geometry and colours, the clock, ending the program, settings, file names, printed values and
+// pictures from outside.
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Geometria.h"
+#include "platform/ui/Imagens.h"
+#include "platform/ui/Logo.h"
 #include "platform/ui/ProgramaEncerrado.h"
 #include "platform/ui/Relogio.h"
 #include "platform/ui/TextoLimpo.h"
+#include "tests/support/ArquivosHostis.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -208,4 +215,137 @@ TEST(ValorImpresso, MaskPlaceholdersNeverPrint)
     };
     for (const auto &[valor, impresso] : casos)
         EXPECT_EQ(ui::valorImpresso(QString::fromUtf8(valor)), QString::fromUtf8(impresso)) << valor;
+}
+
+namespace {
+
+// A BMP of 4 x 2 pixels of 256 colours, its rows coded in runs (RLE8), ending with the end-of-picture
+// mark when `inteira`.
+QByteArray bmpRle(bool inteira)
+{
+    QByteArray runs("\x04\x01\x00\x00\x04\x02\x00\x00", 8);
+    if (inteira) runs += QByteArray("\x00\x01", 2);
+    QByteArray b(54 + 1024, '\0');
+    auto poe32 = [&](int pos, quint32 v) { qToLittleEndian(v, b.data() + pos); };
+    b[0] = 'B';
+    b[1] = 'M';
+    poe32(2, quint32(b.size() + runs.size()));
+    poe32(10, 54 + 1024);
+    poe32(14, 40);
+    poe32(18, 4);
+    poe32(22, 2);
+    qToLittleEndian(quint16(1), b.data() + 26);
+    qToLittleEndian(quint16(8), b.data() + 28);
+    poe32(30, 1);   // RLE8
+    poe32(46, 256);
+    for (int i = 0; i < 256; ++i) poe32(54 + 4 * i, quint32(i * 0x010101));
+    return b + runs;
+}
+
+}   // namespace
+
+// Each file from outside is looked at before a pixel is decoded: a whole picture of the three
+// formats is read; one cut short, one that claims more than memory takes, one that is no picture
+// and a name that is no regular file are told apart, and nothing is decoded from them.
+TEST(Imagens, CadaArquivoPeloQueEle)
+{
+    QTemporaryDir dir;
+    auto arquivo = [&](const char *nome, const QByteArray &dados) {
+        const QString c = dir.filePath(QString::fromUtf8(nome));
+        EXPECT_TRUE(hostis::grava(c, dados)) << nome;
+        return c;
+    };
+    const QImage foto = hostis::ruido(120);
+    const QByteArray jpeg = hostis::bytesDe(foto, "JPG", 90), png = hostis::bytesDe(foto, "PNG"),
+                     bmp = hostis::bytesDe(foto, "BMP");
+    QByteArray gigante = png;
+    qToBigEndian(quint32(100000), gigante.data() + 16);   // its header claims 100,000 x 100,000
+    qToBigEndian(quint32(100000), gigante.data() + 20);
+    QByteArray progressivo;
+    {
+        QBuffer b(&progressivo);
+        b.open(QIODevice::WriteOnly);
+        QImageWriter w(&b, "jpeg");
+        w.setProgressiveScanWrite(true);
+        EXPECT_TRUE(w.write(foto));
+    }
+    const QString fifo = dir.filePath(QStringLiteral("cano.jpg"));
+    ASSERT_TRUE(hostis::criaFifo(fifo));
+    const hostis::SemEsperaSemFim guarda;
+
+    using A = ui::ArquivoDeImagem;
+    const struct {
+        QString caminho;
+        A::Estado estado;
+        const char *formato;
+        QSize tamanho;
+    } casos[] = {
+        {arquivo("a.jpg", jpeg), A::Legivel, "jpeg", {120, 120}},
+        {arquivo("p.jpg", progressivo), A::Legivel, "jpeg", {120, 120}},
+        {arquivo("a.png", png), A::Legivel, "png", {120, 120}},
+        {arquivo("a.bmp", bmp), A::Legivel, "bmp", {120, 120}},
+        {arquivo("rle.bmp", bmpRle(true)), A::Legivel, "bmp", {4, 2}},
+        {arquivo("rle_cortado.bmp", bmpRle(false)), A::Incompleto, "bmp", {4, 2}},
+        {arquivo("cortada.jpg", jpeg.left(jpeg.size() - 2)), A::Incompleto, "jpeg", {120, 120}},
+        {arquivo("meia.jpg", jpeg.left(jpeg.size() / 2)), A::Incompleto, "jpeg", {120, 120}},
+        {arquivo("meia.png", png.left(png.size() / 2)), A::Incompleto, "png", {120, 120}},
+        {arquivo("meia.bmp", bmp.left(bmp.size() / 2)), A::Incompleto, "bmp", {120, 120}},
+        {arquivo("gigante.png", gigante), A::GrandeDemais, "png", {100000, 100000}},
+        {arquivo("texto.jpg", "isto não é uma imagem"), A::Ilegivel, "", {}},
+        {arquivo("vazia.bmp", {}), A::Ilegivel, "", {}},
+        {fifo, A::NaoEArquivo, "", {}},
+        {dir.path(), A::NaoEArquivo, "", {}},
+        {dir.filePath(QStringLiteral("nenhum.jpg")), A::NaoEArquivo, "", {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caminho.toStdString());
+        const A a(c.caminho);
+        EXPECT_EQ(a.estado(), c.estado);
+        if (*c.formato) {
+            EXPECT_EQ(a.formato(), QByteArray(c.formato));
+            EXPECT_EQ(a.tamanho(), c.tamanho);
+        }
+        const QImage lida = a.le();
+        EXPECT_EQ(lida.isNull(), c.estado != A::Legivel);
+        if (!lida.isNull()) {
+            EXPECT_EQ(lida.size(), c.tamanho);
+        }
+    }
+    // Scaled to fit while read; a copy is the file as it stands.
+    const A a(dir.filePath(QStringLiteral("a.jpg")));
+    EXPECT_EQ(a.le(QSize(60, 30)).size(), QSize(30, 30));
+    QByteArray copia;
+    QBuffer b(&copia);
+    b.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(a.copia(b));
+    EXPECT_TRUE(copia == jpeg);
+}
+
+// The school's logo is a picture from outside too: one whose text swells far past its pixels (300
+// compressed text chunks of 1 MiB in a PNG of some 300 KB) costs no more than its pixels, and no
+// text is kept beside them; a pipe in the logo's place is no logo, and nothing waits on it.
+TEST(Imagens, LogoSoComPixels)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(hostis::grava(png, hostis::pngComTextos(300)));
+    const hostis::Medida m = hostis::medeMemoria([&] {
+        const QImage logo = ui::ImagemDoLogo(png);
+        return logo.size() == QSize(64, 64) && logo.textKeys().isEmpty();
+    });
+    EXPECT_TRUE(m.certo) << "o logotipo não foi lido só com os pixels";
+    EXPECT_GE(m.kb, 0);
+    EXPECT_LT(m.kb, 64 * 1024);
+
+    const QString jpeg = dir.filePath(QStringLiteral("logo.jpg"));
+    ASSERT_TRUE(hostis::grava(jpeg, hostis::jpegComComentarios(hostis::bytesDe(hostis::ruido(80), "JPG"), 50, 60000)));
+    const QImage logo = ui::ImagemDoLogo(jpeg);
+    EXPECT_EQ(logo.size(), QSize(80, 80));
+    EXPECT_TRUE(logo.textKeys().isEmpty()) << logo.textKeys().join(QStringLiteral(",")).toStdString();
+
+    const QString fifo = dir.filePath(QStringLiteral("cano.bmp"));
+    ASSERT_TRUE(hostis::criaFifo(fifo));
+    const hostis::SemEsperaSemFim guarda;
+    EXPECT_TRUE(ui::ImagemDoLogo(fifo).isNull());
+    EXPECT_TRUE(ui::ImagemDoLogo(QStringLiteral(" ")).isNull());
 }

@@ -7,8 +7,9 @@ import xlwt
 DATA = xlwt.easyxf(num_format_str='DD/MM/YYYY')
 
 
-def pasta(nome, linhas, folha='Plan1'):
+def pasta(nome, linhas, folha='Plan1', datas1904=False):
     wb = xlwt.Workbook(encoding='utf-8')
+    wb.dates_1904 = datas1904
     ws = wb.add_sheet(folha)
     for i, linha in enumerate([('NOME', 'NASCIMENTO', 'OBS')] + linhas):
         for j, v in enumerate(linha or ()):
@@ -60,6 +61,13 @@ pasta('limites.xls', [
     None,
     ('Carla Dias', -5.0),
 ] + [None] * 10 + [('', d(2011, 1, 2))] * 25)
+# The 1904 date system of older Mac workbooks: a date, the last day a date can be (31/12/9999 is
+# 2,957,003 there) and a serial past it (2,958,000 would be 23/09/10002).
+pasta('data1904.xls', [
+    ('Ana Souza', d(2010, 3, 15)),
+    ('Bruno Lima', 2958000.0),
+    ('Carla Dias', 2957003.0),
+], datas1904=True)
 with open('varias.xls', 'rb') as f:
     dados = f.read()
 with open('corrompida.xls', 'wb') as f:

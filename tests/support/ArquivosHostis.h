@@ -1,0 +1,175 @@
+// Files from outside made to hurt, written by the tests themselves: a named pipe where a file is
+// expected, pictures whose text inflates far past their pixels, pictures cut short. And two guards:
+// a call that would wait for good ends the test process instead of stalling the run, and the memory
+// a step takes is measured in a process of its own.
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace hostis {
+
+inline bool criaFifo(const QString &caminho) { return ::mkfifo(QFile::encodeName(caminho).constData(), 0600) == 0; }
+
+// While it lives, a call that never returns (the open of a pipe nobody writes to) ends the test
+// process with SIGALRM after `segundos`, so that the run reports the test instead of stalling.
+class SemEsperaSemFim {
+public:
+    explicit SemEsperaSemFim(unsigned segundos = 60) { ::alarm(segundos); }
+    ~SemEsperaSemFim() { ::alarm(0); }
+    SemEsperaSemFim(const SemEsperaSemFim &) = delete;
+    SemEsperaSemFim &operator=(const SemEsperaSemFim &) = delete;
+};
+
+// A named pipe called `nome` in a folder of its own, for as long as it lives; meanwhile a call that
+// would wait on it ends the test process instead (SemEsperaSemFim).
+class Cano {
+public:
+    explicit Cano(const QString &nome) : caminho_(pasta_.filePath(nome)), criado_(criaFifo(caminho_)) {}
+    const QString &caminho() const { return caminho_; }
+    bool criado() const { return criado_; }
+
+private:
+    QTemporaryDir pasta_;
+    QString caminho_;
+    bool criado_;
+    SemEsperaSemFim guarda_;
+};
+
+// What `passo` did when run in a child process of its own (so that nothing the test did before
+// counts): its answer, and how much the peak memory of the process grew meanwhile, in KB (-1 when the
+// child died). The step reports through its answer only: a gtest check inside it would not reach
+// the test.
+struct Medida {
+    bool certo = false;
+    long kb = -1;
+};
+
+inline Medida medeMemoria(const std::function<bool()> &passo)
+{
+    auto pico = [] {
+        struct rusage r {};
+        ::getrusage(RUSAGE_SELF, &r);
+        return long(r.ru_maxrss);
+    };
+    int canal[2];
+    if (::pipe(canal) != 0) return {};
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        ::close(canal[0]);
+        const long antes = pico();
+        Medida m;
+        try {
+            m.certo = passo();
+        } catch (...) {
+        }
+        m.kb = pico() - antes;
+        [[maybe_unused]] const auto escrito = ::write(canal[1], &m, sizeof m);
+        ::_exit(0);
+    }
+    ::close(canal[1]);
+    Medida m;
+    if (filho < 0 || ::read(canal[0], &m, sizeof m) != sizeof m) m = {};
+    ::close(canal[0]);
+    if (filho > 0) ::waitpid(filho, nullptr, 0);
+    return m;
+}
+
+inline quint32 crc32(const QByteArray &dados)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (const char b : dados) {
+        c ^= quint8(b);
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+inline QByteArray grandeEndian32(quint32 v)
+{
+    QByteArray r(4, '\0');
+    qToBigEndian(v, r.data());
+    return r;
+}
+
+// One PNG chunk of type `tipo` (four letters) holding `dados`.
+inline QByteArray pedacoPng(const char *tipo, const QByteArray &dados)
+{
+    const QByteArray corpo = QByteArray(tipo, 4) + dados;
+    return grandeEndian32(quint32(dados.size())) + corpo + grandeEndian32(crc32(corpo));
+}
+
+// The bytes of `imagem` written as `formato` ("PNG", "JPG", "BMP").
+inline QByteArray bytesDe(const QImage &imagem, const char *formato, int qualidade = -1)
+{
+    QByteArray b;
+    QBuffer buffer(&b);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, formato, qualidade);
+    return b;
+}
+
+// A picture of `lado` x `lado` pixels of noise: its compressed data is as long as a photo's.
+inline QImage ruido(int lado)
+{
+    QImage r(lado, lado, QImage::Format_RGB32);
+    quint32 x = 12345;
+    for (int y = 0; y < lado; ++y)
+        for (int i = 0; i < lado; ++i) r.setPixel(i, y, (x = x * 1103515245u + 12345u) >> 8);
+    return r;
+}
+
+// A 64 x 64 PNG carrying `textos` text chunks of 1 MiB each once inflated, compressed ones (zTXt
+// and iTXt in turn) with a short plain one (tEXt) every tenth: about 1 KB of file per MiB of text.
+inline QByteArray pngComTextos(int textos)
+{
+    QImage pixels(64, 64, QImage::Format_RGB32);
+    pixels.fill(qRgb(200, 120, 40));
+    const QByteArray png = bytesDe(pixels, "PNG");
+    const QByteArray comprimido = qCompress(QByteArray(1 << 20, 'A'), 9).mid(4);   // zlib stream, no length
+    QByteArray texto;
+    for (int i = 0; i < textos; ++i) {
+        const QByteArray chave = "Comment" + QByteArray::number(i);
+        if (i % 10 == 9)
+            texto += pedacoPng("tEXt", chave + '\0' + QByteArray(1000, 'B'));
+        else if (i % 2)
+            texto += pedacoPng("iTXt", chave + QByteArray("\0\1\0\0\0", 5) + comprimido);
+        else
+            texto += pedacoPng("zTXt", chave + QByteArray("\0\0", 2) + comprimido);
+    }
+    return png.left(33) + texto + png.mid(33);   // right after the 8-byte signature and IHDR
+}
+
+// `jpeg` with `quantos` comments of `tamanho` bytes each and an EXIF block, right after its start.
+inline QByteArray jpegComComentarios(const QByteArray &jpeg, int quantos, int tamanho)
+{
+    QByteArray extra;
+    auto segmento = [&](char marcador, const QByteArray &dados) {
+        QByteArray s("\xFF", 1);
+        s += marcador;
+        QByteArray comprimento(2, '\0');
+        qToBigEndian(quint16(dados.size() + 2), comprimento.data());
+        extra += s + comprimento + dados;
+    };
+    segmento(char(0xE1), QByteArray("Exif\0\0", 6) + QByteArray(2000, 'E'));
+    for (int i = 0; i < quantos; ++i) segmento(char(0xFE), QByteArray(tamanho, char('a' + i % 26)));
+    return jpeg.left(2) + extra + jpeg.mid(2);
+}
+
+inline bool grava(const QString &caminho, const QByteArray &dados)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size();
+}
+
+}   // namespace hostis
