@@ -229,7 +229,8 @@ void Teclado::semControles(QWidget *w)
         const QString limpo = ui::semControles(texto);
         if (limpo == texto)
             return;
-        const int cursor = le->cursorPosition();
+        // The caret stays after the same character: before it, the characters that left are gone.
+        const int cursor = int(ui::semControles(texto.left(le->cursorPosition())).size());
         le->setText(limpo);
         le->setModified(true);   // still the user's edit, with the caret where it was
         le->setCursorPosition(cursor);

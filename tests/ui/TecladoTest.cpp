@@ -62,8 +62,10 @@ TEST(Teclado, TypedLettersBecomeUpperCaseAccentsIncludedAndNothingElseChanges)
 }
 
 // A line break, a tab, NUL, a C1 control or a line separator pasted, typed or committed by an input
-// method becomes a blank where it stood; the text the program puts there is not touched.
-TEST(Teclado, ControlCharactersArriveAsBlanks)
+// method becomes a blank where it stood; an invisible format character (a direction override or
+// mark, a zero-width character, a soft hyphen, a tag) and half of a character cut in two leave, the
+// caret staying after the same letter; the text the program puts there is not touched.
+TEST(Teclado, ControlCharactersArriveAsBlanksAndInvisibleOnesLeave)
 {
     QLineEdit e;
     Teclado::padrao(&e);
@@ -71,9 +73,16 @@ TEST(Teclado, ControlCharactersArriveAsBlanks)
     cb.setEditable(true);
     Teclado::semControles(&cb);
     const std::pair<QString, QString> casos[] = {
-        {QStringLiteral("JOAO\r\nSILVA"), QStringLiteral("JOAO  SILVA")}, {QStringLiteral("ANA\tLIMA"), QStringLiteral("ANA LIMA")},
-        {QStringLiteral("BIA") + QChar(u'\0') + QStringLiteral("COSTA"), QStringLiteral("BIA COSTA")}, {QStringLiteral("CAIO\u0085REIS"), QStringLiteral("CAIO REIS")},
-        {QStringLiteral("DORA\u2028MELO\u2029"), QStringLiteral("DORA MELO ")}, {QStringLiteral("ÉRICA MÜLLER"), QStringLiteral("ÉRICA MÜLLER")},
+        {QStringLiteral("JOAO\r\nSILVA"), QStringLiteral("JOAO  SILVA")},
+        {QStringLiteral("ANA\tLIMA"), QStringLiteral("ANA LIMA")},
+        {QStringLiteral("BIA") + QChar(u'\0') + QStringLiteral("COSTA"), QStringLiteral("BIA COSTA")},
+        {QStringLiteral("CAIO\u0085REIS"), QStringLiteral("CAIO REIS")},
+        {QStringLiteral("DORA\u2028MELO\u2029"), QStringLiteral("DORA MELO ")},
+        {QStringLiteral("ÉRICA MÜLLER"), QStringLiteral("ÉRICA MÜLLER")},
+        {QStringLiteral("\u202EANA SILVA\u202C \u200FJOSE"), QStringLiteral("ANA SILVA JOSE")},
+        {QStringLiteral("MA\u200BRI\u00ADA\u2066 LU\u200DZ\uFEFF\u2069\u200E"), QStringLiteral("MARIA LUZ")},
+        {QStringLiteral("ZOE") + QString::fromUcs4(U"\U000E0041") + QStringLiteral("\tRUI"), QStringLiteral("ZOE RUI")},
+        {QStringLiteral("LIA") + QChar(0xD83D), QStringLiteral("LIA")},
     };
     for (const auto &[colado, esperado] : casos) {
         for (QLineEdit *alvo : {&e, cb.lineEdit()}) {
@@ -87,7 +96,7 @@ TEST(Teclado, ControlCharactersArriveAsBlanks)
     }
     e.clear();
     QInputMethodEvent im;
-    im.setCommitString(QStringLiteral("A\u2028B"));
+    im.setCommitString(QStringLiteral("A\u2028B\u200B"));
     QCoreApplication::sendEvent(&e, &im);
     EXPECT_EQ(e.text(), QStringLiteral("A B"));
 
