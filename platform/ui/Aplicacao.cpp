@@ -19,7 +19,7 @@ std::vector<Aplicacao::Descritor> &descritores()
 }
 } // namespace
 
-Aplicacao::Aplicacao(int &argc, char **argv) : QApplication(argc, argv) { Teclado::teclasDeAcesso(this); }
+Aplicacao::Aplicacao(int &argc, char **argv) : QApplication(argc, argv) { Teclado::regrasGerais(this); }
 
 void Aplicacao::descreveErros(Descritor descritor) { descritores().push_back(std::move(descritor)); }
 

@@ -1,12 +1,16 @@
 #include "Teclado.h"
 
+#include "CaixaMascara.h"
 #include "TextoLimpo.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -105,17 +109,44 @@ bool ehEnter(const QKeyEvent *k)
         && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
 }
 
-// The access keys of every window, watched on the application.
-class TeclasDeAcesso : public QObject {
+// A key that types its text: printable, without Ctrl, Alt or Meta (editing keys and shortcuts
+// type nothing).
+bool imprimivel(const QKeyEvent *k)
+{
+    const QString texto = k->text();
+    return !texto.isEmpty() && texto.at(0).isPrint() &&
+           !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+Teclado *tecladoDe(QWidget *w)
+{
+    return w->findChild<Teclado *>(QStringLiteral("kvd_teclado"), Qt::FindDirectChildrenOnly);
+}
+
+// Qt's own value for a line edit that sets no limit.
+constexpr int semLimiteDoQt = 32767;
+
+}   // namespace
+
+// The rules of every window, watched on the application: access keys, and what a box with a
+// length limit takes.
+class Teclado::RegrasGerais : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override
     {
-        if (e->type() == QEvent::Shortcut) return teclaDeAcesso(obj, static_cast<QShortcutEvent *>(e));
-        if (e->type() == QEvent::KeyPress) return altSemDestino(obj, static_cast<QKeyEvent *>(e));
-        return false;
+        switch (e->type()) {
+        case QEvent::Shortcut: return teclaDeAcesso(obj, static_cast<QShortcutEvent *>(e));
+        case QEvent::KeyPress: {
+            auto *k = static_cast<QKeyEvent *>(e);
+            return altSemDestino(obj, k) || teclaNaCaixa(obj, k);
+        }
+        case QEvent::InputMethod: return textoDoMetodo(obj, static_cast<QInputMethodEvent *>(e));
+        case QEvent::ContextMenu: return menuDaCaixa(obj, static_cast<QContextMenuEvent *>(e));
+        default: return false;
+        }
     }
 
 private:
@@ -150,15 +181,110 @@ private:
         if (k->text().isEmpty() || !k->text().at(0).isPrint()) return false;
         return obj->isWidgetType() && !qobject_cast<QMenu *>(obj) && !qobject_cast<QMenuBar *>(obj);
     }
+
+    // The one-line box that what reaches `obj` is typed into, when it limits its length (a
+    // maximum length, or a limit on typing); nullptr otherwise. A masked box has its own places.
+    static QLineEdit *caixaComLimite(QObject *obj, QWidget **controle = nullptr)
+    {
+        auto *w = qobject_cast<QWidget *>(obj);
+        if (!w) return nullptr;
+        if (auto *le = qobject_cast<QLineEdit *>(w); le && qobject_cast<QComboBox *>(le->parentWidget()))
+            w = le->parentWidget();   // a drop-down's box: the idiom sits on the drop-down
+        auto *le = qobject_cast<QLineEdit *>(alvoDoTexto(w));
+        if (!le || le->isReadOnly() || !le->inputMask().isEmpty() || qobject_cast<CaixaMascara *>(le)) return nullptr;
+        const Teclado *t = tecladoDe(w);
+        if (le->maxLength() >= semLimiteDoQt && !(t && t->limite_ > 0)) return nullptr;
+        if (controle) *controle = w;
+        return le;
+    }
+
+    // A box that holds only the blank holds nothing (the blank stands for an empty value): what
+    // is typed or pasted into it replaces the blank instead of coming beside it, where it would
+    // take one of the box's places and be trimmed away on saving, taking the last letter's place.
+    static void brancoDaLugar(QLineEdit *le)
+    {
+        if (le->text() == QStringLiteral(" ")) le->selectAll();
+    }
+
+    // The places a text arriving now may take in the box, without what is selected (which it
+    // replaces).
+    static qsizetype lugares(QWidget *controle, QLineEdit *le)
+    {
+        return le->maxLength() - textoQueFica(controle).size();
+    }
+
+    static bool teclaNaCaixa(QObject *obj, QKeyEvent *k)
+    {
+        QWidget *controle = nullptr;
+        QLineEdit *le = caixaComLimite(obj, &controle);
+        if (!le) return false;
+        if (k->matches(QKeySequence::Paste)) {
+            cola(controle, le);
+            return true;
+        }
+        if (!imprimivel(k)) return false;
+        brancoDaLugar(le);
+        // A character that no longer fits whole is not typed: Qt would keep half of it.
+        const QString texto = k->text();
+        const QString inteiro = inicioQueCabe(texto, lugares(controle, le));
+        if (inteiro == texto) return false;
+        if (inteiro.isEmpty()) return true;
+        QKeyEvent troca(k->type(), k->key(), k->modifiers(), inteiro, k->isAutoRepeat(), k->count());
+        QCoreApplication::sendEvent(obj, &troca);
+        return true;
+    }
+
+    static bool textoDoMetodo(QObject *obj, QInputMethodEvent *im)
+    {
+        QWidget *controle = nullptr;
+        QLineEdit *le = caixaComLimite(obj, &controle);
+        if (!le || im->commitString().isEmpty()) return false;
+        brancoDaLugar(le);
+        const QString inteiro = inicioQueCabe(im->commitString(), lugares(controle, le));
+        if (inteiro == im->commitString()) return false;
+        QInputMethodEvent troca(im->preeditString(), im->attributes());
+        troca.setCommitString(inteiro, im->replacementStart(), im->replacementLength());
+        QCoreApplication::sendEvent(obj, &troca);
+        return true;
+    }
+
+    // A paste takes what fits of the clipboard's text, cut between characters, into the place of
+    // the selection or of the lone blank. Control and invisible characters leave first where the
+    // box takes none, so that they take no places.
+    static void cola(QWidget *controle, QLineEdit *le)
+    {
+        QString texto = QGuiApplication::clipboard()->text();
+        if (const Teclado *t = tecladoDe(controle); t && t->semControles_) texto = ui::semControles(texto);
+        brancoDaLugar(le);
+        texto = inicioQueCabe(texto, lugares(controle, le));
+        if (!texto.isEmpty() || le->hasSelectedText()) le->insert(texto);
+    }
+
+    // The box's own menu, whose "Colar" pastes as the keys do.
+    static bool menuDaCaixa(QObject *obj, QContextMenuEvent *e)
+    {
+        QWidget *controle = nullptr;
+        QLineEdit *le = caixaComLimite(obj, &controle);
+        if (!le || obj != le || le->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+        QMenu *menu = le->createStandardContextMenu();
+        // Qt wires its "Colar" by the slot's name in some versions and by pointer in others.
+        for (QAction *acao : menu->actions())
+            if (QObject::disconnect(acao, &QAction::triggered, le, &QLineEdit::paste) |
+                QObject::disconnect(acao, SIGNAL(triggered()), le, SLOT(paste())))
+                QObject::connect(acao, &QAction::triggered, le, [c = QPointer<QWidget>(controle), le] {
+                    if (c) cola(c, le);
+                });
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(e->globalPos());
+        return true;
+    }
 };
 
-} // namespace
-
-void Teclado::teclasDeAcesso(QCoreApplication *app)
+void Teclado::regrasGerais(QCoreApplication *app)
 {
-    const QString nome = QStringLiteral("kvd_teclas_de_acesso");
+    const QString nome = QStringLiteral("kvd_regras_gerais");
     if (app->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly)) return;
-    auto *regras = new TeclasDeAcesso(app);
+    auto *regras = new RegrasGerais(app);
     regras->setObjectName(nome);
     app->installEventFilter(regras);
 }

@@ -11,10 +11,14 @@
 //
 // Works on QLineEdit, QPlainTextEdit/QTextEdit, editable QComboBox and QAbstractSpinBox.
 //
-// Two rules hold in every window at once, installed on the application (ui::Aplicacao does it):
-// an access key ("&Localizar": Alt+L) moves the focus to its button before it presses it, so the
-// box that had the focus runs its leave handler first, as a click with the mouse does; and an
-// Alt+letter that is no window's access key types nothing.
+// Some rules hold in every window at once, installed on the application (ui::Aplicacao does it):
+// - an access key ("&Localizar": Alt+L) moves the focus to its button before it presses it, so the
+//   box that had the focus runs its leave handler first, as a click with the mouse does;
+// - an Alt+letter that is no window's access key types nothing;
+// - in a box with a length limit, a box that holds only the blank " " holds nothing: the first
+//   key, paste or input-method text replaces the blank, however the box got the focus; and the
+//   limit never splits a character (a letter and its combining accent, the two halves of an emoji):
+//   what does not fit whole stays out.
 #pragma once
 
 #include <QObject>
@@ -66,13 +70,15 @@ public:
     // move, so they count as no typing for the boxes that blank or clear something on a key.
     static bool digita(const QKeyEvent *k);
 
-    // Installs the program-wide access-key rules above on `app`; once is enough.
-    static void teclasDeAcesso(QCoreApplication *app);
+    // Installs the program-wide rules above on `app`; once is enough.
+    static void regrasGerais(QCoreApplication *app);
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
+    class RegrasGerais;
+
     explicit Teclado(QWidget *w);
     static Teclado *de(QWidget *w);
 

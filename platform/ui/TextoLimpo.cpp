@@ -1,5 +1,6 @@
 #include "TextoLimpo.h"
 
+#include <QTextBoundaryFinder>
 
 namespace ui {
 
@@ -38,6 +39,16 @@ QString semControles(const QString &s)
             r += QStringView(s).mid(i, tamanho);
     }
     return r;
+}
+
+QString inicioQueCabe(const QString &s, qsizetype lugares)
+{
+    if (s.size() <= lugares) return s;
+    if (lugares <= 0) return {};
+    QTextBoundaryFinder letras(QTextBoundaryFinder::Grapheme, s);
+    letras.setPosition(lugares);
+    if (!letras.isAtBoundary()) letras.toPreviousBoundary();
+    return s.left(qMax<qsizetype>(letras.position(), 0));
 }
 
 QString valorImpresso(const QString &s)

@@ -22,6 +22,11 @@ bool ehInvisivel(char32_t c);
 // is half of a character cut in two (a surrogate without its pair).
 QString semControles(const QString &s);
 
+// The longest start of `s` that takes at most `lugares` places (UTF-16 units, as the boxes count
+// them) and ends between two characters as the reader sees them: a letter keeps its combining
+// accents and a symbol outside the basic plane its two halves, or they stay out together.
+QString inicioQueCabe(const QString &s, qsizetype lugares);
+
 // A value as every printout and file carries it. A masked box stores its literals and a "_" in each
 // place not typed yet: a value with no letter or digit was never typed and is empty; one without
 // letters (digits typed into a mask: a CPF, a CNPJ, a CEP, a phone) loses the "_" of the places
