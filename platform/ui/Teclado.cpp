@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
@@ -128,8 +129,8 @@ constexpr int semLimiteDoQt = 32767;
 
 }   // namespace
 
-// The rules of every window, watched on the application: access keys, and what a box with a
-// length limit takes.
+// The rules of every window, watched on the application: access keys, Enter on a button, and what
+// a box with a length limit takes.
 class Teclado::RegrasGerais : public QObject {
 public:
     using QObject::QObject;
@@ -141,7 +142,7 @@ protected:
         case QEvent::Shortcut: return teclaDeAcesso(obj, static_cast<QShortcutEvent *>(e));
         case QEvent::KeyPress: {
             auto *k = static_cast<QKeyEvent *>(e);
-            return altSemDestino(obj, k) || teclaNaCaixa(obj, k);
+            return altSemDestino(obj, k) || enterNoBotao(obj, k) || teclaNaCaixa(obj, k);
         }
         case QEvent::InputMethod: return textoDoMetodo(obj, static_cast<QInputMethodEvent *>(e));
         case QEvent::ContextMenu: return menuDaCaixa(obj, static_cast<QContextMenuEvent *>(e));
@@ -180,6 +181,17 @@ private:
         if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier))) return false;
         if (k->text().isEmpty() || !k->text().at(0).isPrint()) return false;
         return obj->isWidgetType() && !qobject_cast<QMenu *>(obj) && !qobject_cast<QMenuBar *>(obj);
+    }
+
+    // Enter on a command button that has the focus presses it, whatever the window's default
+    // button: the windows move the focus onto a button so that the next Enter presses it. Held
+    // down, it presses once, as Space does. The plugin's buttons are not pressed by keys.
+    static bool enterNoBotao(QObject *obj, QKeyEvent *k)
+    {
+        auto *botao = qobject_cast<QPushButton *>(obj);
+        if (!botao || !ehEnter(k)) return false;
+        if (!k->isAutoRepeat() && botao->isEnabled() && botao->isVisible()) botao->click();
+        return true;
     }
 
     // The one-line box that what reaches `obj` is typed into, when it limits its length (a

@@ -15,6 +15,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -284,6 +285,53 @@ TEST(Teclado, TheLengthLimitNeverSplitsACharacter)
             EXPECT_EQ(caixa->text().toStdString(), depois.toStdString());
         }
     }
+}
+
+// Enter on a command button that has the focus presses it, in a dialog with another default button
+// and in the main window alike; held down, it presses once. In a box Enter still moves on.
+TEST(Teclado, EnterOnAFocusedButtonPressesIt)
+{
+    QDialog d;
+    auto *l = new QVBoxLayout(&d);
+    auto *caixa = new QLineEdit(&d);
+    auto *localizar = new QPushButton("&Localizar", &d), *outro = new QPushButton("Ou&tro", &d);
+    localizar->setAutoDefault(false);   // as the program's windows make their buttons
+    outro->setAutoDefault(false);
+    outro->setDefault(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{caixa, localizar, outro}) l->addWidget(w);
+    Teclado::enterComoTab(caixa);
+    int localizados = 0, outros = 0;
+    QObject::connect(localizar, &QPushButton::clicked, [&] { ++localizados; });
+    QObject::connect(outro, &QPushButton::clicked, [&] { ++outros; });
+    ativaJanela(d);
+
+    caixa->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), localizar);
+    EXPECT_EQ(localizados, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(localizados, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(localizados, 2);
+    // Held down: the first press, then the keyboard's repeats.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repete(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &repete);
+    }
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(localizados, 3);
+    EXPECT_EQ(outros, 0);
+
+    QMainWindow principal;
+    auto *sair = new QPushButton("Sai&r", &principal);
+    principal.setCentralWidget(sair);
+    int saidas = 0;
+    QObject::connect(sair, &QPushButton::clicked, [&] { ++saidas; });
+    ativaJanela(principal);
+    sair->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(saidas, 1);
 }
 
 TEST(Teclado, DigitBoxesTakeDigitsEditingKeysAndOneDecimalComma)
