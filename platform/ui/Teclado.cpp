@@ -210,12 +210,13 @@ private:
         return le;
     }
 
-    // A box that holds only the blank holds nothing (the blank stands for an empty value): what
-    // is typed or pasted into it replaces the blank instead of coming beside it, where it would
-    // take one of the box's places and be trimmed away on saving, taking the last letter's place.
+    // A box that holds only the blank the program put there holds nothing (the blank stands for
+    // an empty value): what is typed or pasted into it replaces the blank instead of coming beside
+    // it, where it would take one of the box's places and be trimmed away on saving, taking the
+    // last letter's place. A blank the user typed is the user's.
     static void brancoDaLugar(QLineEdit *le)
     {
-        if (le->text() == QStringLiteral(" ")) le->selectAll();
+        if (!le->isModified() && le->text() == QStringLiteral(" ")) le->selectAll();
     }
 
     // The places a text arriving now may take in the box, without what is selected (which it
@@ -225,21 +226,27 @@ private:
         return le->maxLength() - textoQueFica(controle).size();
     }
 
+    // Whether the box's maximum length would cut `texto` inside a character: Qt keeps as many
+    // places as are left, half an emoji or a letter without its accent included. A cut between
+    // two characters, or none, is Qt's to make (a box that writes over its places takes its keys
+    // itself).
+    static bool partiria(const QString &texto, qsizetype lugar)
+    {
+        return lugar >= 0 && lugar < texto.size() && inicioQueCabe(texto, lugar).size() != lugar;
+    }
+
     static bool teclaNaCaixa(QObject *obj, QKeyEvent *k)
     {
         QWidget *controle = nullptr;
         QLineEdit *le = caixaComLimite(obj, &controle);
         if (!le) return false;
-        if (k->matches(QKeySequence::Paste)) {
-            cola(controle, le);
-            return true;
-        }
+        if (k->matches(QKeySequence::Paste)) return cola(controle, le);
         if (!imprimivel(k)) return false;
         brancoDaLugar(le);
-        // A character that no longer fits whole is not typed: Qt would keep half of it.
         const QString texto = k->text();
-        const QString inteiro = inicioQueCabe(texto, lugares(controle, le));
-        if (inteiro == texto) return false;
+        const qsizetype lugar = lugares(controle, le);
+        if (!partiria(texto, lugar)) return false;
+        const QString inteiro = inicioQueCabe(texto, lugar);
         if (inteiro.isEmpty()) return true;
         QKeyEvent troca(k->type(), k->key(), k->modifiers(), inteiro, k->isAutoRepeat(), k->count());
         QCoreApplication::sendEvent(obj, &troca);
@@ -252,24 +259,30 @@ private:
         QLineEdit *le = caixaComLimite(obj, &controle);
         if (!le || im->commitString().isEmpty()) return false;
         brancoDaLugar(le);
-        const QString inteiro = inicioQueCabe(im->commitString(), lugares(controle, le));
-        if (inteiro == im->commitString()) return false;
+        const qsizetype lugar = lugares(controle, le);
+        if (!partiria(im->commitString(), lugar)) return false;
         QInputMethodEvent troca(im->preeditString(), im->attributes());
-        troca.setCommitString(inteiro, im->replacementStart(), im->replacementLength());
+        troca.setCommitString(inicioQueCabe(im->commitString(), lugar), im->replacementStart(),
+                              im->replacementLength());
         QCoreApplication::sendEvent(obj, &troca);
         return true;
     }
 
-    // A paste takes what fits of the clipboard's text, cut between characters, into the place of
-    // the selection or of the lone blank. Control and invisible characters leave first where the
-    // box takes none, so that they take no places.
-    static void cola(QWidget *controle, QLineEdit *le)
+    // A paste takes the clipboard's text into the place of the selection or of the lone blank.
+    // Where the box takes no control or invisible characters they leave first, so that they take
+    // no places, and what does not fit is cut between characters. False when Qt's own paste does
+    // the same.
+    static bool cola(QWidget *controle, QLineEdit *le)
     {
-        QString texto = QGuiApplication::clipboard()->text();
-        if (const Teclado *t = tecladoDe(controle); t && t->semControles_) texto = ui::semControles(texto);
+        const QString copiado = QGuiApplication::clipboard()->text();
+        const Teclado *t = tecladoDe(controle);
+        QString texto = t && t->semControles_ ? ui::semControles(copiado) : copiado;
         brancoDaLugar(le);
-        texto = inicioQueCabe(texto, lugares(controle, le));
+        const qsizetype lugar = lugares(controle, le);
+        if (texto == copiado && !partiria(texto, lugar)) return false;
+        texto = inicioQueCabe(texto, lugar);
         if (!texto.isEmpty() || le->hasSelectedText()) le->insert(texto);
+        return true;
     }
 
     // The box's own menu, whose "Colar" pastes as the keys do.
@@ -284,7 +297,7 @@ private:
             if (QObject::disconnect(acao, &QAction::triggered, le, &QLineEdit::paste) |
                 QObject::disconnect(acao, SIGNAL(triggered()), le, SLOT(paste())))
                 QObject::connect(acao, &QAction::triggered, le, [c = QPointer<QWidget>(controle), le] {
-                    if (c) cola(c, le);
+                    if (!c || !cola(c, le)) le->paste();
                 });
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(e->globalPos());
