@@ -16,10 +16,10 @@
 //   box that had the focus runs its leave handler first, as a click with the mouse does;
 // - an Alt+letter that is no window's access key types nothing;
 // - Enter on a command button that has the focus presses it;
-// - in a box with a length limit, a box that holds only the blank " " holds nothing: the first
-//   key, paste or input-method text replaces the blank, however the box got the focus; and the
-//   limit never splits a character (a letter and its combining accent, the two halves of an emoji):
-//   what does not fit whole stays out.
+// - a box with a length limit that holds only the blank " " the program put there holds nothing:
+//   the first key, paste or input-method text replaces the blank, however the box got the focus;
+//   and the limit never splits a character (a letter and its combining accent, the two halves of
+//   an emoji): what does not fit whole stays out.
 #pragma once
 
 #include <QObject>

@@ -1,6 +1,7 @@
 #include "TextoLimpo.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace ui {
 

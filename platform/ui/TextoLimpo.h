@@ -13,8 +13,8 @@ namespace ui {
 // True for C0 (U+0000-U+001F), DEL, C1 (U+0080-U+009F) and the line and paragraph separators.
 bool ehControle(char32_t c);
 
-// True for the characters Unicode classes as format characters (category Cf): they take no room
-// on the screen and only steer how the letters around them show.
+// True for the characters Unicode classes as format characters (category Cf): nearly all take no
+// room on the screen and only steer how the letters around them show.
 bool ehInvisivel(char32_t c);
 
 // `s` with every control character turned into one blank (where the text broke, a blank keeps the
