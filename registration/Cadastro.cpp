@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 
 namespace cadastro {
@@ -87,6 +88,18 @@ QString confereCpfResponsavel(const QString &digitos)
 
 // ---- Validation ----
 
+namespace {
+
+// A name has at least one letter or digit: one made only of blanks, signs or emoji (which the
+// printouts' fonts do not draw) prints as an empty line.
+bool temNome(const QString &nome)
+{
+    const auto c = nome.toUcs4();
+    return std::any_of(c.cbegin(), c.cend(), [](char32_t u) { return QChar::isLetterOrNumber(u); });
+}
+
+}   // namespace
+
 SaidaValidacao validaCadastro(const EntradaValidacao &e)
 {
     SaidaValidacao s;
@@ -95,7 +108,8 @@ SaidaValidacao validaCadastro(const EntradaValidacao &e)
         s.valido = false;
     };
 
-    if (e.nome.trimmed().isEmpty()) falha("Faltou o nome.", "txtnome");
+    if (!temNome(e.nome))
+        falha("Faltou o nome.", "txtnome");
     else if (e.cidadeNasc.trimmed().isEmpty()) falha("Faltou a cidade de nascimento", "txtcidade_nasc");
     else if (e.textoEstado[0].isEmpty()) falha("Faltou o estado em que nasceu.", "lstestado(1)");
     else if (e.turmaCargo.trimmed().isEmpty()) falha("Faltou o cargo ou função do funcionário.", "txtturmacargo");

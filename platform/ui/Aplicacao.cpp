@@ -2,6 +2,7 @@
 
 #include "CaixaInesperada.h"
 #include "ErroNumerado.h"
+#include "Janelas.h"
 #include "MsgBox.h"
 #include "ProgramaEncerrado.h"
 #include "Teclado.h"
@@ -19,7 +20,11 @@ std::vector<Aplicacao::Descritor> &descritores()
 }
 } // namespace
 
-Aplicacao::Aplicacao(int &argc, char **argv) : QApplication(argc, argv) { Teclado::teclasDeAcesso(this); }
+Aplicacao::Aplicacao(int &argc, char **argv) : QApplication(argc, argv)
+{
+    Teclado::regrasGerais(this);
+    janelas::devolveTecladoDosDialogos(this);
+}
 
 void Aplicacao::descreveErros(Descritor descritor) { descritores().push_back(std::move(descritor)); }
 

@@ -117,15 +117,11 @@ void mostra(CaixaVista &c, QWidget *janela)
 
 void CaixasReais::responde(CaixaVista &c)
 {
-    // The box stands over the window that shows it and gives it the keyboard back when it closes.
-    // Without a window manager nobody else gives it back: the window would stay inactive, and the
-    // control that the program then puts the focus on would never hear of it (no focus-in, no
-    // selection). Between one box closing and the next one of a series, the keyboard may be on
-    // its way back and no window active: the box then stands over the window active last.
-    const QPointer<QWidget> janela = janelas::abridor(nullptr);
-    mostra(c, janela);
-    if (janela && janela->isVisible() && QApplication::activeWindow() != janela)
-        janela->activateWindow();
+    // The box stands over the window that shows it, which gets the keyboard back when it closes
+    // (janelas::devolveTecladoDosDialogos). Between one box closing and the next one of a series,
+    // the keyboard may be on its way back and no window active: the box then stands over the
+    // window active last.
+    mostra(c, janelas::abridor(nullptr));
 }
 
 } // namespace ui

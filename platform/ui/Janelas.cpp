@@ -1,5 +1,6 @@
 #include "Janelas.h"
 
+#include "Formulario.h"
 #include "Geometria.h"
 #include "RegistroFormularios.h"
 
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -307,6 +309,41 @@ void aoEsconder(QWidget *janela, QWidget *abridor)
     if (ativa && ativa != janela)
         return;
     abridor->activateWindow();
+}
+
+namespace {
+
+// Watches every dialog of the toolkit being hidden; the program's windows see to their own.
+class DevolveTeclado : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() != QEvent::Hide || e->spontaneous()) return false;
+        auto *dialogo = qobject_cast<QDialog *>(obj);
+        if (!dialogo || !dialogo->isWindow() || qobject_cast<Formulario *>(dialogo)) return false;
+        // The window it was opened over; one opened over none stood over the window active last.
+        QWidget *dono = dialogo->parentWidget() ? dialogo->parentWidget()->window() : abridor(dialogo);
+        if (!dono || dono == dialogo || !dono->isVisible()) return false;
+        // A box answered at once may close before the window system has told it has the keyboard:
+        // the window under it still counts as active, and nobody would give it back.
+        QWidget *ativa = QApplication::activeWindow();
+        if (!ativa || ativa == dialogo || ativa == dono) dono->activateWindow();
+        return false;
+    }
+};
+
+}   // namespace
+
+void devolveTecladoDosDialogos(QCoreApplication *app)
+{
+    const QString nome = QStringLiteral("kvd_devolve_teclado");
+    if (app->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly)) return;
+    auto *vigia = new DevolveTeclado(app);
+    vigia->setObjectName(nome);
+    app->installEventFilter(vigia);
 }
 
 void fechaPeloGerenciador(QWidget *janela, QObject *saida, QCloseEvent *e)

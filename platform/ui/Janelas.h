@@ -8,6 +8,7 @@
 #include <QSize>
 
 class QCloseEvent;
+class QCoreApplication;
 class QEvent;
 class QWidget;
 
@@ -55,6 +56,11 @@ void aoMover(QWidget *janela, QEvent *e);
 
 // A window that is hidden gives the activation back to the window that opened it when it held it.
 void aoEsconder(QWidget *janela, QWidget *abridor);
+
+// The toolkit's own dialogs (message and input boxes, the file and folder choosers, the print
+// dialog and the dialogs they open) do the same: when one closes holding the keyboard, the window
+// it stands over gets it back. Installed once on the application (ui::Aplicacao does it).
+void devolveTecladoDosDialogos(QCoreApplication *app);
 
 // A close the window manager asks for (close box, Alt+F4): it presses the window's exit button
 // when the window names one (refused while the button is disabled or hidden); without one, a window

@@ -1,12 +1,16 @@
 #include "Teclado.h"
 
+#include "CaixaMascara.h"
 #include "TextoLimpo.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
@@ -105,17 +110,44 @@ bool ehEnter(const QKeyEvent *k)
         && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
 }
 
-// The access keys of every window, watched on the application.
-class TeclasDeAcesso : public QObject {
+// A key that types its text: printable, without Ctrl, Alt or Meta (editing keys and shortcuts
+// type nothing).
+bool imprimivel(const QKeyEvent *k)
+{
+    const QString texto = k->text();
+    return !texto.isEmpty() && texto.at(0).isPrint() &&
+           !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+Teclado *tecladoDe(QWidget *w)
+{
+    return w->findChild<Teclado *>(QStringLiteral("kvd_teclado"), Qt::FindDirectChildrenOnly);
+}
+
+// Qt's own value for a line edit that sets no limit.
+constexpr int semLimiteDoQt = 32767;
+
+}   // namespace
+
+// The rules of every window, watched on the application: access keys, Enter on a button, and what
+// a box with a length limit takes.
+class Teclado::RegrasGerais : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override
     {
-        if (e->type() == QEvent::Shortcut) return teclaDeAcesso(obj, static_cast<QShortcutEvent *>(e));
-        if (e->type() == QEvent::KeyPress) return altSemDestino(obj, static_cast<QKeyEvent *>(e));
-        return false;
+        switch (e->type()) {
+        case QEvent::Shortcut: return teclaDeAcesso(obj, static_cast<QShortcutEvent *>(e));
+        case QEvent::KeyPress: {
+            auto *k = static_cast<QKeyEvent *>(e);
+            return altSemDestino(obj, k) || enterNoBotao(obj, k) || teclaNaCaixa(obj, k);
+        }
+        case QEvent::InputMethod: return textoDoMetodo(obj, static_cast<QInputMethodEvent *>(e));
+        case QEvent::ContextMenu: return menuDaCaixa(obj, static_cast<QContextMenuEvent *>(e));
+        default: return false;
+        }
     }
 
 private:
@@ -150,15 +182,134 @@ private:
         if (k->text().isEmpty() || !k->text().at(0).isPrint()) return false;
         return obj->isWidgetType() && !qobject_cast<QMenu *>(obj) && !qobject_cast<QMenuBar *>(obj);
     }
+
+    // Enter on a command button that has the focus presses it, whatever the window's default
+    // button: the windows move the focus onto a button so that the next Enter presses it. Held
+    // down, it presses once, as Space does. The plugin's buttons are not pressed by keys.
+    static bool enterNoBotao(QObject *obj, QKeyEvent *k)
+    {
+        auto *botao = qobject_cast<QPushButton *>(obj);
+        if (!botao || !ehEnter(k)) return false;
+        if (!k->isAutoRepeat() && botao->isEnabled() && botao->isVisible()) botao->click();
+        return true;
+    }
+
+    // The one-line box that what reaches `obj` is typed into, when it limits its length (a
+    // maximum length, or a limit on typing); nullptr otherwise. A masked box has its own places.
+    static QLineEdit *caixaComLimite(QObject *obj, QWidget **controle = nullptr)
+    {
+        auto *w = qobject_cast<QWidget *>(obj);
+        if (!w) return nullptr;
+        if (auto *le = qobject_cast<QLineEdit *>(w); le && qobject_cast<QComboBox *>(le->parentWidget()))
+            w = le->parentWidget();   // a drop-down's box: the idiom sits on the drop-down
+        auto *le = qobject_cast<QLineEdit *>(alvoDoTexto(w));
+        if (!le || le->isReadOnly() || !le->inputMask().isEmpty() || qobject_cast<CaixaMascara *>(le)) return nullptr;
+        const Teclado *t = tecladoDe(w);
+        if (le->maxLength() >= semLimiteDoQt && !(t && t->limite_ > 0)) return nullptr;
+        if (controle) *controle = w;
+        return le;
+    }
+
+    // A box that holds only the blank the program put there holds nothing (the blank stands for
+    // an empty value): what is typed or pasted into it replaces the blank instead of coming beside
+    // it, where it would take one of the box's places and be trimmed away on saving, taking the
+    // last letter's place. A blank the user typed is the user's.
+    static void brancoDaLugar(QLineEdit *le)
+    {
+        if (!le->isModified() && le->text() == QStringLiteral(" ")) le->selectAll();
+    }
+
+    // The places a text arriving now may take in the box, without what is selected (which it
+    // replaces).
+    static qsizetype lugares(QWidget *controle, QLineEdit *le)
+    {
+        return le->maxLength() - textoQueFica(controle).size();
+    }
+
+    // Whether the box's maximum length would cut `texto` inside a character: Qt keeps as many
+    // places as are left, half an emoji or a letter without its accent included. A cut between
+    // two characters, or none, is Qt's to make (a box that writes over its places takes its keys
+    // itself).
+    static bool partiria(const QString &texto, qsizetype lugar)
+    {
+        return lugar >= 0 && lugar < texto.size() && inicioQueCabe(texto, lugar).size() != lugar;
+    }
+
+    static bool teclaNaCaixa(QObject *obj, QKeyEvent *k)
+    {
+        QWidget *controle = nullptr;
+        QLineEdit *le = caixaComLimite(obj, &controle);
+        if (!le) return false;
+        if (k->matches(QKeySequence::Paste)) return cola(controle, le);
+        if (!imprimivel(k)) return false;
+        brancoDaLugar(le);
+        const QString texto = k->text();
+        const qsizetype lugar = lugares(controle, le);
+        if (!partiria(texto, lugar)) return false;
+        const QString inteiro = inicioQueCabe(texto, lugar);
+        if (inteiro.isEmpty()) return true;
+        QKeyEvent troca(k->type(), k->key(), k->modifiers(), inteiro, k->isAutoRepeat(), k->count());
+        QCoreApplication::sendEvent(obj, &troca);
+        return true;
+    }
+
+    static bool textoDoMetodo(QObject *obj, QInputMethodEvent *im)
+    {
+        QWidget *controle = nullptr;
+        QLineEdit *le = caixaComLimite(obj, &controle);
+        if (!le || im->commitString().isEmpty()) return false;
+        brancoDaLugar(le);
+        const qsizetype lugar = lugares(controle, le);
+        if (!partiria(im->commitString(), lugar)) return false;
+        QInputMethodEvent troca(im->preeditString(), im->attributes());
+        troca.setCommitString(inicioQueCabe(im->commitString(), lugar), im->replacementStart(),
+                              im->replacementLength());
+        QCoreApplication::sendEvent(obj, &troca);
+        return true;
+    }
+
+    // A paste takes the clipboard's text into the place of the selection or of the lone blank.
+    // Where the box takes no control or invisible characters they leave first, so that they take
+    // no places, and what does not fit is cut between characters. False when Qt's own paste does
+    // the same.
+    static bool cola(QWidget *controle, QLineEdit *le)
+    {
+        const QString copiado = QGuiApplication::clipboard()->text();
+        const Teclado *t = tecladoDe(controle);
+        QString texto = t && t->semControles_ ? ui::semControles(copiado) : copiado;
+        brancoDaLugar(le);
+        const qsizetype lugar = lugares(controle, le);
+        if (texto == copiado && !partiria(texto, lugar)) return false;
+        texto = inicioQueCabe(texto, lugar);
+        if (!texto.isEmpty() || le->hasSelectedText()) le->insert(texto);
+        return true;
+    }
+
+    // The box's own menu, whose "Colar" pastes as the keys do.
+    static bool menuDaCaixa(QObject *obj, QContextMenuEvent *e)
+    {
+        QWidget *controle = nullptr;
+        QLineEdit *le = caixaComLimite(obj, &controle);
+        if (!le || obj != le || le->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+        QMenu *menu = le->createStandardContextMenu();
+        // Qt wires its "Colar" by the slot's name in some versions and by pointer in others.
+        for (QAction *acao : menu->actions())
+            if (QObject::disconnect(acao, &QAction::triggered, le, &QLineEdit::paste) |
+                QObject::disconnect(acao, SIGNAL(triggered()), le, SLOT(paste())))
+                QObject::connect(acao, &QAction::triggered, le, [c = QPointer<QWidget>(controle), le] {
+                    if (!c || !cola(c, le)) le->paste();
+                });
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(e->globalPos());
+        return true;
+    }
 };
 
-} // namespace
-
-void Teclado::teclasDeAcesso(QCoreApplication *app)
+void Teclado::regrasGerais(QCoreApplication *app)
 {
-    const QString nome = QStringLiteral("kvd_teclas_de_acesso");
+    const QString nome = QStringLiteral("kvd_regras_gerais");
     if (app->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly)) return;
-    auto *regras = new TeclasDeAcesso(app);
+    auto *regras = new RegrasGerais(app);
     regras->setObjectName(nome);
     app->installEventFilter(regras);
 }
@@ -229,7 +380,8 @@ void Teclado::semControles(QWidget *w)
         const QString limpo = ui::semControles(texto);
         if (limpo == texto)
             return;
-        const int cursor = le->cursorPosition();
+        // The caret stays after the same character: before it, the characters that left are gone.
+        const int cursor = int(ui::semControles(texto.left(le->cursorPosition())).size());
         le->setText(limpo);
         le->setModified(true);   // still the user's edit, with the caret where it was
         le->setCursorPosition(cursor);

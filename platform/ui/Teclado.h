@@ -11,10 +11,15 @@
 //
 // Works on QLineEdit, QPlainTextEdit/QTextEdit, editable QComboBox and QAbstractSpinBox.
 //
-// Two rules hold in every window at once, installed on the application (ui::Aplicacao does it):
-// an access key ("&Localizar": Alt+L) moves the focus to its button before it presses it, so the
-// box that had the focus runs its leave handler first, as a click with the mouse does; and an
-// Alt+letter that is no window's access key types nothing.
+// Some rules hold in every window at once, installed on the application (ui::Aplicacao does it):
+// - an access key ("&Localizar": Alt+L) moves the focus to its button before it presses it, so the
+//   box that had the focus runs its leave handler first, as a click with the mouse does;
+// - an Alt+letter that is no window's access key types nothing;
+// - Enter on a command button that has the focus presses it;
+// - a box with a length limit that holds only the blank " " the program put there holds nothing:
+//   the first key, paste or input-method text replaces the blank, however the box got the focus;
+//   and the limit never splits a character (a letter and its combining accent, the two halves of
+//   an emoji): what does not fit whole stays out.
 #pragma once
 
 #include <QObject>
@@ -52,7 +57,8 @@ public:
     // Whether `texto` typed now keeps the box within its limiteDigitado (true without one).
     static bool cabe(QWidget *w, const QString &texto);
     // Control characters typed or pasted into a one-line box (a line break, a tab, NUL, C1,
-    // U+2028/2029) become blanks as they arrive (ui::semControles), wherever the caret is.
+    // U+2028/2029) become blanks as they arrive, and invisible format characters (direction marks
+    // and overrides, zero-width characters) leave (ui::semControles), wherever the caret is.
     static void semControles(QWidget *w);
     // select all on focus + upper case + Enter to next + no control characters: what most text
     // boxes have.
@@ -65,13 +71,15 @@ public:
     // move, so they count as no typing for the boxes that blank or clear something on a key.
     static bool digita(const QKeyEvent *k);
 
-    // Installs the program-wide access-key rules above on `app`; once is enough.
-    static void teclasDeAcesso(QCoreApplication *app);
+    // Installs the program-wide rules above on `app`; once is enough.
+    static void regrasGerais(QCoreApplication *app);
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
+    class RegrasGerais;
+
     explicit Teclado(QWidget *w);
     static Teclado *de(QWidget *w);
 

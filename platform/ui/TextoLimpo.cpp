@@ -1,5 +1,6 @@
 #include "TextoLimpo.h"
 
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace ui {
@@ -9,16 +10,46 @@ bool ehControle(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
+bool ehInvisivel(char32_t c) { return QChar::category(c) == QChar::Other_Format; }
+
 QString semControles(const QString &s)
 {
+    // The characters of `s` one by one, with their length; a half of a pair whose other half is
+    // missing (a cut made by a count of places) is -1: it is no character at all and leaves too.
+    const auto caractere = [&s](qsizetype i, qsizetype &tamanho) -> qint64 {
+        const QChar c = s.at(i);
+        tamanho = 1;
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            tamanho = 2;
+            return QChar::surrogateToUcs4(c, s.at(i + 1));
+        }
+        return c.isSurrogate() ? -1 : c.unicode();
+    };
+    const auto limpo = [](qint64 c) { return c >= 0 && !ehControle(char32_t(c)) && !ehInvisivel(char32_t(c)); };
     // A text without any (nearly every one) is handed back shared, not copied.
-    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return ehControle(c.unicode()); }))
-        return s;
-    QString r = s;
-    for (QChar &c : r)
-        if (ehControle(c.unicode()))
-            c = u' ';
+    qsizetype i = 0, tamanho = 0;
+    while (i < s.size() && limpo(caractere(i, tamanho))) i += tamanho;
+    if (i == s.size()) return s;
+    QString r = s.left(i);
+    r.reserve(s.size());
+    for (; i < s.size(); i += tamanho) {
+        const qint64 c = caractere(i, tamanho);
+        if (c >= 0 && ehControle(char32_t(c)))
+            r += u' ';
+        else if (limpo(c))
+            r += QStringView(s).mid(i, tamanho);
+    }
     return r;
+}
+
+QString inicioQueCabe(const QString &s, qsizetype lugares)
+{
+    if (s.size() <= lugares) return s;
+    if (lugares <= 0) return {};
+    QTextBoundaryFinder letras(QTextBoundaryFinder::Grapheme, s);
+    letras.setPosition(lugares);
+    if (!letras.isAtBoundary()) letras.toPreviousBoundary();
+    return s.left(qMax<qsizetype>(letras.position(), 0));
 }
 
 QString valorImpresso(const QString &s)

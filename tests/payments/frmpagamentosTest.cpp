@@ -15,6 +15,7 @@
 #include "platform/dao/Collation.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/DiscoComFalhas.h"
+#include "tests/support/EventosReais.h"
 #include "tests/support/Modal.h"
 
 #include <QApplication>
@@ -387,6 +388,27 @@ TEST_F(JanelaPagamentos, EscolhasQueSeExcluem)
     f().txtmatrícula->setFocus();
     EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00001"));
     EXPECT_EQ(f().cbonome->currentText(), u("ANA"));
+}
+
+// Enter in the registration box moves the focus to "&Localizar", and a second Enter presses it: the
+// student typed in is found as a click on the button finds them.
+TEST_F(JanelaPagamentos, EnterNaMatriculaLevaAoLocalizarEOutroEnterOPressiona)
+{
+    f().Show();
+    ativaJanela(f());
+    mouse(QTest::MouseClick, f().txtmatrícula);
+    ASSERT_EQ(QApplication::focusWidget(), f().txtmatrícula);
+    QTest::keyClicks(QApplication::focusWidget(), u("a2023-00001"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f().cmdlocalizar);
+    EXPECT_TRUE(f().cmdlocalizar->isEnabled());
+    EXPECT_FALSE(f().frmfinanceira->isVisibleTo(&f()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(f().cmdlocalizar->isEnabled());
+    EXPECT_TRUE(f().frmfinanceira->isVisibleTo(&f()));
+    EXPECT_EQ(f().cbonome->currentText(), u("ANA"));
+    EXPECT_EQ(f().txtmensalidade->text(), u("300,00"));
 }
 
 TEST_F(JanelaPagamentos, LocalEmBrancoRecusado)

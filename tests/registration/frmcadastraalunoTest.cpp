@@ -58,6 +58,11 @@ protected:
     {
         f().txtnome->selectAll();
         digita(f().txtnome, u("ana çá"));
+        preencheMenosONome();
+    }
+    // Every field a new student needs but the name.
+    void preencheMenosONome()
+    {
         digita(f().msknascimento, dataCurta("04/05/2010").remove(u'/'));
         f().txtcidade_nasc->setText(u("NITERÓI"));
         frmcadastraaluno::selecionaLinha(f().lstestado[1], 1);
@@ -172,6 +177,70 @@ TEST_F(JanelaCadastro, ControlesColadosViramBrancos)
     ASSERT_EQ(q.rows.size(), 1u);
     EXPECT_EQ(q.rows[0][0].toString(), u("JOAO  1SILVA"));
     EXPECT_EQ(q.rows[0][1].toString().trimmed(), u("RUA B"));
+}
+
+// The cleared window holds the blank in the name box. A click into the box and a name of 50
+// characters typed key by key: the blank takes none of the 50 places, and the name is stored whole.
+TEST_F(JanelaCadastro, NomeDe50LetrasDigitadoDepoisDeUmCliqueGravaInteiro)
+{
+    turma(u("T1"), 30);
+    novoAluno(u("A2024-00001"));
+    ativaJanela(f());
+    ASSERT_EQ(f().txtnome->text(), u(" "));
+    deixaCorrer();   // the window has come up and selected the box's text
+    mouse(QTest::MouseClick, f().txtnome);
+    ASSERT_EQ(QApplication::focusWidget(), f().txtnome);
+    const QString nome = u("MARIA APARECIDA DA CONCEIÇÃO GONÇALVES DE ASSUNÇÃO");
+    ASSERT_EQ(nome.size(), 50);
+    digita(QApplication::focusWidget(), nome.toLower());
+    EXPECT_EQ(f().txtnome->text(), nome);
+    preencheMenosONome();
+    caixas->espera(u("Confirma o cadastro ?"), vbYes).espera(u("Continuar Matriculando ?"), vbNo);
+    COM_CAIXAS(f().sscmdmatricular_Click());
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(db().scalar(u("SELECT nome FROM pessoal WHERE \"matrícula\" = 'A2024-00001'")).toString(), nome);
+}
+
+// A name pasted with invisible characters (direction overrides and marks, zero-width ones, a soft
+// hyphen) keeps only what showed, in its order; 49 letters and an emoji pasted into the 50 places
+// keep the 49 letters, not half of the emoji; a name with no letter or digit (emoji alone, signs)
+// is a name missing.
+TEST_F(JanelaCadastro, NomeColadoSemInvisiveisNemMeioCaractereENomeSemLetraFalta)
+{
+    turma(u("T1"), 30);
+    novoAluno(u("A2024-00001"));
+    preencheAluno();
+    ativaJanela(f());
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString quarentaENove = u("JOAO ") + QString(44, u'X');
+    const std::pair<QString, QString> colados[] = {
+        {u("\u202EANA SILVA\u202C \u200FJOSE"), u("ANA SILVA JOSE")},
+        {u("MA\u200BRI\u00ADA\u2066 LU\u200DZ\uFEFF\u2069"), u("MARIA LUZ")},
+        {quarentaENove + emoji, quarentaENove},
+    };
+    for (const auto &[colado, esperado] : colados) {
+        // Into the box from another one: the click selects the name there, which the paste replaces.
+        mouse(QTest::MouseClick, f().txtnomepai);
+        mouse(QTest::MouseClick, f().txtnome);
+        ASSERT_EQ(QApplication::focusWidget(), f().txtnome);
+        QGuiApplication::clipboard()->setText(colado);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(f().txtnome->text(), esperado) << colado.toStdString();
+    }
+    caixas->espera(u("Confirma o cadastro ?"), vbYes).espera(u("Continuar Matriculando ?"), vbNo);
+    COM_CAIXAS(f().sscmdmatricular_Click());
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(db().scalar(u("SELECT nome FROM pessoal WHERE \"matrícula\" = 'A2024-00001'")).toString(), quarentaENove);
+
+    f().cmdalterar_Click();
+    for (const QString &semLetra : {emoji + emoji, u(" - . "), emoji + u("\u200D") + emoji}) {
+        f().txtnome->setText(semLetra);
+        caixas->espera(u("Faltou o nome."));
+        COM_CAIXAS(f().sscmdmatricular_Click());
+        ASSERT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(QApplication::focusWidget(), f().txtnome);
+    }
+    EXPECT_EQ(db().scalar(u("SELECT nome FROM pessoal WHERE \"matrícula\" = 'A2024-00001'")).toString(), quarentaENove);
 }
 
 // Tocantins, the last row of the three state lists: chosen, stored and shown again on that row; the

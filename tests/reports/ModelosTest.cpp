@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
+#include <algorithm>
 
 namespace {
 
@@ -248,37 +249,68 @@ const QStringList &nomesLongos()
     return n;
 }
 
-// Every template prints each of those names whole wherever it prints a person's name (on one line
-// or on several, never below 6 points), and the transcript's certificate sentence built from three
-// of them whole in its box; with the longest values everywhere else, nothing overlaps.
+// The printed lines that start one of `nomes`, each joined to the lines under it that go on with
+// the same name (a name printed on several lines): every one must end as the whole name. A line
+// cut short, with or without "…", ends as less.
+QStringList nomesCortados(const QList<ui::PrinterOp> &ops, const QStringList &nomes)
+{
+    QStringList cortados;
+    QList<QString> linhas;
+    for (const ui::PrinterOp &op : ops)
+        if (op.tipo == ui::PrinterOp::Texto && !op.texto.trimmed().isEmpty()) linhas << op.texto.trimmed();
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        QString inicio = linhas[i];
+        for (const QString &reticencias : {u("…"), u("...")})
+            if (inicio.endsWith(reticencias)) inicio.chop(reticencias.size());
+        for (const QString &nome : nomes) {
+            if (inicio.size() < 3 || !nome.startsWith(inicio)) continue;
+            QString junto = linhas[i];
+            for (qsizetype j = i + 1; junto != nome && j < linhas.size() && nome.startsWith(junto + u(" ") + linhas[j]);
+                 ++j)
+                junto += u(" ") + linhas[j];
+            if (junto != nome) cortados << u("\"") + junto + u("\" em vez de \"") + nome + u("\"");
+        }
+    }
+    return cortados;
+}
+
+// Every template prints each person's name whole wherever it prints one (on one line or on several,
+// never below 6 points): the student's, the father's and the mother's, each its own name, so that
+// none is taken for another printed whole; and the transcript's certificate sentence built from
+// three of them whole in its box. With the longest values everywhere else, nothing overlaps.
 TEST_F(ModelosTest, EveryNameOfUpTo50CharactersPrintsWhole)
 {
-    for (const QString &nome : nomesLongos()) {
-        ASSERT_LE(nome.size(), 50);
+    const QStringList &nomes = nomesLongos();
+    for (const QString &nome : nomes) ASSERT_LE(nome.size(), 50);
+    for (qsizetype rodada = 0; rodada < nomes.size(); ++rodada) {
         for (const QString &modelo : catalogo()) {
-            SCOPED_TRACE((modelo + u(" / ") + nome).toStdString());
+            SCOPED_TRACE((modelo + u(" / rodada ") + QString::number(rodada)).toStdString());
             const report::Modelo m = carrega(modelo);
             preenche(m, m.colunas > 1 ? m.colunas + 1 : 3);
-            QStringList campos;
+            // Each name field of the template, by its key, and the name it holds.
+            QList<std::pair<QString, QString>> impressos;
+            qsizetype proximo = rodada;
             for (const report::NomeCampo &c : m.campos()) {
                 const QString campo = c.campo.toLower();
                 // Amounts a school takes in: three rows whose totals reach 9.999.999,99; counts and
                 // numbers of their own size.
                 const dao::FieldDef *f = schema::layoutAtual(c.tabela).campo(c.campo);
+                const bool ehNome = campo == u("nome") || campo == u("nome_pai") || campo == u("nome_mãe");
                 const Variant valor = f->type == dao::dbCurrency ? Variant(dao::Currency::fromDouble(3333333.33))
                                       : f->type == dao::dbLong || f->type == dao::dbInteger  ? Variant(999)
                                       : f->type == dao::dbDouble || f->type == dao::dbSingle ? Variant(99.99)
-                                      : campo == u("nome") || campo == u("nome_pai") || campo == u("nome_mãe")
-                                          ? Variant(nome)
-                                          : Variant();
+                                      : ehNome ? Variant(nomes[proximo++ % nomes.size()])
+                                               : Variant();
                 if (valor.isNull() || valor.isEmpty()) continue;
                 db().execute(u("UPDATE \"") + c.tabela + u("\" SET \"") + c.campo + u("\" = ?"), {valor});
                 bool impresso = false;
                 for (const report::Banda *b : bandas(m))
                     for (const Elemento &e : b->elementos)
                         impresso = impresso || (e.tipo == Elemento::Campo && e.campo == c);
-                if (valor.isText() && impresso) campos << c.chave();
+                if (ehNome && impresso) impressos.append({c.chave(), valor.toString()});
             }
+            ASSERT_LE(proximo - rodada, nomes.size()) << "mais campos de nome que nomes distintos";
+            const QString &nome = nomes[rodada];
             const QString certificado = u("Certificamos que ") + nome + u(", Filho(a) de ") + nome + u(" e de ") +
                                         nome + u(", natural de ") + nome.left(40) +
                                         u(" - RJ, nascido(a) em 28/12/2088.");
@@ -288,16 +320,20 @@ TEST_F(ModelosTest, EveryNameOfUpTo50CharactersPrintsWhole)
             });
             const QStringList falhas = sobreposicoes(impressora->operacoes(), larguraUtil(m));
             EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u("\n")).toStdString();
-            QStringList esperados;
-            if (!campos.isEmpty()) esperados << nome;
-            if (modelo == u("historico.rpt")) esperados << certificado;
             const QString impresso = textos().join(QLatin1Char(' '));
-            for (const QString &e : esperados)
-                EXPECT_TRUE(impresso.contains(e)) << campos.join(u(", ")).toStdString() << "\n"
-                                                  << textos().join(u(" | ")).toStdString();
+            for (const auto &[campo, seu] : impressos)
+                EXPECT_TRUE(impresso.contains(seu)) << campo.toStdString() << ": " << seu.toStdString() << "\n"
+                                                    << textos().join(u(" | ")).toStdString();
+            const QStringList cortados = nomesCortados(impressora->operacoes(), nomes);
+            EXPECT_TRUE(cortados.isEmpty()) << cortados.join(u("\n")).toStdString();
+            if (modelo == u("historico.rpt")) {
+                EXPECT_TRUE(impresso.contains(certificado)) << textos().join(u(" | ")).toStdString();
+            }
             for (const ui::PrinterOp &op : impressora->operacoes()) {
                 if (op.tipo != ui::PrinterOp::Texto) continue;
-                if (op.texto.size() > 3 && (nome.contains(op.texto) || certificado.contains(op.texto))) {
+                const bool deNome =
+                    std::any_of(nomes.cbegin(), nomes.cend(), [&](const QString &n) { return n.contains(op.texto); });
+                if (op.texto.size() > 3 && (deNome || certificado.contains(op.texto))) {
                     EXPECT_GE(op.tamanho, 6.0) << op.texto.toStdString();
                 }
                 EXPECT_FALSE(op.texto.startsWith(u("#"))) << textos().join(u(" | ")).toStdString();

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -307,6 +309,44 @@ TEST_F(Janelas, MessageWithNoActiveWindowGivesTheKeyboardBackToTheLastOne)
     EXPECT_EQ(caixas.textos.size(), 1);
     EXPECT_EQ(dono, &cadastro);
     EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &cadastro; }));
+}
+
+// Without a window manager nobody else gives the keyboard back when one of the toolkit's own
+// dialogs closes: after the print dialog, the PDF save dialog and the file and folder choosers the
+// window they stood over has it again, and its access key (Alt+R on "Sai&r") works at once.
+TEST_F(Janelas, TheToolkitsDialogsGiveTheKeyboardBackToTheirWindow)
+{
+    const std::pair<const char *, std::function<void(QWidget *)>> dialogos[] = {
+        {"print dialog",
+         [](QWidget *janela) {
+             QPrinter impressora;
+             QPrintDialog dialogo(&impressora, janela);
+             dialogo.exec();
+         }},
+        {"PDF save dialog", [](QWidget *) { EscolheArquivoSalvar("Salvar como PDF", {}, "PDF (*.pdf)"); }},
+        {"file chooser", [](QWidget *) { EscolheArquivo("Escolha a planilha", {}, "Planilhas (*.xls)"); }},
+        {"folder chooser", [](QWidget *) { EscolhePasta("Pasta do backup"); }},
+    };
+    for (const auto &[nome, abre] : dialogos) {
+        SCOPED_TRACE(nome);
+        frmfixa::saidas = 0;
+        frmfixa &f = Form<frmfixa>();
+        ativaJanela(f);
+        bool fechou = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *dialogo = QApplication::activeModalWidget(); dialogo && dialogo != &f) {
+                QTest::keyClick(dialogo, Qt::Key_Escape);
+                fechou = true;
+            }
+        });
+        abre(&f);
+        deixaCorrer();
+        EXPECT_TRUE(fechou);
+        EXPECT_TRUE(espera([&] { return QApplication::activeWindow() == &f; }));
+        if (QWindow *teclado = QGuiApplication::focusWindow()) QTest::keyClick(teclado, Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(frmfixa::saidas, 1);
+        UnloadAll();
+    }
 }
 
 TEST_F(Janelas, ActivatingTheMainWindowBringsAMinimisedModalDialogBack)

@@ -15,6 +15,8 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -62,8 +64,10 @@ TEST(Teclado, TypedLettersBecomeUpperCaseAccentsIncludedAndNothingElseChanges)
 }
 
 // A line break, a tab, NUL, a C1 control or a line separator pasted, typed or committed by an input
-// method becomes a blank where it stood; the text the program puts there is not touched.
-TEST(Teclado, ControlCharactersArriveAsBlanks)
+// method becomes a blank where it stood; an invisible format character (a direction override or
+// mark, a zero-width character, a soft hyphen, a tag) and half of a character cut in two leave, the
+// caret staying after the same letter; the text the program puts there is not touched.
+TEST(Teclado, ControlCharactersArriveAsBlanksAndInvisibleOnesLeave)
 {
     QLineEdit e;
     Teclado::padrao(&e);
@@ -71,9 +75,16 @@ TEST(Teclado, ControlCharactersArriveAsBlanks)
     cb.setEditable(true);
     Teclado::semControles(&cb);
     const std::pair<QString, QString> casos[] = {
-        {QStringLiteral("JOAO\r\nSILVA"), QStringLiteral("JOAO  SILVA")}, {QStringLiteral("ANA\tLIMA"), QStringLiteral("ANA LIMA")},
-        {QStringLiteral("BIA") + QChar(u'\0') + QStringLiteral("COSTA"), QStringLiteral("BIA COSTA")}, {QStringLiteral("CAIO\u0085REIS"), QStringLiteral("CAIO REIS")},
-        {QStringLiteral("DORA\u2028MELO\u2029"), QStringLiteral("DORA MELO ")}, {QStringLiteral("ÉRICA MÜLLER"), QStringLiteral("ÉRICA MÜLLER")},
+        {QStringLiteral("JOAO\r\nSILVA"), QStringLiteral("JOAO  SILVA")},
+        {QStringLiteral("ANA\tLIMA"), QStringLiteral("ANA LIMA")},
+        {QStringLiteral("BIA") + QChar(u'\0') + QStringLiteral("COSTA"), QStringLiteral("BIA COSTA")},
+        {QStringLiteral("CAIO\u0085REIS"), QStringLiteral("CAIO REIS")},
+        {QStringLiteral("DORA\u2028MELO\u2029"), QStringLiteral("DORA MELO ")},
+        {QStringLiteral("ÉRICA MÜLLER"), QStringLiteral("ÉRICA MÜLLER")},
+        {QStringLiteral("\u202EANA SILVA\u202C \u200FJOSE"), QStringLiteral("ANA SILVA JOSE")},
+        {QStringLiteral("MA\u200BRI\u00ADA\u2066 LU\u200DZ\uFEFF\u2069\u200E"), QStringLiteral("MARIA LUZ")},
+        {QStringLiteral("ZOE") + QString::fromUcs4(U"\U000E0041") + QStringLiteral("\tRUI"), QStringLiteral("ZOE RUI")},
+        {QStringLiteral("LIA") + QChar(0xD83D), QStringLiteral("LIA")},
     };
     for (const auto &[colado, esperado] : casos) {
         for (QLineEdit *alvo : {&e, cb.lineEdit()}) {
@@ -87,12 +98,240 @@ TEST(Teclado, ControlCharactersArriveAsBlanks)
     }
     e.clear();
     QInputMethodEvent im;
-    im.setCommitString(QStringLiteral("A\u2028B"));
+    im.setCommitString(QStringLiteral("A\u2028B\u200B"));
     QCoreApplication::sendEvent(&e, &im);
     EXPECT_EQ(e.text(), QStringLiteral("A B"));
 
     e.setText(QStringLiteral("A\tB"));
     EXPECT_EQ(e.text(), QStringLiteral("A\tB"));
+}
+
+namespace {
+
+// Ctrl+V on the control that has the keyboard.
+void cola(const QString &texto)
+{
+    QGuiApplication::clipboard()->setText(texto);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+}
+
+// "Colar" of the box's own menu, opened with the right button.
+void colaPeloMenu(QLineEdit *caixa, const QString &texto)
+{
+    QGuiApplication::clipboard()->setText(texto);
+    QContextMenuEvent pedido(QContextMenuEvent::Mouse, caixa->rect().center(),
+                             caixa->mapToGlobal(caixa->rect().center()));
+    QCoreApplication::sendEvent(caixa, &pedido);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    const QString atalho = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction *colar = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text().endsWith(QLatin1Char('\t') + atalho)) colar = a;
+    ASSERT_TRUE(colar);
+    colar->trigger();
+    menu->close();
+}
+
+// Text an input method commits to the control that has the keyboard.
+void confirmaDoMetodo(const QString &texto)
+{
+    QInputMethodEvent im;
+    im.setCommitString(texto);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &im);
+}
+
+}   // namespace
+
+// A box that holds only the blank " " (the program's empty value) and limits its length takes the
+// first key typed, pasted or committed by an input method in the blank's place, however it got the
+// focus; its whole length is then there to type (the blank used to keep a place and lose the last
+// letter at the save). Boxes with and without the select-on-focus idiom, a drop-down's box, a box
+// limited on typing.
+TEST(Teclado, ABoxHoldingOnlyTheBlankTakesTheFirstKeyInItsPlace)
+{
+    struct Tipo {
+        const char *nome;
+        std::function<QWidget *(QWidget *)> cria;
+        QString cheio;   // as many characters as it takes
+    };
+    const Tipo tipos[] = {
+        {"text box with the idiom",
+         [](QWidget *pai) {
+             auto *e = new QLineEdit(pai);
+             e->setMaxLength(8);
+             Teclado::padrao(e);
+             return static_cast<QWidget *>(e);
+         },
+         "MARIA DA"},
+        {"text box without select on focus",
+         [](QWidget *pai) {
+             auto *e = new QLineEdit(pai);
+             e->setMaxLength(8);
+             Teclado::maiusculas(e);
+             Teclado::enterComoTab(e);
+             return static_cast<QWidget *>(e);
+         },
+         "MARIA DA"},
+        {"drop-down's box",
+         [](QWidget *pai) {
+             auto *cb = new QComboBox(pai);
+             cb->setEditable(true);
+             cb->lineEdit()->setMaxLength(8);
+             Teclado::maiusculas(cb);
+             return static_cast<QWidget *>(cb);
+         },
+         "SUPERIOR"},
+        {"box limited on typing",
+         [](QWidget *pai) {
+             auto *e = new QLineEdit(pai);
+             Teclado::somenteDigitos(e, true);
+             Teclado::limiteDigitado(e, 6);
+             return static_cast<QWidget *>(e);
+         },
+         "123,45"},
+    };
+    struct Caminho {
+        const char *nome;
+        std::function<void(QLineEdit *antes, QWidget *caixa)> foca;
+    };
+    const Caminho caminhos[] = {
+        {"the program's focus", [](QLineEdit *, QWidget *caixa) { caixa->setFocus(); }},
+        {"Tab", [](QLineEdit *antes, QWidget *) { QTest::keyClick(antes, Qt::Key_Tab); }},
+        {"a click",
+         [](QLineEdit *, QWidget *caixa) {
+             mouse(QTest::MouseClick, caixa, Qt::LeftButton, caixa->rect().center() + QPoint(caixa->width() / 4, 0));
+         }},
+        {"a click into the box that has the focus",
+         [](QLineEdit *, QWidget *caixa) {
+             caixa->setFocus();
+             deixaCorrer();
+             mouse(QTest::MouseClick, caixa, Qt::LeftButton, caixa->rect().center() + QPoint(caixa->width() / 4, 0));
+         }},
+    };
+    struct Chegada {
+        const char *nome;
+        std::function<void(const QString &)> digita;
+    };
+    const Chegada chegadas[] = {
+        {"keys", [](const QString &t) { QTest::keyClicks(QApplication::focusWidget(), t); }},
+        {"Ctrl+V", [](const QString &t) { cola(t); }},
+        {"input method", [](const QString &t) { confirmaDoMetodo(t); }},
+    };
+    for (const Tipo &tipo : tipos) {
+        for (const Caminho &caminho : caminhos) {
+            for (const Chegada &chegada : chegadas) {
+                SCOPED_TRACE(std::string(tipo.nome) + ", " + caminho.nome + ", " + chegada.nome);
+                QDialog d;
+                auto *l = new QVBoxLayout(&d);
+                auto *antes = new QLineEdit(&d);
+                QWidget *caixa = tipo.cria(&d);
+                l->addWidget(antes);
+                l->addWidget(caixa);
+                auto *texto = qobject_cast<QLineEdit *>(caixa) ? static_cast<QLineEdit *>(caixa)
+                                                               : static_cast<QComboBox *>(caixa)->lineEdit();
+                texto->setText(" ");
+                ativaJanela(d);
+                antes->setFocus();
+                deixaCorrer();
+                caminho.foca(antes, caixa);
+                deixaCorrer();
+                ASSERT_EQ(QApplication::focusWidget(), caixa);
+                chegada.digita(tipo.cheio);
+                EXPECT_EQ(texto->text().toStdString(), tipo.cheio.toStdString());
+            }
+        }
+    }
+}
+
+// What a box's length limit does not take whole stays out: a letter with its combining accent,
+// an emoji (two halves of a pair, or several characters joined), typed, pasted with Ctrl+V or
+// with the box's menu, or committed by an input method. Half a character would be stored as "?".
+TEST(Teclado, TheLengthLimitNeverSplitsACharacter)
+{
+    QDialog d;
+    auto *l = new QVBoxLayout(&d);
+    auto *caixa = new QLineEdit(&d);
+    l->addWidget(caixa);
+    caixa->setMaxLength(6);
+    Teclado::padrao(caixa);
+    ativaJanela(d);
+    caixa->setFocus();
+    const QString sorriso = QString::fromUcs4(U"\U0001F600");
+    const QString polegar = QString::fromUcs4(U"\U0001F44D\U0001F3FD");
+    const QString eAgudo = QStringLiteral("E\u0301");
+    const std::tuple<QString, QString, QString> casos[] = {
+        // in the box, arriving, after
+        {"ABCD", sorriso, "ABCD" + sorriso}, {"ABCDE", sorriso, "ABCDE"},
+        {"ABCD", "X" + sorriso, "ABCDX"},    {"ABCDE", eAgudo, "ABCDE"},
+        {"ABCD", "X" + eAgudo, "ABCDX"},     {"ABCD", eAgudo + "X", "ABCD" + eAgudo},
+        {"AB", "X" + polegar + "Y", "ABX"},  {"A", polegar + "Y", "A" + polegar + "Y"},
+    };
+    const std::pair<const char *, std::function<void(const QString &)>> chegadas[] = {
+        {"key",
+         [](const QString &t) {
+             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, t, Qt::NoModifier);
+         }},
+        {"Ctrl+V", [](const QString &t) { cola(t); }},
+        {"menu", [caixa](const QString &t) { colaPeloMenu(caixa, t); }},
+        {"input method", [](const QString &t) { confirmaDoMetodo(t); }},
+    };
+    for (const auto &[antes, chega, depois] : casos) {
+        for (const auto &[nome, digita] : chegadas) {
+            SCOPED_TRACE(std::string(nome) + ": " + antes.toStdString() + " + " + chega.toStdString());
+            caixa->setText(antes);
+            caixa->end(false);
+            digita(chega);
+            EXPECT_EQ(caixa->text().toStdString(), depois.toStdString());
+        }
+    }
+}
+
+// Enter on a command button that has the focus presses it, in a dialog with another default button
+// and in the main window alike; held down, it presses once. In a box Enter still moves on.
+TEST(Teclado, EnterOnAFocusedButtonPressesIt)
+{
+    QDialog d;
+    auto *l = new QVBoxLayout(&d);
+    auto *caixa = new QLineEdit(&d);
+    auto *localizar = new QPushButton("&Localizar", &d), *outro = new QPushButton("Ou&tro", &d);
+    localizar->setAutoDefault(false);   // as the program's windows make their buttons
+    outro->setAutoDefault(false);
+    outro->setDefault(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{caixa, localizar, outro}) l->addWidget(w);
+    Teclado::enterComoTab(caixa);
+    int localizados = 0, outros = 0;
+    QObject::connect(localizar, &QPushButton::clicked, [&] { ++localizados; });
+    QObject::connect(outro, &QPushButton::clicked, [&] { ++outros; });
+    ativaJanela(d);
+
+    caixa->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), localizar);
+    EXPECT_EQ(localizados, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(localizados, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(localizados, 2);
+    // Held down: the first press, then the keyboard's repeats.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repete(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &repete);
+    }
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(localizados, 3);
+    EXPECT_EQ(outros, 0);
+
+    QMainWindow principal;
+    auto *sair = new QPushButton("Sai&r", &principal);
+    principal.setCentralWidget(sair);
+    int saidas = 0;
+    QObject::connect(sair, &QPushButton::clicked, [&] { ++saidas; });
+    ativaJanela(principal);
+    sair->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(saidas, 1);
 }
 
 TEST(Teclado, DigitBoxesTakeDigitsEditingKeysAndOneDecimalComma)
