@@ -3,6 +3,7 @@
 #include "platform/dao/Collation.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/CaixasReais.h"
 #include "platform/ui/CaixasRoteiro.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
@@ -18,6 +19,7 @@
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "tests/support/Caixas.h"
+#include "tests/support/Capturas.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/DiscoPequeno.h"
 #include "tests/support/EventosReais.h"
@@ -1259,6 +1261,65 @@ TEST_F(CompactadorTest, BancoVazioOuSemAsTabelasDaEscolaEhComoBancoFaltando)
         EXPECT_FALSE(db().isOpen());
         EXPECT_EQ(bytes(banco()), antes);
     }
+}
+
+// The window while a restore checks the file it brought back, and the boxes of a refused restore
+// and of a backup stopped by a full disk, as the program draws them.
+TEST_F(CompactadorTest, Capturas)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS")) GTEST_SKIP();
+    // Real boxes, each drawn into a picture and answered at once.
+    struct CaixasDesenhadas : ui::RespondeCaixas {
+        CaixasDesenhadas() : anterior(instala(this)) {}
+        ~CaixasDesenhadas() override { instala(anterior); }
+        void responde(ui::CaixaVista &c) override
+        {
+            static int vistas = 0;
+            const QString arquivo = pastaCapturas() + u("frmCompactador-caixa%1.png").arg(++vistas);
+            QTimer::singleShot(100, [arquivo] {
+                if (QWidget *caixa = QApplication::activeModalWidget()) {
+                    caixa->grab().save(arquivo);
+                    QTest::keyClick(caixa, Qt::Key_Return);
+                }
+            });
+            ui::CaixasReais().responde(c);
+        }
+        ui::RespondeCaixas *anterior;
+    };
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    auto &f = janela();
+    f.Show();
+    DiscoComFalhas disco;
+    disco.paraNaLeitura(u("/.restaura-"), 60, 1500);
+    bool tirou = false;
+    QTimer tique;
+    tique.setInterval(200);
+    QObject::connect(&tique, &QTimer::timeout, [&] {
+        if (tirou || ObtemAcao(f.txtZip->text()) != archive::acaoTestando) return;
+        tirou = true;
+        f.grab().save(pastaCapturas() + u("frmCompactador-conferindo.png"));
+    });
+    tique.start();
+    {
+        CaixasDesenhadas caixasReais;
+        EXPECT_TRUE(restaura(f));
+    }
+    tique.stop();
+    UnloadAll();
+
+    reinicia();
+    AbreBanco();
+    db().execute(u("CREATE TRIGGER apaga_os_outros AFTER INSERT ON pessoal BEGIN "
+                   "DELETE FROM pessoal WHERE rowid <> new.rowid; END"));
+    janela().cmdCompactar_Click();
+    CaixasDesenhadas caixasReais;
+    restaura(janela());
+    MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, u("/home/secretaria/.local/share/korvandile")),
+           vbOKOnly + vbCritical);
+    MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, u("/media/secretaria/PENDRIVE")), vbOKOnly + vbCritical);
+    UnloadAll();
 }
 
 TEST(JanelaBackup, ControlesAoCarregar)
