@@ -121,6 +121,21 @@ TEST_F(ExameDoBanco, OsArquivosDoProgramaDeCadaVersaoSaoAceitos)
     EXPECT_EQ(db().scalar(u("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong(), 1);
     db().close();
     EXPECT_EQ(diferencas(), QStringList());
+
+    // And an older file once starts have taken it (each step asks for the next start; they are all
+    // answered yes): every index a start makes is the program's.
+    struct Sim : ui::RespondeCaixas {
+        Sim() : anterior(instala(this)) {}
+        ~Sim() override { instala(anterior); }
+        void responde(ui::CaixaVista &c) override { c.resposta = c.botoes == vbYesNo ? vbYes : vbOK; }
+        ui::RespondeCaixas *anterior;
+    } sim;
+    reinicia();
+    QFile::remove(arquivo());
+    criaBanco(tiraColunasDosPassos);
+    for (int partida = 0; partida < 20 && abre(); ++partida) reinicia();
+    EXPECT_TRUE(schema::esquemaAtual());
+    EXPECT_EQ(diferencas(), QStringList());
 }
 
 TEST_F(ExameDoBanco, OQueOProgramaNaoFazEhDitoEmPalavras)
