@@ -680,9 +680,8 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
          true},
         {"pessoas com uma coluna só", comEscola(umaColuna),
          u("O banco de dados do backup foi modificado fora do programa e não pode ser usado: falta o campo "
-           "\"matrícula\" "
-           "na tabela \"pessoal\"; falta o campo \"turma\" na tabela \"pessoal\"; falta o campo \"curso\" na tabela "
-           "\"pessoal\"; e mais 22 diferenças.") +
+           "\"matrícula\" na tabela \"pessoal\"; falta o campo \"turma\" na tabela \"pessoal\"; falta o campo "
+           "\"curso\" na tabela \"pessoal\"; e mais 22 diferenças.") +
              naoAlterado,
          true},
     };
