@@ -1,6 +1,7 @@
 #include "reports/frmCompactador.h"
 
 #include "platform/archive/ArquivoZip.h"
+#include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,8 +29,12 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
+#include <bitset>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +60,17 @@ const char *const msgBackupEstranho =
     "O arquivo de backup não contém o banco de dados do programa. O banco de dados atual não foi alterado.";
 const char *const msgSenhaBackup =
     "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
+const char *const msgSoZeros = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele só tem "
+                               "zeros. O banco de dados atual não foi alterado.";
+const char *const msgOutroArquivo = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele é "
+                                    "outro tipo de arquivo. O banco de dados atual não foi alterado.";
+const char *const msgSemSenha = "O banco de dados do backup não é protegido por senha, como os do programa são: não "
+                                "foi gravado pelo programa. O banco de dados atual não foi alterado.";
+const char *const msgOutraPagina =
+    "O banco de dados do backup abre com a senha do programa, mas foi gravado em outro formato (páginas de %1 "
+    "bytes; o programa usa %2) e o programa não pode usá-lo. O banco de dados atual não foi alterado.";
+const char *const msgOutroEsquema = "O banco de dados do backup foi modificado fora do programa e não pode ser "
+                                    "usado: %1. O banco de dados atual não foi alterado.";
 const char *const msgNaoAlterado = " O banco de dados atual não foi alterado.";
 
 // The temporary folder in the program folder where a restore checks the file it brings back.
@@ -61,8 +78,130 @@ const char *const prefixoRestaura = ".restaura-";
 
 // Raised inside the restore for a refusal that has its own message.
 struct Recusa {
-    const char *mensagem;
+    QString mensagem;
 };
+
+// What the first bytes of the database taken out of an archive show it is not: a database of the
+// program is encrypted from its first byte, and encrypted pages look like noise. Nothing when they
+// may be one (an empty file is told once it shows no tables).
+void confereInicio(const QString &, const QByteArray &inicio)
+{
+    if (inicio.isEmpty()) return;
+    if (inicio.count('\0') == inicio.size()) throw Recusa{n(msgSoZeros)};
+    if (inicio.startsWith(QByteArray("SQLite format 3\0", 16))) throw Recusa{n(msgSemSenha)};
+    // Nearly every byte value turns up in a page of noise (240 or more of the 256 in every page of a
+    // school's file); text, pictures, documents and zeros come nowhere near.
+    if (inicio.size() >= dao::Database::pageSize) {
+        std::bitset<256> vistos;
+        for (qint64 i = 0; i < dao::Database::pageSize; ++i) vistos.set(uchar(inicio[i]));
+        if (vistos.count() < 200) throw Recusa{n(msgOutroArquivo)};
+    }
+}
+
+// Work runs off the window's thread while the window's event loop turns (foraDaJanela).
+bool lacoGirando = false;
+
+// Runs `trabalho` on a thread of its own while this thread's event loop turns, so that the window
+// paints and answers meanwhile; gives what it returns, or raises what it raised.
+template <class Trabalho>
+auto foraDaJanela(Trabalho trabalho) -> decltype(trabalho())
+{
+    const QScopedValueRollback<bool> girando(lacoGirando, true);
+    std::optional<decltype(trabalho())> resultado;
+    std::exception_ptr erro;
+    QEventLoop laco;
+    std::thread fio([&] {
+        try {
+            resultado.emplace(trabalho());
+        } catch (...) {
+            erro = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The loop ends early only when the whole program is told to end: the work is waited for all the
+    // same, as nothing of it may be left half done.
+    laco.exec();
+    fio.join();
+    if (erro) std::rethrow_exception(erro);
+    return std::move(*resultado);
+}
+
+// Takes the database `nome` out of the archive into `pasta` and checks it whole, off the window's
+// thread (nothing here touches a window or the program's connection): the database brought back,
+// or Recusa with what is wrong with it. `alvo` is where it is to go, as the user is told.
+QString trazEConfere(const QString &arquivo, const QString &nome, const QString &pasta, const QString &alvo,
+                     const QString &senha)
+{
+    QStringList escritos;
+    try {
+        escritos = DescompactaArquivo(arquivo, {nome}, pasta, confereInicio);
+    } catch (const archive::ArchiveError &e) {
+        // What could not be written is, as the user sees it, the database of the program folder.
+        if (e.arquivo().startsWith(pasta)) throw archive::ArchiveError(e.tipo(), e.descricao(), alvo);
+        throw;
+    }
+    if (escritos.isEmpty()) throw Recusa{n(msgBackupEstranho)};
+    const QString novo = escritos.first();
+
+    // A file that opens with the password may still be damaged: it would stop the program from ever
+    // starting again, so it never takes escola.mdb's place. Only a whole file whose first page does
+    // not open may be a database of another password: a file cut short, or one that fails past its
+    // first page, is damaged.
+    if (QFileInfo(novo).size() % dao::Database::pageSize != 0) throw Recusa{n(msgBackupDanificado)};
+    QStringList problemas;
+    try {
+        problemas = dao::verificaIntegridade(novo, senha, [&nome](int percentual) {
+            AvisaProgresso({archive::acaoTestando, nome, percentual});
+        });
+    } catch (const dao::DaoError &e) {
+        if (e.number() != dao::errNotADatabase) throw;
+        if (const int pagina = dao::paginaQueAbre(novo, senha))
+            throw Recusa{n(msgOutraPagina).arg(pagina).arg(dao::Database::pageSize)};
+        throw Recusa{n(msgSenhaBackup)};
+    }
+    if (!problemas.isEmpty()) throw Recusa{n(msgBackupDanificado)};
+
+    // A whole database may still hold another program's tables, or the program's with something
+    // else in them: either would stop the program from ever starting again, or run someone else's
+    // code at the next save.
+    QStringList diferencas;
+    const schema::EstadoBanco estado = schema::examinaEsquema(dao::leEsquema(novo, senha), &diferencas);
+    if (estado == schema::EstadoBanco::Estranho) throw Recusa{n(msgBackupEstranho)};
+    if (estado == schema::EstadoBanco::Alterado) {
+        constexpr int mostradas = 3;
+        QString quais = diferencas.mid(0, mostradas).join(n("; "));
+        if (const qsizetype outras = diferencas.size() - mostradas; outras > 0)
+            quais += n("; e mais %1 %2").arg(outras).arg(outras == 1 ? n("diferença") : n("diferenças"));
+        throw Recusa{n(msgOutroEsquema).arg(quais)};
+    }
+    AvisaProgresso({archive::acaoTestando, nome, 100});
+    return novo;
+}
+
+// Copies `de` to `para` and syncs it, off the window's thread; 0, or the system's error.
+int copiaSincronizada(const QString &de, const QString &para)
+{
+    QFile origem(de), destino(para);
+    if (!origem.open(QIODevice::ReadOnly)) return EACCES;
+    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return errno ? errno : EACCES;
+    const qint64 total = qMax<qint64>(1, origem.size());
+    QByteArray bloco(1 << 20, Qt::Uninitialized);
+    qint64 feito = 0;
+    int ultimo = -1;
+    qint64 lidos;
+    while ((lidos = origem.read(bloco.data(), bloco.size())) > 0) {
+        errno = 0;
+        if (destino.write(bloco.constData(), lidos) != lidos) return errno ? errno : EIO;
+        feito += lidos;
+        if (const int percentual = int(feito * 100 / total); percentual != ultimo) {
+            ultimo = percentual;
+            AvisaProgresso({archive::acaoCopiando, QFileInfo(de).fileName(), percentual});
+        }
+    }
+    if (lidos < 0) return EIO;
+    return ::fsync(destino.handle()) == 0 ? 0 : errno;
+}
 
 } // namespace
 
@@ -194,6 +333,30 @@ QString frmCompactador::caminhoArquivo() const
     return QDir(d1->currentData().toString()).filePath(txtArqCompactado->text());
 }
 
+// While a backup or a restore runs the window's buttons and drive list are off: nothing starts a
+// second one, and the window cannot be closed (a close from the window manager is "&Sair"'s).
+// Everything is as it was again however the work ends.
+struct frmCompactador::Ocupada {
+    explicit Ocupada(frmCompactador &f) : janela(f)
+    {
+        janela.ocupado_ = true;
+        for (QWidget *w : std::initializer_list<QWidget *>{f.d1, f.cmdCompactar, f.cmdcancelar, f.cmdDescompacta}) {
+            antes.append({w, w->isEnabled()});
+            w->setEnabled(false);
+        }
+    }
+    ~Ocupada()
+    {
+        for (const auto &[w, ligado] : std::as_const(antes)) w->setEnabled(ligado);
+        janela.ocupado_ = false;
+    }
+    Ocupada(const Ocupada &) = delete;
+    Ocupada &operator=(const Ocupada &) = delete;
+
+    frmCompactador &janela;
+    QList<QPair<QWidget *, bool>> antes;
+};
+
 void frmCompactador::cmdcancelar_Click()
 {
     if (ocupado_)
@@ -206,14 +369,17 @@ void frmCompactador::txtZip_Change()
     const QString registro = txtZip->text();
     lblProgresso->setText(DescreveAcao(ObtemAcao(registro)) + n(" ") + ObtemArquivo(registro) + n(" -> ") +
                           QString::number(ObtemPercentual(registro)) + n("%"));
-    QCoreApplication::processEvents();
+    // Work on the window's thread lets the line repaint here; work off it is told through the event
+    // loop, which already turns (and would take the next step in here, and the next, one inside
+    // the other).
+    if (!lacoGirando) QCoreApplication::processEvents();
 }
 
 void frmCompactador::cmdCompactar_Click()
 {
     if (ocupado_ || !cmdCompactar->isEnabled())
         return;
-    const QScopedValueRollback<bool> ocupado(ocupado_, true);   // free again however this ends
+    const Ocupada ocupada(*this);
     const QString arquivo = caminhoArquivo();
     const QString pasta = ui::Configuracao::pastaPrograma();
     try {
@@ -234,10 +400,19 @@ void frmCompactador::cmdCompactar_Click()
         lblProgresso->setText(QString());
         AbreBanco();
     } catch (const archive::ArchiveError &e) {
-        MsgBox(mensagemErroBackup(numeroDoErro(e)), vbOKOnly);
+        // The copy of the database is made in the program folder first: what fills up on the way
+        // to the archive is the chosen drive.
+        if (e.tipo() == archive::ArchiveError::SemEspaco)
+            MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, QFileInfo(arquivo).absolutePath()),
+                   vbOKOnly + vbCritical);
+        else
+            MsgBox(mensagemErroBackup(numeroDoErro(e)), vbOKOnly);
         return;
     } catch (const dao::DaoError &e) {
-        MsgBox(mensagemErroBackup(e.number()), vbOKOnly);
+        if (e.number() == dao::errDiskFull)
+            MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta), vbOKOnly + vbCritical);
+        else
+            MsgBox(mensagemErroBackup(e.number()), vbOKOnly);
         return;
     }
     Unload(this);
@@ -255,7 +430,7 @@ void frmCompactador::cmdDescompacta_Click()
                vbOKOnly);
         return;
     }
-    const QScopedValueRollback<bool> ocupado(ocupado_, true);   // free again however this ends
+    const Ocupada ocupada(*this);
     auto &db = dao::Database::instance();
     const bool estavaAberto = db.isOpen();
     QString falha;
@@ -263,7 +438,7 @@ void frmCompactador::cmdDescompacta_Click()
     try {
         restaura(arquivo);
     } catch (const Recusa &r) {
-        falha = n(r.mensagem);
+        falha = r.mensagem;
         botoes = vbOKOnly + vbCritical;
     } catch (const archive::ArchiveError &e) {
         botoes = vbOKOnly + vbCritical;
@@ -299,64 +474,46 @@ void frmCompactador::cmdDescompacta_Click()
     EncerraPrograma();
 }
 
-// Takes the database out of the archive into a folder of its own, makes sure it is a database that
-// opens with the program's password, and only then puts it in place of escola.mdb.
+// Takes the database out of the archive into a folder of its own, makes sure it is a whole database
+// of the program that opens with the program's password, and only then puts it in place of
+// escola.mdb. What takes long (reading the archive, checking the file, removing files of gigabytes)
+// runs off the window's thread; the school's database stays open until the last steps, which run
+// on the window's thread without a pause of the event loop, so that nothing else can touch the
+// database while it is closed.
 void frmCompactador::restaura(const QString &arquivo)
 {
     separados_.clear();
     const QString pasta = ui::Configuracao::pastaPrograma();
     const QString nome = txtArqOrigem->text();
     const QString alvo = QDir(pasta).filePath(nome);
+    const QString senha = ui::Configuracao::senhaBanco();
     // Beside the database, so that the final rename stays on one file system.
-    archive::removeSobras(pasta, n(prefixoRestaura));
+    foraDaJanela([&] {
+        archive::removeSobras(pasta, n(prefixoRestaura));
+        return true;
+    });
     QTemporaryDir temporaria(QDir(pasta).filePath(n(prefixoRestaura) + n("XXXXXX")));
     if (!temporaria.isValid())
         throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, alvo);
-    QStringList escritos;
-    try {
-        escritos = DescompactaArquivo(arquivo, {nome}, temporaria.path());
-    } catch (const archive::ArchiveError &e) {
-        // What could not be written is, as the user sees it, the database of the program folder.
-        if (e.arquivo().startsWith(temporaria.path()))
-            throw archive::ArchiveError(e.tipo(), e.descricao(), alvo);
-        throw;
-    }
-    if (escritos.isEmpty())
-        throw Recusa{msgBackupEstranho};
-    const QString novo = escritos.first();
-
-    // A file that opens with the password may still be damaged or hold another program's tables:
-    // either would stop the program from ever starting again, so it never takes escola.mdb's place.
-    // Only a whole file whose first page does not open may be a database of another password: a
-    // file cut short, or one that fails past its first page, is damaged.
-    if (QFileInfo(novo).size() % dao::Database::pageSize != 0)
-        throw Recusa{msgBackupDanificado};
-    auto &db = dao::Database::instance();
-    if (db.isOpen())
-        db.close();
-    schema::EstadoBanco estado = schema::EstadoBanco::Estranho;
-    try {
-        db.open(novo, ui::Configuracao::senhaBanco());
-        estado = schema::examinaBanco(db, true);
-        db.close();
-    } catch (const dao::DaoError &e) {
-        const bool aberto = db.isOpen();
-        if (aberto)
-            db.close();
-        if (!aberto && e.number() == dao::errNotValidPassword)
-            throw Recusa{msgSenhaBackup};
-        if (aberto || e.number() == dao::errNotADatabase)
-            throw Recusa{msgBackupDanificado};
-        throw;
-    }
-    if (estado == schema::EstadoBanco::Danificado)
-        throw Recusa{msgBackupDanificado};
-    if (estado == schema::EstadoBanco::Estranho)
-        throw Recusa{msgBackupEstranho};
+    // What the folder holds at the end (the file refused, the copy the restore replaced) goes too.
+    struct Esvazia {
+        QTemporaryDir &pasta;
+        ~Esvazia()
+        {
+            pasta.setAutoRemove(false);
+            try {
+                foraDaJanela([this] { return pasta.remove(); });
+            } catch (...) {
+                // Left for the next restore to remove.
+            }
+        }
+    } esvazia{temporaria};
+    const QString novo = foraDaJanela([&] { return trazEConfere(arquivo, nome, temporaria.path(), alvo, senha); });
 
     // What the engine keeps beside the current file (saves still in its log, the undo of a save cut
     // short) belongs to that file: settled into it or put aside, never played into the restored one.
-    const QString senha = ui::Configuracao::senhaBanco();
+    auto &db = dao::Database::instance();
+    if (db.isOpen()) db.close();
     const QDateTime agora = ui::Relogio::agora();
     const QString atual = ui::achaSemCaixa(pasta, nome);
     if (!atual.isEmpty() && QFileInfo(atual) != QFileInfo(alvo))
@@ -365,30 +522,51 @@ void frmCompactador::restaura(const QString &arquivo)
 
     // The file it replaces stays beside it, one copy, whole now that its log is in it: a wrong
     // archive chosen by mistake loses nothing. A second name for it, so that escola.mdb never goes
-    // missing on the way.
+    // missing on the way; a file system without links (FAT, exFAT) gets a copy of it instead. The
+    // copy it replaces goes into the temporary folder, to be removed with it.
+    const QString anterior = alvo + n(".anterior");
+    const QString velho = QDir(temporaria.path()).filePath(n("anterior"));
+    bool guardouVelho = false;
+    auto poeDeVolta = [&] {
+        if (guardouVelho) std::rename(QFile::encodeName(velho).constData(), QFile::encodeName(anterior).constData());
+    };
     if (!atual.isEmpty() && QFileInfo(atual).isFile()) {
-        const QString anterior = alvo + n(".anterior");
+        guardouVelho = QFileInfo(anterior).isFile() &&
+                       std::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(velho).constData()) == 0;
         const QString temporario = anterior + n(".tmp");
         QFile::remove(temporario);
-        if (::link(QFile::encodeName(atual).constData(), QFile::encodeName(temporario).constData()) != 0 ||
-            std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(anterior).constData()) != 0) {
+        int erro =
+            ::link(QFile::encodeName(atual).constData(), QFile::encodeName(temporario).constData()) == 0 ? 0 : errno;
+        if (erro == EPERM || erro == EOPNOTSUPP || erro == EMLINK)
+            erro = foraDaJanela([&] { return copiaSincronizada(atual, temporario); });
+        if (erro == 0 &&
+            std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(anterior).constData()) != 0)
+            erro = errno;
+        if (erro != 0) {
             QFile::remove(temporario);
-            throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, anterior, anterior);
+            poeDeVolta();
+            throw archive::ArchiveError(erro == ENOSPC || erro == EDQUOT ? archive::ArchiveError::SemEspaco
+                                                                         : archive::ArchiveError::AcessoNegado,
+                                        anterior, anterior);
         }
         QFile::setPermissions(anterior, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     // The school's data: for this user only.
     QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(alvo).constData()) != 0)
-        throw archive::ArchiveError(errno == ENOENT ? archive::ArchiveError::PastaIndisponivel
-                                                    : archive::ArchiveError::AcessoNegado,
+    if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(alvo).constData()) != 0) {
+        const int erro = errno;
+        poeDeVolta();
+        throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
+                                                   : archive::ArchiveError::AcessoNegado,
                                     alvo, alvo);
+    }
     // The file keeps one spelling: an old copy spelt otherwise would linger as a stale second database.
     for (const QString &outro : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
         for (const char *lado : {"", "-wal", "-shm", "-journal"})
             if (outro != nome + n(lado) && outro.compare(nome + n(lado), Qt::CaseInsensitive) == 0)
-                QFile::remove(QDir(pasta).filePath(outro));
+                std::rename(QFile::encodeName(QDir(pasta).filePath(outro)).constData(),
+                            QFile::encodeName(QDir(temporaria.path()).filePath(outro)).constData());
 }
 
 void RegistraJanelaBackup()

@@ -42,9 +42,10 @@ public:
     QString caminhoArquivo() const;
 
 private:
+    struct Ocupada;
     void restaura(const QString &arquivo);
     QList<dao::Database::SideFile> separados_;   // what the restore put aside beside the database
-    bool ocupado_ = false;   // a backup or restore is running: progress lets clicks through
+    bool ocupado_ = false;                       // a backup or restore is running: its event loop lets clicks through
 };
 
 // True for a volume mounted where removable media go: /media, /run/media or /mnt, or below them.

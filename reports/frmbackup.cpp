@@ -24,6 +24,7 @@
 #include <QStorageInfo>
 
 #include <memory>
+#include <sys/stat.h>
 
 using ui::cria;
 
@@ -47,22 +48,35 @@ QStringList arquivos(const QString &pasta, const char *ext)
     return r;
 }
 
+// The archiver's exit code for a disk it could not write to ("Disk full?").
+constexpr int arjDiscoCheio = 5;
+
 // One archiver run, waited for: "" or what went wrong.
 QString roda(const QString &arj, const QString &arquivo, const QStringList &origens)
 {
     if (origens.isEmpty())
         return {};
     QProcess p;
+    // The archives hold the school's data, the photos unencrypted: for this user only, as the zip
+    // backup, from the moment the archiver creates them.
+    p.setChildProcessModifier([] { ::umask(077); });
     // Add, volumes by free space, yes to every question, names without their folders.
     p.start(arj, QStringList{n("a"), n("-va"), n("-y"), n("-e"), arquivo} + origens);
     if (!p.waitForStarted())
         return n("Não foi possível iniciar o arquivador arj.");
     p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return n("O arquivador arj falhou ao gravar %1 (código %2).")
-            .arg(QDir::toNativeSeparators(arquivo))
-            .arg(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1);
-    return {};
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return {};
+    // It says no more than that it could not write: the drive is full when it has not the room for
+    // what was to go in.
+    qint64 tamanho = 0;
+    for (const QString &o : origens) tamanho += QFileInfo(o).size();
+    const QString unidade = QFileInfo(arquivo).absolutePath();
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == arjDiscoCheio &&
+        archive::bytesLivres(unidade) < tamanho)
+        return mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, unidade);
+    return n("O arquivador arj falhou ao gravar %1 (código %2).")
+        .arg(QDir::toNativeSeparators(arquivo))
+        .arg(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1);
 }
 
 } // namespace
@@ -86,6 +100,7 @@ QString ArquivaComArj(const QString &destino)
     try {
         copia = std::make_unique<CopiaDoBanco>(db, QFileInfo(db.path()).fileName());
     } catch (const dao::DaoError &e) {
+        if (e.number() == dao::errDiskFull) return mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta);
         return n("O backup não foi feito: ") + e.description();
     } catch (const archive::ArchiveError &e) {
         // The copy's temporary folder could not be made.

@@ -16,7 +16,8 @@ class QPushButton;
 // Runs `arj a -va` for the program folder's .mdb files into <destino>/korv_bck and for its .jpg
 // files into <destino>/ftos_bck, one after the other, each waited for. The school's database goes in
 // as its CopiaDoBanco, checked first, never as the file alone; it stays open (AbreBanco opens it
-// when it was not). "" when both went well, else what went wrong.
+// when it was not). The archives are written readable by their owner only. "" when both went well,
+// else what went wrong (a full disk in the words of mensagemDiscoCheioNoBackup, naming which).
 QString ArquivaComArj(const QString &destino);
 
 class frmbackup : public ui::Formulario {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
+#include <QThread>
 
 #include <cmath>
 #include <future>
@@ -22,8 +23,14 @@ QPointer<QLineEdit> caixaDeProgresso;
 
 void avisa(const archive::Progresso &p)
 {
-    if (caixaDeProgresso)
-        caixaDeProgresso->setText(RegistroProgresso(p));
+    QLineEdit *caixa = caixaDeProgresso;
+    if (!caixa) return;
+    // Work done off the window's thread reaches the box through the window's own event loop.
+    if (caixa->thread() != QThread::currentThread())
+        QMetaObject::invokeMethod(
+            caixa, [caixa, registro = RegistroProgresso(p)] { caixa->setText(registro); }, Qt::QueuedConnection);
+    else
+        caixa->setText(RegistroProgresso(p));
 }
 
 // A number read from the start of a text: blanks skipped, sign, digits, one decimal point; reading
@@ -77,6 +84,10 @@ CopiaDoBanco::CopiaDoBanco(dao::Database &db, const QString &nome) : senha_(ui::
     const QString pasta = ui::Configuracao::pastaPrograma();
     const QString prefixo = QStringLiteral(".copia-");
     archive::removeSobras(pasta, prefixo);   // what an interrupted backup left
+    // The copy takes about what the file and its log hold: a disk without that room is told before
+    // anything is written on it.
+    const qint64 precisa = QFileInfo(db.path()).size() + QFileInfo(db.path() + QStringLiteral("-wal")).size();
+    if (archive::bytesLivres(pasta) < precisa) throw dao::DaoError::make(dao::errDiskFull, pasta);
     pasta_ = std::make_unique<QTemporaryDir>(QDir(pasta).filePath(prefixo + QStringLiteral("XXXXXX")));
     if (!pasta_->isValid()) throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, pasta);
     arquivo_ = QDir(pasta_->path()).filePath(nome);
@@ -108,9 +119,22 @@ bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &
         [&verificacao] { return verificacao.get(); });
 }
 
-QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino)
+QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino,
+                               const archive::ConfereInicio &confere)
 {
-    return archive::extrai(arquivoZip, permitidos, destino, avisa);
+    return archive::extrai(arquivoZip, permitidos, destino, avisa, confere);
+}
+
+void AvisaProgresso(const archive::Progresso &p) { avisa(p); }
+
+QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta)
+{
+    const QString lugar =
+        onde == DiscoCheio::PastaDoPrograma
+            ? QStringLiteral("no disco da pasta do programa (%1) para a cópia do banco de dados que vai no backup")
+            : QStringLiteral("na unidade escolhida (%1) para gravar o backup");
+    return QStringLiteral("Disco cheio: não há espaço ") + lugar.arg(QDir::toNativeSeparators(pasta)) +
+           QStringLiteral(". O backup não foi feito. Os dados da escola não foram alterados.");
 }
 
 QString RegistroProgresso(const archive::Progresso &p)

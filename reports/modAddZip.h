@@ -27,7 +27,8 @@ void CompactaArquivo(const QString &arquivoZip, const QString &origem);
 // What a backup archives of the database open on `db`: the engine's online copy (the database at one
 // moment, every save up to it), named `nome` in a temporary folder of the program folder that goes
 // with the object; what an interrupted backup left there goes first. Raises archive::ArchiveError
-// when the folder cannot be made, dao::DaoError when the copy cannot.
+// when the folder cannot be made, dao::DaoError when the copy cannot: 3026 when the program
+// folder's disk has no room for it (told before anything is written when the room is plainly short).
 class CopiaDoBanco {
 public:
     CopiaDoBanco(dao::Database &db, const QString &nome);
@@ -55,8 +56,21 @@ extern const char *const msgCopiaDanificada;
 bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &nome);
 
 // Extracts from `arquivoZip` into `destino` only the files named in `permitidos` (without regard to
-// case), never a folder structure; returns the files written. Raises archive::ArchiveError.
-QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino);
+// case), never a folder structure; returns the files written. `confere` sees the start of each
+// file first (archive::extrai). Raises archive::ArchiveError. May run off the window's thread: the
+// progress reaches the box through its event loop.
+QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino,
+                               const archive::ConfereInicio &confere = {});
+
+// Hands one progress step to the progress box, from whatever thread.
+void AvisaProgresso(const archive::Progresso &p);
+
+// Where a backup found the disk full: the program folder, where the copy of the database is made
+// first, or the chosen drive, where the archive goes.
+enum class DiscoCheio { PastaDoPrograma, Unidade };
+// The message of a backup stopped by a full disk: which disk (`pasta`, its folder), and that the
+// school's data is as it was.
+QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta);
 
 // The progress record of one step, as the progress box receives it.
 QString RegistroProgresso(const archive::Progresso &p);

@@ -2,11 +2,172 @@
 
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
+#include "schema/Esquema.h"
 #include "schema/Layouts.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace schema {
+
+namespace {
+
+QStringList nomes(const QList<dao::FieldDef> &campos)
+{
+    QStringList r;
+    for (const auto &c : campos) r << c.name;
+    return r;
+}
+
+// The fields an upgrade step adds, by table: an older file may lack them.
+bool passoAcrescenta(const QString &tabela, const QString &campo)
+{
+    static const QList<QPair<QString, QStringList>> acrescentados = [] {
+        QList<QPair<QString, QStringList>> a{
+            {QStringLiteral("boleto"), nomes(colunasBoletoOutros())},
+            {QStringLiteral("cursos"), nomes(colunasCursosMaterias())},
+            {QStringLiteral("notas"), nomes(colunasNotasMaterias() + colunasNotasRecuperacao())},
+            {QStringLiteral("historico"),
+             nomes(colunasHistoricoMaterias() + colunasHistoricoConclusao() + colunasHistoricoOperador().mid(1))},
+            {QStringLiteral("caixa"), {QString::fromUtf8("data_lançamento")}},
+            {QString::fromUtf8("situação"), {QStringLiteral("texto4"), colunaSituacaoNotarec().name}},
+            {QStringLiteral("empresa"), {QStringLiteral("publico")}},
+            {QStringLiteral("documentos"), {QStringLiteral("obs")}},
+            // The people-table conversion makes its last four anew.
+            {QStringLiteral("pessoal"), nomes(colunasPagador()) + QStringList{QStringLiteral("nascimento_ant"),
+                                                                              QString::fromUtf8("numero_no_diário"),
+                                                                              QString::fromUtf8("mudança_de_turma"),
+                                                                              QStringLiteral("nascimento")}},
+            {QStringLiteral("morto"), nomes(colunasPagador())},
+            {QStringLiteral("financeira"), nomes(colunasFinanceiraTaxas())},
+            {QStringLiteral("pagamentos"), {colunaPagamentosChave().name}},
+        };
+        for (const QString &mes : tabelasMeses()) a.append({mes, {colunaMesAno().name}});
+        return a;
+    }();
+    for (const auto &[t, campos] : acrescentados)
+        if (t.compare(tabela, Qt::CaseInsensitive) == 0 && campos.contains(campo, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+bool mesmoCampo(const dao::FieldDef &a, const dao::FieldDef &b)
+{
+    return a.type == b.type && (a.type != dao::dbText || a.size == b.size);
+}
+
+// A field whose definition is not the latest layout's, but one an older version made and an upgrade
+// step still converts: the transcript and slip tables as first created, and the columns a step
+// makes again whatever they held before.
+bool definicaoAntiga(const QString &tabela, const dao::FieldDef &campo, const QList<dao::FieldDef> &doArquivo)
+{
+    auto e = [&](const char *t) { return tabela.compare(QString::fromUtf8(t), Qt::CaseInsensitive) == 0; };
+    auto chamado = [&](const QString &nome) { return campo.name.compare(nome, Qt::CaseInsensitive) == 0; };
+    for (const TabelaLayout *criacao : {&layoutHistoricoCriacao(), &layoutBoletoCriacao()})
+        if (tabela.compare(criacao->nome, Qt::CaseInsensitive) == 0)
+            if (const dao::FieldDef *antes = criacao->campo(campo.name); antes && mesmoCampo(*antes, campo))
+                return true;
+    if (e("opusua") && chamado(QStringLiteral("senha"))) return true;
+    if (e("financeira") && nomes(colunasFinanceiraTaxas()).contains(campo.name, Qt::CaseInsensitive)) return true;
+    // The people table before its conversion, which runs while either of these two is missing.
+    if (e("pessoal") && (chamado(QStringLiteral("nascimento")) || chamado(QString::fromUtf8("numero_no_diário")) ||
+                         chamado(QString::fromUtf8("mudança_de_turma")))) {
+        const QStringList campos = nomes(doArquivo);
+        return !campos.contains(QStringLiteral("nascimento_ant"), Qt::CaseInsensitive) ||
+               !campos.contains(QString::fromUtf8("numero_no_diário"), Qt::CaseInsensitive);
+    }
+    return false;
+}
+
+// The indexes of the layouts that a start makes when they are missing.
+bool passoCriaIndice(const QString &tabela, const QString &indice, const QList<dao::FieldDef> &doArquivo)
+{
+    auto e = [&](const QString &t, const QString &i) {
+        return tabela.compare(t, Qt::CaseInsensitive) == 0 && indice.compare(i, Qt::CaseInsensitive) == 0;
+    };
+    if (e(QStringLiteral("notas"), indiceNotasMatricula().name) ||
+        e(QStringLiteral("pagamentos"), indicePagamentosChave().name))
+        return true;
+    // The transcript's key is made again by the step that widens it.
+    return e(QStringLiteral("historico"), QStringLiteral("Primarykey")) &&
+           !nomes(doArquivo).contains(QStringLiteral("operador"), Qt::CaseInsensitive);
+}
+
+QString aspas(const QString &nome) { return u'"' + nome + u'"'; }
+
+// What in a file's layout is not the program's own schema, in words; empty when nothing.
+QStringList diferencasDoEsquema(const dao::EsquemaDoArquivo &esquema)
+{
+    QStringList d;
+    // Each index, by its name without case: its name and its statement; and the program's tables.
+    QHash<QString, QPair<QString, QString>> indices;
+    QList<QPair<const TabelaLayout *, QString>> tabelas;
+    for (const auto &o : esquema.objetos) {
+        if (o.tipo == QLatin1String("index")) {
+            indices.insert(o.nome.toLower(), {o.nome, o.sql});
+        } else if (o.tipo == QLatin1String("trigger")) {
+            d << QString::fromUtf8("há um gatilho (%1, na tabela %2), que o programa não cria")
+                     .arg(aspas(o.nome), aspas(o.tabela));
+        } else if (o.tipo == QLatin1String("view")) {
+            d << QString::fromUtf8("há uma visão (%1), que o programa não cria").arg(aspas(o.nome));
+        } else if (o.nome.compare(QLatin1String("sqlite_stat1"), Qt::CaseInsensitive) != 0) {
+            // (the planner's statistics are the engine's own table, made by the program's ANALYZE)
+            const TabelaLayout *layout = nullptr;
+            for (const auto &l : layoutsAtuais())
+                if (l.nome.compare(o.nome, Qt::CaseInsensitive) == 0) layout = &l;
+            if (layout)
+                tabelas.append({layout, o.nome});
+            else
+                d << QString::fromUtf8("a tabela %1 não é do programa").arg(aspas(o.nome));
+        }
+    }
+
+    for (const auto &[layout, tabela] : std::as_const(tabelas)) {
+        const QList<dao::FieldDef> campos = esquema.campos.value(tabela);
+        for (const auto &c : campos) {
+            const dao::FieldDef *l = layout->campo(c.name);
+            if (!l)
+                d << QString::fromUtf8("o campo %1 da tabela %2 não é do programa").arg(aspas(c.name), aspas(tabela));
+            else if (!mesmoCampo(*l, c) && !definicaoAntiga(tabela, c, campos))
+                d << QString::fromUtf8("o campo %1 da tabela %2 é de outro tipo").arg(aspas(c.name), aspas(tabela));
+        }
+        for (const auto &l : layout->campos)
+            if (!nomes(campos).contains(l.name, Qt::CaseInsensitive) && !passoAcrescenta(tabela, l.name))
+                d << QString::fromUtf8("falta o campo %1 na tabela %2").arg(aspas(l.name), aspas(tabela));
+        // Each index of its layout as the program makes it: on its one field, in the file's spelling.
+        for (const auto &i : layout->indices) {
+            const QString nome = tabela + u'.' + i.name;
+            const auto feito = indices.constFind(nome.toLower());
+            if (feito == indices.constEnd()) {
+                if (!passoCriaIndice(tabela, i.name, campos))
+                    d << QString::fromUtf8("falta o índice %1 na tabela %2").arg(aspas(i.name), aspas(tabela));
+                continue;
+            }
+            QString campo = i.field;
+            for (const auto &c : campos)
+                if (c.name.compare(i.field, Qt::CaseInsensitive) == 0) campo = c.name;
+            const QString esperado =
+                QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                    .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), aspas(nome), aspas(tabela), aspas(campo));
+            if (feito->second.compare(esperado, Qt::CaseInsensitive) != 0)
+                d << QString::fromUtf8("o índice %1 da tabela %2 não é o do programa")
+                         .arg(aspas(i.name), aspas(tabela));
+            indices.erase(feito);
+        }
+    }
+    // The program's indexes outside the layouts, each as the program makes it; nothing else.
+    for (const auto &i : indicesForaDosLayouts()) {
+        const auto feito = indices.constFind(i.nome.toLower());
+        if (feito == indices.constEnd()) continue;
+        if (feito->second.compare(i.sql(), Qt::CaseInsensitive) != 0)
+            d << QString::fromUtf8("o índice %1 não é o do programa").arg(aspas(i.nome));
+        indices.erase(feito);
+    }
+    for (const auto &[nome, sql] : std::as_const(indices))
+        d << QString::fromUtf8("o índice %1 não é do programa").arg(aspas(nome));
+    return d;
+}
+
+}   // namespace
 
 const QStringList &tabelasDaEscola()
 {
@@ -20,14 +181,26 @@ const QStringList &tabelasDaEscola()
     return tabelas;
 }
 
-EstadoBanco examinaBanco(dao::Database &db, bool integridade)
+EstadoBanco examinaBanco(dao::Database &db, Exame exame, QStringList *diferencas)
 {
-    if (integridade && !dao::verificaIntegridade(db).isEmpty())
-        return EstadoBanco::Danificado;
+    if (exame == Exame::Substituicao) return examinaEsquema(dao::leEsquema(db), diferencas);
     for (const QString &t : tabelasDaEscola())
         if (!db.tableExists(t))
             return EstadoBanco::Estranho;
     return EstadoBanco::DaEscola;
+}
+
+EstadoBanco examinaEsquema(const dao::EsquemaDoArquivo &esquema, QStringList *diferencas)
+{
+    for (const QString &t : tabelasDaEscola()) {
+        bool tem = false;
+        for (auto i = esquema.campos.cbegin(); i != esquema.campos.cend() && !tem; ++i)
+            tem = i.key().compare(t, Qt::CaseInsensitive) == 0;
+        if (!tem) return EstadoBanco::Estranho;
+    }
+    const QStringList d = diferencasDoEsquema(esquema);
+    if (diferencas) *diferencas = d;
+    return d.isEmpty() ? EstadoBanco::DaEscola : EstadoBanco::Alterado;
 }
 
 bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
@@ -35,7 +208,7 @@ bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &se
     // Closed however the look ends: a connection left open would be taken for the school's.
     auto examina = [&] {
         try {
-            const bool daEscola = examinaBanco(db, false) == EstadoBanco::DaEscola;
+            const bool daEscola = examinaBanco(db, Exame::Abertura) == EstadoBanco::DaEscola;
             if (!daEscola) db.close();
             return daEscola;
         } catch (...) {

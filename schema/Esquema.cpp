@@ -10,6 +10,15 @@ namespace schema {
 namespace {
 bool atual = false;
 
+const IndiceForaDosLayouts &indice(const QString &nome)
+{
+    for (const auto &i : indicesForaDosLayouts())
+        if (i.nome == nome) return i;
+    Q_UNREACHABLE();
+}
+
+void criaSeFaltar(dao::Database &db, const IndiceForaDosLayouts &i) { db.execute(i.sql(true)); }
+
 // The class windows find the people of a class by their class name as compared trimmed; without
 // this index each such look-up would read every person. It lives outside the table layouts (an
 // expression, not a field), so the program's own index lists never show it, and making it needs
@@ -18,9 +27,8 @@ bool atual = false;
 void garanteIndicesDaTurma(dao::Database &db)
 {
     if (!db.tableExists(QStringLiteral("pessoal"))) return;
-    db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_turma_aparada\" "
-                                 "ON \"pessoal\" (TRIM(\"turma\"))"));
-    db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_turma\" ON \"pessoal\" (\"turma\")"));
+    criaSeFaltar(db, indice(QStringLiteral("pessoal_turma_aparada")));
+    criaSeFaltar(db, indice(QStringLiteral("pessoal_turma")));
 }
 
 // The windows that list every person by name read the name and the number from this index alone,
@@ -28,12 +36,9 @@ void garanteIndicesDaTurma(dao::Database &db)
 // number, from the second. Like the index above, they live outside the layouts.
 void garanteIndicesDasListas(dao::Database &db)
 {
-    if (db.tableExists(QStringLiteral("pessoal")))
-        db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_nome_matricula\" "
-                                     "ON \"pessoal\" (\"nome\", \"matrícula\")"));
+    if (db.tableExists(QStringLiteral("pessoal"))) criaSeFaltar(db, indice(QStringLiteral("pessoal_nome_matricula")));
     if (db.tableExists(QStringLiteral("historico")))
-        db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"historico_matricula_nome\" "
-                                     "ON \"historico\" (\"matrícula\", \"Nome\")"));
+        criaSeFaltar(db, indice(QStringLiteral("historico_matricula_nome")));
 }
 
 // One grade row per student and year: the grade window edits the row of the year, and an older file
@@ -42,8 +47,8 @@ void garanteIndicesDasListas(dao::Database &db)
 void garanteNotasUnicas(dao::Database &db)
 {
     if (!db.tableExists(QStringLiteral("notas"))) return;
-    const QString nome = QStringLiteral("notas_matricula_ano");
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {nome})
+    const IndiceForaDosLayouts &unico = indice(QStringLiteral("notas_matricula_ano"));
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {unico.nome})
             .toLong() > 0)
         return;
     dao::Transacao t(db);
@@ -51,9 +56,31 @@ void garanteNotasUnicas(dao::Database &db)
         "DELETE FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL AND rowid NOT IN "
         "(SELECT MAX(rowid) FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL "
         "GROUP BY \"matrícula\", \"ano\")"));
-    db.execute(QString::fromUtf8("CREATE UNIQUE INDEX \"notas_matricula_ano\" ON \"notas\" (\"matrícula\", \"ano\")"));
+    db.execute(unico.sql());
     t.commit();
 }
+}
+
+QString IndiceForaDosLayouts::sql(bool seFaltar) const
+{
+    return QStringLiteral("CREATE %1INDEX %2\"%3\" ON \"%4\" %5")
+        .arg(unico ? QStringLiteral("UNIQUE ") : QString(), seFaltar ? QStringLiteral("IF NOT EXISTS ") : QString(),
+             nome, tabela, colunas);
+}
+
+const QList<IndiceForaDosLayouts> &indicesForaDosLayouts()
+{
+    static const QList<IndiceForaDosLayouts> l{
+        {QStringLiteral("pessoal"), QStringLiteral("pessoal_turma_aparada"), QStringLiteral("(TRIM(\"turma\"))")},
+        {QStringLiteral("pessoal"), QStringLiteral("pessoal_turma"), QStringLiteral("(\"turma\")")},
+        {QStringLiteral("pessoal"), QStringLiteral("pessoal_nome_matricula"),
+         QString::fromUtf8("(\"nome\", \"matrícula\")")},
+        {QStringLiteral("historico"), QStringLiteral("historico_matricula_nome"),
+         QString::fromUtf8("(\"matrícula\", \"Nome\")")},
+        {QStringLiteral("notas"), QStringLiteral("notas_matricula_ano"), QString::fromUtf8("(\"matrícula\", \"ano\")"),
+         true},
+    };
+    return l;
 }
 
 bool esquemaAtual() { return atual; }

@@ -2,10 +2,24 @@
 // schema is current, and the empty database at the latest layout.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
 namespace schema {
+
+// An index the program makes outside the table layouts, at every start (see atualizaEsquema): the
+// engine's planner uses it, the program's own index lists never show it.
+struct IndiceForaDosLayouts {
+    QString tabela;
+    QString nome;
+    QString colunas;   // what it holds, as the statement gives it: ("nome", "matrícula")
+    bool unico = false;
+    // The statement that makes it, as the file keeps it; with `seFaltar`, the one that makes it only
+    // where it is missing.
+    QString sql(bool seFaltar = false) const;
+};
+const QList<IndiceForaDosLayouts> &indicesForaDosLayouts();
 
 // Runs every creator and upgrade step in the order the database-opening routine has always used.
 // A step that changes the database ends the program (with its restart message); when all of them

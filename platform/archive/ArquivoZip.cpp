@@ -108,14 +108,6 @@ ZipPtr abreLeitura(const QString &arquivoZip)
     throw e;
 }
 
-qint64 livre(const QString &pasta)
-{
-    if (espacoLivre())
-        return espacoLivre()(pasta);
-    const QStorageInfo volume(pasta);
-    return volume.isValid() ? volume.bytesAvailable() : std::numeric_limits<qint64>::max();
-}
-
 struct EstadoCompacta {
     const QStringList *origens;
     const AvisoProgresso *aviso;
@@ -143,9 +135,18 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
     const QDir pasta = alvo.absoluteDir();
     if (!pasta.exists())
         throw ArchiveError(ArchiveError::PastaIndisponivel, QStringLiteral("Pasta indisponível: ") + pasta.path());
-    for (const QString &origem : origens)
+    qint64 total = 0;
+    for (const QString &origem : origens) {
         if (!QFileInfo(origem).isFile())
             throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + origem);
+        total += QFileInfo(origem).size();
+    }
+    // Stored entries take their whole size: a drive without it is told before anything is written.
+    if (nivel <= 0 && total > bytesLivres(pasta.absolutePath()))
+        throw ArchiveError(ArchiveError::SemEspaco,
+                           arquivoZip + QStringLiteral(": ") + QString::number(total) +
+                               QStringLiteral(" bytes não cabem no disco"),
+                           arquivoZip);
 
     // The name is reserved in the target folder itself, so that the final rename stays on one file system.
     const QString prefixo = QStringLiteral(".") + alvo.fileName() + QStringLiteral(".");
@@ -222,6 +223,13 @@ QList<Entrada> lista(const QString &arquivoZip)
     return entradas;
 }
 
+qint64 bytesLivres(const QString &pasta)
+{
+    if (espacoLivre()) return espacoLivre()(pasta);
+    const QStorageInfo volume(pasta);
+    return volume.isValid() ? volume.bytesAvailable() : std::numeric_limits<qint64>::max();
+}
+
 std::function<qint64(const QString &)> &espacoLivre()
 {
     static std::function<qint64(const QString &)> f;
@@ -255,7 +263,7 @@ bool nomeSeguro(const QString &nomeEntrada)
 }
 
 QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
-                   const AvisoProgresso &aviso)
+                   const AvisoProgresso &aviso, const ConfereInicio &confere)
 {
     ZipPtr za = abreLeitura(arquivoZip);
     const QDir destino(pasta);
@@ -294,13 +302,6 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
             throw ArchiveError(ArchiveError::Danificado, nome + QStringLiteral(": tamanho desconhecido"), arquivoZip);
         }
         const qint64 total = qint64(st.size);
-        // Against the space left now, which files already taken out of this archive have used.
-        if (total > livre(destino.absolutePath())) {
-            desfaz();
-            throw ArchiveError(ArchiveError::SemEspaco,
-                               caminho + QStringLiteral(": ") + QString::number(total) + QStringLiteral(" bytes não cabem no disco"),
-                               caminho);
-        }
 
         zip_file_t *zf = zip_fopen_index(za.get(), zip_uint64_t(i), 0);
         if (!zf) {
@@ -309,35 +310,58 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
             throw e;
         }
         QFile saida(caminho);
+        auto para = [&] {
+            zip_fclose(zf);
+            saida.close();
+            desfaz();
+        };
+        // The next bytes of the entry; the CRC is checked when the last byte is read, so a damaged
+        // entry fails here.
+        QByteArray bloco(1 << 16, Qt::Uninitialized);
+        auto le = [&](qint64 de) -> qint64 {
+            const zip_int64_t lidos = zip_fread(zf, bloco.data() + de, zip_uint64_t(bloco.size() - de));
+            if (lidos < 0) {
+                ArchiveError e = erroZip(zip_file_get_error(zf), nome, ArchiveError::Danificado);
+                para();
+                throw e;
+            }
+            return lidos;
+        };
+        // Its start, seen before anything is written: gigabytes of zeros inflated from a few
+        // kilobytes are told by their first bytes, not once they have filled the disk.
+        qint64 inicio = 0;
+        for (qint64 lidos; inicio < bloco.size() && (lidos = le(inicio)) > 0;) inicio += lidos;
+        if (confere) {
+            try {
+                confere(canonico, QByteArray(bloco.constData(), inicio));
+            } catch (...) {
+                para();
+                throw;
+            }
+        }
+        // Against the space left now, which files already taken out of this archive have used.
+        if (total > bytesLivres(destino.absolutePath())) {
+            para();
+            throw ArchiveError(ArchiveError::SemEspaco,
+                               caminho + QStringLiteral(": ") + QString::number(total) +
+                                   QStringLiteral(" bytes não cabem no disco"),
+                               caminho);
+        }
         // Unbuffered: a full disk is told at the write that meets it, with its own reason.
         if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             const int sys = errno;
-            zip_fclose(zf);
-            desfaz();
-            throw ArchiveError(tipoDoSistema(sys), caminho + QStringLiteral(": ") + saida.errorString(), caminho);
+            const QString msg = caminho + QStringLiteral(": ") + saida.errorString();
+            para();
+            throw ArchiveError(tipoDoSistema(sys), msg, caminho);
         }
         escritos.append(caminho);
 
-        QByteArray bloco(1 << 16, Qt::Uninitialized);
         qint64 feito = 0;
         int ultimo = -1;
-        for (;;) {
-            const zip_int64_t lidos = zip_fread(zf, bloco.data(), zip_uint64_t(bloco.size()));
-            if (lidos < 0) {
-                // The CRC is checked when the last byte is read: a damaged entry fails here.
-                ArchiveError e = erroZip(zip_file_get_error(zf), nome, ArchiveError::Danificado);
-                zip_fclose(zf);
-                saida.close();
-                desfaz();
-                throw e;
-            }
-            if (lidos == 0)
-                break;
+        for (qint64 lidos = inicio; lidos > 0; lidos = le(0)) {
             if (feito + lidos > total) {
                 // More data than the entry declares: a crafted archive, stopped before it fills the disk.
-                zip_fclose(zf);
-                saida.close();
-                desfaz();
+                para();
                 throw ArchiveError(ArchiveError::Danificado, nome + QStringLiteral(": maior que o tamanho declarado"),
                                    arquivoZip);
             }
@@ -345,9 +369,7 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
             if (saida.write(bloco.constData(), lidos) != lidos) {
                 const int sys = errno;
                 const QString msg = caminho + QStringLiteral(": ") + saida.errorString();
-                zip_fclose(zf);
-                saida.close();
-                desfaz();
+                para();
                 throw ArchiveError(sys ? tipoDoSistema(sys) : ArchiveError::AcessoNegado, msg, caminho);
             }
             feito += lidos;

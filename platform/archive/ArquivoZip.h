@@ -10,11 +10,14 @@
 namespace archive {
 
 // What the archive layer is doing when it reports progress; the codes are the ones the backup
-// window has always shown ("Compactando", "Zipado", "Descompactando").
+// window has always shown ("Compactando", "Zipado", "Descompactando", and for a restore's steps
+// after them "Testando", the check of what was taken out, and "Copiando").
 enum Acao : int {
     acaoCompactando = 12,
     acaoZipado = 13,
     acaoDescompactando = 14,
+    acaoTestando = 16,
+    acaoCopiando = 25,
 };
 
 struct Progresso {
@@ -23,8 +26,12 @@ struct Progresso {
     int percentual = 0;   // 0..100
 };
 
-// Called on the caller's thread while the work goes on.
+// Called on the thread that does the work, while it goes on.
 using AvisoProgresso = std::function<void(const Progresso &)>;
+
+// Shown the first bytes of an entry (the first 64 KiB, the whole entry when shorter) before any of
+// it is written, under the name it is to be written as; raises whatever stops the extraction.
+using ConfereInicio = std::function<void(const QString &nome, const QByteArray &inicio)>;
 
 class ArchiveError : public std::runtime_error {
 public:
@@ -58,7 +65,8 @@ struct Entrada {
 // deflate at `nivel` (1..9), or stored as it is with `nivel` 0 (what does not compress, as an
 // encrypted database, is only slower to deflate). The archive is written under a temporary name in
 // the target folder, synced, and only then renamed over `arquivoZip`; on any failure an older
-// archive stays as it was.
+// archive stays as it was. An archive whose entries are all stored needs their whole size on the
+// target volume: without it SemEspaco is raised before anything is written.
 // Temporary files that an interrupted earlier run left beside `arquivoZip` are removed first.
 // `confirma`, when given, is asked once the new archive is complete: false discards it, keeps the
 // old one, and compacta returns false.
@@ -75,19 +83,21 @@ bool nomeSeguro(const QString &nomeEntrada);
 // each written under the spelling that `permitidos` gives and at most once. Entries with a folder
 // part, an absolute path or ".." are never written. Every written file is checked against its CRC
 // and synced. Returns the full paths written; a damaged archive raises Danificado and leaves no
-// partly written file behind. An entry whose declared size is more than the free space of the
-// folder's volume raises SemEspaco before anything is written, and one that inflates past its
-// declared size (a crafted archive) raises Danificado as soon as it does, so a small archive can
-// never fill the disk.
+// partly written file behind. `confere`, when given, sees the start of each entry first, and what
+// it raises stops everything, nothing left behind. An entry whose declared size is more than the
+// free space of the folder's volume then raises SemEspaco before anything is written, and one that
+// inflates past its declared size (a crafted archive) raises Danificado as soon as it does, so a
+// small archive can never fill the disk.
 QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
-                   const AvisoProgresso &aviso = {});
+                   const AvisoProgresso &aviso = {}, const ConfereInicio &confere = {});
 
 // Removes what an interrupted run left in `pasta`: the files and folders named `prefixo` followed by
 // the six letters or digits of a temporary name (".kvd_bck.qbk." for an archive being written).
 void removeSobras(const QString &pasta, const QString &prefixo);
 
-// The free bytes of the volume that holds `pasta`, as extrai() sees them. Tests put a function of
-// their own here; empty means the volume's real free space.
+// The free bytes of the volume that holds `pasta`, as extrai(), compacta() and the backups see them.
+qint64 bytesLivres(const QString &pasta);
+// Tests put a function of their own here; empty means the volume's real free space.
 std::function<qint64(const QString &pasta)> &espacoLivre();
 
 } // namespace archive

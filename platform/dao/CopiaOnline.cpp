@@ -3,12 +3,15 @@
 #include "Collation.h"
 #include "Database.h"
 #include "DatabaseImpl.h"
+#include "FileLayer.h"
 #include "SqlValue.h"
+#include "TableSchema.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <sqlcipher/sqlite3.h>
 
 namespace dao {
@@ -48,15 +51,102 @@ struct Fecha {
 };
 
 // Opens `arquivo` with `senha` and the program's text order; false when the engine refuses.
-bool abre(Fecha &c, const QString &arquivo, const QString &senha, int modo)
+bool abre(Fecha &c, const QString &arquivo, const QString &senha, int modo, const char *vfs = nullptr)
 {
-    if (sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &c.db, modo, nullptr) != SQLITE_OK)
-        return false;
+    if (sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &c.db, modo, vfs) != SQLITE_OK) return false;
     const QByteArray chave = senha.toUtf8();
     if (!chave.isEmpty() && sqlite3_key(c.db, chave.constData(), int(chave.size())) != SQLITE_OK)
         return false;
     PtBrCollation::registerOn(c.db);   // the indexes of text columns are checked in this order
     return true;
+}
+
+// ---- the full check's progress ---------------------------------------------------------------
+
+// How far one check has come. The engine's check first reads every page of the file once (its
+// reads are counted), then walks the rows of every table against each of its indexes (its steps
+// are counted). In a school's file the reading is some 30% of the time and the walk takes about
+// 46 steps a page (as measured on the benchmark schools of 2,000 and 20,000 people); the figure
+// stops at 99 until the check ends.
+constexpr int kParteDaLeitura = 30;
+constexpr double kPassosPorPagina = 46;
+constexpr int kPassosPorAviso = 1000;
+
+struct Andamento {
+    double paginas = 1;
+    qint64 lidos = 0;    // bytes read from the file
+    qint64 passos = 0;   // the engine's steps
+    int ultimo = -1;
+    const std::function<void(int)> *progresso = nullptr;
+
+    void conta()
+    {
+        const double leitura = qMin(1.0, double(lidos) / (paginas * double(Database::pageSize)));
+        const double caminho = qMin(1.0, double(passos) / (kPassosPorPagina * paginas));
+        const int percentual = qMin(99, int(kParteDaLeitura * leitura + (100 - kParteDaLeitura) * caminho));
+        if (percentual != ultimo && *progresso) {
+            ultimo = percentual;
+            (*progresso)(percentual);
+        }
+    }
+};
+// The check under way on this thread: the reads of its file land on the thread that runs it.
+thread_local Andamento *andamento = nullptr;
+
+// The files of the counting layer: the file beneath, and whether it is a database file itself.
+struct ArquivoContado {
+    sqlite3_file base;
+    sqlite3_file *real;
+    bool banco;
+};
+
+sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<ArquivoContado *>(f)->real; }
+
+int fechaContado(sqlite3_file *f)
+{
+    auto *p = reinterpret_cast<ArquivoContado *>(f);
+    const int rc = p->real->pMethods->xClose(p->real);
+    sqlite3_free(p->real);
+    p->real = nullptr;
+    return rc;
+}
+
+int leContado(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
+{
+    auto *p = reinterpret_cast<ArquivoContado *>(f);
+    const int rc = p->real->pMethods->xRead(p->real, b, n, o);
+    if (p->banco && andamento) {
+        andamento->lidos += n;
+        andamento->conta();
+    }
+    return rc;
+}
+
+const sqlite3_io_methods metodosContados = FileLayer<real>::methods(fechaContado, nullptr, nullptr, leContado);
+
+int abreContado(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida)
+{
+    auto *p = reinterpret_cast<ArquivoContado *>(f);
+    p->base.pMethods = nullptr;
+    if (const int rc = openBeneath(sqlite3_vfs_find(nullptr), nome, &p->real, flags, saida); rc != SQLITE_OK) return rc;
+    p->banco = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    p->base.pMethods = &metodosContados;
+    return SQLITE_OK;
+}
+
+// A layer over the engine's default files that counts what a check reads of its database.
+const char *vfsContado() { return registerLayer<abreContado>("korvandile-verificacao", int(sizeof(ArquivoContado))); }
+
+// The first read of a file opened with a key, of its first page alone: SQLITE_NOTADB when the key
+// does not fit it.
+int primeiraLeitura(sqlite3 *db) { return sqlite3_exec(db, "PRAGMA user_version", nullptr, nullptr, nullptr); }
+
+// An error of the disk under the file rather than of what it holds.
+bool erroDoDisco(int rc)
+{
+    const int primario = rc & 0xff;
+    return primario == SQLITE_IOERR || primario == SQLITE_CANTOPEN || primario == SQLITE_PERM ||
+           primario == SQLITE_FULL || primario == SQLITE_NOMEM || primario == SQLITE_BUSY;
 }
 
 QStringList verificaArquivo(const QString &arquivo, const QString &senha, const char *verificacao)
@@ -78,7 +168,10 @@ bool copiaDoArquivo(Database &db, const QString &alvo)
     const qint64 tamanho = QFileInfo(db.path()).size();
     if (!QFile::copy(db.path(), alvo) || QFileInfo(alvo).size() != tamanho) {
         QFile::remove(alvo);
-        throw DaoError::make(errCannotOpenFile, alvo);
+        // The copy does not say why; a disk without room for the file is the likely reason.
+        const QStorageInfo disco(QFileInfo(alvo).absolutePath());
+        throw DaoError::make(disco.isValid() && disco.bytesAvailable() < tamanho ? errDiskFull : errCannotOpenFile,
+                             alvo);
     }
     escrita.commit();   // nothing was written: no sync
     return true;
@@ -96,6 +189,98 @@ QStringList verificaIntegridade(Database &db)
 QStringList verificaIntegridade(const QString &arquivo, const QString &senha)
 {
     return verificaArquivo(arquivo, senha, "PRAGMA integrity_check");
+}
+
+QStringList verificaIntegridade(const QString &arquivo, const QString &senha, const std::function<void(int)> &progresso)
+{
+    Fecha c;
+    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY, vfsContado()))
+        throw DaoError::make(errCannotOpenFile, arquivo);
+    // The check reads the whole file, some of it many times over: the program's cache, not the
+    // engine's small default, saves a third of its time.
+    sqlite3_exec(c.db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    // Its first page opens with the key, or the file is no database of this password; a fault past
+    // it is damage, as the check would find.
+    int rc = primeiraLeitura(c.db);
+    if (rc == SQLITE_NOTADB) throw DaoError::make(errNotADatabase, arquivo);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(c.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (erroDoDisco(rc)) SqlValue::raise(c.db, rc, arquivo);
+    if (rc != SQLITE_OK) return {QString::fromUtf8(sqlite3_errmsg(c.db))};
+
+    Andamento a;
+    a.paginas = qMax<double>(1, double(QFileInfo(arquivo).size() / Database::pageSize));
+    a.progresso = &progresso;
+    andamento = &a;
+    struct Solta {
+        ~Solta() { andamento = nullptr; }
+    } solta;
+    sqlite3_progress_handler(
+        c.db, kPassosPorAviso,
+        [](void *p) {
+            auto *a = static_cast<Andamento *>(p);
+            a->passos += kPassosPorAviso;
+            a->conta();
+            return 0;
+        },
+        &a);
+    return problemas(c.db);
+}
+
+int paginaQueAbre(const QString &arquivo, const QString &senha)
+{
+    for (int pagina : {512, 2048, 4096, 8192, 16384, 32768, 65536}) {
+        Fecha c;
+        if (!abre(c, arquivo, senha, SQLITE_OPEN_READONLY)) continue;
+        const QByteArray tamanho = "PRAGMA cipher_page_size = " + QByteArray::number(pagina);
+        if (sqlite3_exec(c.db, tamanho.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+            primeiraLeitura(c.db) == SQLITE_OK)
+            return pagina;
+    }
+    return 0;
+}
+
+namespace {
+// A table of the file's own (not the engine's: its statistics, its counters), whose fields count.
+bool tabelaComCampos(const EsquemaDoArquivo::Objeto &o)
+{
+    return o.tipo == QLatin1String("table") && !o.nome.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+}   // namespace
+
+EsquemaDoArquivo leEsquema(Database &db)
+{
+    EsquemaDoArquivo e;
+    for (const auto &o :
+         db.select(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid")).rows) {
+        e.objetos.append({o[0].toString(), o[1].toString(), o[2].toString(), o[3].toString()});
+        if (tabelaComCampos(e.objetos.last())) e.campos.insert(e.objetos.last().nome, db.fields(e.objetos.last().nome));
+    }
+    return e;
+}
+
+EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha)
+{
+    Fecha c;
+    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY))
+        throw DaoError::make(errCannotOpenFile, arquivo);
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(c.db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid", -1, &st,
+                                nullptr);
+    EsquemaDoArquivo e;
+    auto texto = [&st](int col) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
+                                 sqlite3_column_bytes(st, col));
+    };
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) e.objetos.append({texto(0), texto(1), texto(2), texto(3)});
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) SqlValue::raise(c.db, rc, arquivo);
+    for (const auto &o : std::as_const(e.objetos))
+        if (tabelaComCampos(o)) {
+            const auto tabela = TableSchema::load(c.db, o.nome);
+            e.campos.insert(o.nome, QList<FieldDef>(tabela->columns.begin(), tabela->columns.end()));
+        }
+    return e;
 }
 
 QStringList verificaEstrutura(const QString &arquivo, const QString &senha)
@@ -139,9 +324,7 @@ void copiaOnline(Database &db, const QString &destino, const QString &senha)
         const int primario = rc & 0xff;
         if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
             throw DaoError::make(errFileInUse, db.path());
-        if (primario == SQLITE_FULL || primario == SQLITE_IOERR || primario == SQLITE_CANTOPEN
-            || primario == SQLITE_READONLY || primario == SQLITE_PERM)
-            throw DaoError::make(errCannotOpenFile, alvo);
+        // What keeps the copy from being written is told as the disk gives it: full, protected.
         SqlValue::raise(copia.db, rc, alvo);
     }
     if (sqlite3_close(copia.db) != SQLITE_OK)

@@ -2,12 +2,16 @@
 // integrity check.
 #pragma once
 
+#include "Database.h"
+
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace dao {
+#include <functional>
 
-class Database;
+namespace dao {
 
 // Copies the database open on `db` into the new file `destino` as it stood at one moment, with every
 // save up to then and never a mix of before and after someone's save. When the log can be emptied
@@ -16,7 +20,8 @@ class Database;
 // program reading or saving) the engine's online backup copies it page by page, in one step under a
 // read lock, encrypting the copy with `senha`, which must be the key `db` was opened with. Raises
 // DaoError: 3045 while `db` has a transaction of its own open or another program keeps the file
-// locked for long, 3051 when `destino` cannot be written, 91 when `db` is closed.
+// locked for long, 3026 when the disk of `destino` is full, 3051 (or the disk's error) when
+// `destino` cannot be written, 91 when `db` is closed.
 void copiaOnline(Database &db, const QString &destino, const QString &senha);
 
 // PRAGMA integrity_check on the database open on `db`: the problems found, empty when it is whole.
@@ -27,9 +32,37 @@ QStringList verificaIntegridade(Database &db);
 // that it may run on another thread; a file that does not open gives that as its one problem.
 QStringList verificaIntegridade(const QString &arquivo, const QString &senha);
 
+// The same full check, for a file about to take the school's place: with the program's cache, on a
+// connection of its own (it may run on another thread), telling `progresso`, on the thread that runs
+// it, how far it has come in whole percents (0 to 99; the return is the end). A file that does not
+// open with `senha` raises DaoError: 3343 when the engine finds no database there with that key
+// (another password, another page size, or no database at all), 3051 when it cannot be read.
+QStringList verificaIntegridade(const QString &arquivo, const QString &senha,
+                                const std::function<void(int)> &progresso);
+
+// The page size, other than the program's, with which the file `arquivo` opens with `senha` (a
+// database another program wrote with the same password); 0 when none does.
+int paginaQueAbre(const QString &arquivo, const QString &senha);
+
+// What a database file holds of its own layout: every object of its schema (tables, indexes,
+// triggers, views) with the statement that made it, and each table's fields as Database::fields()
+// gives them, by the table's name as the file spells it.
+struct EsquemaDoArquivo {
+    struct Objeto {
+        QString tipo, nome, tabela, sql;
+    };
+    QList<Objeto> objetos;
+    QHash<QString, QList<FieldDef>> campos;
+};
+// The layout of the database open on `db`.
+EsquemaDoArquivo leEsquema(Database &db);
+// The layout of the database file `arquivo`, read with `senha` on a connection of its own (it may
+// run on another thread). Raises DaoError when it cannot be read.
+EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha);
+
 // The check of a copy (PRAGMA quick_check), as the one above: every page read once and the structure
 // of every table and index checked, which is what a torn or damaged copy breaks, without comparing
 // each index with its table again (the full check sorts them all, and takes three times as long).
 QStringList verificaEstrutura(const QString &arquivo, const QString &senha);
 
-} // namespace dao
+}   // namespace dao

@@ -2,22 +2,77 @@
 // found by `Lower`, except the few a layer handles itself.
 #pragma once
 
+#include <cstring>
+#include <mutex>
 #include <sqlcipher/sqlite3.h>
 
 namespace dao {
+
+// A layer of the engine's files over its default layer (whichever that is when each call is made:
+// the system's, or a test's failing disk): `Open` opens the layer's files, of `fileSize` bytes each,
+// and every other call goes down to the default. Registered once, as `name`, not as the default;
+// gives the name to open a connection with.
+template <int (*Open)(sqlite3_vfs *, const char *, sqlite3_file *, int, int *)>
+const char *registerLayer(const char *name, int fileSize)
+{
+    static sqlite3_vfs vfs{};
+    static std::once_flag registered;
+    std::call_once(registered, [&] {
+        static auto lower = [] { return sqlite3_vfs_find(nullptr); };
+        vfs.iVersion = 2;
+        vfs.szOsFile = fileSize;
+        vfs.mxPathname = lower()->mxPathname;
+        vfs.zName = name;
+        vfs.xOpen = Open;
+        vfs.xDelete = [](sqlite3_vfs *, const char *n, int s) { return lower()->xDelete(lower(), n, s); };
+        vfs.xAccess = [](sqlite3_vfs *, const char *n, int f, int *r) { return lower()->xAccess(lower(), n, f, r); };
+        vfs.xFullPathname = [](sqlite3_vfs *, const char *n, int t, char *o) {
+            return lower()->xFullPathname(lower(), n, t, o);
+        };
+        vfs.xDlOpen = [](sqlite3_vfs *, const char *n) { return lower()->xDlOpen(lower(), n); };
+        vfs.xDlError = [](sqlite3_vfs *, int n, char *m) { lower()->xDlError(lower(), n, m); };
+        vfs.xDlSym = [](sqlite3_vfs *, void *h, const char *s) { return lower()->xDlSym(lower(), h, s); };
+        vfs.xDlClose = [](sqlite3_vfs *, void *h) { lower()->xDlClose(lower(), h); };
+        vfs.xRandomness = [](sqlite3_vfs *, int n, char *o) { return lower()->xRandomness(lower(), n, o); };
+        vfs.xSleep = [](sqlite3_vfs *, int us) { return lower()->xSleep(lower(), us); };
+        vfs.xCurrentTime = [](sqlite3_vfs *, double *t) { return lower()->xCurrentTime(lower(), t); };
+        vfs.xGetLastError = [](sqlite3_vfs *, int n, char *m) { return lower()->xGetLastError(lower(), n, m); };
+        vfs.xCurrentTimeInt64 = [](sqlite3_vfs *, sqlite3_int64 *t) { return lower()->xCurrentTimeInt64(lower(), t); };
+        sqlite3_vfs_register(&vfs, 0);
+    });
+    return vfs.zName;
+}
+
+// Opens `name` on the layer `low` beneath, into a file allocated at that layer's size (`*real`,
+// freed with sqlite3_free once closed). On failure nothing stays open or allocated.
+inline int openBeneath(sqlite3_vfs *low, const char *name, sqlite3_file **real, int flags, int *outFlags)
+{
+    *real = static_cast<sqlite3_file *>(sqlite3_malloc(low->szOsFile));
+    if (!*real) return SQLITE_NOMEM;
+    std::memset(*real, 0, size_t(low->szOsFile));
+    const int rc = low->xOpen(low, name, *real, flags, outFlags);
+    if (rc != SQLITE_OK || !(*real)->pMethods || (*real)->pMethods->iVersion < 3) {
+        if ((*real)->pMethods) (*real)->pMethods->xClose(*real);
+        sqlite3_free(*real);
+        *real = nullptr;
+        return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
+    }
+    return SQLITE_OK;
+}
 
 template <sqlite3_file *(*Lower)(sqlite3_file *)>
 struct FileLayer {
     using Close = int (*)(sqlite3_file *);
     using Write = int (*)(sqlite3_file *, const void *, int, sqlite3_int64);
     using Sync = int (*)(sqlite3_file *, int);
+    using Read = int (*)(sqlite3_file *, void *, int, sqlite3_int64);
 
     // The methods of the layer's files; a null one passes down.
-    static constexpr sqlite3_io_methods methods(Close close, Write write, Sync sync)
+    static constexpr sqlite3_io_methods methods(Close close, Write write, Sync sync, Read read = nullptr)
     {
         return {3,
                 close,
-                read,
+                read ? read : passRead,
                 write ? write : passWrite,
                 truncate,
                 sync ? sync : passSync,
@@ -42,7 +97,7 @@ private:
         return Lower(f)->pMethods->xWrite(Lower(f), b, n, o);
     }
     static int passSync(sqlite3_file *f, int flags) { return Lower(f)->pMethods->xSync(Lower(f), flags); }
-    static int read(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
+    static int passRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
     {
         return Lower(f)->pMethods->xRead(Lower(f), b, n, o);
     }

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,17 +78,7 @@ int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *ou
     auto *p = reinterpret_cast<File *>(f);
     p->base.pMethods = nullptr;
     p->record = nullptr;
-    sqlite3_vfs *low = lower();
-    p->real = static_cast<sqlite3_file *>(sqlite3_malloc(low->szOsFile));
-    if (!p->real) return SQLITE_NOMEM;
-    std::memset(p->real, 0, size_t(low->szOsFile));
-    const int rc = low->xOpen(low, name, p->real, flags, outFlags);
-    if (rc != SQLITE_OK || !p->real->pMethods || p->real->pMethods->iVersion < 3) {
-        if (p->real->pMethods) p->real->pMethods->xClose(p->real);
-        sqlite3_free(p->real);
-        p->real = nullptr;
-        return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
-    }
+    if (const int rc = openBeneath(lower(), name, &p->real, flags, outFlags); rc != SQLITE_OK) return rc;
     const size_t length = name ? std::strlen(name) : 0;
     if ((flags & SQLITE_OPEN_WAL) && length > 4 && std::strcmp(name + length - 4, "-wal") == 0)
         p->record = sqlite3_mprintf("%.*s%s", int(length - 4), name, kRecordSuffix);
@@ -97,51 +86,10 @@ int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *ou
     return SQLITE_OK;
 }
 
-int vfsDelete(sqlite3_vfs *, const char *n, int sync) { return lower()->xDelete(lower(), n, sync); }
-int vfsAccess(sqlite3_vfs *, const char *n, int flags, int *r) { return lower()->xAccess(lower(), n, flags, r); }
-int vfsFullPathname(sqlite3_vfs *, const char *n, int size, char *out)
-{
-    return lower()->xFullPathname(lower(), n, size, out);
-}
-void *vfsDlOpen(sqlite3_vfs *, const char *n) { return lower()->xDlOpen(lower(), n); }
-void vfsDlError(sqlite3_vfs *, int n, char *msg) { lower()->xDlError(lower(), n, msg); }
-void (*vfsDlSym(sqlite3_vfs *, void *h, const char *s))(void) { return lower()->xDlSym(lower(), h, s); }
-void vfsDlClose(sqlite3_vfs *, void *h) { lower()->xDlClose(lower(), h); }
-int vfsRandomness(sqlite3_vfs *, int n, char *out) { return lower()->xRandomness(lower(), n, out); }
-int vfsSleep(sqlite3_vfs *, int us) { return lower()->xSleep(lower(), us); }
-int vfsCurrentTime(sqlite3_vfs *, double *t) { return lower()->xCurrentTime(lower(), t); }
-int vfsLastError(sqlite3_vfs *, int n, char *msg) { return lower()->xGetLastError(lower(), n, msg); }
-int vfsCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *t) { return lower()->xCurrentTimeInt64(lower(), t); }
-
 }   // namespace
 
 QString logRecordPath(const QString &database) { return database + QLatin1String(kRecordSuffix); }
 
-const char *recordingVfs()
-{
-    static sqlite3_vfs vfs{};
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        vfs.iVersion = 2;
-        vfs.szOsFile = int(sizeof(File));
-        vfs.mxPathname = lower()->mxPathname;
-        vfs.zName = "korvandile";
-        vfs.xOpen = vfsOpen;
-        vfs.xDelete = vfsDelete;
-        vfs.xAccess = vfsAccess;
-        vfs.xFullPathname = vfsFullPathname;
-        vfs.xDlOpen = vfsDlOpen;
-        vfs.xDlError = vfsDlError;
-        vfs.xDlSym = vfsDlSym;
-        vfs.xDlClose = vfsDlClose;
-        vfs.xRandomness = vfsRandomness;
-        vfs.xSleep = vfsSleep;
-        vfs.xCurrentTime = vfsCurrentTime;
-        vfs.xGetLastError = vfsLastError;
-        vfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
-        sqlite3_vfs_register(&vfs, 0);
-    });
-    return vfs.zName;
-}
+const char *recordingVfs() { return registerLayer<vfsOpen>("korvandile", int(sizeof(File))); }
 
 }   // namespace dao

@@ -290,6 +290,90 @@ TEST_F(ArquivoZipTest, EntradaQueNaoCabeOuPassaDoTamanhoDeclaradoParaAntesDeEnch
     EXPECT_EQ(le(caminho("bomba.qbk")), honesta);
 }
 
+// What an entry is can be told from its first bytes: they are shown before anything of it is
+// written, whole for a short entry and the first 64 KiB of a long one (64 MB of zeros are never
+// inflated to find out), and what the look raises stops everything, nothing left behind. The space
+// a file needs is looked at after that look.
+TEST_F(ArquivoZipTest, OInicioDeCadaEntradaEhVistoAntesDeSerGravado)
+{
+    struct Para {};
+    const QByteArray curto = grava("curto.txt", 1000);
+    const QByteArray longo = grava("longo.txt", 200 * 1024);
+    {
+        int err = 0;
+        zip_t *za = zip_open(QFile::encodeName(caminho("varios.qbk")).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        static const QByteArray zeros(64 << 20, '\0');
+        const QList<QPair<const char *, const QByteArray *>> entradas{
+            {"curto.txt", &curto}, {"longo.txt", &longo}, {"zeros.mdb", &zeros}};
+        for (const auto &[nome, dados] : entradas)
+            ASSERT_GE(
+                zip_file_add(za, nome, zip_source_buffer(za, dados->constData(), zip_uint64_t(dados->size()), 0), 0),
+                0);
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    QDir(tmp.path()).mkdir("rest");
+    QList<QPair<QString, QByteArray>> vistos;
+    QStringList escritos;
+    const auto olha = [&](const QString &nome, const QByteArray &inicio) {
+        vistos.append({nome, inicio});
+        if (inicio.count('\0') == inicio.size()) throw Para{};
+    };
+    EXPECT_THROW(extrai(
+                     caminho("varios.qbk"), {"curto.txt", "longo.txt", "zeros.mdb"}, caminho("rest"),
+                     [&](const Progresso &p) { escritos << p.arquivo; }, olha),
+                 Para);
+    ASSERT_EQ(vistos.size(), 3);
+    EXPECT_EQ(vistos[0], qMakePair(QStringLiteral("curto.txt"), curto));
+    EXPECT_EQ(vistos[1], qMakePair(QStringLiteral("longo.txt"), longo.left(64 * 1024)));
+    EXPECT_EQ(vistos[2], qMakePair(QStringLiteral("zeros.mdb"), QByteArray(64 * 1024, '\0')));
+    EXPECT_FALSE(escritos.contains("zeros.mdb"));
+    EXPECT_TRUE(QDir(caminho("rest")).isEmpty());
+
+    // Seen even where it would not fit; what passes the look is then refused for its size.
+    espacoLivre() = [](const QString &) { return qint64(10); };
+    vistos.clear();
+    try {
+        extrai(caminho("varios.qbk"), {"longo.txt"}, caminho("rest"), {}, olha);
+        ADD_FAILURE() << "sem erro";
+    } catch (const ArchiveError &e) {
+        EXPECT_EQ(e.tipo(), ArchiveError::SemEspaco);
+    }
+    espacoLivre() = nullptr;
+    EXPECT_EQ(vistos.size(), 1);
+    EXPECT_TRUE(QDir(caminho("rest")).isEmpty());
+
+    // Nothing raised: written as ever.
+    EXPECT_EQ(
+        extrai(caminho("varios.qbk"), {"longo.txt", "curto.txt"}, caminho("rest"), {}, [](auto &, auto &) {}).size(),
+        2);
+    EXPECT_EQ(le(caminho("rest/longo.txt")), longo);
+    EXPECT_EQ(le(caminho("rest/curto.txt")), curto);
+}
+
+// A stored archive takes its files' whole size: a drive without it is told before anything is
+// written, the older archive untouched. Deflated files may shrink, so their room is not guessed.
+TEST_F(ArquivoZipTest, ArquivoGuardadoQueNaoCabeNaUnidadeNemComeca)
+{
+    const QByteArray dados = grava("dados.bin", 100 * 1024);
+    QDir(tmp.path()).mkdir("unidade");
+    const QString arquivo = caminho("unidade/kvd_bck.qbk");
+    ASSERT_TRUE(compacta(arquivo, {caminho("dados.bin")}, 0));
+    const QByteArray anterior = le(arquivo);
+    espacoLivre() = [&](const QString &) { return qint64(dados.size() - 1); };
+    try {
+        compacta(arquivo, {caminho("dados.bin")}, 0);
+        ADD_FAILURE() << "sem erro";
+    } catch (const ArchiveError &e) {
+        EXPECT_EQ(e.tipo(), ArchiveError::SemEspaco);
+        EXPECT_EQ(e.arquivo(), arquivo);
+    }
+    EXPECT_EQ(le(arquivo), anterior);
+    EXPECT_EQ(arquivosSob(caminho("unidade")), QStringList{"kvd_bck.qbk"});
+    EXPECT_TRUE(compacta(arquivo, {caminho("dados.bin")}, 3));
+    espacoLivre() = nullptr;
+}
+
 TEST_F(ArquivoZipTest, SobrasDeUmaExecucaoInterrompidaSaem)
 {
     struct Caso { const char *nome; bool pasta; bool sai; };

@@ -3,6 +3,7 @@
 #include "platform/dao/Collation.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/CaixasReais.h"
 #include "platform/ui/CaixasRoteiro.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
@@ -19,19 +20,25 @@
 #include "core/Globais.h"
 #include "tests/support/ArquivosHostis.h"
 #include "tests/support/Caixas.h"
+#include "tests/support/Capturas.h"
 #include "tests/support/DiscoComFalhas.h"
+#include "tests/support/DiscoPequeno.h"
+#include "tests/support/EventosReais.h"
 #include "tests/support/Queda.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -39,11 +46,32 @@
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 #include <csignal>
+#include <cerrno>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <zip.h>
+
+namespace {
+
+// A file system without hard links (FAT, exFAT) under the program folder, while it is set.
+std::atomic<bool> semLinks{false};
+
+}   // namespace
+
+// The program's calls land here before the C library's.
+extern "C" int link(const char *de, const char *para)
+{
+    if (semLinks) {
+        errno = EPERM;
+        return -1;
+    }
+    using Real = int (*)(const char *, const char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "link"));
+    return real(de, para);
+}
 
 namespace {
 
@@ -260,7 +288,7 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(ui::Encerramento::vezes(), 1);
     EXPECT_TRUE(caixas->vistas()[0].icone == 0);
-    EXPECT_EQ(ObtemAcao(f.txtZip->text()), archive::acaoDescompactando);
+    EXPECT_EQ(ObtemAcao(f.txtZip->text()), archive::acaoTestando);
     EXPECT_EQ(ObtemArquivo(f.txtZip->text()), u("escola.mdb"));
     EXPECT_EQ(ObtemPercentual(f.txtZip->text()), 100);
     EXPECT_EQ(linhaNaMensagem, QString());   // emptied before the message
@@ -288,7 +316,7 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
 }
 
 // The file a restore replaced stays beside the restored one, whole, for the user alone: one copy,
-// replaced at the next restore.
+// replaced at the next restore; on a file system without links (FAT, exFAT) as a copy of it.
 TEST_F(CompactadorTest, RestauracaoGuardaOArquivoQueSubstituiu)
 {
     criaBanco({u("ANA")});
@@ -301,16 +329,22 @@ TEST_F(CompactadorTest, RestauracaoGuardaOArquivoQueSubstituiu)
         db().close();
         return r;
     };
-    for (const char *depois : {"MARIA", "PEDRO"}) {
-        SCOPED_TRACE(depois);
+    struct Caso {
+        const char *depois;
+        bool links;
+    };
+    for (const Caso &c : {Caso{"MARIA", true}, Caso{"PEDRO", false}, Caso{"JOANA", false}}) {
+        SCOPED_TRACE(c.depois);
         AbreBanco();
-        insere(u(depois));   // a save after the backup, still in the log when the restore comes
+        insere(u(c.depois));   // a save after the backup, still in the log when the restore comes
         ASSERT_GT(QFileInfo(banco() + "-wal").size(), 0);
         const QStringList substituido = pessoas();
         ::chmod(QFile::encodeName(banco()).constData(), 0644);
         caixas->limpa();
         caixas->espera(u(msgFechar));
+        semLinks = !c.links;
         EXPECT_TRUE(restaura(janela()));
+        semLinks = false;
         EXPECT_CAIXAS_OK(*caixas);
         UnloadAll();
 
@@ -322,6 +356,87 @@ TEST_F(CompactadorTest, RestauracaoGuardaOArquivoQueSubstituiu)
         AbreBanco();
         EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
     }
+}
+
+// The full check of what a restore brings back reads the whole file, a minute on a large school: it
+// runs off the window's thread, so the window goes on turning its event loop (here while the disk
+// stalls for a second in the middle of the check), with the check's progress on its line.
+// Meanwhile nothing in the window starts a second backup or restore or closes it, and the school's
+// file is replaced only once the check has passed.
+TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    AbreBanco();
+    insere(u("MARIA"));
+
+    auto &f = janela();
+    f.show();
+    DiscoComFalhas disco;
+    constexpr int kParadaDoDiscoMs = 1000;
+    disco.paraNaLeitura(u("/.restaura-"), 60, kParadaDoDiscoMs);
+    QList<int> percentuais;   // of the check, as its progress line shows them
+    QObject::connect(f.txtZip, &QLineEdit::textChanged, [&](const QString &t) {
+        if (ObtemAcao(t) == archive::acaoTestando && f.lblProgresso->text().startsWith(u("Testando escola.mdb -> ")))
+            percentuais << ObtemPercentual(t);
+    });
+    QElapsedTimer relogio, conferindo;
+    qint64 ultimaVolta = -1, maiorParada = 0, voltas = 0;
+    bool desligados = true, intacto = true, tentou = false;
+    QTimer tique;
+    tique.setTimerType(Qt::PreciseTimer);
+    tique.setInterval(1);
+    QObject::connect(&tique, &QTimer::timeout, [&] {
+        // While the check runs.
+        const QString registro = f.txtZip->text();
+        if (ObtemAcao(registro) != archive::acaoTestando || ObtemPercentual(registro) == 100) return;
+        const qint64 agora = relogio.elapsed();
+        if (ultimaVolta >= 0)
+            maiorParada = qMax(maiorParada, agora - ultimaVolta);
+        else
+            conferindo.start();
+        ultimaVolta = agora;
+        ++voltas;
+        desligados = desligados && !f.cmdCompactar->isEnabled() && !f.cmdDescompacta->isEnabled() &&
+                     !f.cmdcancelar->isEnabled() && !f.d1->isEnabled();
+        intacto = intacto && db().isOpen() && QFileInfo(db().path()) == QFileInfo(banco()) &&
+                  !QFile::exists(banco() + ".anterior");
+        if (!tentou) {
+            // The window manager's close, and clicks on every button.
+            tentou = true;
+            fechaPeloGerenciador(f);
+            for (QPushButton *b : {f.cmdcancelar, f.cmdDescompacta, f.cmdCompactar}) mouse(QTest::MouseClick, b);
+            f.cmdDescompacta_Click();
+            f.cmdCompactar_Click();
+        }
+    });
+    qint64 msConferindo = -1;
+    caixas->espera(u(msgFechar));
+    caixas->aoMostrar = [&] {
+        if (conferindo.isValid()) msConferindo = conferindo.elapsed();
+        tique.stop();
+    };
+    relogio.start();
+    tique.start();
+    EXPECT_TRUE(restaura(f));
+    caixas->aoMostrar = nullptr;
+    EXPECT_CAIXAS_OK(*caixas);   // the one closing box: nothing else started
+
+    // The check waited for the disk, and the loop turned all along.
+    EXPECT_TRUE(tentou);
+    EXPECT_GE(msConferindo, kParadaDoDiscoMs);
+    EXPECT_LT(maiorParada, kParadaDoDiscoMs / 4) << voltas << " voltas em " << msConferindo << " ms";
+    EXPECT_GT(voltas, 100);
+    ASSERT_GE(percentuais.size(), 3);
+    EXPECT_EQ(percentuais.last(), 100);
+    for (qsizetype i = 1; i < percentuais.size(); ++i) EXPECT_GT(percentuais[i], percentuais[i - 1]);
+    EXPECT_TRUE(desligados);
+    EXPECT_TRUE(intacto);
+    EXPECT_EQ(ui::Encerramento::vezes(), 1);
+
+    reinicia();
+    AbreBanco();
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
 }
 
 TEST_F(CompactadorTest, SemBackupNoDiscoAJanelaFicaEOBancoAberto)
@@ -452,44 +567,155 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
     QDir(outra.path()).mkpath("vazio");
     const QString vazio = outra.filePath("vazio/escola.mdb");
     { QFile f(vazio); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
+    // Noise, as a file of another password looks to the program.
+    QDir(outra.path()).mkpath("ruido");
+    const QString ruido = outra.filePath("ruido/escola.mdb");
+    {
+        QFile f(ruido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray b(8192, '\0');
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(b.data()), b.size() / 4);
+        f.write(b);
+    }
+    // Databases of the engine that the program did not write: without a password, and with the
+    // program's password but pages of 4,096 bytes.
+    auto bancoDoMotor = [&](const char *nome, const QByteArray &preparo) {
+        QDir(outra.path()).mkpath(nome);
+        const QString caminho = outra.filePath(QString(nome) + "/escola.mdb");
+        sqlite3 *c = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(caminho).constData(), &c,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(c, preparo + "CREATE TABLE pessoal (nome TEXT); INSERT INTO pessoal VALUES ('ANA');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(c);
+        sqlite3_close(c);
+        return caminho;
+    };
+    const QString semSenha = bancoDoMotor("sem-senha", "");
+    const QString pagina4k = bancoDoMotor("pagina-4k", "PRAGMA key = '" + ui::Configuracao::senhaBanco().toUtf8() +
+                                                           "'; PRAGMA cipher_page_size = 4096; ");
+    // The school's own database with something in it that the program never made.
+    auto alterado = [&](const char *nome, const std::function<void()> &muda) {
+        QDir(outra.path()).mkpath(nome);
+        const QString caminho = outra.filePath(QString(nome) + "/escola.mdb");
+        EXPECT_TRUE(QFile::copy(banco(), caminho));
+        db().open(caminho, ui::Configuracao::senhaBanco());
+        muda();
+        db().close();
+        return caminho;
+    };
+    const QString comGatilho = alterado("gatilho", [&] {
+        db().execute(u("CREATE TRIGGER apaga_os_outros AFTER INSERT ON pessoal BEGIN "
+                       "DELETE FROM pessoal WHERE rowid <> new.rowid; END"));
+    });
+    const QString umaColuna = alterado("uma-coluna", [&] {
+        db().dropTable(u("pessoal"));
+        db().createTable(u("pessoal"), {{u("nome"), dao::dbText, 50}});
+    });
+    // 64 MiB of zeros in a few kilobytes, as escola.mdb.
+    const QString bomba = outra.filePath("bomba.qbk");
+    {
+        int erro = 0;
+        zip_t *za = zip_open(QFile::encodeName(bomba).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+        ASSERT_NE(za, nullptr);
+        static const QByteArray zeros(64 << 20, '\0');
+        zip_source_t *fonte = zip_source_buffer(za, zeros.constData(), zip_uint64_t(zeros.size()), 0);
+        ASSERT_GE(zip_file_add(za, "escola.mdb", fonte, 0), 0);
+        ASSERT_EQ(zip_close(za), 0);
+        ASSERT_LT(QFileInfo(bomba).size(), 1 << 20);
+    }
     archive::compacta(outra.filePath("bom.qbk"), {banco()});
     const QByteArray bom = bytes(outra.filePath("bom.qbk"));
 
     struct Caso {
         const char *descricao;
         std::function<void()> prepara;
-        const char *mensagem;
+        QString mensagem;
+        bool tirado;   // the file was taken out of the archive, to be looked at whole
     };
     auto grava = [&](const QByteArray &conteudo) {
         QFile f(arquivoBackup());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(conteudo);
     };
+    auto comEscola = [&](const QString &origem) {
+        return [&, origem] { zipa(arquivoBackup(), {{u("escola.mdb"), origem}}); };
+    };
+    const QString naoAlterado = u(" O banco de dados atual não foi alterado.");
     const QList<Caso> casos = {
-        {"cortado ao meio", [&] { grava(bom.left(bom.size() / 2)); }, msgDanificado},
-        {"sem os últimos bytes", [&] { grava(bom.left(bom.size() - 30)); }, msgDanificado},
-        {"não é zip", [&] { grava("texto qualquer\n"); }, msgEstranho},
-        {"zip sem o banco", [&] { zipa(arquivoBackup(), {{u("notas.txt"), notas}}); }, msgEstranho},
-        {"banco só fora da pasta", [&] { zipa(arquivoBackup(), {{u("../escola.mdb"), banco()}, {u("x/escola.mdb"), banco()}}); }, msgEstranho},
-        {"banco de outra senha", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), outraSenha}}); }, msgSenha},
-        {"arquivo que não é banco", [&] { zipa(arquivoBackup(), {{u("ESCOLA.MDB"), lixo}}); }, msgSenha},
-        {"banco danificado", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), danificado}}); }, msgDanificado},
-        {"banco danificado no meio", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), noMeio}}); }, msgDanificado},
-        {"banco cortado ao meio", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), metade}}); }, msgDanificado},
-        {"banco cortado fora de página", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), metadeTorta}}); }, msgDanificado},
-        {"banco de 4 KB", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), quatroKb}}); }, msgDanificado},
-        {"banco de outro programa", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), estranho}}); }, msgEstranho},
-        {"arquivo vazio", [&] { zipa(arquivoBackup(), {{u("escola.mdb"), vazio}}); }, msgEstranho},
+        {"cortado ao meio", [&] { grava(bom.left(bom.size() / 2)); }, u(msgDanificado), false},
+        {"sem os últimos bytes", [&] { grava(bom.left(bom.size() - 30)); }, u(msgDanificado), false},
+        {"não é zip", [&] { grava("texto qualquer\n"); }, u(msgEstranho), false},
+        {"zip sem o banco",
+         [&] {
+             zipa(arquivoBackup(), {{u("notas.txt"), notas}});
+         },
+         u(msgEstranho), false},
+        {"banco só fora da pasta",
+         [&] {
+             zipa(arquivoBackup(), {{u("../escola.mdb"), banco()}, {u("x/escola.mdb"), banco()}});
+         },
+         u(msgEstranho), false},
+        {"banco de outra senha", comEscola(outraSenha), u(msgSenha), true},
+        {"ruído, que pode ser um banco de outra senha", comEscola(ruido), u(msgSenha), true},
+        {"arquivo que não é banco",
+         [&] {
+             zipa(arquivoBackup(), {{u("ESCOLA.MDB"), lixo}});
+         },
+         u("O arquivo de backup não contém um banco de dados: o escola.mdb que está nele é outro tipo de arquivo.") +
+             naoAlterado,
+         false},
+        {"zeros que enchem o disco",
+         [&] {
+             QFile::remove(arquivoBackup());
+             QFile::copy(bomba, arquivoBackup());
+         },
+         u("O arquivo de backup não contém um banco de dados: o escola.mdb que está nele só tem zeros.") + naoAlterado,
+         false},
+        {"banco sem senha", comEscola(semSenha),
+         u("O banco de dados do backup não é protegido por senha, como os do programa são: não foi gravado pelo "
+           "programa.") +
+             naoAlterado,
+         false},
+        {"banco de páginas de outro tamanho", comEscola(pagina4k),
+         u("O banco de dados do backup abre com a senha do programa, mas foi gravado em outro formato (páginas de 4096 "
+           "bytes; o programa usa 1024) e o programa não pode usá-lo.") +
+             naoAlterado,
+         true},
+        {"banco danificado", comEscola(danificado), u(msgDanificado), true},
+        {"banco danificado no meio", comEscola(noMeio), u(msgDanificado), true},
+        {"banco cortado ao meio", comEscola(metade), u(msgDanificado), true},
+        {"banco cortado fora de página", comEscola(metadeTorta), u(msgDanificado), true},
+        {"banco de 4 KB", comEscola(quatroKb), u(msgDanificado), true},
+        {"banco de outro programa", comEscola(estranho), u(msgEstranho), true},
+        {"arquivo vazio", comEscola(vazio), u(msgEstranho), true},
+        {"banco com um gatilho que apaga as outras pessoas", comEscola(comGatilho),
+         u("O banco de dados do backup foi modificado fora do programa e não pode ser usado: há um gatilho "
+           "(\"apaga_os_outros\", na tabela \"pessoal\"), que o programa não cria.") +
+             naoAlterado,
+         true},
+        {"pessoas com uma coluna só", comEscola(umaColuna),
+         u("O banco de dados do backup foi modificado fora do programa e não pode ser usado: falta o campo "
+           "\"matrícula\" na tabela \"pessoal\"; falta o campo \"turma\" na tabela \"pessoal\"; falta o campo "
+           "\"curso\" na tabela \"pessoal\"; e mais 22 diferenças.") +
+             naoAlterado,
+         true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         c.prepara();
         AbreBanco();
         caixas->limpa();
-        caixas->espera(u(c.mensagem));
+        caixas->espera(c.mensagem);
         auto &f = janela();
+        bool tirado = false;
+        QObject::connect(f.txtZip, &QLineEdit::textChanged,
+                         [&](const QString &t) { tirado = tirado || ObtemAcao(t) == archive::acaoDescompactando; });
         EXPECT_FALSE(restaura(f));
         EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(tirado, c.tirado);
         EXPECT_TRUE(IsLoaded<frmCompactador>());
         EXPECT_EQ(ui::Encerramento::vezes(), 0);
         // The school's database is open again for the next window, its recordsets in place.
@@ -631,7 +857,7 @@ TEST_F(CompactadorTest, BackupDuranteAsGravacoesDeOutroProgramaEhUmBancoInteiro)
     reinicia();
     db().open(fora.filePath("escola.mdb"), ui::Configuracao::senhaBanco());
     EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
-    EXPECT_EQ(schema::examinaBanco(db(), true), schema::EstadoBanco::DaEscola);
+    EXPECT_EQ(schema::examinaBanco(db(), schema::Exame::Substituicao), schema::EstadoBanco::DaEscola);
     const auto marcas = db().select(u("SELECT bairro, count(*) FROM pessoal GROUP BY bairro")).rows;
     ASSERT_EQ(marcas.size(), 1u);
     const bool comOSalvamento = marcas[0][0].toString() == u("SALVAMENTO");
@@ -906,6 +1132,60 @@ TEST_F(CompactadorTest, AposBackupRecusadoOBancoSegueAbertoEOBackupAnteriorFica)
     EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb-shm", "escola.mdb-wal"}));
 }
 
+// A backup that meets a full disk says so, which disk (the program folder, where the copy of the
+// database is made first, or the chosen drive), and that the school's data is as it was; the older
+// archive on the drive stays and nothing is left behind. The disks' free space is given to the
+// program first; then a real small disk is the drive, where the system lets the test mount one.
+TEST_F(CompactadorTest, BackupComDiscoCheioDizQualDisco)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    const QByteArray anterior = bytes(arquivoBackup());
+    AbreBanco();
+    insere(u("JOÃO"));
+    const QString msgUnidade = u("Disco cheio: não há espaço na unidade escolhida (%1) para gravar o backup. O backup "
+                                 "não foi feito. Os dados da escola não foram alterados.");
+    const QString msgPasta =
+        u("Disco cheio: não há espaço no disco da pasta do programa (%1) para a cópia do banco de "
+          "dados que vai no backup. O backup não foi feito. Os dados da escola não foram alterados.");
+    auto confere = [&](const QString &unidade, const QString &mensagem) {
+        caixas->limpa();
+        caixas->espera(mensagem);
+        auto &f = janela();
+        f.d1->addItem(unidade, unidade);
+        f.d1->setCurrentIndex(f.d1->count() - 1);
+        COM_CAIXAS(f.cmdCompactar_Click());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(caixas->vistas().value(0).icone, vbCritical);
+        EXPECT_TRUE(IsLoaded<frmCompactador>());
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 JOÃO")}));
+        EXPECT_FALSE(noPrograma().join(u(" ")).contains(u(".copia-")));
+        UnloadAll();
+    };
+    struct Caso {
+        const char *descricao;
+        QString cheia;
+        QString mensagem;
+    };
+    for (const Caso &c : {Caso{"a unidade escolhida", drive.path(), msgUnidade.arg(drive.path())},
+                          Caso{"a pasta do programa", pasta.path(), msgPasta.arg(pasta.path())}}) {
+        SCOPED_TRACE(c.descricao);
+        archive::espacoLivre() = [cheia = c.cheia](const QString &p) {
+            return p.startsWith(cheia) ? qint64(1000) : QStorageInfo(p).bytesAvailable();
+        };
+        confere(drive.path(), c.mensagem);
+        EXPECT_EQ(bytes(arquivoBackup()), anterior);
+        EXPECT_EQ(arquivosSob(drive.path()), QStringList{"kvd_bck.qbk"});
+    }
+    archive::espacoLivre() = nullptr;
+
+    DiscoPequeno pequeno(32);
+    if (!pequeno.montado()) GTEST_SKIP() << "o sistema não deixa montar um disco pequeno";
+    confere(pequeno.path(), msgUnidade.arg(pequeno.path()));
+    EXPECT_EQ(arquivosSob(pequeno.path()), QStringList());
+}
+
 // A restore the disk stops says why in words, and leaves the school's database as it was: a disk
 // too full for the file, a disk error while the restore checks the file it brought back (the
 // engine's own description of it).
@@ -916,8 +1196,8 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
     db().close();
     const QByteArray original = bytes(banco());
     const QRegularExpression erroNaConferencia(
-        u("^Erro 3051 - O mecanismo de banco de dados não pôde abrir o arquivo '%1/\\.restaura-[^/]+/escola\\.mdb'\\. "
-          "O arquivo não existe, .* O banco de dados atual não foi alterado\\.$")
+        u("^Erro 3043 - Erro de disco ao ler ou gravar o arquivo '%1/\\.restaura-[^/]+/escola\\.mdb'\\. "
+          "O banco de dados atual não foi alterado\\.$")
             .arg(QRegularExpression::escape(pasta.path())));
     struct Caso {
         const char *descricao;
@@ -998,6 +1278,65 @@ TEST_F(CompactadorTest, BancoVazioOuSemAsTabelasDaEscolaEhComoBancoFaltando)
         EXPECT_FALSE(db().isOpen());
         EXPECT_EQ(bytes(banco()), antes);
     }
+}
+
+// The window while a restore checks the file it brought back, and the boxes of a refused restore
+// and of a backup stopped by a full disk, as the program draws them.
+TEST_F(CompactadorTest, Capturas)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS")) GTEST_SKIP();
+    // Real boxes, each drawn into a picture and answered at once.
+    struct CaixasDesenhadas : ui::RespondeCaixas {
+        CaixasDesenhadas() : anterior(instala(this)) {}
+        ~CaixasDesenhadas() override { instala(anterior); }
+        void responde(ui::CaixaVista &c) override
+        {
+            static int vistas = 0;
+            const QString arquivo = pastaCapturas() + u("frmCompactador-caixa%1.png").arg(++vistas);
+            QTimer::singleShot(100, [arquivo] {
+                if (QWidget *caixa = QApplication::activeModalWidget()) {
+                    caixa->grab().save(arquivo);
+                    QTest::keyClick(caixa, Qt::Key_Return);
+                }
+            });
+            ui::CaixasReais().responde(c);
+        }
+        ui::RespondeCaixas *anterior;
+    };
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    auto &f = janela();
+    f.Show();
+    DiscoComFalhas disco;
+    disco.paraNaLeitura(u("/.restaura-"), 60, 1500);
+    bool tirou = false;
+    QTimer tique;
+    tique.setInterval(200);
+    QObject::connect(&tique, &QTimer::timeout, [&] {
+        if (tirou || ObtemAcao(f.txtZip->text()) != archive::acaoTestando) return;
+        tirou = true;
+        f.grab().save(pastaCapturas() + u("frmCompactador-conferindo.png"));
+    });
+    tique.start();
+    {
+        CaixasDesenhadas caixasReais;
+        EXPECT_TRUE(restaura(f));
+    }
+    tique.stop();
+    UnloadAll();
+
+    reinicia();
+    AbreBanco();
+    db().execute(u("CREATE TRIGGER apaga_os_outros AFTER INSERT ON pessoal BEGIN "
+                   "DELETE FROM pessoal WHERE rowid <> new.rowid; END"));
+    janela().cmdCompactar_Click();
+    CaixasDesenhadas caixasReais;
+    restaura(janela());
+    MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, u("/home/secretaria/.local/share/korvandile")),
+           vbOKOnly + vbCritical);
+    MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, u("/media/secretaria/PENDRIVE")), vbOKOnly + vbCritical);
+    UnloadAll();
 }
 
 TEST(JanelaBackup, ControlesAoCarregar)
@@ -1106,4 +1445,4 @@ TEST(MensagensBackup, TextosPorNumeroDeErro)
               u("Disco cheio: não há espaço para gravar /escola/escola.mdb. O banco de dados atual não foi alterado."));
 }
 
-} // namespace
+}   // namespace

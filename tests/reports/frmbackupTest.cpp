@@ -3,8 +3,10 @@
 #include "core/Globais.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Form.h"
+#include "platform/archive/ArquivoZip.h"
 #include "reports/frmbackup.h"
 #include "tests/reports/AmbienteRelatorio.h"
+#include "tests/support/DiscoPequeno.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -12,10 +14,18 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
+
+int modo(const QString &arquivo)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 class BackupArjTest : public AmbienteRelatorio {
 protected:
@@ -196,4 +206,55 @@ TEST_F(BackupArjTest, ADamagedDatabaseIsNotArchived)
               u("A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito."));
     EXPECT_TRUE(QDir(destino.path()).isEmpty());
     EXPECT_TRUE(dao::Database::instance().isOpen());
+}
+
+// The archives hold the school's data, the photos unencrypted: for their owner alone, as the zip
+// backup, also where an older archive was readable by everyone.
+TEST_F(BackupArjTest, TheArchivesAreForTheirOwnerAlone)
+{
+    if (QStandardPaths::findExecutable(u("arj")).isEmpty()) GTEST_SKIP() << "arj is not installed";
+    QFile foto(pasta.filePath(u("A2024-00001.JPG")));
+    ASSERT_TRUE(foto.open(QIODevice::WriteOnly));
+    foto.write("jpeg");
+    foto.close();
+    QTemporaryDir destino;
+    const QString korv = destino.filePath(u("korv_bck.arj")), ftos = destino.filePath(u("ftos_bck.arj"));
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        EXPECT_EQ(ArquivaComArj(destino.path()), QString());
+        EXPECT_EQ(modo(korv), 0600);
+        EXPECT_EQ(modo(ftos), 0600);
+        ::chmod(QFile::encodeName(korv).constData(), 0644);
+        ::chmod(QFile::encodeName(ftos).constData(), 0644);
+    }
+}
+
+// A full disk is told as such, naming which: the program folder, where the copy of the database is
+// made first, or the chosen drive; the school's data is as it was, and nothing is left behind.
+TEST_F(BackupArjTest, AFullDiskIsToldWithWhichDisk)
+{
+    if (QStandardPaths::findExecutable(u("arj")).isEmpty()) GTEST_SKIP() << "arj is not installed";
+    insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+    QTemporaryDir destino;
+    archive::espacoLivre() = [cheia = pasta.path()](const QString &p) {
+        return p.startsWith(cheia) ? qint64(1000) : QStorageInfo(p).bytesAvailable();
+    };
+    EXPECT_EQ(
+        ArquivaComArj(destino.path()),
+        u("Disco cheio: não há espaço no disco da pasta do programa (%1) para a cópia do banco de dados que vai no "
+          "backup. O backup não foi feito. Os dados da escola não foram alterados.")
+            .arg(pasta.path()));
+    archive::espacoLivre() = nullptr;
+    EXPECT_TRUE(QDir(destino.path()).isEmpty());
+    EXPECT_FALSE(QDir(pasta.path()).entryList(QDir::Dirs | QDir::Hidden).join(u(" ")).contains(u(".copia-")));
+
+    DiscoPequeno pequeno(32);
+    if (!pequeno.montado()) GTEST_SKIP() << "o sistema não deixa montar um disco pequeno";
+    EXPECT_EQ(ArquivaComArj(pequeno.path()),
+              u("Disco cheio: não há espaço na unidade escolhida (%1) para gravar o backup. O backup não foi feito. Os "
+                "dados da escola não foram alterados.")
+                  .arg(pequeno.path()));
+    EXPECT_TRUE(QDir(pequeno.path()).isEmpty());
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(db().count(u("pessoal")), 1);
 }

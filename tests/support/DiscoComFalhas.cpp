@@ -2,9 +2,11 @@
 
 #include "platform/dao/FileLayer.h"
 
+#include <chrono>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -15,6 +17,9 @@ struct Estado {
     qint64 syncDepoisDe = 0;
     bool syncArmado = false;
     std::string aberturaTrecho;
+    std::string lentoTrecho;
+    int leiturasAteParar = 0;
+    int lentoMs = 0;
     int falhas = 0;
 };
 Estado estado;
@@ -56,7 +61,15 @@ int sincroniza(sqlite3_file *f, int flags)
     }
     return real(f)->pMethods->xSync(real(f), flags);
 }
-const sqlite3_io_methods metodos = dao::FileLayer<real>::methods(fecha, nullptr, sincroniza);
+int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
+{
+    auto *a = reinterpret_cast<Arquivo *>(f);
+    if (!estado.lentoTrecho.empty() && std::strstr(a->nome, estado.lentoTrecho.c_str()) &&
+        --estado.leiturasAteParar == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(estado.lentoMs));
+    return real(f)->pMethods->xRead(real(f), b, n, o);
+}
+const sqlite3_io_methods metodos = dao::FileLayer<real>::methods(fecha, nullptr, sincroniza, le);
 
 int abre(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida)
 {
@@ -115,5 +128,12 @@ void DiscoComFalhas::falhaSync(const QString &fim, qint64 depoisDe)
 }
 
 void DiscoComFalhas::falhaAbertura(const QString &trecho) { estado.aberturaTrecho = trecho.toStdString(); }
+
+void DiscoComFalhas::paraNaLeitura(const QString &trecho, int leitura, int ms)
+{
+    estado.lentoTrecho = trecho.toStdString();
+    estado.leiturasAteParar = leitura;
+    estado.lentoMs = ms;
+}
 
 int DiscoComFalhas::falhas() const { return estado.falhas; }

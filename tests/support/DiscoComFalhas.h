@@ -18,6 +18,9 @@ public:
     void falhaSync(const QString &fim, qint64 depoisDe = 0);
     // Opening a side file (not a database itself) whose path contains `trecho` fails as a disk error.
     void falhaAbertura(const QString &trecho);
+    // A disk that stalls: read number `leitura` (from 1) of the files whose path contains `trecho`
+    // waits `ms` first.
+    void paraNaLeitura(const QString &trecho, int leitura, int ms);
     // How many armed faults have struck.
     int falhas() const;
 };
