@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Imagens.h"
+#include "platform/ui/TextoLimpo.h"
 #include "schema/Layouts.h"
 #include "platform/Texto.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
-#include <algorithm>
 #include <cstdio>
 
 namespace cadastro {
@@ -88,18 +88,6 @@ QString confereCpfResponsavel(const QString &digitos)
 
 // ---- Validation ----
 
-namespace {
-
-// A name has at least one letter or digit: one made only of blanks, signs or emoji (which the
-// printouts' fonts do not draw) prints as an empty line.
-bool temNome(const QString &nome)
-{
-    const auto c = nome.toUcs4();
-    return std::any_of(c.cbegin(), c.cend(), [](char32_t u) { return QChar::isLetterOrNumber(u); });
-}
-
-}   // namespace
-
 SaidaValidacao validaCadastro(const EntradaValidacao &e)
 {
     SaidaValidacao s;
@@ -108,7 +96,7 @@ SaidaValidacao validaCadastro(const EntradaValidacao &e)
         s.valido = false;
     };
 
-    if (!temNome(e.nome))
+    if (!ui::temLetraOuDigito(e.nome))
         falha("Faltou o nome.", "txtnome");
     else if (e.cidadeNasc.trimmed().isEmpty()) falha("Faltou a cidade de nascimento", "txtcidade_nasc");
     else if (e.textoEstado[0].isEmpty()) falha("Faltou o estado em que nasceu.", "lstestado(1)");

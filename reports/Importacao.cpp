@@ -60,6 +60,8 @@ QList<Recusa> confere(const sheet::Planilha &p)
         const QDate nascimento = dataDaCelula(p.celula(i, 1), &vazia);
         if (nome.isEmpty())
             r.append({i + 2, n("sem nome")});
+        else if (!ui::temLetraOuDigito(nome))
+            r.append({i + 2, n("nome sem letras")});
         else if (nome.toUcs4().size() > tamanhoNome)
             r.append({i + 2, n("nome com mais de %1 letras").arg(tamanhoNome)});
         else if (!vazia && !nascimento.isValid())

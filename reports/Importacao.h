@@ -15,15 +15,17 @@ struct Recusa {
     QString motivo;
 };
 
-// The name a cell gives: control characters blanked, trimmed, in composed form (a letter and its
-// accent one character), as it is stored.
+// The name a cell gives, as a typed name is taken: control characters blanked, invisible format
+// characters out (ui::semControles), trimmed, in composed form (a letter and its accent one
+// character), as it is stored.
 QString nomeDaCelula(const dao::Variant &v);
 
 // Neither a name nor a birth date: the row adds nobody and is no refusal either.
 bool linhaVazia(const sheet::Planilha &p, int linha);
 
-// The rows that cannot be imported: no name beside a birth date, a name longer than a person's
-// name can be (in characters), a birth cell that holds no date. Wholly empty rows are no refusal.
+// The rows that cannot be imported: no name beside a birth date, a name without a letter or a
+// digit (only emoji or signs), a name longer than a person's name can be (in characters), a birth
+// cell that holds no date. Wholly empty rows are no refusal.
 QList<Recusa> confere(const sheet::Planilha &p);
 
 struct Resultado {

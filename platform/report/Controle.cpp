@@ -6,6 +6,7 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/ErroImpressora.h"
 #include "platform/ui/Printer.h"
 #include "platform/ui/QPrinterBackend.h"
 #include "platform/ui/Relogio.h"
@@ -189,8 +190,7 @@ void Controle::executa()
         break;
     }
     case Impressora: {
-        if (!haImpressora()())
-            throw ErroRelatorio(errSemImpressora, QStringLiteral("Não há impressora instalada."));
+        if (!haImpressora()()) throw ErroRelatorio(errSemImpressora, ui::textoSemImpressora());
         ui::Printer &padrao = ui::Printer::padrao();
         if (auto *q = dynamic_cast<ui::QPrinterBackend *>(&padrao.destino()))
             Visualizacao::aplicaPagina(q->printer(), modelo);

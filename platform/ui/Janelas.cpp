@@ -72,6 +72,13 @@ QSize molduraPrevista(const QWidget *janela)
     return QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
+// Centres the window with `bordas` (the frame's width and height) round it on the area.
+void centraComBordas(QWidget *janela, const QRect &area, const QSize &bordas)
+{
+    janela->move(area.x() + (area.width() - janela->width() - bordas.width()) / 2,
+                 area.y() + (area.height() - janela->height() - bordas.height()) / 2);
+}
+
 // Set while a shown window waits for the window manager to frame and place it; the placement is
 // checked against the screen once, when it comes.
 const char *const aColocar = "kvd_a_colocar";
@@ -84,6 +91,12 @@ QList<QPointer<QWidget>> &ativadas()
 }
 
 } // namespace
+
+void centraNaTela(QWidget *janela)
+{
+    const QRect area = areaDaTela(janela);
+    if (!area.isEmpty()) centraComBordas(janela, area, molduraPrevista(janela));
+}
 
 void cabeNaTela(QWidget *janela)
 {
@@ -99,8 +112,7 @@ void cabeNaTela(QWidget *janela)
     }
     janela->setWindowState(Qt::WindowNoState);
     janela->resize(desenho);
-    // A window's position is its frame's.
-    janela->move(area.x() + (area.width() - inteira.width()) / 2, area.y() + (area.height() - inteira.height()) / 2);
+    centraComBordas(janela, area, inteira - desenho);
 }
 
 void rolaSeMaior(QWidget *janela, const QSize &bordasPrevistas)
@@ -119,10 +131,7 @@ void rolaSeMaior(QWidget *janela, const QSize &bordasPrevistas)
         bordas = janela->frameGeometry().size() - janela->size();
     }
     const QSize util = area.size() - bordas;
-    auto centra = [&] {
-        janela->move(area.x() + (area.width() - janela->width() - bordas.width()) / 2,
-                     area.y() + (area.height() - janela->height() - bordas.height()) / 2);
-    };
+    auto centra = [&] { centraComBordas(janela, area, bordas); };
     auto *rolagem = janela->findChild<QScrollArea *>(QStringLiteral("kvd_rolagem"), Qt::FindDirectChildrenOnly);
     if (rolagem) {
         const QSize cabe = janela->size().boundedTo(util);

@@ -14,6 +14,12 @@ class QWidget;
 
 namespace ui {
 
+// Centres the window on the screen's available area with the window manager's frame round it (its
+// own once it has one, before that the widest one seen on the program's windows): a window's
+// position is its frame's, and a window that fits with its frame asks for a place where it is
+// whole from the first, before the window manager frames it.
+void centraNaTela(QWidget *janela);
+
 // Takes the screen's available area where the window's designed size, with the window manager's
 // frame, does not fit it (maximised, its fixed size lifted) and keeps the designed size, centred
 // with its frame, where it does.

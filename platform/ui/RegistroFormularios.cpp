@@ -1,12 +1,11 @@
 #include "RegistroFormularios.h"
 
 #include "CicloDeVida.h"
+#include "Janelas.h"
 #include "Programa.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 #include <vector>
 
@@ -39,15 +38,6 @@ void limpaMortas()
     std::erase_if(e, [](const Entrada &x) { return x.janela.isNull(); });
 }
 
-void centra(QWidget *w)
-{
-    QScreen *tela = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!tela)
-        return;
-    const QRect area = tela->availableGeometry();
-    w->move(area.x() + (area.width() - w->width()) / 2, area.y() + (area.height() - w->height()) / 2);
-}
-
 } // namespace
 
 QWidget *RegistroFormularios::carregado(std::type_index tipo)
@@ -65,14 +55,13 @@ void RegistroFormularios::carrega(std::type_index tipo, QWidget *janela, CicloDe
     entradas().push_back({tipo, janela, ciclo});
     if (janela->windowTitle().isEmpty())
         janela->setWindowTitle(Programa::titulo());
-    centra(janela);
+    centraNaTela(janela);
     const QPoint antes = janela->pos();
     const QSize tamanho = janela->size();
     QPointer<QWidget> guarda(janela);
     ciclo->Form_Load();
     // A Load that resizes the window without placing it still leaves it centred.
-    if (guarda && janela->pos() == antes && janela->size() != tamanho)
-        centra(janela);
+    if (guarda && janela->pos() == antes && janela->size() != tamanho) centraNaTela(janela);
 }
 
 void RegistroFormularios::descarrega(QWidget *janela)

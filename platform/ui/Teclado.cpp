@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -157,7 +158,7 @@ private:
     // still be pressed. Two buttons with the same key only pass the focus between them.
     static bool teclaDeAcesso(QObject *obj, QShortcutEvent *e)
     {
-        if (e->isAmbiguous()) return false;
+        if (e->isAmbiguous()) return entradaDoMenuGanha(e->key());
         auto *botao = qobject_cast<QAbstractButton *>(obj);
         if (botao && e->key() != botao->shortcut()) return false;
         QWidget *alvo = botao;
@@ -169,6 +170,34 @@ private:
         if ((alvo->focusPolicy() & Qt::TabFocus) && !alvo->hasFocus()) alvo->setFocus(Qt::ShortcutFocusReason);
         if (!botao) return !vivo;   // the shortcut raises the plugin button's Click itself
         if (vivo && botao->isEnabled() && botao->isVisible()) botao->click();
+        return true;
+    }
+
+    // An access key that an entry of the window's menu bar shares with a control goes to the menu
+    // bar, as an Alt+letter did on the system the program comes from; Qt would give each press to
+    // the next of them in turn, and a button only takes the focus from an ambiguous key (the main
+    // window's "Sai&r" is both an entry and a button: Alt+R ended nothing). An entry that is an
+    // action runs it; one that holds a menu opens it. Two entries with the key stay Qt's to cycle.
+    static bool entradaDoMenuGanha(const QKeySequence &tecla)
+    {
+        QWidget *janela = QApplication::activeWindow();
+        if (!janela) return false;
+        QMenuBar *barraDaEntrada = nullptr;
+        QAction *entrada = nullptr;
+        for (QMenuBar *barra : janela->findChildren<QMenuBar *>()) {
+            if (barra->window() != janela || !barra->isVisible() || !barra->isEnabled()) continue;
+            for (QAction *a : barra->actions()) {
+                if (!a->isVisible() || !a->isEnabled() || QKeySequence::mnemonic(a->text()) != tecla) continue;
+                if (entrada) return false;
+                barraDaEntrada = barra;
+                entrada = a;
+            }
+        }
+        if (!entrada) return false;
+        if (entrada->menu())
+            barraDaEntrada->setActiveAction(entrada);
+        else
+            entrada->trigger();
         return true;
     }
 

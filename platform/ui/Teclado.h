@@ -14,6 +14,8 @@
 // Some rules hold in every window at once, installed on the application (ui::Aplicacao does it):
 // - an access key ("&Localizar": Alt+L) moves the focus to its button before it presses it, so the
 //   box that had the focus runs its leave handler first, as a click with the mouse does;
+// - an access key that an entry of the window's menu bar shares with a button goes to the menu
+//   bar: the entry runs, or its menu opens;
 // - an Alt+letter that is no window's access key types nothing;
 // - Enter on a command button that has the focus presses it;
 // - a box with a length limit that holds only the blank " " the program put there holds nothing:

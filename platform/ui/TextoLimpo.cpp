@@ -1,5 +1,6 @@
 #include "TextoLimpo.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
@@ -40,6 +41,12 @@ QString semControles(const QString &s)
             r += QStringView(s).mid(i, tamanho);
     }
     return r;
+}
+
+bool temLetraOuDigito(const QString &s)
+{
+    const auto c = s.toUcs4();
+    return std::any_of(c.cbegin(), c.cend(), [](char32_t u) { return QChar::isLetterOrNumber(u); });
 }
 
 QString inicioQueCabe(const QString &s, qsizetype lugares)

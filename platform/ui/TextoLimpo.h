@@ -22,6 +22,10 @@ bool ehInvisivel(char32_t c);
 // is half of a character cut in two (a surrogate without its pair).
 QString semControles(const QString &s);
 
+// True when `s` holds a letter or a digit: a name made only of blanks, signs or emoji (which the
+// printouts' fonts do not draw) prints as an empty line, and is no name.
+bool temLetraOuDigito(const QString &s);
+
 // The longest start of `s` that takes at most `lugares` places (UTF-16 units, as the boxes count
 // them) and ends between two characters as the reader sees them: a letter keeps its combining
 // accents and a symbol outside the basic plane its two halves, or they stay out together.

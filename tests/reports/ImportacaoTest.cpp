@@ -133,19 +133,23 @@ TEST_F(ImportacaoTest, NothingIsWrittenWhenTheClassCannotTakeTheRowsOrASaveFails
     EXPECT_EQ(lotacao(), 2);
 }
 
-// Names with a line break, a tab, NUL, a C1 control or a line separator: each such character is
-// stored as a blank, so that no name can split a record of the bank's file.
-TEST_F(ImportacaoTest, ControlCharactersInNamesAreStoredAsBlanks)
+// Names as typed names are taken: a line break, a tab, NUL, a C1 control or a line separator is
+// stored as a blank, so that no name can split a record of the bank's file; direction overrides and
+// marks and zero-width characters leave, so that the name prints as it reads; and a name with no
+// letter or digit (emoji, signs), which prints as an empty line, is refused for its row.
+TEST_F(ImportacaoTest, NamesAreTakenAsTypedNamesAre)
 {
     escola();
     const sheet::Planilha p = sheet::Planilha::abre(planilha("controles.xls"), u("Plan1"));
-    EXPECT_TRUE(importacao::confere(p).isEmpty());
     const importacao::Resultado r = importacao::importa(p, u("1A"));
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    EXPECT_EQ(r.mensagem, u("6 aluno(s) importado(s) para a turma 1A.\n3 linha(s) não importada(s):\n"
+                            "Linha 8: nome sem letras\nLinha 9: nome sem letras\nLinha 10: nome sem letras"));
     QStringList nomes;
     for (const auto &l : db().select(u("SELECT nome FROM pessoal ORDER BY \"matrícula\"")).rows)
         nomes << l[0].toString();
-    EXPECT_EQ(nomes, (QStringList{u("JOAO  SILVA"), u("ANA LIMA"), u("BIA COSTA"), u("CAIO REIS"), u("DORA MELO")}));
+    EXPECT_EQ(nomes, (QStringList{u("JOAO  SILVA"), u("ANA LIMA"), u("BIA COSTA"), u("CAIO REIS"), u("DORA MELO"),
+                                  u("EVA SILVA JOSE")}));
 }
 
 // One name in A2 and one cell at row 65,536, column IV: the sheet is the one row that holds a name,

@@ -4,6 +4,7 @@
 #include "platform/report/ErroRelatorio.h"
 #include "platform/report/Visualizacao.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/ErroImpressora.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "core/AbreBanco.h"
@@ -327,6 +328,7 @@ TEST_F(RelatorioTest, TheCoverPrintsNoCnpjForAnEmptyOne)
 
 TEST_F(RelatorioTest, RunsFailWithTheirNumbers)
 {
+    QString descricao;
     auto numero = [&](const std::function<void(report::Controle &)> &ajusta) {
         report::Controle c;
         c.setModelo(u("relação2.rpt"));
@@ -335,6 +337,7 @@ TEST_F(RelatorioTest, RunsFailWithTheirNumbers)
         try {
             c.executa();
         } catch (const report::ErroRelatorio &e) {
+            descricao = e.description();
             return e.number();
         }
         return 0;
@@ -343,6 +346,7 @@ TEST_F(RelatorioTest, RunsFailWithTheirNumbers)
     EXPECT_EQ(numero([](report::Controle &c) { c.setSelecao(u("{pessoal.turma}=\"1A")); }), 20515);
     EXPECT_EQ(numero([](report::Controle &c) { c.setSelecao(u("{pessoal.idade}=1")); }), 20515);
     EXPECT_EQ(numero([](report::Controle &) { report::Controle::haImpressora() = [] { return false; }; }), 20526);
+    EXPECT_EQ(descricao, ui::textoSemImpressora());   // the program's one wording for it
     report::Controle::haImpressora() = [] { return true; };
 
     // The layouts know the table, the file has lost it: the run's database failure.

@@ -154,7 +154,7 @@ TEST_F(ImportacaoJanelaTest, NamesShowWithoutControlCharacters)
     caixas->esperaArquivo(frmdiretorio::titulo(), planilha("controles.xls"));
     f.cmdimportar->click();
     EXPECT_EQ(f.Text2->text(), u("JOAO  SILVA"));
-    EXPECT_EQ(f.lbl->text(), u("5  Registros encontrados."));
+    EXPECT_EQ(f.lbl->text(), u("9  Registros encontrados."));
 }
 
 TEST_F(ImportacaoJanelaTest, OneRowAndTitleOnly)

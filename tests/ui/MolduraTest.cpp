@@ -28,6 +28,17 @@ public:
     }
 };
 
+// A fixed window that fits the screen with its frame, but with less room above and below than its
+// title bar takes (as the transcript window on an 800 x 600 screen).
+class frmquase : public ui::Formulario {
+public:
+    frmquase()
+    {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setFixedSize(635, 595);
+    }
+};
+
 class frmpequena : public ui::Formulario {
 public:
     frmpequena()
@@ -71,6 +82,23 @@ TEST_F(Moldura, WindowThatFitsOnlyWithoutItsFrameScrollsOrTakesTheArea)
     QCoreApplication::processEvents();
     EXPECT_FALSE(menor.windowState() & Qt::WindowMaximized);
     EXPECT_LE((menor.frameGeometry().center() - area().center()).manhattanLength(), 2);
+}
+
+// A window is placed with its frame counted from its load on: one that fits with its frame asks to be
+// shown whole on the screen, instead of waiting for the window manager to frame it and move it
+// back, and keeps its designed size.
+TEST_F(Moldura, WindowThatFitsWithItsFrameIsPlacedWholeOnTheScreen)
+{
+    const QMargins moldura(2, 2, 2, 2);   // the frame the offscreen platform draws here
+    frmquase &q = Form<frmquase>();
+    // Where the window asks to be shown: a window manager puts the frame's corner there.
+    EXPECT_TRUE(area().contains(QRect(q.pos(), q.size().grownBy(moldura))));
+    q.Show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area().contains(q.frameGeometry()));
+    EXPECT_EQ(q.size(), QSize(635, 595));
+    EXPECT_EQ(q.findChild<QScrollArea *>("kvd_rolagem"), nullptr);
+    EXPECT_LE((q.frameGeometry().center() - area().center()).manhattanLength(), 2);
 }
 
 // The window manager frames and places a window after it is shown: where that leaves its frame

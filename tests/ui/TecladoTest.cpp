@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -710,4 +711,51 @@ TEST(Teclado, AltWithALetterThatIsNoAccessKeyTypesNothing)
     // The window's own access key still presses its button.
     QTest::keyClick(d.windowHandle(), Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(cliques, 1);
+}
+
+// An access key that a menu bar entry shares with a button goes to the menu bar at every press:
+// an entry that is an action runs, one that holds a menu opens it. The button's own key, and a key
+// two buttons share, are as before.
+TEST(Teclado, AnAccessKeyTheMenuBarSharesWithAButtonGoesToTheMenuBar)
+{
+    QMainWindow w;
+    QAction *sair = w.menuBar()->addAction("Sai&r");
+    QMenu *cadastro = w.menuBar()->addMenu("&Cadastro");
+    cadastro->addAction("&Aluno");
+    auto *fundo = new QWidget(&w);
+    auto *l = new QVBoxLayout(fundo);
+    auto *nome = new QLineEdit(fundo);
+    auto *botaoSair = new QPushButton("Sai&r", fundo), *confirmar = new QPushButton("&Confirmar", fundo);
+    auto *um = new QPushButton("&Um", fundo), *outro = new QPushButton("O&utro", fundo);
+    for (QWidget *c : std::initializer_list<QWidget *>{nome, botaoSair, confirmar, um, outro}) l->addWidget(c);
+    w.setCentralWidget(fundo);
+    int saidas = 0;
+    QStringList cliques;
+    QObject::connect(sair, &QAction::triggered, [&] { ++saidas; });
+    for (QPushButton *b : {botaoSair, confirmar, um, outro})
+        QObject::connect(b, &QPushButton::clicked, [&cliques, b] { cliques << b->text(); });
+    ativaJanela(w);
+
+    nome->setFocus();
+    for (int i = 1; i <= 3; ++i) {
+        QTest::keyClick(w.windowHandle(), Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(saidas, i);
+    }
+    EXPECT_TRUE(nome->hasFocus());
+
+    QTest::keyClick(w.windowHandle(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cadastro->isVisible(); }));
+    cadastro->close();
+    EXPECT_TRUE(cliques.isEmpty()) << cliques.join(' ').toStdString();
+
+    // A key two buttons share passes the focus between them; none is pressed.
+    QTest::keyClick(w.windowHandle(), Qt::Key_U, Qt::AltModifier);
+    QTest::keyClick(w.windowHandle(), Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(cliques.isEmpty()) << cliques.join(' ').toStdString();
+    EXPECT_TRUE(um->hasFocus() || outro->hasFocus());
+
+    // A hidden entry takes nothing from the button.
+    sair->setVisible(false);
+    QTest::keyClick(w.windowHandle(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(saidas, 3);
 }

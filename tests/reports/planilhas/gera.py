@@ -35,13 +35,19 @@ pasta('varias.xls', [
 ])
 pasta('semplan1.xls', [('Ana Souza', d(2010, 3, 15))], folha='Alunos')
 pasta('trezentas.xls', [('ALUNO %03d' % k, d(2010, 1 + k % 12, 1 + k % 28)) for k in range(1, 301)])
-# Names with control characters: each becomes a blank.
+# Names with control characters: each becomes a blank. Invisible format characters (direction
+# overrides and marks, zero-width characters) leave; a name without a letter or a digit (emoji,
+# signs, an emoji sequence joined by a zero-width joiner) is no name.
 pasta('controles.xls', [
     ('JOAO\r\nSILVA', d(2010, 1, 1)),
     ('ANA\tLIMA', None),
     ('BIA\x00COSTA', None),
     ('CAIO\u0085REIS', None),
     ('DORA\u2028MELO', None),
+    ('\u202eEVA SILVA\u202c \u200fJOSE\u200b', None),
+    ('\U0001F600\U0001F600', d(2010, 1, 1)),
+    (' - . ', None),
+    ('\U0001F468\u200d\U0001F469', None),
 ])
 # One name, and one cell at the last row and column a sheet can have: the declared size is
 # 65,536 rows by 256 columns, the content two cells.

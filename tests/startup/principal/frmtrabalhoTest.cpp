@@ -571,6 +571,11 @@ TEST_F(PrincipalTest, ExitEndsProgramAndTitleBarCannotClose)
     EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
 
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // "Sai&r" is both a menu bar entry and the button: the key is the menu bar's, at every press.
+    for (int vez = 3; vez <= 4; ++vez) {
+        EXPECT_THROW(QTest::keyClick(f.windowHandle(), Qt::Key_R, Qt::AltModifier), ui::ProgramaEncerrado);
+        EXPECT_EQ(ui::Encerramento::vezes(), vez);
+    }
     QTest::keyClick(f.Command1, Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(f.windowState() & Qt::WindowMinimized);
 }
