@@ -25,15 +25,19 @@ void garanteIndicesDaTurma(dao::Database &db)
 
 // The windows that list every person by name read the name and the number from this index alone,
 // never the wide rows (see core/ListaPessoas.h); the transcript window lists its students, by
-// number, from the second. Like the index above, they live outside the layouts.
+// number, from the second, and looks a typed name up in the third while it reads them. Like the
+// index above, they live outside the layouts.
 void garanteIndicesDasListas(dao::Database &db)
 {
     if (db.tableExists(QStringLiteral("pessoal")))
         db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"pessoal_nome_matricula\" "
                                      "ON \"pessoal\" (\"nome\", \"matrícula\")"));
-    if (db.tableExists(QStringLiteral("historico")))
+    if (db.tableExists(QStringLiteral("historico"))) {
         db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"historico_matricula_nome\" "
                                      "ON \"historico\" (\"matrícula\", \"Nome\")"));
+        db.execute(QString::fromUtf8("CREATE INDEX IF NOT EXISTS \"historico_nome\" "
+                                     "ON \"historico\" (\"Nome\", \"matrícula\")"));
+    }
 }
 
 // One grade row per student and year: the grade window edits the row of the year, and an older file
