@@ -3,7 +3,7 @@
 
 #include "platform/dao/DaoError.h"
 #include "tests/support/EventosReais.h"
-#include "tests/support/ListaNaCaixa.h"
+#include "tests/support/Digita.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -85,7 +85,7 @@ TEST_F(FixtureNotas, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
     QTest::keyClick(f.cmdlocalizar, Qt::Key_Tab);
     QTest::keyClick(f.CmdVoltar, Qt::Key_Tab);
     ASSERT_TRUE(f.cbonome->hasFocus());
-    teclaATecla(f.cbonome, u("mar"));
+    digita(f.cbonome, u("mar"));
     EXPECT_EQ(f.cbonome->currentText(), f.cbonome->itemText(2));   // "MARIA SILVA", then its number
     QTest::keyClick(f.cbonome, Qt::Key_Tab);
     EXPECT_EQ(f.txtmatrícula->text(), u("A2024-00001"));
@@ -95,7 +95,7 @@ TEST_F(FixtureNotas, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
 
     QTest::keyClick(f.txtmatrícula, Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_TRUE(f.cbonome->hasFocus());
-    teclaATecla(f.cbonome, u("mário"));
+    digita(f.cbonome, u("mário"));
     EXPECT_EQ(f.cbonome->currentText(), u("MÁRIO"));
     caixas->espera(u("Houve um erro de digitação."));
     caixas->espera(QString::number(3021) + u(" - ") + dao::DaoError::make(3021).description());

@@ -16,7 +16,7 @@
 #include "tests/support/Ambiente.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/EventosReais.h"
-#include "tests/support/ListaNaCaixa.h"
+#include "tests/support/Digita.h"
 #include "tests/support/Modal.h"
 
 #include <QAbstractItemView>
@@ -153,7 +153,7 @@ TEST_F(JanelaPagamentos, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
 {
     ativaJanela(f());
     mouse(QTest::MouseClick, f().cbonome->lineEdit());
-    teclaATecla(f().cbonome, u("zz"));
+    digita(f().cbonome, u("zz"));
     EXPECT_EQ(f().cbonome->currentText(), f().cbonome->itemText(1));
     mouse(QTest::MouseClick, f().txtmatrícula);
     EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00002"));
@@ -164,7 +164,7 @@ TEST_F(JanelaPagamentos, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
 
     f().cmdoutro_Click();
     mouse(QTest::MouseClick, f().cbonome->lineEdit());
-    teclaATecla(f().cbonome, u("anabela"));
+    digita(f().cbonome, u("anabela"));
     EXPECT_EQ(f().cbonome->currentText(), u("ANABELA"));
     caixas->espera(u("Faltando caracter."));
     COM_CAIXAS(mouse(QTest::MouseClick, f().cmdlocalizar));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ListaPessoas.h"
+#include "tests/support/Digita.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,15 +11,6 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
-
-// Sends the text key by key, accented letters as the keys that type them.
-inline void teclaATecla(QWidget *w, const QString &texto)
-{
-    for (QChar c : texto) {
-        const Qt::Key k = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, w, k, QString(c), Qt::NoModifier);
-    }
-}
 
 struct DigitadoNaLista {
     QString texto;            // the box's text after the last key
@@ -41,7 +33,7 @@ inline DigitadoNaLista digitaNaLista(const LeitorPessoas &leitor, qsizetype peda
     janela.show();
     QApplication::setActiveWindow(&janela);
     QTest::mouseClick(caixa->lineEdit(), Qt::LeftButton);
-    teclaATecla(caixa, teclas);
+    digita(caixa, teclas);
     return {caixa->currentText(), lista->completo()};
 }
 
