@@ -223,6 +223,26 @@ void ListaDePessoas::remove(qsizetype i, qsizetype quantas)
     if (pessoas_.empty()) texto_.clear();
 }
 
+namespace {
+
+// Whether two names are equal in the collation. Most neighbours in the name order first differ in a
+// plain character (a digit, a letter other than by case): they differ in the collation too, which is
+// then not asked.
+bool mesmoNome(const dao::PtBrCollation &colacao, QByteArrayView a, QByteArrayView b)
+{
+    const auto simples = [](char c) { return c >= 0x20 && c < 0x7F; };
+    const auto dobra = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] == b[i] || dobra(a[i]) == dobra(b[i])) continue;
+        if (simples(a[i]) && simples(b[i])) return false;
+        break;
+    }
+    return a == b || colacao.compareUtf8(a.data(), int(a.size()), b.data(), int(b.size())) == 0;
+}
+
+}   // namespace
+
 // The people by name a piece at a time. Each piece is one walk of the index on (nome, matrícula)
 // from the name after the last piece's on, and ends only where the name changes: the rows of equal
 // names come by number in the index, and are put back in the order they were added here, as the
@@ -265,11 +285,7 @@ public:
             const QByteArrayView nome = c.utf8(0);
             const bool nulo = nome.isNull();
             if (temAnterior) {
-                const bool igual =
-                    nulo || anteriorNulo
-                        ? nulo == anteriorNulo
-                        : nome == anterior || colacao.compareUtf8(anterior.constData(), int(anterior.size()),
-                                                                  nome.data(), int(nome.size())) == 0;
+                const bool igual = nulo || anteriorNulo ? nulo == anteriorNulo : mesmoNome(colacao, anterior, nome);
                 if (!igual) {
                     ordenaIguais();
                     // Nulls come first, all together; the next piece starts after a name.
