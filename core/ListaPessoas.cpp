@@ -351,10 +351,10 @@ public:
                 break;   // past the equal names of the first one found
             const QByteArrayView matricula = c.utf8(1);
             if (soAlunos_ && !matricula.startsWith('A')) continue;
-            const QString n = QString::fromUtf8(nome), m = QString::fromUtf8(matricula);
-            if (!ItemComeca(n, m, texto)) continue;
+            const QString oNome = QString::fromUtf8(nome), numero = QString::fromUtf8(matricula);
+            if (!ItemComeca(oNome, numero, texto)) continue;
             if (!achou || c.integer(2) < ordemAchada) {
-                achado = ItemDaLista(n, m);
+                achado = ItemDaLista(oNome, numero);
                 ordemAchada = c.integer(2);
             }
             if (!achou) {

@@ -164,9 +164,9 @@ LeitorPessoas leitorAlunos()
                 const int m = k ? k : compara(nome, nomeAchado);
                 if (k > 0 || (k == 0 && (m > 0 || (m == 0 && c.integer(2) > linhaAchada)))) continue;
             }
-            const QString n = QString::fromUtf8(nome), m = QString::fromUtf8(numeroDaChave(chave));
-            if (!ItemComeca(n, m, texto)) continue;
-            achado = ItemDaLista(n, m);
+            const QString oNome = QString::fromUtf8(nome), numero = QString::fromUtf8(numeroDaChave(chave));
+            if (!ItemComeca(oNome, numero, texto)) continue;
+            achado = ItemDaLista(oNome, numero);
             chaveAchada = chave.toByteArray();
             nomeAchado = nome.toByteArray();
             linhaAchada = c.integer(2);
