@@ -601,19 +601,26 @@ private:
 };
 
 // The one completion of the name boxes: what is typed completes in the box to the first item that
-// begins with it, letter case aside, as an editable box's own completion does over its items; but
+// begins with it, letter case aside, as an editable box's own completer does over its items; but
 // the item is looked for by the list, so that a long list still being read answers at once. The
-// completer holds that one item, found each time the text is edited: the box's line edit signals
-// the edit of a typed key before it asks its completer.
-class CompletaPrimeiroItem : public QCompleter {
+// box's completer is given a list of that one item, found each time the text is edited: the box's
+// line edit signals the edit of a typed key before it asks its completer.
+class CompletaPrimeiroItem : public QObject {
 public:
     CompletaPrimeiroItem(QComboBox *caixa, QAbstractItemModel *lista)
-            : QCompleter(caixa), lista_(lista), candidato_(new QStringListModel(this))
+            : QObject(caixa), lista_(lista), candidato_(new QStringListModel(this))
     {
         setObjectName(QStringLiteral("kvd_completa_item"));
-        setModel(candidato_);
-        setCaseSensitivity(Qt::CaseInsensitive);
-        setCompletionMode(QCompleter::InlineCompletion);
+        // The box's own completer, kept: putting another in its place would build the old one's
+        // drop-down only to hide it.
+        QCompleter *completa = caixa->completer();
+        if (!completa) {
+            completa = new QCompleter(caixa);
+            caixa->setCompleter(completa);
+        }
+        completa->setModel(candidato_);
+        completa->setCaseSensitivity(Qt::CaseInsensitive);
+        completa->setCompletionMode(QCompleter::InlineCompletion);
         connect(caixa->lineEdit(), &QLineEdit::textEdited, this,
                 [this](const QString &texto) { ExecutaTratador([&] { procura(texto); }); });
     }
@@ -660,9 +667,9 @@ void PoeNaCaixa(QComboBox *caixa, QAbstractItemModel *lista)
     caixa->setEditText(QString());
     // After the model: the box gives its own completer the new model.
     if (caixa->lineEdit()) {
-        const QPointer<QCompleter> anterior = caixa->completer();
-        caixa->setCompleter(new CompletaPrimeiroItem(caixa, lista));
-        if (anterior && anterior->objectName() == QStringLiteral("kvd_completa_item")) delete anterior.data();
+        delete caixa->findChild<CompletaPrimeiroItem *>(QStringLiteral("kvd_completa_item"),
+                                                        Qt::FindDirectChildrenOnly);
+        new CompletaPrimeiroItem(caixa, lista);
     }
     if (auto *m = dynamic_cast<ModeloPessoas *>(lista); m && !m->completo()) {
         // Goes with the list when another one takes its place.
