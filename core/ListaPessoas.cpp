@@ -71,10 +71,12 @@ class LarguraPorCaractere {
 public:
     explicit LarguraPorCaractere(const QFontMetrics &fm) : fm_(fm)
     {
-        for (int c = 0; c < 0x80; ++c) ascii_[size_t(c)] = fm_.horizontalAdvance(QChar(c));
+        for (int c = 0; c < 0x80; ++c) latin1_[size_t(c)] = fm_.horizontalAdvance(QChar(c));
+        // The accented letters of the names, measured when first met.
+        std::fill(latin1_.begin() + 0x80, latin1_.end(), -1);
     }
 
-    int espaco() const { return ascii_[size_t(' ')]; }
+    int espaco() const { return latin1_[size_t(' ')]; }
 
     // The width of UTF-8 text; `unidades` gets its length in UTF-16 units, as a QString counts it.
     int utf8(QByteArrayView t, qsizetype *unidades = nullptr)
@@ -84,7 +86,7 @@ public:
         for (qsizetype i = 0; i < t.size(); ++n) {
             const auto b = static_cast<unsigned char>(t[i++]);
             if (b < 0x80) {
-                l += ascii_[b];
+                l += latin1_[b];
                 continue;
             }
             const int seguintes = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
@@ -115,14 +117,18 @@ public:
 private:
     int caractere(char32_t c)
     {
-        if (c < 0x80) return ascii_[c];
+        if (c < 0x100) {
+            int &l = latin1_[c];
+            if (l < 0) l = fm_.horizontalAdvance(QChar(c));
+            return l;
+        }
         auto i = outros_.constFind(c);
         if (i == outros_.cend()) i = outros_.insert(c, fm_.horizontalAdvance(QString::fromUcs4(&c, 1)));
         return *i;
     }
 
     QFontMetrics fm_;
-    std::array<int, 0x80> ascii_{};
+    std::array<int, 0x100> latin1_{};
     QHash<char32_t, int> outros_;
 };
 
