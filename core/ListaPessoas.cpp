@@ -6,14 +6,18 @@
 #include "platform/dao/Database.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QHash>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QScreen>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -39,30 +43,23 @@ qint64 agoraNs()
         .count();
 }
 
-// Reads the rest of a list the moment a key reaches its box or the box's drop-down, or the
-// drop-down opens: what the operator types, scrolls or drags through is the whole list.
-class CompletaNaTecla : public QObject {
-public:
-    explicit CompletaNaTecla(ModeloPessoas *modelo) : QObject(modelo), modelo_(modelo) {}
-
-protected:
-    bool eventFilter(QObject *obj, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod ||
-            (e->type() == QEvent::Show && qobject_cast<QAbstractItemView *>(obj)))
-            modelo_->completa();
-        return false;
-    }
-
-private:
-    ModeloPessoas *modelo_;
-};
-
 }   // namespace
 
 QString ItemDaLista(const QString &nome, const QString &matricula)
 {
     return nome + QString(1 + qMax(0, 50 - int(nome.size())), u' ') + matricula;
+}
+
+bool ItemComeca(const QString &nome, const QString &matricula, const QString &texto)
+{
+    return ItemDaLista(nome, matricula).startsWith(texto, Qt::CaseInsensitive);
+}
+
+FaixaDeNomes NomesQueComecam(const QString &texto)
+{
+    QString inicio = texto.left(50);
+    while (inicio.endsWith(u' ')) inicio.chop(1);
+    return {inicio, (inicio.isEmpty() ? QStringLiteral(" ") : inicio) + QChar(0xFFFF)};
 }
 
 namespace {
@@ -74,10 +71,12 @@ class LarguraPorCaractere {
 public:
     explicit LarguraPorCaractere(const QFontMetrics &fm) : fm_(fm)
     {
-        for (int c = 0; c < 0x80; ++c) ascii_[size_t(c)] = fm_.horizontalAdvance(QChar(c));
+        for (int c = 0; c < 0x80; ++c) latin1_[size_t(c)] = fm_.horizontalAdvance(QChar(c));
+        // The accented letters of the names, measured when first met.
+        std::fill(latin1_.begin() + 0x80, latin1_.end(), -1);
     }
 
-    int espaco() const { return ascii_[size_t(' ')]; }
+    int espaco() const { return latin1_[size_t(' ')]; }
 
     // The width of UTF-8 text; `unidades` gets its length in UTF-16 units, as a QString counts it.
     int utf8(QByteArrayView t, qsizetype *unidades = nullptr)
@@ -87,7 +86,7 @@ public:
         for (qsizetype i = 0; i < t.size(); ++n) {
             const auto b = static_cast<unsigned char>(t[i++]);
             if (b < 0x80) {
-                l += ascii_[b];
+                l += latin1_[b];
                 continue;
             }
             const int seguintes = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
@@ -118,14 +117,18 @@ public:
 private:
     int caractere(char32_t c)
     {
-        if (c < 0x80) return ascii_[c];
+        if (c < 0x100) {
+            int &l = latin1_[c];
+            if (l < 0) l = fm_.horizontalAdvance(QChar(c));
+            return l;
+        }
         auto i = outros_.constFind(c);
         if (i == outros_.cend()) i = outros_.insert(c, fm_.horizontalAdvance(QString::fromUcs4(&c, 1)));
         return *i;
     }
 
     QFontMetrics fm_;
-    std::array<int, 0x80> ascii_{};
+    std::array<int, 0x100> latin1_{};
     QHash<char32_t, int> outros_;
 };
 
@@ -171,6 +174,40 @@ int ListaDePessoas::larguraMaisLarga(const QFontMetrics &fm, qsizetype desde) co
     return qual < 0 ? 0 : qMax(maior, medida.exata(item(qual)));
 }
 
+namespace {
+
+// The first character of UTF-8 text (a blank for empty text: the padding an item begins with then).
+char32_t primeiroCaractere(QByteArrayView t)
+{
+    if (t.isEmpty()) return U' ';
+    const auto b = static_cast<unsigned char>(t[0]);
+    if (b < 0x80) return b;
+    const int seguintes = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+    char32_t c = b & (0x3F >> seguintes);
+    for (qsizetype i = 1; i <= seguintes && i < t.size(); ++i) c = (c << 6) | (static_cast<unsigned char>(t[i]) & 0x3F);
+    return c;
+}
+
+}   // namespace
+
+qsizetype ListaDePessoas::primeiroQueComeca(const QString &texto) const
+{
+    if (texto.isEmpty()) return isEmpty() ? -1 : 0;
+    // Letter case aside, texts are compared character by character folded: an item whose first
+    // character folds otherwise cannot begin with the text.
+    const bool pelaPrimeira = !texto.front().isSurrogate();
+    const char32_t primeira = QChar::toCaseFolded(char32_t(texto.front().unicode()));
+    for (qsizetype i = 0; i < size(); ++i) {
+        const Pessoa &p = pessoas_[size_t(i)];
+        if (pelaPrimeira) {
+            const char32_t c = primeiroCaractere(QByteArrayView(texto_.constData() + p.inicio, p.nome));
+            if (c <= 0xFFFF && QChar::toCaseFolded(c) != primeira) continue;
+        }
+        if (item(i).startsWith(texto, Qt::CaseInsensitive)) return i;
+    }
+    return -1;
+}
+
 void ListaDePessoas::reservaConforme(const QString &tabela)
 {
     const std::optional<qint64> linhas = dao::Database::instance().analyzedRows(tabela);
@@ -192,6 +229,26 @@ void ListaDePessoas::remove(qsizetype i, qsizetype quantas)
     if (pessoas_.empty()) texto_.clear();
 }
 
+namespace {
+
+// Whether two names are equal in the collation. Most neighbours in the name order first differ in a
+// plain character (a digit, a letter other than by case): they differ in the collation too, which is
+// then not asked.
+bool mesmoNome(const dao::PtBrCollation &colacao, QByteArrayView a, QByteArrayView b)
+{
+    const auto simples = [](char c) { return c >= 0x20 && c < 0x7F; };
+    const auto dobra = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] == b[i] || dobra(a[i]) == dobra(b[i])) continue;
+        if (simples(a[i]) && simples(b[i])) return false;
+        break;
+    }
+    return a == b || colacao.compareUtf8(a.data(), int(a.size()), b.data(), int(b.size())) == 0;
+}
+
+}   // namespace
+
 // The people by name a piece at a time. Each piece is one walk of the index on (nome, matrícula)
 // from the name after the last piece's on, and ends only where the name changes: the rows of equal
 // names come by number in the index, and are put back in the order they were added here, as the
@@ -203,19 +260,12 @@ public:
     bool operator()(ListaDePessoas &l, qsizetype quantas)
     {
         auto &db = dao::Database::instance();
-        QString sql = QString::fromUtf8("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\"");
+        QString sql = selecao();
         QList<dao::Variant> valores;
         if (!comecou_) {
             comecou_ = true;
-            // The index is made by the layout and at every start; a file opened some other way may
-            // lack it, and then the engine's own choice gives the same rows, only slower.
-            comIndice_ =
-                db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                          {QStringLiteral("pessoal_nome_matricula")})
-                    .toLong() > 0;
             l.reservaConforme(QStringLiteral("pessoal"));
         }
-        if (comIndice_) sql += QStringLiteral(" INDEXED BY \"pessoal_nome_matricula\"");
         if (temUltimo_) {
             sql += QString::fromUtf8(" WHERE \"nome\" > ?");
             valores << QString::fromUtf8(ultimo_);
@@ -241,11 +291,7 @@ public:
             const QByteArrayView nome = c.utf8(0);
             const bool nulo = nome.isNull();
             if (temAnterior) {
-                const bool igual =
-                    nulo || anteriorNulo
-                        ? nulo == anteriorNulo
-                        : nome == anterior || colacao.compareUtf8(anterior.constData(), int(anterior.size()),
-                                                                  nome.data(), int(nome.size())) == 0;
+                const bool igual = nulo || anteriorNulo ? nulo == anteriorNulo : mesmoNome(colacao, anterior, nome);
                 if (!igual) {
                     ordenaIguais();
                     // Nulls come first, all together; the next piece starts after a name.
@@ -269,17 +315,93 @@ public:
             l.acrescenta(nome, matricula, c.integer(2));
         }
         ordenaIguais();
+        temUltimo_ = false;
         return false;
     }
 
+    // The first item not read yet that begins with `texto`: only the stretch of the index where
+    // its name can be is read, from where the reading stopped. Of equal names, the one added first.
+    QString procura(const QString &texto)
+    {
+        if (comecou_ && !temUltimo_) return {};   // all read
+        const auto [inicio, fim] = NomesQueComecam(texto);
+        const auto &colacao = dao::PtBrCollation::instance();
+        QString sql = selecao();
+        QList<dao::Variant> valores;
+        if (temUltimo_ && colacao.compare(QString::fromUtf8(ultimo_), inicio) >= 0) {
+            sql += QString::fromUtf8(" WHERE \"nome\" > ? AND \"nome\" <= ?");
+            valores << QString::fromUtf8(ultimo_) << fim;
+        } else if (comecou_ || !inicio.isEmpty()) {
+            sql += QString::fromUtf8(" WHERE \"nome\" >= ? AND \"nome\" <= ?");
+            valores << inicio << fim;
+        }
+        // (Nothing read yet and blanks typed: from the start, the Nulls that come first included.)
+        sql += QStringLiteral(" ORDER BY \"nome\"");
+
+        QByteArray nomeAchado;
+        bool achou = false, achadoNulo = false;
+        qint64 ordemAchada = 0;
+        QString achado;
+        dao::Cursor c(dao::Database::instance(), sql, valores);
+        const bool semLimite = valores.isEmpty();
+        const QByteArray fimUtf8 = fim.toUtf8();
+        while (c.step()) {
+            const QByteArrayView nome = c.utf8(0);
+            if (semLimite && !nome.isNull() &&
+                colacao.compareUtf8(nome.data(), int(nome.size()), fimUtf8.constData(), int(fimUtf8.size())) > 0)
+                break;
+            if (achou &&
+                (nome.isNull() || achadoNulo ? nome.isNull() != achadoNulo
+                                             : colacao.compareUtf8(nomeAchado.constData(), int(nomeAchado.size()),
+                                                                   nome.data(), int(nome.size())) != 0))
+                break;   // past the equal names of the first one found
+            const QByteArrayView matricula = c.utf8(1);
+            if (soAlunos_ && !matricula.startsWith('A')) continue;
+            const QString oNome = QString::fromUtf8(nome), numero = QString::fromUtf8(matricula);
+            if (!ItemComeca(oNome, numero, texto)) continue;
+            if (!achou || c.integer(2) < ordemAchada) {
+                achado = ItemDaLista(oNome, numero);
+                ordemAchada = c.integer(2);
+            }
+            if (!achou) {
+                achou = true;
+                achadoNulo = nome.isNull();
+                nomeAchado = nome.toByteArray();
+            }
+        }
+        return achado;
+    }
+
 private:
+    // The query's start, through the index of names and numbers when the file has it: it is made
+    // by the layout and at every start, but a file opened some other way may lack it, and then the
+    // engine's own choice gives the same rows, only slower.
+    QString selecao()
+    {
+        if (!indiceVisto_) {
+            indiceVisto_ = true;
+            comIndice_ =
+                dao::Database::instance()
+                    .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                            {QStringLiteral("pessoal_nome_matricula")})
+                    .toLong() > 0;
+        }
+        return QString::fromUtf8("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\"") +
+               (comIndice_ ? QStringLiteral(" INDEXED BY \"pessoal_nome_matricula\"") : QString());
+    }
+
     bool soAlunos_;
-    bool comecou_ = false, comIndice_ = false;
+    bool comecou_ = false, indiceVisto_ = false, comIndice_ = false;
     bool temUltimo_ = false;
     QByteArray ultimo_;   // the name the last piece ended on
 };
 
-LeitorPessoas LeitorPorNome(bool soAlunos) { return LeituraPorNome(soAlunos); }
+LeitorPessoas LeitorPorNome(bool soAlunos)
+{
+    auto leitura = std::make_shared<LeituraPorNome>(soAlunos);
+    return LeitorPessoas([leitura](ListaDePessoas &l, qsizetype quantas) { return (*leitura)(l, quantas); },
+                         [leitura](const QString &texto) { return leitura->procura(texto); });
+}
 
 ListaDePessoas ListaInteira(const LeitorPessoas &leitor)
 {
@@ -309,7 +431,7 @@ ModeloPessoas::ModeloPessoas(LeitorPessoas leitor, QObject *dono) : QAbstractLis
     // Read on until somebody is listed: a box that gains its first items with nothing chosen
     // chooses the first one.
     while (leitor_ && lista_.isEmpty())
-        if (!leitor_(lista_, primeiroPedaco)) leitor_ = nullptr;
+        if (!leitor_(lista_, primeiroPedaco)) leitor_ = {};
     mostradas_ = lista_.size();
     if (leitor_) QTimer::singleShot(esperaMs, this, &ModeloPessoas::proximoPedaco);
 }
@@ -319,6 +441,7 @@ void ModeloPessoas::le(qint64 ate)
     if (!leitor_) return;
     // A failed read ends the reading; the error goes where a handler's would.
     auto leitor = std::move(leitor_);
+    leitor_ = {};
     ExecutaTratador([&] {
         // With no time limit, the rest in one read.
         const qsizetype porLeitura = ate == std::numeric_limits<qint64>::max() ? ate : pessoasPorLeitura;
@@ -342,6 +465,24 @@ void ModeloPessoas::proximoPedaco()
 
 void ModeloPessoas::completa() { le(std::numeric_limits<qint64>::max()); }
 
+void ModeloPessoas::leMais()
+{
+    const qsizetype antes = mostradas_;
+    while (leitor_ && mostradas_ == antes) le(agoraNs());
+}
+
+QString ModeloPessoas::primeiroQueComeca(const QString &texto)
+{
+    // What has been read comes first in the list: an item found there is the first one.
+    qsizetype i = lista_.primeiroQueComeca(texto);
+    if (i < 0 && leitor_) {
+        if (leitor_.procura) return leitor_.procura(texto);
+        completa();
+        i = lista_.primeiroQueComeca(texto);
+    }
+    return i < 0 ? QString() : lista_.item(i);
+}
+
 int ModeloPessoas::rowCount(const QModelIndex &pai) const { return pai.isValid() ? 0 : int(mostradas_); }
 
 QVariant ModeloPessoas::data(const QModelIndex &indice, int papel) const
@@ -359,7 +500,7 @@ bool ModeloPessoas::removeRows(int linha, int quantas, const QModelIndex &pai)
     mostradas_ -= quantas;
     if (mostradas_ == 0) {
         // Emptied: whatever was still to come is not wanted.
-        leitor_ = nullptr;
+        leitor_ = {};
         lista_ = {};
     }
     endRemoveRows();
@@ -369,7 +510,9 @@ bool ModeloPessoas::removeRows(int linha, int quantas, const QModelIndex &pai)
 QModelIndexList ModeloPessoas::match(const QModelIndex &inicio, int papel, const QVariant &valor, int quantos,
                                      Qt::MatchFlags como) const
 {
-    const_cast<ModeloPessoas *>(this)->completa();
+    // The box looks its text up this way when it is left; a list that answers keys without the
+    // rest does not read the rest for it either: an item still unread stays chosen by its text.
+    if (!leitor_.procura) const_cast<ModeloPessoas *>(this)->completa();
     return QAbstractListModel::match(inicio, papel, valor, quantos, como);
 }
 
@@ -435,6 +578,81 @@ int larguraDaGaveta(QComboBox *caixa, int linhas, int texto)
 
 }   // namespace
 
+namespace {
+
+// Reads on what a list still being read owes its box: the rest when the drop-down opens, so that its
+// scroll bar reaches the end, and the next items when an arrow key moves past the last one read.
+// A typed key needs none of it (CompletaPrimeiroItem).
+class LeNaTecla : public QObject {
+public:
+    LeNaTecla(ModeloPessoas *modelo, QComboBox *caixa) : QObject(modelo), modelo_(modelo), caixa_(caixa) {}
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && qobject_cast<QAbstractItemView *>(obj)) {
+            modelo_->completa();
+        } else if (e->type() == QEvent::KeyPress && obj == caixa_) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_PageDown) && !(k->modifiers() & Qt::AltModifier) &&
+                caixa_->currentIndex() + 1 >= modelo_->rowCount())
+                ExecutaTratador([this] { modelo_->leMais(); });
+        }
+        return false;
+    }
+
+private:
+    ModeloPessoas *modelo_;
+    QPointer<QComboBox> caixa_;
+};
+
+// The one completion of the name boxes: what is typed completes in the box to the first item that
+// begins with it, letter case aside, as an editable box's own completer does over its items; but
+// the item is looked for by the list, so that a long list still being read answers at once. The
+// box's completer is given a list of that one item, found each time the text is edited: the box's
+// line edit signals the edit of a typed key before it asks its completer.
+class CompletaPrimeiroItem : public QObject {
+public:
+    CompletaPrimeiroItem(QComboBox *caixa, QAbstractItemModel *lista)
+            : QObject(caixa), lista_(lista), candidato_(new QStringListModel(this))
+    {
+        setObjectName(QStringLiteral("kvd_completa_item"));
+        // The box's own completer, kept: putting another in its place would build the old one's
+        // drop-down only to hide it.
+        QCompleter *completa = caixa->completer();
+        if (!completa) {
+            completa = new QCompleter(caixa);
+            caixa->setCompleter(completa);
+        }
+        completa->setModel(candidato_);
+        completa->setCaseSensitivity(Qt::CaseInsensitive);
+        completa->setCompletionMode(QCompleter::InlineCompletion);
+        connect(caixa->lineEdit(), &QLineEdit::textEdited, this,
+                [this](const QString &texto) { ExecutaTratador([&] { procura(texto); }); });
+    }
+
+private:
+    void procura(const QString &texto)
+    {
+        QString item;
+        if (texto.isEmpty() || !lista_) {
+        } else if (auto *pessoas = dynamic_cast<ModeloPessoas *>(lista_.data())) {
+            item = pessoas->primeiroQueComeca(texto);
+        } else {
+            for (int i = 0; i < lista_->rowCount() && item.isEmpty(); ++i)
+                if (const QString t = lista_->index(i, 0).data(Qt::EditRole).toString();
+                    t.startsWith(texto, Qt::CaseInsensitive))
+                    item = t;
+        }
+        candidato_->setStringList(item.isEmpty() ? QStringList() : QStringList{item});
+    }
+
+    QPointer<QAbstractItemModel> lista_;
+    QStringListModel *candidato_;
+};
+
+}   // namespace
+
 void PoeNaCaixa(QComboBox *caixa, QAbstractItemModel *lista)
 {
     QAbstractItemView *v = caixa->view();
@@ -453,12 +671,17 @@ void PoeNaCaixa(QComboBox *caixa, QAbstractItemModel *lista)
     caixa->setModel(lista);
     caixa->setCurrentIndex(-1);
     caixa->setEditText(QString());
+    // After the model: the box gives its own completer the new model.
+    if (caixa->lineEdit()) {
+        delete caixa->findChild<CompletaPrimeiroItem *>(QStringLiteral("kvd_completa_item"),
+                                                        Qt::FindDirectChildrenOnly);
+        new CompletaPrimeiroItem(caixa, lista);
+    }
     if (auto *m = dynamic_cast<ModeloPessoas *>(lista); m && !m->completo()) {
         // Goes with the list when another one takes its place.
-        auto *vigia = new CompletaNaTecla(m);
-        for (QObject *o : {static_cast<QObject *>(caixa), static_cast<QObject *>(caixa->lineEdit()),
-                           static_cast<QObject *>(caixa->view())})
-            if (o) o->installEventFilter(vigia);
+        auto *vigia = new LeNaTecla(m, caixa);
+        caixa->installEventFilter(vigia);
+        caixa->view()->installEventFilter(vigia);
         // The rest of the list widens the drop-down as it comes, its new items measured alone.
         QObject::connect(
             m, &QAbstractItemModel::rowsInserted, vigia,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 class QComboBox;
@@ -35,6 +36,11 @@ public:
     // when asked.
     int larguraMaisLarga(const QFontMetrics &fm, qsizetype desde = 0) const;
 
+    // The first item that begins with `texto`, letter case aside, as a box completes what is typed
+    // (-1 when there is none). The items that cannot begin with it are passed over by their first
+    // letter, so that a list of hundreds of thousands is searched in a few milliseconds.
+    qsizetype primeiroQueComeca(const QString &texto) const;
+
 private:
     friend class LeituraPorNome;
     struct Pessoa {
@@ -46,9 +52,41 @@ private:
     std::vector<Pessoa> pessoas_;
 };
 
-// Reads a long list a piece at a time: appends to `lista` the next `quantas` people or so (a piece
-// may end a little further on, never inside a run of equal keys) and tells whether any are left.
-using LeitorPessoas = std::function<bool(ListaDePessoas &lista, qsizetype quantas)>;
+// Whether the item of `nome` and `matricula` begins with `texto`, letter case aside: the test of a
+// box's completion.
+bool ItemComeca(const QString &nome, const QString &matricula, const QString &texto);
+
+// Where in the names' order (the Portuguese collation) the names of the items that begin with
+// `texto` lie, ends included: such a name begins with the text's first 50 characters, the blanks
+// at their end aside (the padding of a shorter name), so it comes between those characters and the
+// same followed by U+FFFF, which the collation puts after every character. Blanks alone: the empty
+// names and those that begin with a blank (`inicio` empty; Null names are for the caller).
+struct FaixaDeNomes {
+    QString inicio, fim;
+};
+FaixaDeNomes NomesQueComecam(const QString &texto);
+
+// Reads a long list a piece at a time: `le` appends to the list the next `quantas` people or so (a
+// piece may end a little further on, never inside a run of equal keys) and tells whether any are
+// left. `procura`, when there is one, answers a key typed before the list is whole: the first item
+// not read yet that begins with the text (ItemComeca), found by a query on an index, "" when
+// there is none.
+struct LeitorPessoas {
+    using Le = std::function<bool(ListaDePessoas &lista, qsizetype quantas)>;
+    using Procura = std::function<QString(const QString &texto)>;
+
+    LeitorPessoas() = default;
+    template <class F, std::enable_if_t<
+                           !std::is_same_v<std::decay_t<F>, LeitorPessoas> && std::is_constructible_v<Le, F>, int> = 0>
+    LeitorPessoas(F leitura, Procura busca = {}) : le(std::move(leitura)), procura(std::move(busca))
+    {}
+
+    bool operator()(ListaDePessoas &lista, qsizetype quantas) const { return le(lista, quantas); }
+    explicit operator bool() const { return bool(le); }
+
+    Le le;
+    Procura procura;
+};
 // The whole list a reader gives, read at once.
 ListaDePessoas ListaInteira(const LeitorPessoas &leitor);
 
@@ -56,7 +94,8 @@ ListaDePessoas ListaInteira(const LeitorPessoas &leitor);
 // names in the order they were added. Read from the index on (nome, matrícula) alone: the people's
 // rows themselves are wide, and going through them costs a page per few people.
 ListaDePessoas PessoasPorNome(bool soAlunos);
-// The same list read a piece at a time, for a window that opens before the whole school is read.
+// The same list read a piece at a time, for a window that opens before the whole school is read; a
+// key typed meanwhile is looked up in the same index, among the names it could begin.
 LeitorPessoas LeitorPorNome(bool soAlunos);
 
 // The items of PessoasPorNome, in its order.
@@ -73,13 +112,20 @@ public:
     QVariant data(const QModelIndex &indice, int papel) const override;
     // The box's clear() empties the list through this; nothing more is read after that.
     bool removeRows(int linha, int quantas, const QModelIndex &pai = {}) override;
-    // A search of the items (the box's findText) sees the whole list.
+    // A search of the items (the box's findText) sees the items read so far, or, with a reader
+    // that cannot look up the rest, the whole list.
     QModelIndexList match(const QModelIndex &inicio, int papel, const QVariant &valor, int quantos,
                           Qt::MatchFlags como) const override;
 
     bool completo() const { return !leitor_; }
     // Reads what is left of the list now.
     void completa();
+    // Reads on until at least one more item is shown, or the list is whole.
+    void leMais();
+    // The first item that begins with `texto`, letter case aside, as in the whole list ("" when
+    // there is none): among the items read so far, else by the reader's look-up of the rest; a
+    // reader without one reads the rest first.
+    QString primeiroQueComeca(const QString &texto);
 
     const ListaDePessoas &lista() const { return lista_; }
 
@@ -97,7 +143,10 @@ private:
 // the box is left empty. Every row of its drop-down is one line high, so the drop-down does not
 // measure each of a hundred thousand items before it opens; the drop-down is as wide as the widest
 // item (the screen's width at most), so that a long name keeps its registration number in sight,
-// while the shut box may cut it. A list still being read widens the drop-down as the rest comes, and
-// is read to its end as soon as a key is pressed in the box or its drop-down: typing and moving
-// through the items always see all of them.
+// while the shut box may cut it. What is typed completes in the box to the first item that begins
+// with it, letter case aside (a text no item begins with stays as typed): the one completion of
+// every name box. A list still being read widens the drop-down as the rest comes; a key typed
+// meanwhile is answered at once (ModeloPessoas::primeiroQueComeca), the arrow keys read on as far
+// as they move, and the drop-down reads the rest when it opens, so that its scroll bar reaches the
+// end.
 void PoeNaCaixa(QComboBox *caixa, QAbstractItemModel *lista);

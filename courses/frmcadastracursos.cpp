@@ -3,6 +3,7 @@
 #include "courses/Controles.h"
 #include "courses/Cursos.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/CursorEspera.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
@@ -151,7 +152,13 @@ void frmcadastracursos::cmdconfirma_Click()
             TxtNome_Curso->setFocus();
             return;
         }
-        if (!grava([&] { alteraCurso(g.rscursos, e.nome, valor); })) return;
+        // A new name is written into the row of every person of the course: at a large school,
+        // thousands of rows spread over the whole file, a fifth of a second at 100,000 people.
+        if (!grava([&] {
+                ui::CursorEspera ampulheta;
+                alteraCurso(g.rscursos, e.nome, valor);
+            }))
+            return;
         if (MsgBox(n("Curso alterado com sucesso. Deseja contiunar???"), vbYesNo + vbDefaultButton2) == vbYes) {
             continuaAlterando = true;
             hide();

@@ -1,5 +1,6 @@
 #include "enrolment/Pesquisa.h"
 
+#include "platform/dao/Collation.h"
 #include "platform/dao/Cursor.h"
 #include "platform/dao/Database.h"
 #include "platform/Texto.h"
@@ -7,8 +8,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace pesquisa {
 
@@ -87,23 +88,75 @@ Consulta MontaConsulta(const Criterios &c)
     }
     const QString direcao = c.crescente ? n(" ASC") : n(" DESC");
     q.sql += direcao + n(", rowid") + direcao;
+    q.todosPorNome = !c.arquivo && c.nome.isEmpty() && c.nascimentoInicial.isEmpty() && c.nascimentoFinal.isEmpty() &&
+                     c.turma.isEmpty() && (c.ordem == Ordem::Nome || c.ordem == Ordem::Matricula);
+    q.crescente = c.crescente;
     return q;
 }
 
 Resultado::Resultado(const Consulta &q) : arquivo_(q.arquivo)
 {
     auto &db = dao::Database::instance();
-    if (const std::optional<qint64> linhas = db.analyzedRows(arquivo_ ? n("morto") : n("pessoal")))
-        ids_.reserve(size_t(qBound(qint64(0), *linhas, qint64(1) << 22)));
-    std::unordered_set<qint64> foraDaLista;
+    std::vector<qint64> foraDaLista;
     if (!q.deixaDeFora.isEmpty()) {
         dao::Cursor fora(db, q.deixaDeFora);
-        while (fora.step()) foraDaLista.insert(fora.integer(0));
+        while (fora.step()) foraDaLista.push_back(fora.integer(0));
+        std::sort(foraDaLista.begin(), foraDaLista.end());
     }
+    if (q.todosPorNome) {
+        // Counted without a walk of the names: every person but those without a name and those
+        // left out; the ids come as the grid reaches them.
+        porNome_ = std::make_unique<PorNome>();
+        porNome_->crescente = q.crescente;
+        total_ = db.count(n("pessoal")) -
+                 db.scalar(n("SELECT count(*) FROM \"pessoal\" WHERE \"nome\" IS NULL")).toLong() -
+                 qsizetype(foraDaLista.size());
+        porNome_->deFora = std::move(foraDaLista);
+        blocos_.resize(size_t((total_ + porBloco - 1) / porBloco));
+        return;
+    }
+    if (const std::optional<qint64> linhas = db.analyzedRows(arquivo_ ? n("morto") : n("pessoal")))
+        ids_.reserve(size_t(qBound(qint64(0), *linhas, qint64(1) << 22)));
     dao::Cursor c(db, q.sql, q.valores);
     while (c.step())
-        if (const qint64 id = c.integer(0); foraDaLista.empty() || !foraDaLista.count(id)) ids_.push_back(id);
+        if (const qint64 id = c.integer(0); !std::binary_search(foraDaLista.begin(), foraDaLista.end(), id))
+            ids_.push_back(id);
+    total_ = qsizetype(ids_.size());
     blocos_.resize((ids_.size() + porBloco - 1) / porBloco);
+}
+
+void Resultado::leIdsAte(qsizetype i)
+{
+    if (!porNome_ || i < qsizetype(ids_.size())) return;
+    // A piece at a time from where the last one ended, in the order of the name index: names
+    // from the last one read on, the rows of that name already read passed over.
+    constexpr qsizetype porPedaco = 1024;
+    PorNome &p = *porNome_;
+    const bool continua = p.comecou;
+    QString sql = n("SELECT rowid, \"nome\" FROM \"pessoal\" WHERE \"nome\" IS NOT NULL");
+    QList<dao::Variant> valores;
+    if (continua) {
+        sql += p.crescente ? n(" AND \"nome\" >= ?") : n(" AND \"nome\" <= ?");
+        valores << QString::fromUtf8(p.nome);
+    }
+    sql += p.crescente ? n(" ORDER BY \"nome\" ASC, rowid ASC") : n(" ORDER BY \"nome\" DESC, rowid DESC");
+    const auto &colacao = dao::PtBrCollation::instance();
+    const qsizetype quer = qMin(total_, qMax(i + 1, qsizetype(ids_.size()) + porPedaco));
+    bool naqueleNome = continua;
+    dao::Cursor c(dao::Database::instance(), sql, valores);
+    while (qsizetype(ids_.size()) < quer && c.step()) {
+        const qint64 id = c.integer(0);
+        const QByteArrayView nome = c.utf8(1);
+        if (naqueleNome) {
+            naqueleNome =
+                colacao.compareUtf8(nome.data(), int(nome.size()), p.nome.constData(), int(p.nome.size())) == 0;
+            if (naqueleNome && (p.crescente ? id <= p.id : id >= p.id)) continue;
+        }
+        p.comecou = true;
+        p.nome = nome.toByteArray();
+        p.id = id;
+        if (!std::binary_search(p.deFora.begin(), p.deFora.end(), id)) ids_.push_back(id);
+    }
 }
 
 const Linha &Resultado::linha(qsizetype i)
@@ -111,8 +164,11 @@ const Linha &Resultado::linha(qsizetype i)
     auto &bloco = blocos_[size_t(i / porBloco)];
     if (!bloco) {
         const qsizetype inicio = i / porBloco * porBloco;
-        const qsizetype fim = qMin(inicio + porBloco, size());
-        bloco = std::make_unique<std::vector<Linha>>(size_t(fim - inicio));
+        leIdsAte(qMin(inicio + porBloco, size()) - 1);
+        // Fewer ids than were counted only when the people changed meanwhile: the rest stays blank.
+        const qsizetype fim = qMin(inicio + porBloco, qsizetype(ids_.size()));
+        bloco = std::make_unique<std::vector<Linha>>(size_t(porBloco));
+        if (fim <= inicio) return (*bloco)[size_t(i % porBloco)];
         QStringList marcas;
         QList<dao::Variant> valores;
         std::unordered_map<qint64, qsizetype> posicao;

@@ -27,6 +27,11 @@ struct Consulta {
     QList<dao::Variant> valores;
     bool arquivo = false;
     QString deixaDeFora;   // the ids of rows the query finds but the grid leaves out
+    // Everybody in name order (nothing typed, the people not the archive), `crescente` or not: the
+    // rows are counted at once and their ids read a piece at a time from the name index as the
+    // grid reaches them, so that opening the window does not read the whole index.
+    bool todosPorNome = false;
+    bool crescente = true;
 };
 Consulta MontaConsulta(const Criterios &c);
 
@@ -41,14 +46,27 @@ class Resultado {
 public:
     Resultado() = default;
     explicit Resultado(const Consulta &c);
-    qsizetype size() const { return qsizetype(ids_.size()); }
+    qsizetype size() const { return total_; }
     const Linha &linha(qsizetype i);
 
 private:
     static constexpr qsizetype porBloco = 64;
+    // Reads the ids of everybody in name order on, at least up to row `i` (todosPorNome).
+    void leIdsAte(qsizetype i);
     bool arquivo_ = false;
+    qsizetype total_ = 0;
     std::vector<qint64> ids_;
     std::vector<std::unique_ptr<std::vector<Linha>>> blocos_;   // per 64 rows, once read
+    // Reading everybody in name order: where the last piece ended (its name and id), whether it
+    // is in ascending order, and the ids the grid leaves out.
+    struct PorNome {
+        bool crescente = true;
+        bool comecou = false;
+        QByteArray nome;
+        qint64 id = 0;
+        std::vector<qint64> deFora;   // sorted
+    };
+    std::unique_ptr<PorNome> porNome_;
 };
 
 // "Nenhum Registro", "1 Registro", "n Registros".

@@ -121,7 +121,6 @@ frmnotas::frmnotas()
     cbonome = cria<QComboBox>(Frame1, n("cbonome"), 120, 480, 5175, 315);
     cbonome->setEditable(true);
     cbonome->setInsertPolicy(QComboBox::NoInsert);
-    cbonome->setCompleter(nullptr);   // a name typed without its number stays as typed
     pinta(cbonome, amareloClaro);
     Label2 = rotulo(Frame1, "Label2", "ou a matrícula:", 2400, 240, 1335, 255);
     txtmatrícula = caixa(Frame1, n("txtmatrícula"), 3960, 120, 1335, 315, 11);
@@ -395,7 +394,7 @@ void frmnotas::cbonome_LostFocus()
         return;
     }
     txtmatrícula->setText(matricula);
-    cbonome->setEditText(texto.left(50).trimmed());
+    MostraNome(cbonome, texto.left(50).trimmed());
 }
 
 void frmnotas::cbomediapor_Change()
@@ -410,7 +409,7 @@ void frmnotas::preencheCabecalho()
     auto campo = [&rs](const char *nome) { return textoDoCampo(rs.value(n(nome))); };
     txtcurso->setText(campo("curso"));
     txtmatrícula->setText(campo("matrícula"));
-    cbonome->setEditText(campo("nome"));
+    MostraNome(cbonome, campo("nome"));
     txtturma->setText(campo("turma"));
     txtsérie->setText(campo("série"));
     txtturno->setText(campo("turno"));

@@ -84,8 +84,6 @@ frmpagamentos::frmpagamentos()
     cbonome = cria<QComboBox>(frmescolha, n("cbonome"), 120, 480, 4455, 315);
     cbonome->setEditable(true);
     cbonome->setInsertPolicy(QComboBox::NoInsert);
-    // What is typed stays as typed: only a name chosen from the list gives a registration number.
-    cbonome->setCompleter(nullptr);
     cbonome->setMaxVisibleItems(15);
     rotulo(frmescolha, "Label2", "ou a matrícula:", 120, 900, 1455);
     txtmatrícula = caixa(frmescolha, n("txtmatrícula"), 1560, 870, 1455);
@@ -255,7 +253,7 @@ void frmpagamentos::cbonome_LostFocus()
     rs.setIndex(n("Primarykey"));
     rs.seek(n("="), texto.right(11));
     if (!rs.noMatch()) txtmatrícula->setText(rs.value(n("matrícula")).toString());
-    cbonome->setEditText(texto.left(50).trimmed());
+    MostraNome(cbonome, texto.left(50).trimmed());
 }
 
 QDate frmpagamentos::admissao() const
@@ -403,7 +401,7 @@ void frmpagamentos::cmdlocalizar_Click()
         cmdlocalizar->setEnabled(false);
         frmfinanceira->show();
         frmescolha->setEnabled(false);
-        cbonome->setEditText(nome);
+        MostraNome(cbonome, nome);
         txtadmissão->setText(admissaoTexto);
         txtmatrícula->setText(matricula);
         txtturma->setText(turma);

@@ -66,6 +66,20 @@ void RetiraAcentos(const QString &texto)
 
 namespace historico {
 
+namespace {
+
+// The registration number a key begins with: its first 11 characters (bytes that continue a
+// character are not counted).
+QByteArrayView numeroDaChave(QByteArrayView chave)
+{
+    qsizetype fim = 0;
+    for (int letras = 0; fim < chave.size(); ++fim)
+        if ((chave[fim] & 0xC0) != 0x80 && ++letras > 11) break;
+    return chave.first(fim);
+}
+
+}   // namespace
+
 QString matriculaDoItem(const QString &item) { return item.right(11); }
 
 QString nomeDoItem(const QString &item) { return item.left(50).trimmed(); }
@@ -77,10 +91,12 @@ LeitorPessoas leitorAlunos()
     // the number. A piece never ends inside a run of equal keys (there is no unique key): the next
     // one starts after them.
     struct Estado {
-        bool comecou = false;
+        bool comecou = false, acabou = false;
         QByteArray ultima;   // the key the last piece ended on
+        int comIndiceDoNome = -1;
     };
-    return [e = std::make_shared<Estado>()](ListaDePessoas &l, qsizetype quantas) {
+    auto e = std::make_shared<Estado>();
+    auto le = [e](ListaDePessoas &l, qsizetype quantas) {
         auto &db = dao::Database::instance();
         QString sql = n("SELECT \"matrícula\", \"Nome\" FROM \"historico\"");
         QList<dao::Variant> valores;
@@ -91,7 +107,8 @@ LeitorPessoas leitorAlunos()
             sql += n(" WHERE \"matrícula\" > ?");
             valores << QString::fromUtf8(e->ultima);
         }
-        sql += n(" ORDER BY \"matrícula\"");
+        // Equal keys in the index's own order: the order the look-up below takes too.
+        sql += n(" ORDER BY \"matrícula\", \"Nome\", rowid");
         const auto &colacao = dao::PtBrCollation::instance();
         dao::Cursor c(db, sql, valores);
         qsizetype lidas = 0;
@@ -103,14 +120,60 @@ LeitorPessoas leitorAlunos()
                 return true;
             if (++lidas >= quantas) e->ultima = chave.isNull() ? QByteArray() : chave.toByteArray();
             if (!chave.startsWith('A')) continue;
-            // The first 11 characters: bytes that continue a character are not counted.
-            qsizetype fim = 0;
-            for (int letras = 0; fim < chave.size(); ++fim)
-                if ((chave[fim] & 0xC0) != 0x80 && ++letras > 11) break;
-            l.acrescenta(c.utf8(1), chave.first(fim));
+            l.acrescenta(c.utf8(1), numeroDaChave(chave));
         }
+        e->acabou = true;
         return false;
     };
+    // A key typed before the list is whole: the index on the name gives the rows it can be
+    // (NomesQueComecam); of those not read yet, the first in the list's order.
+    auto procura = [e](const QString &texto) {
+        if (e->acabou) return QString();
+        auto &db = dao::Database::instance();
+        if (e->comIndiceDoNome < 0)
+            e->comIndiceDoNome =
+                db.scalar(n("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'historico_nome'"))
+                    .toLong() > 0;
+        const auto [inicio, fim] = NomesQueComecam(texto);
+        QString sql = n("SELECT \"matrícula\", \"Nome\", rowid FROM \"historico\"");
+        if (e->comIndiceDoNome) sql += n(" INDEXED BY \"historico_nome\"");
+        // Blanks alone: the rows without a name too.
+        sql += inicio.isEmpty() ? n(" WHERE (\"Nome\" IS NULL OR \"Nome\" <= ?)")
+                                : n(" WHERE \"Nome\" >= ? AND \"Nome\" <= ?");
+        QList<dao::Variant> valores;
+        if (!inicio.isEmpty()) valores << inicio;
+        valores << fim;
+        if (e->comecou) {
+            sql += n(" AND \"matrícula\" > ?");
+            valores << QString::fromUtf8(e->ultima);
+        }
+        const auto &colacao = dao::PtBrCollation::instance();
+        const auto compara = [&colacao](QByteArrayView a, QByteArrayView b) {
+            if (a.isNull() || b.isNull()) return int(b.isNull()) - int(a.isNull());
+            return colacao.compareUtf8(a.data(), int(a.size()), b.data(), int(b.size()));
+        };
+        QByteArray chaveAchada, nomeAchado;
+        qint64 linhaAchada = 0;
+        QString achado;
+        dao::Cursor c(db, sql, valores);
+        while (c.step()) {
+            const QByteArrayView chave = c.utf8(0), nome = c.utf8(1);
+            if (!chave.startsWith('A')) continue;
+            if (!achado.isEmpty()) {
+                const int k = compara(chave, chaveAchada);
+                const int m = k ? k : compara(nome, nomeAchado);
+                if (k > 0 || (k == 0 && (m > 0 || (m == 0 && c.integer(2) > linhaAchada)))) continue;
+            }
+            const QString oNome = QString::fromUtf8(nome), numero = QString::fromUtf8(numeroDaChave(chave));
+            if (!ItemComeca(oNome, numero, texto)) continue;
+            achado = ItemDaLista(oNome, numero);
+            chaveAchada = chave.toByteArray();
+            nomeAchado = nome.toByteArray();
+            linhaAchada = c.integer(2);
+        }
+        return achado;
+    };
+    return LeitorPessoas(le, procura);
 }
 
 ListaDePessoas listaAlunos()

@@ -33,12 +33,15 @@ void garanteIndicesDaTurma(dao::Database &db)
 
 // The windows that list every person by name read the name and the number from this index alone,
 // never the wide rows (see core/ListaPessoas.h); the transcript window lists its students, by
-// number, from the second. Like the index above, they live outside the layouts.
+// number, from the second, and looks a typed name up in the third while it reads them. Like the
+// index above, they live outside the layouts.
 void garanteIndicesDasListas(dao::Database &db)
 {
     if (db.tableExists(QStringLiteral("pessoal"))) criaSeFaltar(db, indice(QStringLiteral("pessoal_nome_matricula")));
-    if (db.tableExists(QStringLiteral("historico")))
+    if (db.tableExists(QStringLiteral("historico"))) {
         criaSeFaltar(db, indice(QStringLiteral("historico_matricula_nome")));
+        criaSeFaltar(db, indice(QStringLiteral("historico_nome")));
+    }
 }
 
 // One grade row per student and year: the grade window edits the row of the year, and an older file
@@ -77,6 +80,7 @@ const QList<IndiceForaDosLayouts> &indicesForaDosLayouts()
          QString::fromUtf8("(\"nome\", \"matrícula\")")},
         {QStringLiteral("historico"), QStringLiteral("historico_matricula_nome"),
          QString::fromUtf8("(\"matrícula\", \"Nome\")")},
+        {QStringLiteral("historico"), QStringLiteral("historico_nome"), QString::fromUtf8("(\"Nome\", \"matrícula\")")},
         {QStringLiteral("notas"), QStringLiteral("notas_matricula_ano"), QString::fromUtf8("(\"matrícula\", \"ano\")"),
          true},
     };

@@ -1,6 +1,6 @@
-// The large school in a temporary program folder, opened by AbreBanco once, for every benchmark of
-// the courses and classes.
+// The large school in a temporary program folder, opened by AbreBanco, for every benchmark of the
+// courses and classes.
 #pragma once
 
-// Prepares it on the first call; later calls do nothing.
-void preparaEscolaGrande();
+// Opens the school of `pessoas` people, unless it is the one open (see bench::abreEscola).
+void preparaEscolaGrande(int pessoas = 20000);

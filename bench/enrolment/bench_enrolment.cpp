@@ -16,6 +16,7 @@
 #include "platform/ui/RecordingPrinterBackend.h"
 #include "platform/Texto.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -75,32 +76,40 @@ void BM_AbrePesquisa(benchmark::State &state)
 BENCHMARK(BM_AbrePesquisa)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
 // "MAR" typed key by key into the name box of the shown window, until the grid is repainted with
-// what it found. The window waits for a pause in the typing before it queries (pausa_ms, printed
-// beside the figure): the benchmark ends the pause at once, as the window's timer would.
+// what it found: what the user waits for after the last key. The window waits for a pause in the
+// typing before it queries (pausa_ms, printed beside the figure), and that wait is part of the
+// figure: its budget is the pause and 50 ms for the query and the grid.
 void BM_PesquisaMAR(benchmark::State &state)
 {
-    bench::alvo(state, 50);
     preparaEscola(int(state.range(0)));
     auto &f = Form<Frm_Pesq_Alunos>();
     bench::mostraPintada(&f);
     auto *caixa = f.Txt_Campo[3]->findChild<QLineEdit *>();
+    auto *pausa = f.findChild<QTimer *>();
+    const double pausaMs = pausa ? pausa->interval() : 0;
+    bench::alvo(state, pausaMs + 50);
+    bool consultou = false;
+    QObject::connect(f.Grd_Pessoal->model(), &QAbstractItemModel::modelReset, &f, [&consultou] { consultou = true; });
     for (auto _ : state) {
         state.PauseTiming();
         f.Txt_Campo[3]->setProperty("Text", QString());
         f.Consulta();
         caixa->setFocus();
         QCoreApplication::processEvents();
+        consultou = false;
         state.ResumeTiming();
-        bench::esperaPintura(f.Grd_Pessoal->viewport(), [&] {
-            for (const char letra : {'M', 'A', 'R'}) {
-                QTest::keyClick(caixa, letra);
-                QCoreApplication::processEvents();
-            }
-            f.Consulta();
-        });
+        bench::esperaPintura(
+            f.Grd_Pessoal->viewport(),
+            [&] {
+                for (const char letra : {'M', 'A', 'R'}) {
+                    QTest::keyClick(caixa, letra);
+                    QCoreApplication::processEvents();
+                }
+            },
+            [&consultou] { return consultou; });
     }
     state.counters["linhas"] = f.linhas();
-    if (auto *pausa = f.findChild<QTimer *>()) state.counters["pausa_ms"] = pausa->interval();
+    state.counters["pausa_ms"] = pausaMs;
     if (f.linhas() == 0 || !f.celula(0, 1).startsWith(n("MAR"))) state.SkipWithError("MAR não achou ninguém");
     Unload<Frm_Pesq_Alunos>();
 }

@@ -1,13 +1,15 @@
 // The grade window on the school of 20,000 people with ten years of grades: opening it lists every
 // student (also at 2,000, and at 100,000 with KVD_BENCH_100000=1, see bench/schema/EscolaGrande.h);
 // a lookup, a save and the recompute after a keystroke are one student's work. Dropping the name
-// list down, on the window as shown, is timed at the same sizes.
+// list down, on the window as shown, is timed at the same sizes, until the drop-down is painted: at
+// once after the window opened (logo_apos_abrir_ms), and in a fresh program (primeira_ms).
 #include "bench/schema/EscolaGrande.h"
 #include "core/Globais.h"
 #include "grades/frmnotas.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Relogio.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,30 +48,38 @@ void BM_AbreNotas(benchmark::State &state)
 }
 BENCHMARK(BM_AbreNotas)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
+// The drop-down opened at once after the window was shown and painted, until it is painted: it
+// reads the rest of the list first.
+double primeiraDescida()
+{
+    auto &f = Form<frmnotas>();
+    bench::mostraPintada(&f);
+    QElapsedTimer t;
+    t.start();
+    bench::esperaPintura(f.cbonome->view()->viewport(), [&f] { f.cbonome->showPopup(); });
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    f.cbonome->hidePopup();
+    QCoreApplication::processEvents();
+    return ms;
+}
+
 void BM_DesceLista(benchmark::State &state)
 {
     bench::alvo(state, 50);
     preparaEscola(int(state.range(0)));
+    // In a fresh program, the first drop-down of all.
+    const double primeira = bench::primeiraAbertura(state, __func__, primeiraDescida);
+    state.counters["logo_apos_abrir_ms"] = primeiraDescida();
     auto &f = Form<frmnotas>();
-    f.show();
-    QCoreApplication::processEvents();
-    // The first drop-down at once after the window opened reads the rest of the list too.
-    QElapsedTimer primeira;
-    primeira.start();
-    f.cbonome->showPopup();
-    QCoreApplication::processEvents();
-    state.counters["logo_apos_abrir_ms"] = double(primeira.nsecsElapsed()) / 1e6;
-    f.cbonome->hidePopup();
-    QCoreApplication::processEvents();
     for (auto _ : state) {
-        f.cbonome->showPopup();
-        QCoreApplication::processEvents();
+        bench::esperaPintura(f.cbonome->view()->viewport(), [&f] { f.cbonome->showPopup(); });
         state.PauseTiming();
         f.cbonome->hidePopup();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     Unload<frmnotas>();
+    if (primeira >= 0) state.counters["primeira_ms"] = primeira;
 }
 BENCHMARK(BM_DesceLista)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 

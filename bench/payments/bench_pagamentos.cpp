@@ -103,7 +103,7 @@ BENCHMARK(BM_GravaRecebimento)->Unit(benchmark::kMillisecond);
 void BM_GravaRecebimentoComCheckpoint(benchmark::State &state)
 {
     preparaEscola();
-    bench::gravacoesComCheckpoint(state, gravaUmRecebimento, 5, 4);
+    bench::gravacoesComCheckpoint(state, gravaUmRecebimento, 5, bench::syncsPorGravacao);
 }
 BENCHMARK(BM_GravaRecebimentoComCheckpoint)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,7 +1,8 @@
 // The transcript window on the large school, ten transcript years per student: opening it lists
 // every student's year (under 100 ms, also at 2,000, and at 100,000 with KVD_BENCH_100000=1, see
-// bench/schema/EscolaGrande.h); the whole list read at once; a search reads one student's years
-// (under 50 ms).
+// bench/schema/EscolaGrande.h); a name typed at once after it opened, each key answered while the
+// list is still being read (under 50 ms, at the same sizes); the whole list read at once; a search
+// reads one student's years (under 50 ms).
 #include "bench/schema/EscolaGrande.h"
 #include "core/Globais.h"
 #include "platform/ui/Form.h"
@@ -9,10 +10,15 @@
 #include "records/Historico.h"
 #include "records/frmhistorico.h"
 
+#include "platform/dao/Database.h"
+
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +37,60 @@ void BM_AbreJanela(benchmark::State &state)
         state, __func__, [] { return &Form<frmhistorico>(); }, [] { Unload<frmhistorico>(); });
 }
 BENCHMARK(BM_AbreJanela)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
+
+// The name of the student the list shows last, typed key by key into the window's name box at once
+// after the window was painted, as the user types it: from the key pressed to the box painted with
+// what it completed to. The list is read behind the window a piece at a time; this student is in
+// the last piece, so the keys are answered from the index of names. The figure is the slowest key;
+// the first one is printed beside it (primeira_tecla_ms), with the share of the runs in which the
+// list had been read whole before it (lida_antes: 0 from 20,000 people on).
+void BM_TeclasLogoAposAbrir(benchmark::State &state)
+{
+    bench::alvo(state, 50);
+    abreEscola(int(state.range(0)));
+    const auto ultimo = dao::Database::instance()
+                            .select(QString::fromUtf8("SELECT \"Nome\", \"matrícula\" FROM \"historico\" WHERE "
+                                                      "\"matrícula\" LIKE 'A%' ORDER BY \"matrícula\" DESC LIMIT 1"))
+                            .rows;
+    if (ultimo.empty()) {
+        state.SkipWithError("sem histórico");
+        return;
+    }
+    const QString nome = ultimo[0][0].toString(), item = ItemDaLista(nome, ultimo[0][1].toString().left(11));
+    double primeira = 0, lidaAntes = 0;
+    for (auto _ : state) {
+        frmhistorico &f = Form<frmhistorico>();
+        bench::mostraPintada(&f);
+        auto *lista = dynamic_cast<ModeloPessoas *>(f.cbonome->model());
+        QLineEdit *caixa = f.cbonome->lineEdit();
+        QTest::mouseClick(caixa, Qt::LeftButton);
+        QCoreApplication::processEvents();   // the click's own work, done before a hand reaches a key
+        double maisLenta = 0;
+        for (qsizetype i = 0; i < nome.size(); ++i) {
+            const QChar c = nome[i];
+            const Qt::Key k = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+            QElapsedTimer t;
+            t.start();
+            bench::esperaPintura(caixa,
+                                 [&] { QTest::sendKeyEvent(QTest::Click, f.cbonome, k, QString(c), Qt::NoModifier); });
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            maisLenta = std::max(maisLenta, ms);
+            if (i == 0) {
+                primeira += ms;
+                lidaAntes += lista && lista->completo() ? 1 : 0;
+            }
+        }
+        state.SetIterationTime(maisLenta / 1000);
+        if (f.cbonome->currentText() != item) state.SkipWithError("o nome digitado não deu o item do aluno");
+        Unload<frmhistorico>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const double vezes = std::max<double>(1, double(state.iterations()));
+    state.counters["primeira_tecla_ms"] = primeira / vezes;
+    state.counters["lida_antes"] = lidaAntes / vezes;
+    state.counters["teclas"] = double(nome.size());
+}
+BENCHMARK(BM_TeclasLogoAposAbrir)->Apply(bench::tamanhosEscola)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The whole list at once: what the window reads behind its opening, a piece at a time.
 void BM_Lista(benchmark::State &state)

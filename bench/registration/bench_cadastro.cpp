@@ -73,7 +73,7 @@ void BM_GravaAlteracaoComCheckpoint(benchmark::State &state)
             if (!cadastro::gravaPessoa(pessoa(QStringLiteral("A2016-01002"), nomes[vez ^= 1]), true))
                 state.SkipWithError("pessoa não encontrada");
         },
-        5, 4);
+        5, bench::syncsPorGravacao);
 }
 BENCHMARK(BM_GravaAlteracaoComCheckpoint)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

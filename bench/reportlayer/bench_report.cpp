@@ -1,6 +1,7 @@
 // relação2.rpt on a large school: 1,000 people to PDF, all 20,000 streamed to PDF (time and peak
 // memory against the 1,000-row run), a selection evaluated over every row, and one class's list
-// to PDF (200 students at 20,000 people; 1,000 at 100,000, opt-in) against reading that class.
+// to PDF (200 students at 20,000 people; 1,000 at 100,000, opt-in) against reading that class and
+// against drawing its texts plainly.
 #include "bench/schema/EscolaGrande.h"
 #include "platform/dao/Database.h"
 #include "platform/report/Controle.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -88,8 +92,10 @@ BENCHMARK(BM_Selecao20000)->Unit(benchmark::kMillisecond);
 // One class's list as the class launchers ask for it, to PDF: the whole run the user waits for,
 // from the template's loading to the finished file. Beside it: the bare query of that class (its
 // people's list columns, found as the class windows find them), the pages' drawing (the same run
-// over a copy of the class's rows alone, which costs next to nothing to read), and the budget,
-// three bare queries plus the drawing.
+// over a copy of the class's rows alone, which costs next to nothing to read), and a plain
+// reference: the same rows' texts drawn with a painter straight onto as many PDF pages, one call a
+// text (referencia_ms). The budget is three bare queries and, for each page drawn, twice the
+// reference's page (alvo_pagina_ms): slow drawing fails it, whatever the machine's load.
 const QString turmaMedida = QStringLiteral("TURMA 007");
 
 void listaDaTurma() { paraPdf(QStringLiteral("{pessoal.turma}>= ?1and {pessoal.turma}<=?1"), {turmaMedida}); }
@@ -123,43 +129,79 @@ double ms(F f)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The pages of a PDF file: the writer gives each page its own "/Type /Page" object.
+int paginasDoPdf(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray pdf = f.readAll();
+    return int(pdf.count("/Type /Page\n")) + int(pdf.count("/Type /Page/"));
+}
+
+// The plain reference: `linhas` drawn in the report's 8-point font, each of its texts with one
+// call, as many to a page as the report put, onto `paginas` A4 pages of a PDF file.
+void referencia(const QList<QStringList> &linhas, int paginas, const QString &arquivo)
+{
+    QPdfWriter pdf(arquivo);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(300);
+    QPainter p(&pdf);
+    QFont fonte = p.font();
+    fonte.setPointSize(8);
+    p.setFont(fonte);
+    const int porPagina = int(qMax<qsizetype>(1, (linhas.size() + paginas - 1) / qMax(1, paginas)));
+    const int altura = p.fontMetrics().height(), coluna = pdf.width() / 6;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        if (i > 0 && i % porPagina == 0) pdf.newPage();
+        const int y = int(i % porPagina + 1) * altura;
+        for (qsizetype k = 0; k < linhas[i].size(); ++k) p.drawText(int(k) * coluna, y, linhas[i][k]);
+    }
+}
+
 void BM_TurmaPdf(benchmark::State &state)
 {
     abre(int(state.range(0)));
     auto &db = dao::Database::instance();
+    const QString pasta = qEnvironmentVariable("KORVANDILE_HOME");
     listaDaTurma();   // the template and the fonts loaded once, as after the program's first report
-    double consulta = 0, desenho = 0;
-    qint64 alunos = 0;
+    const int paginas = paginasDoPdf(QDir(pasta).filePath(QStringLiteral("relacao.pdf")));
+    QList<QStringList> linhas;
+    double consulta = 0, desenho = 0, plano = 0;
     for (auto _ : state) {
         listaDaTurma();
-        // Beside each run, untimed, so that the three figures meet the same load on the machine.
+        // Beside each run, untimed, so that the figures meet the same load on the machine.
         state.PauseTiming();
         consulta += ms([&] {
-            alunos = qint64(
-                db.select(QStringLiteral("SELECT \"matrícula\", \"nome\", \"curso\", \"série\", \"turno\", \"turma\" "
-                                         "FROM \"pessoal\" WHERE TRIM(\"turma\") = ? ORDER BY \"nome\""),
-                          {turmaMedida})
-                    .rows.size());
+            linhas.clear();
+            for (const auto &l :
+                 db.select(QStringLiteral("SELECT \"matrícula\", \"nome\", \"curso\", \"série\", \"turno\", \"turma\" "
+                                          "FROM \"pessoal\" WHERE TRIM(\"turma\") = ? ORDER BY \"nome\""),
+                           {turmaMedida})
+                     .rows) {
+                QStringList textos;
+                for (const dao::Variant &v : l) textos << v.toString();
+                linhas << textos;
+            }
         });
         {
             SoATurma so(db);
             desenho += ms(listaDaTurma);
         }
+        plano += ms([&] { referencia(linhas, paginas, QDir(pasta).filePath(QStringLiteral("referencia.pdf"))); });
         state.ResumeTiming();
     }
     const double vezes = qMax<double>(1, double(state.iterations()));
-    state.counters["alunos"] = double(alunos);
+    state.counters["alunos"] = double(linhas.size());
+    state.counters["paginas"] = paginas;
     state.counters["consulta_ms"] = consulta / vezes;
     state.counters["desenho_ms"] = desenho / vezes;
-    bench::alvo(state, 3 * consulta / vezes + desenho / vezes);
+    state.counters["referencia_ms"] = plano / vezes;
+    const double alvoPagina = 2 * plano / vezes / qMax(1, paginas);
+    state.counters["alvo_pagina_ms"] = alvoPagina;
+    bench::alvo(state, 3 * consulta / vezes + alvoPagina * paginas);
 }
 
-void tamanhosDaTurma(benchmark::internal::Benchmark *b)
-{
-    b->Arg(20000);
-    if (!qEnvironmentVariableIsEmpty("KVD_BENCH_100000")) b->Arg(100000);
-}
-BENCHMARK(BM_TurmaPdf)->Apply(tamanhosDaTurma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurmaPdf)->Apply(bench::tamanhosGrandes)->Unit(benchmark::kMillisecond);
 
 }   // namespace
 

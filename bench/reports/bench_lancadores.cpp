@@ -54,8 +54,9 @@ void BM_Importa300(benchmark::State &state)
     bench::alvo(state, 2000);
     preparaEscola();
     auto &db = dao::Database::instance();
+    // A course of the generated school, as a class made in the program names one of the courses.
     db.execute(QStringLiteral("INSERT INTO turmas (\"Turma\", \"curso\", \"máximodealuno\", \"totaldealuno\") "
-                              "VALUES ('IMPORTADA', 'INFANTIL', 100000, 0)"));
+                              "VALUES ('IMPORTADA', 'CURSO 1', 100000, 0)"));
     const sheet::Planilha p = sheet::Planilha::abre(QStringLiteral(KVD_PLANILHAS "/trezentas.xls"), QStringLiteral("Plan1"));
     for (auto _ : state) {
         const importacao::Resultado r = importacao::importa(p, QStringLiteral("IMPORTADA"));

@@ -4,6 +4,8 @@
 #include "core/Globais.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Aplicacao.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/RespondeCaixas.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Formulario.h"
@@ -82,13 +84,48 @@ qint64 agoraNs()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// In the fresh process: hands the figure over and ends at once. The parent still has the school
-// open, so nothing is closed or checkpointed on the way out.
+// Nobody sits in front of a benchmark to answer a box: each box that comes up is answered with its
+// default button (an input box or a chooser as cancelled), so that the run goes on, and fails the
+// benchmark it came up in. The boxes are kept until the run's figures are reported.
+class CaixasSemNinguem : public ui::RespondeCaixas {
+public:
+    static CaixasSemNinguem &instancia()
+    {
+        static CaixasSemNinguem c;
+        return c;
+    }
+
+    void responde(ui::CaixaVista &c) override
+    {
+        vistas_ << ui::descreve(c);
+        // The buttons of each set in their order, as MsgBox numbers them.
+        static const QList<QList<int>> botoes = {
+            {vbOK},        {vbOK, vbCancel},   {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
+            {vbYes, vbNo}, {vbRetry, vbCancel}};
+        const QList<int> &estes = botoes.value(c.botoes, botoes[0]);
+        c.resposta = estes.value(qBound(0, c.botaoPadrao - 1, int(estes.size()) - 1));
+        c.respostaTexto.clear();
+    }
+
+    void acrescenta(const QString &caixa) { vistas_ << caixa; }
+    QStringList tira() { return std::exchange(vistas_, {}); }
+    bool algumaVista() const { return algumaVista_ || !vistas_.isEmpty(); }
+    void marcaVista() { algumaVista_ = true; }
+
+private:
+    QStringList vistas_;
+    bool algumaVista_ = false;
+};
+
+// In the fresh process: hands the figure over and ends at once (a box that came up instead, marked
+// "!"). The parent still has the school open, so nothing is closed or checkpointed on the way out.
 [[noreturn]] void entregaFigura(double ms)
 {
     QFile f(qEnvironmentVariable(varFigura));
+    const QStringList caixas = CaixasSemNinguem::instancia().tira();
     // Written and read in the C locale's form, whatever the process's locale.
-    if (f.open(QIODevice::WriteOnly)) f.write(QByteArray::number(ms, 'f', 6));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(caixas.isEmpty() ? QByteArray::number(ms, 'f', 6) : '!' + caixas.join(QStringLiteral("; ")).toUtf8());
     f.close();
     std::_Exit(0);
 }
@@ -117,9 +154,82 @@ double figuraEmProcessoNovo(const char *nome, int pessoas)
         return -1;
     }
     QFile f(figura.fileName());
+    const QByteArray lido = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+    if (lido.startsWith('!')) CaixasSemNinguem::instancia().acrescenta(QString::fromUtf8(lido.mid(1)));
     bool ok = false;
-    const double ms = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toDouble(&ok) : 0;
+    const double ms = lido.toDouble(&ok);
     return ok ? ms : -1;
+}
+
+// The runs of a benchmark in which boxes came up, each turned into a failure that names them.
+std::vector<benchmark::BenchmarkReporter::Run> comCaixas(const std::vector<benchmark::BenchmarkReporter::Run> &corridas,
+                                                         const QStringList &caixas)
+{
+    std::vector<benchmark::BenchmarkReporter::Run> r = corridas;
+    QStringList cada = caixas;
+    cada.removeDuplicates();
+    if (!cada.isEmpty())
+        for (auto &c : r) {
+            c.error_occurred = true;
+            c.error_message = (QStringLiteral("uma caixa apareceu: ") + cada.join(QStringLiteral("; "))).toStdString();
+        }
+    return r;
+}
+
+// The boxes of the benchmark whose figures were reported last: the screen's report takes them, the
+// file's (--benchmark_out, JSON) follows it with the same runs.
+QStringList &caixasDoUltimo()
+{
+    static QStringList c;
+    return c;
+}
+
+// The library's own report on the screen (--benchmark_format), with the boxes.
+class TelaComCaixas : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context &c) override { return tela_->ReportContext(c); }
+    void ReportRuns(const std::vector<Run> &corridas) override
+    {
+        caixasDoUltimo() = CaixasSemNinguem::instancia().tira();
+        if (!caixasDoUltimo().isEmpty()) CaixasSemNinguem::instancia().marcaVista();
+        tela_->ReportRuns(comCaixas(corridas, caixasDoUltimo()));
+    }
+    void Finalize() override { tela_->Finalize(); }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> tela_{benchmark::CreateDefaultDisplayReporter()};
+};
+
+class ArquivoComCaixas : public benchmark::JSONReporter {
+public:
+    void ReportRuns(const std::vector<Run> &corridas) override
+    {
+        JSONReporter::ReportRuns(comCaixas(corridas, caixasDoUltimo()));
+    }
+};
+
+// Runs the benchmarks the arguments name, their boxes answered by CaixasSemNinguem; 1 when a box
+// came up in any of them.
+int rodaSemNinguem(int argc, char **argv)
+{
+    ui::RespondeCaixas::instala(&CaixasSemNinguem::instancia());
+    // The file of the figures (--benchmark_out) names the boxes too when it is in JSON, its default;
+    // read before the library takes its arguments out.
+    bool comArquivo = false, emJson = true;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QStringLiteral("--benchmark_out_format=")))
+            emJson = a == QStringLiteral("--benchmark_out_format=json");
+        else if (a.startsWith(QStringLiteral("--benchmark_out=")))
+            comArquivo = true;
+    }
+    benchmark::Initialize(&argc, argv);
+    TelaComCaixas naTela;
+    ArquivoComCaixas noArquivo;
+    benchmark::RunSpecifiedBenchmarks(&naTela, comArquivo && emJson ? &noArquivo : nullptr);
+    benchmark::Shutdown();
+    ui::RespondeCaixas::instala(nullptr);
+    return CaixasSemNinguem::instancia().algumaVista() ? 1 : 0;
 }
 
 } // namespace
@@ -249,7 +359,13 @@ QString programaComEscolaGrande(const QString &pastaDados)
 
 void tamanhosEscola(benchmark::internal::Benchmark *b)
 {
-    b->Arg(2000)->Arg(20000);
+    b->Arg(2000);
+    tamanhosGrandes(b);
+}
+
+void tamanhosGrandes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(20000);
     if (!qEnvironmentVariableIsEmpty("KVD_BENCH_100000")) b->Arg(100000);
 }
 
@@ -300,16 +416,18 @@ double memoriaResidenteMiB()
     return double(residentes) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void esperaPintura(QWidget *alvo, const std::function<void()> &acao)
+void esperaPintura(QWidget *alvo, const std::function<void()> &acao, const std::function<bool()> &depoisDe)
 {
     struct Pintura : QObject {
+        const std::function<bool()> &depoisDe;
         bool pintou = false;
+        explicit Pintura(const std::function<bool()> &d) : depoisDe(d) {}
         bool eventFilter(QObject *, QEvent *e) override
         {
-            if (e->type() == QEvent::Paint) pintou = true;
+            if (e->type() == QEvent::Paint && (!depoisDe || depoisDe())) pintou = true;
             return false;
         }
-    } pintura;
+    } pintura(depoisDe);
     const QPointer<QWidget> w(alvo);
     alvo->installEventFilter(&pintura);
     acao();
@@ -409,10 +527,7 @@ void registraAbertura(benchmark::State &state, const char *nome, double msPorAbe
 int rodaBenchmarks(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rodaSemNinguem(argc, argv);
 }
 
 int rodaBenchmarksComJanelas(int argc, char **argv)
@@ -421,10 +536,7 @@ int rodaBenchmarksComJanelas(int argc, char **argv)
     // As the program's main() makes it: the windows look and measure as they do there.
     ui::Aplicacao app(argc, argv);
     PreparaAplicacao();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rodaSemNinguem(argc, argv);
 }
 
 } // namespace bench

@@ -44,6 +44,8 @@ QString programaComEscolaGrande(const QString &pastaDados);
 // and 2.5 GB to generate the first time (kept under build/bench-dados), so it is opt-in:
 //   KVD_BENCH_100000=1 build/bin/bench_grades --benchmark_filter=Abre
 void tamanhosEscola(benchmark::internal::Benchmark *b);
+// The same without the small school: 20,000 people, and 100,000 when asked for.
+void tamanhosGrandes(benchmark::internal::Benchmark *b);
 
 // The school of `pessoas` people in a temporary program folder of its own (copied from the cache
 // under `pastaCache` the first time), opened as the program opens it; the windows are unloaded
@@ -52,8 +54,9 @@ void tamanhosEscola(benchmark::internal::Benchmark *b);
 // it is opened through the program's start-up (iniciaComoPrograma).
 void abreEscola(const QString &pastaCache, int pessoas);
 
-// Runs `acao` and returns once `alvo` has been painted after it.
-void esperaPintura(QWidget *alvo, const std::function<void()> &acao);
+// Runs `acao` and returns once `alvo` has been painted after it; with `depoisDe`, once it has been
+// painted after that became true (what the user waits to see, not an earlier repaint).
+void esperaPintura(QWidget *alvo, const std::function<void()> &acao, const std::function<bool()> &depoisDe = {});
 
 // Shows `janela` as the program shows its windows (their Show()) and returns once its first paint is
 // done: what the user waits for between the click and the window on the screen.
@@ -115,7 +118,9 @@ long sincronias();
 void registraSincronias(benchmark::State &state, long antes, double alvo = 1);
 
 // The body of every benchmark program's main(): runs the registered benchmarks under a
-// QCoreApplication.
+// QCoreApplication. No benchmark waits on a box: one that comes up is answered with its default
+// button (input boxes and choosers as cancelled) and fails the benchmark, its text given as the
+// error; the program then ends with 1.
 int rodaBenchmarks(int argc, char **argv);
 // The same under a QApplication on the offscreen platform (unless another is set), for benchmarks
 // that open windows.

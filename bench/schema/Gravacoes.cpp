@@ -58,8 +58,12 @@ void gravacoesComCheckpoint(benchmark::State &state, const std::function<void()>
                             double alvoSyncs)
 {
     alvo(state, alvoMs);
-    // What earlier benchmarks left in the log goes into the file now, not after the first save.
+    // What earlier benchmarks left in the log goes into the file now, not after the first save; and
+    // one save and its checkpoint go first untimed: the first save may find the log not yet started
+    // over (two syncs fewer), or make the log's header record and sync its folder (one more).
     dao::Database::instance().checkpoint();
+    grava();
+    if (esperaCheckpoint() < 0) state.SkipWithError("o log não foi copiado para o arquivo");
     double paradaMax = 0;
     const long syncs = sincronias();
     for (auto _ : state) {

@@ -15,10 +15,15 @@ namespace bench {
 double esperaCheckpoint();
 
 // Times `grava()` per iteration (the save: the figure, budget `alvoMs`), then waits untimed for its
-// checkpoint as above. Prints beside the figure the disk syncs per save counting its checkpoint's
-// (syncs, budget alvo_syncs: `alvoSyncs`; a save that starts the log over syncs its header too) and
-// the longest stall of the loop during the checkpoints (parada_max_ms, budget alvo_parada_ms: 16,
-// one frame).
+// checkpoint as above, after one save and checkpoint made first untimed. Prints beside the figure the
+// disk syncs per save counting its checkpoint's (syncs, budget alvo_syncs: `alvoSyncs`) and the
+// longest stall of the loop during the checkpoints (parada_max_ms, budget alvo_parada_ms: 16, one
+// frame).
+// The syncs of one save with its checkpoint. A save after a checkpoint starts the log over: the
+// record of the log's header beside the file (see platform/dao/LogRecord.h), the log's header and
+// the save itself are synced, and the checkpoint syncs the log and the file: 5 in all.
+constexpr double syncsPorGravacao = 5;
+
 void gravacoesComCheckpoint(benchmark::State &state, const std::function<void()> &grava, double alvoMs,
                             double alvoSyncs);
 

@@ -1,4 +1,6 @@
 #include "core/ListaPessoas.h"
+#include "tests/support/Ambiente.h"
+#include "tests/support/ListaNaCaixa.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 // An item made from the stored texts is the item the windows have always shown, on the plain-ASCII
 // path and on the one that decodes accents; and the box's clear() empties the list.
@@ -202,6 +202,51 @@ TEST(ListaDePessoas, DropDownShowsWholeItemsOnTheScreen)
     QComboBox *caixa = desce(janela, [&](QComboBox *c) { return new ModeloPessoas(enorme, c); });
     EXPECT_LE(caixa->view()->window()->width(), tela.width());
     EXPECT_TRUE(tela.contains(caixa->view()->window()->geometry()));
+}
+
+// A key typed into the people's list right after its window opened is answered before the rest of
+// the list is read, and the box takes the item the whole list gives: the first one that begins with
+// what was typed, letter case aside. The list's own rules hold there too: Nulls and empty names
+// first, equal names in the order they were added, accented letters apart from plain ones as the
+// Portuguese collation sorts them, no employees among the students; a text that goes on past the
+// name into the number, and blanks alone.
+TEST_F(AmbienteTeste, TeclaNaListaDePessoasRespondidaAntesDoRestoComoNaListaInteira)
+{
+    abreEscolaComOperador();
+    const std::pair<const char *, const char *> pessoas[] = {
+        {"A2024-00009", "MARIA"},  {"A2024-00002", "ana"},    {"F2024-00001", "ÁLVARO"}, {"A2024-00001", "ANA"},
+        {"A2024-00005", "João"},   {"A2024-00003", nullptr},  {"F2024-00002", "ana"},    {"A2024-00004", "JOAO"},
+        {"A2024-00008", ""},       {"A2024-00007", "JOÃO"},   {"A2024-00006", "joão"},   {"A2024-00010", nullptr},
+        {"A2024-00011", "ÂNGELA"}, {"A2024-00012", "ANGELA"}, {"F2024-00003", " "},      {"A2024-00013", " "},
+        {"A2024-00014", "MÁRIO"},  {"A2024-00015", "ANA"},    {"F2024-00004", "ZÉ"},     {"A2024-00016", "ÁLVARO"},
+    };
+    for (const auto &[numero, nome] : pessoas)
+        db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
+                     {u(numero), nome ? dao::Variant(u(nome)) : dao::Variant::null()});
+    // Enough others that the list comes in many pieces, and a name of 50 letters.
+    for (int i = 0; i < 60; ++i)
+        db().execute(
+            u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
+            {QStringLiteral("%1%2-%3").arg(i % 7 ? u'A' : u'F').arg(2020 + i % 3).arg(i, 5, 10, QLatin1Char('0')),
+             i == 59 ? QString(50, u'W') : u("PESSOA %1").arg(i % 40, 2, 10, QLatin1Char('0'))});
+    QStringList digitados = {u("a"),        u("AN"),        u("ana"),  u("ANA "),  u("ÁL"), u("AL"),  u("ân"), u("ANG"),
+                             u("jo"),       u("JOÃ"),       u("JOAO"), u("joão "), u("M"),  u("mar"), u("MÁ"), u("P"),
+                             u("PESSOA 3"), u("pessoa 39"), u("W"),    u("Z"),     u("ZÉ"), u(" "),   u("  "), u("Q")};
+    // Past the name, into its number.
+    digitados << (u("ANA") + QString(48, u' ') + u("A2024-0001")) << (QString(50, u'W') + u(" A"))
+              << (QString(51, u' ') + u("A2024-0001"));
+    for (bool soAlunos : {false, true}) {
+        const QStringList inteira = ItensPorNome(soAlunos);
+        for (qsizetype pedaco : {1, 3, 8}) {
+            for (const QString &teclas : digitados) {
+                SCOPED_TRACE((QStringLiteral("alunos %1, pedaço %2, \"%3\"").arg(soAlunos).arg(pedaco).arg(teclas))
+                                 .toStdString());
+                const DigitadoNaLista d = digitaNaLista(LeitorPorNome(soAlunos), pedaco, teclas);
+                EXPECT_EQ(d.texto.toStdString(), completadoNaListaInteira(inteira, teclas).toStdString());
+                EXPECT_FALSE(d.listaLida);
+            }
+        }
+    }
 }
 
 } // namespace

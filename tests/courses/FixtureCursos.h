@@ -6,6 +6,7 @@
 #include "platform/ui/Form.h"
 #include "core/Globais.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/Digita.h"
 
 #include <QStringList>
 #include <QTest>
@@ -13,16 +14,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-
-// Types the text key by key into `w`, accented letters included.
-inline void digita(QWidget *w, const QString &texto)
-{
-    for (QChar c : texto) {
-        const Qt::Key k = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Press, w, k, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, k, QString(c), Qt::NoModifier);
-    }
-}
 
 class FixtureCursos : public AmbienteTeste {
 protected:

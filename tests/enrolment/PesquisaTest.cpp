@@ -110,6 +110,40 @@ TEST_F(ConsultaPesquisa, LinhasLidasPorBlocoEmQualquerOrdem)
     }
 }
 
+// Everybody in name order is counted at once and read a piece at a time as the grid reaches the
+// rows: the same rows in the same order as the query read whole, in both directions, whichever row
+// is asked for first; equal names (letter case aside) across the pieces' ends, blank names left
+// out, no Nulls.
+TEST_F(ConsultaPesquisa, TodosPorNomeAosPedacosComoAConsultaInteira)
+{
+    {
+        dao::Transacao t;
+        for (int i = 0; i < 3000; ++i) {
+            const QString nome = i % 97 == 0   ? u(" ")
+                                 : i % 89 == 0 ? QString()
+                                 : i % 2       ? u("pessoa %1").arg(i % 700)
+                                               : u("PESSOA %1").arg(i % 700);
+            db().execute(
+                u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
+                {u("A2031-%1").arg(i, 5, 10, QLatin1Char('0')), i % 113 == 0 ? Variant::null() : Variant(nome)});
+        }
+        t.commit();
+    }
+    for (bool crescente : {true, false}) {
+        Criterios c;
+        c.crescente = crescente;
+        Consulta aosPedacos = MontaConsulta(c), inteira = aosPedacos;
+        ASSERT_TRUE(aosPedacos.todosPorNome);
+        inteira.todosPorNome = false;
+        Resultado r(aosPedacos), doFim(aosPedacos), esperado(inteira);
+        ASSERT_EQ(r.size(), esperado.size());
+        EXPECT_EQ(doFim.linha(doFim.size() - 1)[2], esperado.linha(esperado.size() - 1)[2]);
+        for (qsizetype i = 0; i < r.size(); ++i)
+            ASSERT_EQ(r.linha(i)[2] + r.linha(i)[1], esperado.linha(i)[2] + esperado.linha(i)[1])
+                << i << " " << crescente;
+    }
+}
+
 TEST(TextoTotal, SingularPluralENenhum)
 {
     EXPECT_EQ(TextoTotal(0), u("Nenhum Registro"));

@@ -2,7 +2,10 @@
 #include "FixtureNotas.h"
 
 #include "platform/dao/DaoError.h"
+#include "tests/support/EventosReais.h"
+#include "tests/support/Digita.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
 #include <QTest>
@@ -71,19 +74,69 @@ TEST_F(FixtureNotas, EnterNaMatriculaLocalizaComoBotaoPadrao)
     EXPECT_FALSE(f.cmdlocalizar->isEnabled());
 }
 
-TEST_F(FixtureNotas, NomeDigitadoSemMatriculaNaoECompletadoPorOutroAluno)
+// Typed into the box, a name completes to the item of the list that begins with it,
+// as in the other windows that pick a person by name, and is found by its number; a name that no
+// item begins with stays as typed and gives the typing error.
+TEST_F(FixtureNotas, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
 {
     auto &f = janela();
-    f.show();
-    QApplication::setActiveWindow(&f);
-    f.cbonome->setFocus();
-    QTest::keyClicks(f.cbonome, u("mar"));
-    EXPECT_EQ(f.cbonome->currentText(), u("MAR"));
+    ativaJanela(f);
+    ASSERT_TRUE(f.cmdlocalizar->hasFocus());
+    QTest::keyClick(f.cmdlocalizar, Qt::Key_Tab);
+    QTest::keyClick(f.CmdVoltar, Qt::Key_Tab);
+    ASSERT_TRUE(f.cbonome->hasFocus());
+    digita(f.cbonome, u("mar"));
+    EXPECT_EQ(f.cbonome->currentText(), f.cbonome->itemText(2));   // "MARIA SILVA", then its number
+    QTest::keyClick(f.cbonome, Qt::Key_Tab);
+    EXPECT_EQ(f.txtmatrícula->text(), u("A2024-00001"));
+    EXPECT_EQ(f.cbonome->currentText(), u("MARIA SILVA"));
+    COM_CAIXAS(f.cmdlocalizar_Click());
+    EXPECT_TRUE(f.linhaMostrada(1));
+
+    QTest::keyClick(f.txtmatrícula, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(f.cbonome->hasFocus());
+    digita(f.cbonome, u("mário"));
+    EXPECT_EQ(f.cbonome->currentText(), u("MÁRIO"));
     caixas->espera(u("Houve um erro de digitação."));
     caixas->espera(QString::number(3021) + u(" - ") + dao::DaoError::make(3021).description());
     COM_CAIXAS(QTest::keyClick(f.cbonome, Qt::Key_Tab));
     EXPECT_EQ(f.txtmatrícula->text(), u(" "));
-    EXPECT_EQ(f.cbonome->currentText(), u("MAR"));
+    EXPECT_EQ(f.cbonome->currentText(), u("MÁRIO"));
+}
+
+// A long name chosen from the drop-down shows its start once the student is found, as it does when
+// the student is found by number.
+TEST_F(FixtureNotas, NomeLongoEscolhidoNaListaMostraOInicio)
+{
+    const QString longo = u("MARIA APARECIDA DA CONCEIÇÃO GONÇALVES DE ASSUNÇÃO");
+    aluno("A2024-00009", longo.toUtf8().constData(), "INFORMÁTICA");
+    auto &f = janela();
+    ativaJanela(f);
+    QLineEdit *texto = f.cbonome->lineEdit();
+    ASSERT_GT(texto->fontMetrics().horizontalAdvance(longo), texto->width());
+    const auto inicioVisivel = [&texto] {
+        texto->repaint();
+        return texto->cursorPosition() == 0 && texto->inputMethodQuery(Qt::ImCursorRectangle).toRect().x() <= 2;
+    };
+    mouse(QTest::MouseClick, texto);
+    f.cbonome->showPopup();
+    QAbstractItemView *lista = f.cbonome->view();
+    const QModelIndex item = lista->model()->index(f.cbonome->findText(longo, Qt::MatchStartsWith), 0);
+    lista->scrollTo(item);
+    mouse(QTest::MouseClick, lista->viewport(), Qt::LeftButton, lista->visualRect(item).center());
+    ASSERT_TRUE(f.cbonome->currentText().startsWith(longo));
+    QApplication::setActiveWindow(&f);   // the window the list closed over holds the keyboard again
+    COM_CAIXAS(mouse(QTest::MouseClick, f.cmdlocalizar));
+    ASSERT_TRUE(f.linhaMostrada(1));
+    EXPECT_EQ(f.cbonome->currentText(), longo);
+    EXPECT_TRUE(inicioVisivel());
+
+    Unload<frmnotas>();
+    localiza("A2024-00009");
+    ativaJanela(janela());
+    texto = janela().cbonome->lineEdit();
+    EXPECT_EQ(janela().cbonome->currentText(), longo);
+    EXPECT_TRUE(inicioVisivel());
 }
 
 TEST_F(FixtureNotas, TabESetasNaMatriculaNaoApagamONomeEscolhido)

@@ -16,8 +16,10 @@
 #include "tests/support/Ambiente.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/EventosReais.h"
+#include "tests/support/Digita.h"
 #include "tests/support/Modal.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -142,6 +144,52 @@ TEST_F(JanelaPagamentos, LocalizarMostraOAnoEOsEncargos)
     EXPECT_FALSE(f().frmfinanceira->isVisibleTo(&f()));
     EXPECT_EQ(f().txtmensalidade->text(), u(" "));
     EXPECT_EQ(f().txtanopgt->text(), u("2023"));
+}
+
+// After a click into the box, a typed name completes to the item of the list that begins with it,
+// as in the other windows that pick a person by name, and is found by its number; a name no item
+// begins with stays as typed and the search asks for the number.
+TEST_F(JanelaPagamentos, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
+{
+    ativaJanela(f());
+    mouse(QTest::MouseClick, f().cbonome->lineEdit());
+    digita(f().cbonome, u("zz"));
+    EXPECT_EQ(f().cbonome->currentText(), f().cbonome->itemText(1));
+    mouse(QTest::MouseClick, f().txtmatrícula);
+    EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00002"));
+    EXPECT_EQ(f().cbonome->currentText(), QString(50, u'Z'));
+    caixas->espera(u("Curso não encontrado."));
+    COM_CAIXAS(mouse(QTest::MouseClick, f().cmdlocalizar));
+    EXPECT_FALSE(f().cmdlocalizar->isEnabled());
+
+    f().cmdoutro_Click();
+    mouse(QTest::MouseClick, f().cbonome->lineEdit());
+    digita(f().cbonome, u("anabela"));
+    EXPECT_EQ(f().cbonome->currentText(), u("ANABELA"));
+    caixas->espera(u("Faltando caracter."));
+    COM_CAIXAS(mouse(QTest::MouseClick, f().cmdlocalizar));
+    EXPECT_TRUE(f().cmdlocalizar->isEnabled());
+}
+
+// A long name chosen from the drop-down shows its start once the student is found.
+TEST_F(JanelaPagamentos, NomeLongoEscolhidoNaListaMostraOInicio)
+{
+    ativaJanela(f());
+    QLineEdit *texto = f().cbonome->lineEdit();
+    ASSERT_GT(texto->fontMetrics().horizontalAdvance(QString(50, u'Z')), texto->width());
+    mouse(QTest::MouseClick, texto);
+    f().cbonome->showPopup();
+    QAbstractItemView *lista = f().cbonome->view();
+    mouse(QTest::MouseClick, lista->viewport(), Qt::LeftButton,
+          lista->visualRect(lista->model()->index(1, 0)).center());
+    QApplication::setActiveWindow(&f());   // the window the list closed over holds the keyboard again
+    ASSERT_TRUE(f().cbonome->currentText().startsWith(QString(50, u'Z')));
+    caixas->espera(u("Curso não encontrado."));
+    COM_CAIXAS(mouse(QTest::MouseClick, f().cmdlocalizar));
+    EXPECT_EQ(f().cbonome->currentText().toStdString(), QString(50, u'Z').toStdString());
+    texto->repaint();
+    EXPECT_EQ(texto->cursorPosition(), 0);
+    EXPECT_LE(texto->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), 2);
 }
 
 TEST_F(JanelaPagamentos, CursoNaoEncontradoNaoCobra)
@@ -375,7 +423,7 @@ TEST_F(JanelaPagamentos, EscolhasQueSeExcluem)
     f().cbonome->setFocus();
     QTest::keyClicks(f().cbonome, u("an"));
     EXPECT_EQ(f().txtmatrícula->text(), u(" "));
-    EXPECT_EQ(f().cbonome->currentText(), u("AN"));
+    EXPECT_EQ(f().cbonome->currentText(), f().cbonome->itemText(0));   // completed to ANA's item
     // Tab only passes through the name box: what was typed as the number stays.
     f().txtmatrícula->setFocus();
     QTest::keyClicks(f().txtmatrícula, u("A2023-00001"));

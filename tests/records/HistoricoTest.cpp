@@ -10,6 +10,7 @@
 #include "platform/ui/RecordingPrinterBackend.h"
 #include "platform/ui/Relogio.h"
 #include "records/Historico.h"
+#include "tests/support/ListaNaCaixa.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,45 @@ TEST_F(Historico, ListaAosPedacosIgualALidaDeUmaVez)
         while (le(l, pedaco)) {
         }
         EXPECT_EQ(itens(l), inteira) << pedaco;
+    }
+}
+
+// A name typed into the transcripts' list right after the window opened is answered before the
+// rest of the list is read, and the box takes the item the whole list gives: the first one, in key
+// order, that begins with what was typed, letter case aside; of equal keys, the first by name. Rows
+// without a name, employees' years and a Null key are as in the whole list.
+TEST_F(Historico, NomeDigitadoRespondidoAntesDoRestoComoNaListaInteira)
+{
+    ano(u("A2020-00001"), 2020, u("ANA"));
+    ano(u("A2020-00001"), 2020, u("ANA BEATRIZ"));
+    ano(u("A2020-00001"), 2021, u("ana"));
+    ano(u("a2020-00001"), 2021, u("ANA MINÚSCULA"));
+    ano(u("F2020-00001"), 2020, u("FUNCIONÁRIO"));
+    ano(u("A2020-00003"), 2020, u("CAIO"), {{u("matrícula"), Variant::null()}});
+    ano(u("A2020-00004"), 2020, u("ÂNGELA"));
+    ano(u("A2020-00005"), 2021, u("ANGELA"));
+    ano(u("A2020-00006"), 2020, u(""), {{u("Nome"), Variant::null()}});
+    ano(u("A2020-00007"), 2020, u(""));
+    for (int i = 0; i < 40; ++i)
+        ano(QStringLiteral("%1%2-%3").arg(i % 9 ? u'A' : u'F').arg(2019 - i % 3).arg(i, 5, 10, QLatin1Char('0')),
+            2015 + i % 4, u("ALUNO %1").arg(39 - i, 2, 10, QLatin1Char('0')));
+    ano(u("A2021-00001"), 2022, u("ANA"));
+    ano(u("A2021-00002"), 2022, u("ZULMIRA"));
+    AbreBanco();
+    QStringList inteira;
+    const ListaDePessoas l = listaAlunos();
+    for (qsizetype i = 0; i < l.size(); ++i) inteira << l.item(i);
+    QStringList digitados = {u("a"),        u("ANA"), u("ana b"), u("ANA M"), u("ÂN"),        u("ang"), u("ALUNO 0"),
+                             u("aluno 39"), u("C"),   u("F"),     u("Z"),     u("ZULMIRA X"), u(" ")};
+    // Past the name, into its number.
+    digitados << (QString(51, u' ') + u("A2020-0000")) << (u("ANA") + QString(48, u' ') + u("A2021"));
+    for (qsizetype pedaco : {1, 4}) {
+        for (const QString &teclas : digitados) {
+            SCOPED_TRACE((QStringLiteral("pedaço %1, \"%2\"").arg(pedaco).arg(teclas)).toStdString());
+            const DigitadoNaLista d = digitaNaLista(leitorAlunos(), pedaco, teclas);
+            EXPECT_EQ(d.texto.toStdString(), completadoNaListaInteira(inteira, teclas).toStdString());
+            EXPECT_FALSE(d.listaLida);
+        }
     }
 }
 

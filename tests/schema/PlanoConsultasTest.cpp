@@ -68,13 +68,24 @@ TEST_F(PlanoConsultasTest, ConsultasFrequentesUsamSeusIndices)
          {},
          "USING COVERING INDEX pessoal_nome_matricula"},
         {"lista do histórico",
-         u("SELECT \"matrícula\", \"Nome\" FROM \"historico\" ORDER BY \"matrícula\""),
+         u("SELECT \"matrícula\", \"Nome\" FROM \"historico\" ORDER BY \"matrícula\", \"Nome\", rowid"),
          {},
          "USING COVERING INDEX historico_matricula_nome"},
         {"lista do histórico, pedaço seguinte",
-         u("SELECT \"matrícula\", \"Nome\" FROM \"historico\" WHERE \"matrícula\" > ? ORDER BY \"matrícula\""),
+         u("SELECT \"matrícula\", \"Nome\" FROM \"historico\" WHERE \"matrícula\" > ? ORDER BY \"matrícula\", "
+           "\"Nome\", rowid"),
          {u("A2024-000102023")},
          "USING COVERING INDEX historico_matricula_nome"},
+        {"nome digitado na lista do histórico",
+         u("SELECT \"matrícula\", \"Nome\", rowid FROM \"historico\" INDEXED BY \"historico_nome\" "
+           "WHERE \"Nome\" >= ? AND \"Nome\" <= ? AND \"matrícula\" > ?"),
+         {u("PESSOA 1"), u("PESSOA 1") + QChar(0xFFFF), u("A2024-000102023")},
+         "USING COVERING INDEX historico_nome (Nome>? AND Nome<?)"},
+        {"nome digitado na lista de nomes",
+         u("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" "
+           "WHERE \"nome\" >= ? AND \"nome\" <= ? ORDER BY \"nome\""),
+         {u("PESSOA 1"), u("PESSOA 1") + QChar(0xFFFF)},
+         "USING COVERING INDEX pessoal_nome_matricula (nome>? AND nome<?)"},
         {"lista de nomes, pedaço seguinte",
          u("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\" "
            "WHERE \"nome\" > ? ORDER BY \"nome\""),
