@@ -354,10 +354,16 @@ void iniciaComoPrograma()
     Unload<frmentradatormelan>();
 }
 
-bool emProcessosNovos(benchmark::State &state, const char *nome, const std::function<double()> &medida)
+bool emProcessosNovos(benchmark::State &state, const char *nome, const std::function<double()> &medida,
+                      const std::function<void()> &antes)
 {
     if (emProcessoNovo()) entregaFigura(medida());
     for (auto _ : state) {
+        if (antes) {
+            state.PauseTiming();
+            antes();
+            state.ResumeTiming();
+        }
         const double ms = figuraEmProcessoNovo(nome, int(state.range(0)));
         if (ms < 0) {
             state.SkipWithError("o processo novo não deu sua medida");
