@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Collation.h"
+#include "Connection.h"
 #include "DatabaseImpl.h"
 #include "LogRecord.h"
 #include "RecordsetImpl.h"
@@ -22,10 +23,6 @@
 namespace dao {
 
 namespace {
-
-// How long a statement waits for another connection's lock before it reports the file busy (3045):
-// long enough to outlast another save, short enough that a stuck lock is told, not suffered.
-constexpr int kBusyTimeoutMs = 5000;
 
 // SQLCipher 3 writes 1024-byte pages; a file of whole pages that does not open with the key is taken
 // for an encrypted database with another password, anything else for a file that is no database.
@@ -300,46 +297,30 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     if ((!create && !existed) || info.isDir())
         throw DaoError::make(errCannotOpenFile, absolute);
 
-    sqlite3 *db = nullptr;
-    // The connection is used from the thread that opened it only (other threads open their own), so
-    // the engine's per-call locking of the connection would be pure cost on every read.
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
-                      (create ? SQLITE_OPEN_CREATE : 0);
-    // Through the layer that records a log's header beside the file (see setAsideSideFiles).
-    int rc = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, flags, recordingVfs());
+    // The connection is used from the thread that opened it only (other threads open their own).
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0);
+    const Connection c = openConnection(absolute, password.toUtf8(), flags);
+    // A school's data is its user's alone; the engine would make the file readable by everyone.
+    if (!existed && c.failedAt != Connection::Opened) ::chmod(QFile::encodeName(absolute).constData(), 0600);
     auto fail = [&](int number) {
-        sqlite3_close_v2(db);
+        sqlite3_close_v2(c.db);
         throw DaoError::make(number, absolute);
     };
-    if (rc != SQLITE_OK)
-        fail(errCannotOpenFile);
-    // A school's data is its user's alone; the engine would make the file readable by everyone.
-    if (!existed)
-        ::chmod(QFile::encodeName(absolute).constData(), 0600);
-    if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
-        if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
-            fail(errGeneric);
-    }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    PtBrCollation::registerOn(db);
-
-    rc = runSql(db, "SELECT count(*) FROM sqlite_master");
-    if (rc == SQLITE_NOTADB) {
-        if (hasPlainHeader(absolute) || (info.size() >= kCipherPageSize && info.size() % kCipherPageSize == 0))
-            fail(errNotValidPassword);
+    if (!c.db) {
+        const int rc = c.code & 0xff;
+        if (c.failedAt == Connection::Opened) fail(errCannotOpenFile);
+        if (c.failedAt == Connection::Keyed) fail(errGeneric);
+        if (rc == SQLITE_NOTADB) {
+            if (hasPlainHeader(absolute) || (info.size() >= kCipherPageSize && info.size() % kCipherPageSize == 0))
+                fail(errNotValidPassword);
+            fail(errNotADatabase);
+        }
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) fail(errFileInUse);
+        if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR) fail(errCannotOpenFile);
         fail(errNotADatabase);
     }
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        fail(errFileInUse);
-    if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR)
-        fail(errCannotOpenFile);
-    if (rc != SQLITE_OK)
-        fail(errNotADatabase);
+    sqlite3 *db = c.db;
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1) fail(errCannotOpenFile);
-    // Every page read from the file is decrypted and checked: keep a school's working set in memory
-    // (32 MiB at most) instead of the engine's 2 MiB default.
-    runSql(db, "PRAGMA cache_size = -32768");
 
     d.db = db;
     d.path = absolute;
@@ -393,9 +374,7 @@ bool Database::useWriteAheadLog()
     if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
         mode = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toLower();
     sqlite3_finalize(st);
-    if (mode != "wal")
-        return false;
-    d.exec("PRAGMA synchronous = FULL");
+    if (mode != "wal") return false;
     d.wal = true;
     // Replaces the engine's automatic checkpoint.
     d.checkpointer = std::make_unique<LogCheckpointer>(d.path, d.key);
