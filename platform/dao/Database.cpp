@@ -36,35 +36,10 @@ constexpr qint64 kCipherPageSize = Database::pageSize;
 constexpr int kIdleCheckpointMs = Database::idleCheckpointMs;
 constexpr int kCheckpointPages = 65536;
 
-// The first `n` bytes of a file, never through a link; empty when it cannot be read.
-QByteArray readStart(const QString &file, qint64 n)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return {};
-    QByteArray b(n, '\0');
-    const ssize_t got = ::pread(fd, b.data(), size_t(n), 0);
-    ::close(fd);
-    b.resize(got > 0 ? got : 0);
-    return b;
-}
-
-bool isLink(const QString &file)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 bool lexists(const QString &file)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(file).constData(), &st) == 0;
-}
-
-// The size of a plain file (not a link, not a folder); -1 for anything else.
-qint64 plainSize(const QString &file)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
 }
 
 bool hasPlainHeader(const QString &path)
@@ -427,43 +402,6 @@ std::optional<qint64> Database::analyzedRows(const QString &table)
         .toString()
         .section(u' ', 0, 0)
         .toLongLong();
-}
-
-void Database::removeSideFiles(const QString &path)
-{
-    for (const char *side : {"-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(side));
-    QFile::remove(logRecordPath(path));
-}
-
-bool Database::hasLog(const QString &path) { return plainSize(path + QLatin1String("-wal")) > 0; }
-
-QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const QDateTime &when, bool anyLog)
-{
-    QList<SideFile> out;
-    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    auto putAside = [&](const QString &side, SideFile::Kind kind) {
-        const QString from = path + side;
-        QString to = from + u'.' + stamp;
-        for (int n = 2; lexists(to); ++n) to = from + u'.' + stamp + u'-' + QString::number(n);
-        // Renaming a link moves the link, never what it points at.
-        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-            throw DaoError::make(errCannotOpenFile, from);
-        out.append({kind, QFileInfo(from).fileName(), to});
-    };
-    const QString log = QStringLiteral("-wal");
-    for (const QString &side :
-         {log, QStringLiteral("-shm"), QStringLiteral("-journal"), logRecordPath(path).mid(path.size())})
-        if (isLink(path + side)) putAside(side, SideFile::Link);
-    if (hasLog(path)) {
-        const QByteArray record = readStart(logRecordPath(path), kLogHeaderSize);
-        const bool own = record.size() == kLogHeaderSize && readStart(path + log, kLogHeaderSize) == record;
-        if (!own)
-            putAside(log, SideFile::ForeignLog);
-        else if (anyLog)
-            putAside(log, SideFile::UnsettledLog);
-    }
-    return out;
 }
 
 bool Database::isOpen() const { return d_->db != nullptr; }

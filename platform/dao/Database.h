@@ -98,9 +98,9 @@ public:
     // nothing when the file has never had statistics.
     std::optional<qint64> analyzedRows(const QString &table);
 
-    // Removes the side files the engine keeps beside `path` (-wal, -shm, -journal). Only for a file
-    // nobody has open: they may hold committed saves or the undo of a half-written one, and played
-    // into a file put in its place they would change or damage it.
+    // Removes the side files the engine keeps beside `path` (-wal, -shm, -journal) and the log's
+    // record. Only for a file nobody has open: they may hold committed saves or the undo of a
+    // half-written one, and played into a file put in its place they would change or damage it.
     static void removeSideFiles(const QString &path);
 
     // The log of saves beside `path` holds something (saves a crash left there, or a stranger's).
@@ -109,7 +109,7 @@ public:
     struct SideFile {
         enum Kind {
             Link,           // a side file that is a symbolic link: never followed, its target untouched
-            ForeignLog,     // a log whose header is not the one this program last wrote beside the file
+            ForeignLog,     // a log that is not provably this file's own
             UnsettledLog,   // the file's own log, which could not be emptied into it
         };
         Kind kind;
@@ -117,10 +117,10 @@ public:
         QString keptAs;   // where it is now
     };
     // Before a file is opened: every side file that is a link, and a log that cannot be shown to be
-    // this file's own, are renamed to "<name>.<date>" beside it. A log is the file's own when its
-    // header is the one recorded beside the file when the log last restarted; a stranger's log (a
-    // copy of another school's, bytes of another file) played into the file would damage it. With
-    // `anyLog`, a log that still holds anything is put aside too (the file it belonged to cannot take it).
+    // this file's own (see logIsOwn), are renamed to "<name>.<date>" beside it; a stranger's log
+    // (another school's, bytes of another file, the log of a newer state of this file beside an older
+    // copy of it) played into the file would damage it. With `anyLog`, a log that still holds
+    // anything is put aside too (the file it belonged to cannot take it).
     static QList<SideFile> setAsideSideFiles(const QString &path, const QDateTime &when, bool anyLog = false);
 
     // Gives a plain (unencrypted) database file the password, keeping every row: the rows are

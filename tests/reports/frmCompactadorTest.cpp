@@ -731,13 +731,13 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
          comAnterior,
          2003,
          "DEPOIS"},
-        {"arquivo faltando", [&] { poeLados(todos); }, naoAplicado, comGuardado, -1, ""},
+        {"arquivo faltando", [&] { poeLados(todos); }, estranho, comGuardado, -1, ""},
         {"zero bytes",
          [&] {
              grava(banco(), {});
              poeLados(todos);
          },
-         naoAplicado, comOsDois, -1, ""},
+         estranho, comOsDois, -1, ""},
         {"banco de outro programa",
          [&] {
              db().open(banco(), senha, true);
@@ -745,13 +745,13 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
              db().close();
              poeLados(todos);
          },
-         naoAplicado, comOsDois, -1, ""},
+         estranho, comOsDois, -1, ""},
         {"arquivo que não é banco",
          [&] {
              grava(banco(), QByteArray(8192, 'x'));
              poeLados(todos);
          },
-         naoAplicado, comOsDois, -1, ""},
+         estranho, comOsDois, -1, ""},
         {"banco danificado",
          [&] {
              QFile::copy(grande, banco());

@@ -37,6 +37,22 @@ QStringList muitasPessoas(const char *nome)
     return r;
 }
 
+// The names of the people in the database open on `db`, in order.
+QStringList nomesNoBanco(dao::Database &db)
+{
+    QStringList r;
+    for (const auto &linha : db.select(u("SELECT nome FROM pessoal ORDER BY 1")).rows) r << linha[0].toString();
+    return r;
+}
+
+// The box that tells of a log found beside the database and kept under `guardado`.
+QString avisoDeEstranho(const char *achado, const QString &guardado)
+{
+    return u("Havia ao lado do banco de dados um registro de gravações (%1) que não se pode confirmar como sendo "
+             "deste banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%2")
+        .arg(u(achado), guardado);
+}
+
 }   // namespace
 
 TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
@@ -100,11 +116,7 @@ TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
     insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
     insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
     reinicia();
-    auto nomes = [&] {
-        QStringList r;
-        for (const auto &linha : db().select(u("SELECT nome FROM pessoal ORDER BY 1")).rows) r << linha[0].toString();
-        return r;
-    };
+    auto nomes = [&] { return nomesNoBanco(db()); };
 
     // Logs left by crashes of the program on other files, in folders of their own.
     auto logDeOutro = [&](const char *nome, const QString &senhaDele, bool mesmoInicio) {
@@ -126,24 +138,24 @@ TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
     grava(aoAcaso, acaso);
 
     const QString guardado = arquivo() + "-wal.2024-03-15_12-00-00";
-    const QString estranho =
-        u("Havia ao lado do banco de dados um registro de gravações (escola.mdb-wal) que não se pode confirmar como "
-          "sendo deste banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%1")
-            .arg(guardado);
+    const QString estranho = avisoDeEstranho("escola.mdb-wal", guardado);
     const QString link = u("Havia um link simbólico no lugar de escola.mdb-wal, ao lado do banco de dados. Ele não foi "
                            "seguido e foi renomeado para:\n%1")
                              .arg(guardado);
     struct Caso {
         const char *descricao;
-        QString log;     // what is laid beside escola.mdb as its log
-        bool comoLink;   // a symbolic link to it, rather than a copy
+        QString log;        // what is laid beside escola.mdb as its log
+        bool comoLink;      // a symbolic link to it, rather than a copy
+        bool comRegistro;   // with the record its program kept beside it
         QString aviso;
     };
     const QList<Caso> casos = {
-        {"log de outra escola", daOutraEscola, false, estranho},
-        {"log de um arquivo de outra senha", deOutraSenha, false, estranho},
-        {"bytes ao acaso", aoAcaso, false, estranho},
-        {"link no lugar do log", daOutraEscola, true, link},
+        {"log de outra escola", daOutraEscola, false, false, estranho},
+        {"log de outra escola com o seu registro", daOutraEscola, false, true, estranho},
+        {"log de um arquivo de outra senha", deOutraSenha, false, false, estranho},
+        {"log de um arquivo de outra senha com o seu registro", deOutraSenha, false, true, estranho},
+        {"bytes ao acaso", aoAcaso, false, false, estranho},
+        {"link no lugar do log", daOutraEscola, true, false, link},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -156,6 +168,10 @@ TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
             grava(arquivo() + "-wal", log);
             if (QFile::exists(c.log.chopped(4) + "-shm")) {
                 EXPECT_TRUE(QFile::copy(c.log.chopped(4) + "-shm", arquivo() + "-shm"));
+            }
+            if (c.comRegistro) {
+                QFile::remove(arquivo() + "-walid");
+                EXPECT_TRUE(QFile::copy(c.log.chopped(4) + "-walid", arquivo() + "-walid"));
             }
         }
         caixas->limpa();
@@ -193,6 +209,53 @@ TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
     reinicia();
     QStringList sobra = QDir(pastaPrograma()).entryList(QDir::Files | QDir::System | QDir::Hidden);
     EXPECT_EQ(sobra, QStringList{u("escola.mdb")});
+}
+
+// The file's own log, left by a crash, beside an older copy of the same file put back in its place (the
+// file a restore kept, say): the log holds pages written over the newer state, and played into the
+// copy it would mix the two. It is put aside, and the copy keeps its rows. A record written by an
+// earlier version of the program holds the log's header alone, which proves nothing of the file: its
+// log is put aside too.
+TEST_F(FixtureEsquema, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
+{
+    criaBancoVazio();
+    ASSERT_FALSE(abre());
+    insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+    insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
+    reinicia();
+    const QString anterior = arquivo() + ".anterior";
+    ASSERT_TRUE(QFile::copy(arquivo(), anterior));
+    // Saves after the copy, emptied into the file; then a crash leaves a log over that state.
+    ASSERT_FALSE(abre());
+    {
+        dao::Transacao t;
+        for (const QString &c : muitasPessoas("DEPOIS")) db().execute(c);
+        t.commit();
+    }
+    reinicia();
+    quedaDepoisDeSalvar(arquivo(), senha(),
+                        {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
+    ASSERT_GT(QFileInfo(arquivo() + "-wal").size(), 0);
+
+    const QString guardado = arquivo() + "-wal.2024-03-15_12-00-00";
+    ASSERT_EQ(::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(arquivo()).constData()), 0);
+    caixas->espera(avisoDeEstranho("escola.mdb-wal", guardado));
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
+    reinicia();
+    EXPECT_TRUE(QFile::remove(guardado));
+
+    // The file's own crash log with the record as an earlier version wrote it.
+    quedaDepoisDeSalvar(arquivo(), senha(),
+                        {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
+    grava(arquivo() + "-walid", bytes(arquivo() + "-wal").left(32));
+    caixas->limpa();
+    caixas->espera(avisoDeEstranho("escola.mdb-wal", guardado));
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
 }
 
 TEST_F(FixtureEsquema, ArquivoFaltando)

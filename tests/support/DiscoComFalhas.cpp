@@ -2,6 +2,7 @@
 
 #include "platform/dao/FileLayer.h"
 
+#include <csignal>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <string>
@@ -15,6 +16,8 @@ struct Estado {
     qint64 syncDepoisDe = 0;
     bool syncArmado = false;
     std::string aberturaTrecho;
+    std::string morteFim;
+    qint64 mortePosicao = -1;
     int falhas = 0;
 };
 Estado estado;
@@ -56,7 +59,13 @@ int sincroniza(sqlite3_file *f, int flags)
     }
     return real(f)->pMethods->xSync(real(f), flags);
 }
-const sqlite3_io_methods metodos = dao::FileLayer<real>::methods(fecha, nullptr, sincroniza);
+int escreve(sqlite3_file *f, const void *dados, int n, sqlite3_int64 posicao)
+{
+    if (posicao == estado.mortePosicao && terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.morteFim))
+        ::raise(SIGKILL);
+    return real(f)->pMethods->xWrite(real(f), dados, n, posicao);
+}
+const sqlite3_io_methods metodos = dao::FileLayer<real>::methods(fecha, escreve, sincroniza);
 
 int abre(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida)
 {
@@ -112,6 +121,12 @@ void DiscoComFalhas::falhaSync(const QString &fim, qint64 depoisDe)
     estado.syncFim = fim.toStdString();
     estado.syncDepoisDe = depoisDe;
     estado.syncArmado = true;
+}
+
+void DiscoComFalhas::morreAoEscrever(const QString &fim, qint64 posicao)
+{
+    estado.morteFim = fim.toStdString();
+    estado.mortePosicao = posicao;
 }
 
 void DiscoComFalhas::falhaAbertura(const QString &trecho) { estado.aberturaTrecho = trecho.toStdString(); }

@@ -18,6 +18,9 @@ public:
     void falhaSync(const QString &fim, qint64 depoisDe = 0);
     // Opening a side file (not a database itself) whose path contains `trecho` fails as a disk error.
     void falhaAbertura(const QString &trecho);
+    // The process dies at once (killed, as by a power cut or kill -9) when a write at `posicao` reaches
+    // a file whose name ends with `fim`: at 0 of a log, the moment its new header was about to go in.
+    void morreAoEscrever(const QString &fim, qint64 posicao);
     // How many armed faults have struck.
     int falhas() const;
 };
