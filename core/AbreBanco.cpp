@@ -32,7 +32,7 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
 {
     if (arquivo.isEmpty()) return false;
     // Before anything reads the file: what lies beside it and is not provably its own goes aside.
-    AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, ui::Relogio::agora()));
+    AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, senha, ui::Relogio::agora()));
     ProtegeBanco(senha);
     return schema::abreSeDaEscola(db, arquivo, senha);
 }

@@ -58,7 +58,7 @@ bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &se
 QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, const QString &senha,
                                                        const QDateTime &agora)
 {
-    auto separados = dao::Database::setAsideSideFiles(arquivo, agora);
+    auto separados = dao::Database::setAsideSideFiles(arquivo, senha, agora);
     auto &db = dao::Database::instance();
     if (QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
         try {
@@ -68,7 +68,7 @@ QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, c
         }
         db.close();
     }
-    separados += dao::Database::setAsideSideFiles(arquivo, agora, true);
+    separados += dao::Database::setAsideSideFiles(arquivo, senha, agora, true);
     dao::Database::removeSideFiles(arquivo);
     return separados;
 }

@@ -109,19 +109,21 @@ public:
     struct SideFile {
         enum Kind {
             Link,           // a side file that is a symbolic link: never followed, its target untouched
-            ForeignLog,     // a log that is not provably this file's own
+            ForeignLog,     // a log (or a rollback journal) that is not provably this file's own
             UnsettledLog,   // the file's own log, which could not be emptied into it
         };
         Kind kind;
         QString found;    // the side file's name, as it lay beside the file
         QString keptAs;   // where it is now
     };
-    // Before a file is opened: every side file that is a link, and a log that cannot be shown to be
-    // this file's own (see logIsOwn), are renamed to "<name>.<date>" beside it; a stranger's log
-    // (another school's, bytes of another file, the log of a newer state of this file beside an older
-    // copy of it) played into the file would damage it. With `anyLog`, a log that still holds
-    // anything is put aside too (the file it belonged to cannot take it).
-    static QList<SideFile> setAsideSideFiles(const QString &path, const QDateTime &when, bool anyLog = false);
+    // Before a file is opened: every side file that is a link, a log that cannot be shown to be this
+    // file's own (see logIsOwn), and a rollback journal beside a file that is not provably still in
+    // rollback mode (its first page read with `password`) are renamed to "<name>.<date>" beside it;
+    // a stranger's log or journal (another school's, bytes of another file, the log of a newer state
+    // of this file beside an older copy of it) played into the file would damage it. With `anyLog`, a
+    // log that still holds anything is put aside too (the file it belonged to cannot take it).
+    static QList<SideFile> setAsideSideFiles(const QString &path, const QString &password, const QDateTime &when,
+                                             bool anyLog = false);
 
     // Gives a plain (unencrypted) database file the password, keeping every row: the rows are
     // exported into an encrypted copy beside it, which then replaces the file by an atomic rename.

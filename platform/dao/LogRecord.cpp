@@ -1,6 +1,7 @@
 #include "LogRecord.h"
 
 #include "FileLayer.h"
+#include "FileStart.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -111,23 +112,11 @@ bool readFirstPage(const QByteArray &database, int pageSize, QByteArray *page)
     return ok;
 }
 
-// The first `n` bytes of a file, never through a link; empty when it cannot be read.
-QByteArray readStart(const QByteArray &file, qint64 n)
-{
-    const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return {};
-    QByteArray b(n, '\0');
-    const ssize_t got = ::pread(fd, b.data(), size_t(n), 0);
-    ::close(fd);
-    b.resize(got > 0 ? got : 0);
-    return b;
-}
-
 // Writes `entry` into the record at `path`, in the place of the entry whose header is not
 // `current`, on disk before it returns.
 bool writeRecord(const char *path, const Entry &entry, const QByteArray &current)
 {
-    const auto entries = decode(readStart(path, kRecordSize));
+    const auto entries = decode(readFileStart(path, kRecordSize));
     const int slot = !current.isEmpty() && entries[0].header == current ? 1 : 0;
     struct stat st {};
     const bool existed = ::lstat(path, &st) == 0;
@@ -292,12 +281,12 @@ bool logIsOwn(const QString &database)
 {
     const QByteArray file = QFile::encodeName(database);
     const QByteArray log = file + "-wal";
-    const QByteArray header = readStart(log, kLogHeaderSize);
+    const QByteArray header = readFileStart(log, kLogHeaderSize);
     const int pageSize = logPageSize(header);
     QByteArray page;
     if (pageSize == 0 || !readFirstPage(file, pageSize, &page)) return false;
     const QByteArray pageDigest = digest(page);
-    for (const Entry &e : decode(readStart(QFile::encodeName(logRecordPath(database)), kRecordSize))) {
+    for (const Entry &e : decode(readFileStart(QFile::encodeName(logRecordPath(database)), kRecordSize))) {
         if (e.header != header) continue;
         // The first page as it was when the log began, or as a checkpoint copied it from the log since.
         if (e.firstPage == pageDigest || logHoldsFirstPage(log, header, page)) return true;

@@ -2,12 +2,17 @@
 // the file's own.
 #include "Database.h"
 
+#include "FileStart.h"
 #include "LogRecord.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dao {
 
@@ -40,6 +45,61 @@ qint64 plainSize(const QString &file)
     return lstatOf(file, &st) && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
 }
 
+// A layer that shows the engine the database file alone: every other file is missing and cannot be
+// opened. It notes whether the engine asked for a log, which it does only for a file in log mode.
+struct Probe {
+    static sqlite3_vfs *lower() { return sqlite3_vfs_find("unix"); }
+    static thread_local bool logAsked;
+    static int open(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
+    {
+        if (!(flags & SQLITE_OPEN_MAIN_DB)) {
+            if (flags & SQLITE_OPEN_WAL) logAsked = true;
+            f->pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
+        return lower()->xOpen(lower(), name, f, flags, outFlags);
+    }
+    static int access(sqlite3_vfs *, const char *, int, int *result)
+    {
+        *result = 0;
+        return SQLITE_OK;
+    }
+    static const char *name()
+    {
+        static sqlite3_vfs vfs{};
+        static std::once_flag registered;
+        std::call_once(registered, [] {
+            vfs = *lower();
+            vfs.pNext = nullptr;
+            vfs.zName = "korvandile-sondagem";
+            vfs.xOpen = open;
+            vfs.xAccess = access;
+            sqlite3_vfs_register(&vfs, 0);
+        });
+        return vfs.zName;
+    }
+};
+thread_local bool Probe::logAsked = false;
+
+// Whether the file is provably still in rollback mode (a new file before its first switch to the
+// log, a file written by an older version): the engine reads its first page with `password` without
+// seeing anything beside it, and in log mode it would ask for the log. A file that does not open
+// with the password proves nothing.
+bool inRollbackMode(const QString &database, const QString &password)
+{
+    const QByteArray start = readFileStart(encoded(database), 20);
+    if (start.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return start.size() == 20 && start[18] == 1 && start[19] == 1;
+    sqlite3 *db = nullptr;
+    Probe::logAsked = false;
+    bool ok = sqlite3_open_v2(encoded(database).constData(), &db, SQLITE_OPEN_READONLY, Probe::name()) == SQLITE_OK;
+    const QByteArray key = password.toUtf8();
+    ok = ok && (key.isEmpty() || sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK) &&
+         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok && !Probe::logAsked;
+}
+
 }   // namespace
 
 bool Database::hasLog(const QString &path) { return plainSize(path + kLog) > 0; }
@@ -50,7 +110,8 @@ void Database::removeSideFiles(const QString &path)
     QFile::remove(logRecordPath(path));
 }
 
-QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const QDateTime &when, bool anyLog)
+QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const QString &password,
+                                                      const QDateTime &when, bool anyLog)
 {
     QList<SideFile> out;
     const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
@@ -71,6 +132,13 @@ QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const
         else if (anyLog)
             putAside(kLog, SideFile::UnsettledLog);
     }
+    // The undo of a save cut short, which the engine would play into the file at its first read (unless
+    // its first byte is zero: a journal ended, which the engine leaves alone). The program's files are
+    // in log mode from their first opening, so a journal beside one is never its own; only a file
+    // still in rollback mode has one.
+    if (plainSize(path + kJournal) > 0 && readFileStart(encoded(path + kJournal), 1) != QByteArray(1, '\0') &&
+        !inRollbackMode(path, password))
+        putAside(kJournal, SideFile::ForeignLog);
     return out;
 }
 

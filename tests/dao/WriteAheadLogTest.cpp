@@ -161,7 +161,7 @@ protected:
 
             // Whenever the process died, the log is known for the file's own: its header went on record
             // before the header went into it.
-            t.setAside += int(Database::setAsideSideFiles(file(), QDateTime::currentDateTime()).size());
+            t.setAside += int(Database::setAsideSideFiles(file(), password, QDateTime::currentDateTime()).size());
 
             db().open(file(), password);
             EXPECT_TRUE(db().select("PRAGMA integrity_check").rows.at(0).at(0).toString() == "ok");
@@ -273,7 +273,7 @@ TEST_F(WriteAheadLogTest, EveryCrashAroundALogRestartLeavesTheFilesOwnLog)
         ASSERT_TRUE(WIFSIGNALED(status)) << "o processo filho terminou sozinho: " << WEXITSTATUS(status);
         ASSERT_GT(QFileInfo(file() + "-wal").size(), 0);
 
-        EXPECT_EQ(Database::setAsideSideFiles(file(), QDateTime::currentDateTime()).size(), 0);
+        EXPECT_EQ(Database::setAsideSideFiles(file(), password, QDateTime::currentDateTime()).size(), 0);
         db().open(file(), password);
         EXPECT_EQ(db().select("PRAGMA integrity_check").rows.at(0).at(0).toString(), "ok");
         EXPECT_EQ(db().count("caixa"), c.rowsAfter);   // each case adds to the file the case before left

@@ -45,7 +45,13 @@ QStringList nomesNoBanco(dao::Database &db)
     return r;
 }
 
-// The box that tells of a log found beside the database and kept under `guardado`.
+// The files of a folder, hidden ones included.
+QStringList arquivosEm(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+}
+
+// The box that tells of a log or journal found beside the database and kept under `guardado`.
 QString avisoDeEstranho(const char *achado, const QString &guardado)
 {
     return u("Havia ao lado do banco de dados um registro de gravações (%1) que não se pode confirmar como sendo "
@@ -54,6 +60,57 @@ QString avisoDeEstranho(const char *achado, const QString &guardado)
 }
 
 }   // namespace
+
+// What lies beside escola.mdb at a start. Every installation starts from the same empty file and the
+// same password, so another school's side files decrypt here.
+class ArquivosAoLado : public FixtureEsquema {
+protected:
+    // escola.mdb, once opened by the program, with ANA and BETO.
+    void escolaComAnaEBeto()
+    {
+        ASSERT_TRUE(QFile::copy(inicial(), arquivo()));
+        ASSERT_FALSE(abre());
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
+        reinicia();
+    }
+
+    // The empty file every installation starts from.
+    QString inicial()
+    {
+        const QString arquivoInicial = outras.filePath("inicial.mdb");
+        if (!QFile::exists(arquivoInicial)) schema::criaBancoVazio(arquivoInicial, senha());
+        return arquivoInicial;
+    }
+
+    // Another school's escola.mdb, in the folder `nome` of its own: a copy of the empty file when it has
+    // this password, a file of its own otherwise, after a save there cut short by `queda`. Gives the file.
+    QString outraEscola(const char *nome, const QString &senhaDela,
+                        void (*queda)(const QString &, const QString &, const QStringList &))
+    {
+        QDir(outras.path()).mkdir(nome);
+        const QString dela = outras.filePath(QString(nome) + "/escola.mdb");
+        if (senhaDela == senha())
+            EXPECT_TRUE(QFile::copy(inicial(), dela));
+        else
+            schema::criaBancoVazio(dela, senhaDela);
+        queda(dela, senhaDela, muitasPessoas("OUTRA ESCOLA"));
+        return dela;
+    }
+
+    // A start that shows `aviso` alone and opens escola.mdb whole, with ANA and BETO only.
+    void partidaComAnaEBeto(const QString &aviso)
+    {
+        caixas->limpa();
+        caixas->espera(aviso);
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+        EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
+    }
+
+    QTemporaryDir outras;
+};
 
 TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
 {
@@ -106,32 +163,15 @@ TEST_F(FixtureEsquema, SenhaErradaDaUmErroClaroENaoTocaNoArquivoNemNoSeuLog)
 // decrypts here: played in, it would damage the file. Another school's log, the log of a file with
 // another password, random bytes, a link in the log's place: each is put aside, renamed with the
 // date, the user is told where, and escola.mdb holds exactly its own rows.
-TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
+TEST_F(ArquivosAoLado, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
 {
-    QTemporaryDir outras;
-    const QString inicial = outras.filePath("inicial.mdb");
-    schema::criaBancoVazio(inicial, senha());
-    ASSERT_TRUE(QFile::copy(inicial, arquivo()));
-    ASSERT_FALSE(abre());
-    insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
-    insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
-    reinicia();
+    escolaComAnaEBeto();
     auto nomes = [&] { return nomesNoBanco(db()); };
 
     // Logs left by crashes of the program on other files, in folders of their own.
-    auto logDeOutro = [&](const char *nome, const QString &senhaDele, bool mesmoInicio) {
-        QDir(outras.path()).mkdir(nome);
-        const QString dele = outras.filePath(QString(nome) + "/escola.mdb");
-        if (mesmoInicio)
-            EXPECT_TRUE(QFile::copy(inicial, dele));
-        else
-            schema::criaBancoVazio(dele, senhaDele);
-        quedaDepoisDeSalvar(dele, senhaDele, muitasPessoas("OUTRA ESCOLA"));
-        EXPECT_GT(QFileInfo(dele + "-wal").size(), 0);
-        return dele + "-wal";
-    };
-    const QString daOutraEscola = logDeOutro("outra", senha(), true);
-    const QString deOutraSenha = logDeOutro("senha", u("outra senha"), false);
+    const QString daOutraEscola = outraEscola("outra", senha(), quedaDepoisDeSalvar) + "-wal";
+    const QString deOutraSenha = outraEscola("senha", u("outra senha"), quedaDepoisDeSalvar) + "-wal";
+    for (const QString &log : {daOutraEscola, deOutraSenha}) EXPECT_GT(QFileInfo(log).size(), 0);
     const QString aoAcaso = outras.filePath("acaso-wal");
     QByteArray acaso(64 * 1024, '\0');
     for (char &c : acaso) c = char(QRandomGenerator::global()->bounded(256));
@@ -211,18 +251,59 @@ TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
     EXPECT_EQ(sobra, QStringList{u("escola.mdb")});
 }
 
+// A rollback journal beside escola.mdb is the undo of a save cut short, which the engine would play into
+// the file at its first read. The program's file is in log mode from its first opening, so a journal
+// beside it is another file's: another school's (the same empty file and password at the start) or
+// one of another password. Each is put aside, as a stranger's log is; escola.mdb keeps its rows. A
+// file still in rollback mode (never opened by the program) takes its own journal back.
+TEST_F(ArquivosAoLado, DiarioDeixadoAoLadoSoEntraNoBancoAindaSemLog)
+{
+    escolaComAnaEBeto();
+    // Saves of other files cut short, in folders of their own.
+    auto diarioDeOutra = [&](const char *nome, const QString &senhaDela) {
+        const QString diario = outraEscola(nome, senhaDela, quedaNoMeioDaGravacao) + "-journal";
+        EXPECT_GT(QFileInfo(diario).size(), 0);
+        return diario;
+    };
+    const QString guardado = arquivo() + "-journal.2024-03-15_12-00-00";
+    for (const auto &[descricao, diario] : {std::pair{"diário de outra escola", diarioDeOutra("outra", senha())},
+                                            std::pair{"diário de outra senha", diarioDeOutra("senha", u("outra"))}}) {
+        SCOPED_TRACE(descricao);
+        reinicia();
+        const QByteArray conteudo = bytes(diario);
+        grava(arquivo() + "-journal", conteudo);
+        partidaComAnaEBeto(avisoDeEstranho("escola.mdb-journal", guardado));
+        reinicia();
+        EXPECT_EQ(bytes(guardado), conteudo);
+        EXPECT_TRUE(QFile::remove(guardado));
+    }
+
+    // A new file, still in rollback mode, and its own save cut short: undone without a word.
+    reinicia();
+    QFile::remove(arquivo());
+    criaBanco({}, [&] {
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
+    });
+    quedaNoMeioDaGravacao(arquivo(), senha(), muitasPessoas("METADE"));
+    ASSERT_GT(QFileInfo(arquivo() + "-journal").size(), 0);
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
+    reinicia();
+    EXPECT_EQ(arquivosEm(pastaPrograma()), QStringList{u("escola.mdb")});
+}
+
 // The file's own log, left by a crash, beside an older copy of the same file put back in its place (the
 // file a restore kept, say): the log holds pages written over the newer state, and played into the
 // copy it would mix the two. It is put aside, and the copy keeps its rows. A record written by an
 // earlier version of the program holds the log's header alone, which proves nothing of the file: its
 // log is put aside too.
-TEST_F(FixtureEsquema, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
+TEST_F(ArquivosAoLado, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
 {
-    criaBancoVazio();
-    ASSERT_FALSE(abre());
-    insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
-    insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
-    reinicia();
+    escolaComAnaEBeto();
     const QString anterior = arquivo() + ".anterior";
     ASSERT_TRUE(QFile::copy(arquivo(), anterior));
     // Saves after the copy, emptied into the file; then a crash leaves a log over that state.
@@ -239,11 +320,7 @@ TEST_F(FixtureEsquema, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
 
     const QString guardado = arquivo() + "-wal.2024-03-15_12-00-00";
     ASSERT_EQ(::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(arquivo()).constData()), 0);
-    caixas->espera(avisoDeEstranho("escola.mdb-wal", guardado));
-    EXPECT_FALSE(abre());
-    EXPECT_CAIXAS_OK(*caixas);
-    EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
-    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
+    partidaComAnaEBeto(avisoDeEstranho("escola.mdb-wal", guardado));
     reinicia();
     EXPECT_TRUE(QFile::remove(guardado));
 
@@ -251,11 +328,7 @@ TEST_F(FixtureEsquema, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
     quedaDepoisDeSalvar(arquivo(), senha(),
                         {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
     grava(arquivo() + "-walid", bytes(arquivo() + "-wal").left(32));
-    caixas->limpa();
-    caixas->espera(avisoDeEstranho("escola.mdb-wal", guardado));
-    EXPECT_FALSE(abre());
-    EXPECT_CAIXAS_OK(*caixas);
-    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
+    partidaComAnaEBeto(avisoDeEstranho("escola.mdb-wal", guardado));
 }
 
 TEST_F(FixtureEsquema, ArquivoFaltando)
