@@ -105,6 +105,9 @@ public:
 
     // The log of saves beside `path` holds something (saves a crash left there, or a stranger's).
     static bool hasLog(const QString &path);
+    // Another process has the file `path` open (another program reading or saving it). Only for a
+    // file this process does not have open.
+    static bool openElsewhere(const QString &path);
     // What lay beside a database file and was put aside, renamed with the date, instead of being used.
     struct SideFile {
         enum Kind {
@@ -122,6 +125,7 @@ public:
     // a stranger's log or journal (another school's, bytes of another file, the log of a newer state
     // of this file beside an older copy of it) played into the file would damage it. With `anyLog`, a
     // log that still holds anything is put aside too (the file it belonged to cannot take it).
+    // Nothing is moved while another process has the file open: what lies beside it is in use.
     static QList<SideFile> setAsideSideFiles(const QString &path, const QString &password, const QDateTime &when,
                                              bool anyLog = false);
 

@@ -1,5 +1,5 @@
 // What the engine keeps beside a database file, looked at before the file is opened: whether each is
-// the file's own.
+// the file's own, and whether another program has the file open.
 #include "Database.h"
 
 #include "FileStart.h"
@@ -43,6 +43,26 @@ qint64 plainSize(const QString &file)
 {
     struct stat st {};
     return lstatOf(file, &st) && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+}
+
+// The engine locks a byte range of the database file far past its pages: every connection in log
+// mode holds a share of it for as long as it is open, and a connection in the middle of a save in
+// rollback mode holds it too. A lock there held by another process means that process has the file
+// open. (Only for a file nobody in this process has open: closing the descriptor drops this
+// process's own locks on it.)
+bool lockedByAnotherProcess(const QString &database)
+{
+    constexpr off_t kLockBytes = 0x40000000;
+    const int fd = ::open(encoded(database).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockBytes;
+    lock.l_len = 512;
+    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 // A layer that shows the engine the database file alone: every other file is missing and cannot be
@@ -104,6 +124,8 @@ bool inRollbackMode(const QString &database, const QString &password)
 
 bool Database::hasLog(const QString &path) { return plainSize(path + kLog) > 0; }
 
+bool Database::openElsewhere(const QString &path) { return lockedByAnotherProcess(path); }
+
 void Database::removeSideFiles(const QString &path)
 {
     for (const QString &side : {kLog, kIndex, kJournal}) QFile::remove(path + side);
@@ -114,6 +136,8 @@ QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const
                                                       const QDateTime &when, bool anyLog)
 {
     QList<SideFile> out;
+    // What lies beside a file another program has open is that program's, in use: never moved.
+    if (lockedByAnotherProcess(path)) return out;
     const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     auto putAside = [&](const QString &side, SideFile::Kind kind) {
         const QString from = path + side;

@@ -1,15 +1,22 @@
 // The database-opening routine: password, missing file, one connection, values it reloads.
 #include "FixtureEsquema.h"
 
+#include "platform/dao/Collation.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/MsgBox.h"
+#include "schema/BancoDaEscola.h"
 #include "tests/support/Queda.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sqlcipher/sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -329,6 +336,61 @@ TEST_F(ArquivosAoLado, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
                         {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
     grava(arquivo() + "-walid", bytes(arquivo() + "-wal").left(32));
     partidaComAnaEBeto(avisoDeEstranho("escola.mdb-wal", guardado));
+}
+
+// Another program has escola.mdb open and has saved into its log, which the program never recorded:
+// nothing beside the file is moved while that program has it (its log in use would be pulled from
+// under it), and the start reads what it saved. A restore, which would replace the file, refuses.
+TEST_F(ArquivosAoLado, NadaAoLadoDoBancoSaiDoLugarEnquantoOutroProgramaOUsa)
+{
+    escolaComAnaEBeto();
+
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t outro = ::fork();
+    ASSERT_GE(outro, 0);
+    if (outro == 0) {
+        // Another program: the engine's own layer, none of ours.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        sqlite3 *c = nullptr;
+        const QByteArray chave = senha().toUtf8();
+        const bool ok = sqlite3_open_v2(QFile::encodeName(arquivo()).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) ==
+                            SQLITE_OK &&
+                        sqlite3_key(c, chave.constData(), int(chave.size())) == SQLITE_OK &&
+                        (dao::PtBrCollation::registerOn(c), true) &&
+                        sqlite3_exec(c, "INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')",
+                                     nullptr, nullptr, nullptr) == SQLITE_OK;
+        const char pronto = ok ? 's' : 'n';
+        if (::write(canal[1], &pronto, 1) != 1) std::_Exit(1);
+        for (;;) ::pause();
+    }
+    struct Encerra {
+        pid_t pid;
+        ~Encerra()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } encerra{outro};
+    char pronto = 0;
+    ASSERT_EQ(::read(canal[0], &pronto, 1), 1);
+    ASSERT_EQ(pronto, 's');
+    ASSERT_GT(QFileInfo(arquivo() + "-wal").size(), 0);
+
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO"), u("CARLA")}));
+    reinicia();
+    try {
+        schema::assentaArquivosLaterais(arquivo(), senha(), QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+        ADD_FAILURE() << "o arquivo em uso seria substituído";
+    } catch (const dao::DaoError &e) {
+        EXPECT_EQ(e.number(), dao::errFileInUse);
+    }
+    EXPECT_EQ(arquivosEm(pastaPrograma()).filter(u(".2024-")), QStringList());
+    EXPECT_TRUE(QFileInfo(arquivo() + "-wal").isFile());
+    ::close(canal[0]);
+    ::close(canal[1]);
 }
 
 TEST_F(FixtureEsquema, ArquivoFaltando)
