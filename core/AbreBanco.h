@@ -14,6 +14,11 @@ void ProtegeBanco(const QString &senha);
 // and where each now lies; shows nothing when the list is empty.
 void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados);
 
+// Before the database file `arquivo` is opened: when a side file that the engine must write for
+// saves to work is a folder or a file this user may not write, says so in one box (what lies where,
+// what to do) and ends the program, the file untouched.
+void RecusaArquivosLateraisInutilizaveis(const QString &arquivo);
+
 // Opens the school's database (once per run: later calls keep the connection), makes sure the
 // schema is current, reopens every table recordset of `g` with its default index, and reloads the
 // fixed values, the flags, the school identity and type, and the grading settings. A database file

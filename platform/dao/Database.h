@@ -129,6 +129,19 @@ public:
     static QList<SideFile> setAsideSideFiles(const QString &path, const QString &password, const QDateTime &when,
                                              bool anyLog = false);
 
+    // A side file that the engine must be able to write for saves to work, and cannot.
+    struct UnusableSideFile {
+        enum Kind {
+            Folder,        // a folder lies in its place
+            NotWritable,   // a file this user may not write
+        };
+        Kind kind;
+        QString name;   // the side file's name, as it lies beside the file
+    };
+    // Before a file is opened: the log, its index and the log's record beside `path` that are folders
+    // or files that cannot be written (links are for setAsideSideFiles).
+    static QList<UnusableSideFile> unusableSideFiles(const QString &path);
+
     // Gives a plain (unencrypted) database file the password, keeping every row: the rows are
     // exported into an encrypted copy beside it, which then replaces the file by an atomic rename.
     // Returns false when the file is not a plain database (already encrypted, missing, not a database).

@@ -1,5 +1,5 @@
 // What the engine keeps beside a database file, looked at before the file is opened: whether each is
-// the file's own, and whether another program has the file open.
+// the file's own, whether the program can write it, and whether another program has the file open.
 #include "Database.h"
 
 #include "FileStart.h"
@@ -130,6 +130,21 @@ void Database::removeSideFiles(const QString &path)
 {
     for (const QString &side : {kLog, kIndex, kJournal}) QFile::remove(path + side);
     QFile::remove(logRecordPath(path));
+}
+
+QList<Database::UnusableSideFile> Database::unusableSideFiles(const QString &path)
+{
+    QList<UnusableSideFile> out;
+    for (const QString &side : {kLog, kIndex, logRecordPath(path).mid(path.size())}) {
+        const QString file = path + side;
+        struct stat st {};
+        if (!lstatOf(file, &st)) continue;
+        if (S_ISDIR(st.st_mode))
+            out.append({UnusableSideFile::Folder, QFileInfo(file).fileName()});
+        else if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, encoded(file).constData(), W_OK, AT_EACCESS) != 0)
+            out.append({UnusableSideFile::NotWritable, QFileInfo(file).fileName()});
+    }
+    return out;
 }
 
 QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const QString &password,

@@ -393,6 +393,40 @@ TEST_F(ArquivosAoLado, NadaAoLadoDoBancoSaiDoLugarEnquantoOutroProgramaOUsa)
     ::close(canal[1]);
 }
 
+// A folder in the place of a side file the engine must write (the log, its index, the log's record):
+// with it there every save would fail. The start says what lies where and what to do, and ends, the
+// file untouched; once the folder is gone the program starts.
+TEST_F(FixtureEsquema, PastaNoLugarDeArquivoLateralRecusaAPartidaEmPalavras)
+{
+    criaBancoVazio();
+    ASSERT_FALSE(abre());
+    reinicia();
+    const QByteArray banco = bytes(arquivo());
+    for (const char *lado : {"-walid", "-wal", "-shm"}) {
+        SCOPED_TRACE(lado);
+        const QString pasta = arquivo() + lado;
+        ASSERT_TRUE(QDir().mkdir(pasta));
+        caixas->limpa();
+        caixas->espera(u("Há uma pasta chamada escola.mdb%1 ao lado do banco de dados, em:\n%2\nO programa guarda "
+                         "nesse lugar um arquivo seu enquanto trabalha e, com a pasta ali, nenhuma gravação poderia "
+                         "ser feita. Mova ou renomeie essa pasta e abra o programa de novo.\n\nO programa será "
+                         "fechado agora. Nada foi alterado no banco de dados.")
+                           .arg(u(lado), QDir::toNativeSeparators(pastaPrograma())));
+        EXPECT_TRUE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(caixas->vistas().value(0).icone, vbCritical);
+        EXPECT_FALSE(db().isOpen());
+        EXPECT_EQ(bytes(arquivo()), banco);
+        EXPECT_TRUE(QFileInfo(pasta).isDir());
+        ASSERT_TRUE(QDir().rmdir(pasta));
+        reinicia();
+    }
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00001', 'ANA')"));
+}
+
 TEST_F(FixtureEsquema, ArquivoFaltando)
 {
     struct Caso {
