@@ -146,20 +146,13 @@ void carregaEmpresa()
 
 } // namespace
 
-void AtualizaEstatisticas()
+void AtualizaEstatisticas(bool espera)
 {
     auto &db = dao::Database::instance();
     try {
+        // Inside a save, the statistics' own short save would wait for it.
         if (!db.isOpen() || db.transactionLevel() > 0) return;
-        // Out of date when none were ever taken, or a table's size moved by more than a quarter.
-        const auto mudou = [&](const char *tabela) {
-            const std::optional<qint64> antes = db.analyzedRows(n(tabela));
-            if (!antes) return true;
-            if (!db.tableExists(n(tabela))) return false;
-            const qint64 agora = db.count(n(tabela));
-            return agora * 4 > *antes * 5 || agora * 4 < *antes * 3;
-        };
-        if (mudou("pessoal") || mudou("pagamentos")) db.analyze();
+        db.refreshStatistics({n("pessoal"), n("pagamentos")}, espera);
     } catch (const dao::DaoError &) {
         // The plans stay as they were.
     }
@@ -271,8 +264,9 @@ void AbreBanco()
         // Nothing may hold a table while its layout changes.
         for (const auto &r : recordsets) (g.*(r.rs)).close();
         schema::atualizaEsquema();
-        // Without statistics the planner may take a year's index for a look-up by number and year.
-        AtualizaEstatisticas();
+        // Without statistics the planner may take a year's index for a look-up by number and year;
+        // taking them reads every index, which the start does not wait for.
+        AtualizaEstatisticas(false);
     }
     for (const auto &r : recordsets) g.*(r.rs) = db.openTable(n(r.tabela));
 

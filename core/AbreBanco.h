@@ -27,10 +27,11 @@ void RecusaArquivosLateraisInutilizaveis(const QString &arquivo);
 void AbreBanco();
 
 // Brings the planner statistics up to date when the file has none, or when the people or the
-// payments have grown or shrunk by more than a quarter since they were taken: ANALYZE reads every
-// index, seconds on a large school, so it runs only when the plans could have gone stale. For
-// moments nobody waits on (after the start-up steps, at close); ignores every failure.
-void AtualizaEstatisticas();
+// payments have grown or shrunk by more than a quarter since they were taken: taking them reads every
+// index, seconds on a large school, so it runs only when the plans could have gone stale, and on a
+// thread of its own (see dao::Database::refreshStatistics). With `espera` it returns once they are
+// written (at close, where nobody waits on it), otherwise at once. Ignores every failure.
+void AtualizaEstatisticas(bool espera = true);
 
 // The school's identity (legal name, trade name, CNPJ, state registration) is installation data
 // kept in korvandile.conf, section [escola]: copies it into razaosocial, nomefantasia, cnpjescola and

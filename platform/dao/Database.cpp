@@ -311,7 +311,12 @@ void Database::close()
     Impl &d = *d_;
     if (!d.db)
         return;
-    // Its connection goes first: the log and its index are removed by the file's last connection.
+    // Their connections go first: the log and its index are removed by the file's last connection,
+    // and a read under way would keep the log from being emptied. A refresh of the statistics under
+    // way ends first, so that the file is left with them, unless a save of this connection is open:
+    // its own short save would wait for that one, which the close rolls back.
+    if (d.statistics && d.transLevel == 0) d.statistics->wait();
+    d.statistics.reset();
     d.checkpointer.reset();
     // Outside a transaction only: an open one is rolled back by the close, and its pages with it. A
     // connection that only reads writes nothing, and the engine leaves its log beside the file.
@@ -393,16 +398,20 @@ void Database::analyze()
     d.dataChanged();
 }
 
-std::optional<qint64> Database::analyzedRows(const QString &table)
+void Database::refreshStatistics(const QStringList &watched, bool wait)
 {
-    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() == 0)
-        return std::nullopt;
-    // The first number of a table's statistics is its row count.
-    return scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND stat IS NOT NULL LIMIT 1"), {table})
-        .toString()
-        .section(u' ', 0, 0)
-        .toLongLong();
+    Impl &d = *d_;
+    d.conn();
+    if (d.readOnly) return;
+    if (!d.statistics || d.statistics->finished())
+        d.statistics = std::make_unique<StatisticsRefresher>(d.path, d.key, watched);
+    if (!wait) return;
+    d.statistics->wait();
+    // A pending read of a recordset would keep this connection on the file as it was before them.
+    d.quiesce();
 }
+
+std::optional<qint64> Database::analyzedRows(const QString &table) { return statisticsRowCount(d_->conn(), table); }
 
 bool Database::isOpen() const { return d_->db != nullptr; }
 QString Database::path() const { return d_->path; }

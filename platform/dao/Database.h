@@ -68,7 +68,8 @@ public:
     // Opens an existing file for reading only, for a look at a file before it is trusted: nothing is
     // written into it, and closing leaves what lies beside it (a log of saves) as it was.
     void openReadOnly(const QString &path, const QString &password);
-    // Closing empties the write-ahead log into the file first, so that the file alone is whole.
+    // Closing empties the write-ahead log into the file first, so that the file alone is whole; a
+    // refresh of the planner statistics under way (refreshStatistics) ends first.
     void close();
     bool isOpen() const;
     QString path() const;
@@ -94,6 +95,14 @@ public:
     // Brings planner statistics up to date (ANALYZE) so that queries keep to their indexes; costs a
     // read of every index, so it runs where nobody waits for it.
     void analyze();
+    // Brings the planner statistics up to date when they could have gone stale: none were ever taken,
+    // or a table of `watched` now holds more than a quarter more or fewer rows than they say. The reads
+    // (of every index: seconds on a large school) run on a thread and a connection of their own and
+    // hold no save up; the statistics are then written in one short save, and this connection plans
+    // with them from its next read of the file. Returns at once, or with `wait` once it has ended and
+    // this connection reads them; a refresh under way is waited for, not started again. Every failure leaves the
+    // statistics as they were.
+    void refreshStatistics(const QStringList &watched, bool wait);
     // The row count of `table` when the statistics were last taken (0 when they hold nothing for it);
     // nothing when the file has never had statistics.
     std::optional<qint64> analyzedRows(const QString &table);
