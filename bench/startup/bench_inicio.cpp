@@ -5,6 +5,8 @@
 // program's start must not make this grow by more than it saves the window.
 #include "bench/schema/EscolaGrande.h"
 
+#include "platform/dao/Database.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -16,6 +18,26 @@ void BM_Inicio(benchmark::State &state)
     bench::emProcessosNovos(state, __func__, [] { return bench::msDesdeOInicioDoProcesso(); });
 }
 BENCHMARK(BM_Inicio)->Apply(bench::tamanhosEscola)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same start-up on a file that holds no planner statistics (a restore of a file written
+// elsewhere, say): every iteration starts on the school with its statistics dropped.
+void BM_InicioSemEstatisticas(benchmark::State &state)
+{
+    bench::alvo(state, 1000);
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    bench::emProcessosNovos(
+        state, __func__, [] { return bench::msDesdeOInicioDoProcesso(); },
+        [] {
+            auto &db = dao::Database::instance();
+            db.execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+            db.checkpoint();
+        });
+}
+BENCHMARK(BM_InicioSemEstatisticas)
+    ->Apply(bench::tamanhosEscola)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }   // namespace
 
