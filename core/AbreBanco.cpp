@@ -31,8 +31,10 @@ QString arquivoBanco()
 bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
 {
     if (arquivo.isEmpty()) return false;
-    // Before anything reads the file: what lies beside it and is not provably its own goes aside.
-    AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, ui::Relogio::agora()));
+    // Before anything touches the file: a side file the engine must write and cannot would fail every
+    // save, and what lies beside it and is not provably its own goes aside.
+    RecusaArquivosLateraisInutilizaveis(arquivo);
+    AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, senha, ui::Relogio::agora()));
     ProtegeBanco(senha);
     return schema::abreSeDaEscola(db, arquivo, senha);
 }
@@ -144,20 +146,13 @@ void carregaEmpresa()
 
 } // namespace
 
-void AtualizaEstatisticas()
+void AtualizaEstatisticas(bool espera)
 {
     auto &db = dao::Database::instance();
     try {
+        // Inside a save, the statistics' own short save would wait for it.
         if (!db.isOpen() || db.transactionLevel() > 0) return;
-        // Out of date when none were ever taken, or a table's size moved by more than a quarter.
-        const auto mudou = [&](const char *tabela) {
-            const std::optional<qint64> antes = db.analyzedRows(n(tabela));
-            if (!antes) return true;
-            if (!db.tableExists(n(tabela))) return false;
-            const qint64 agora = db.count(n(tabela));
-            return agora * 4 > *antes * 5 || agora * 4 < *antes * 3;
-        };
-        if (mudou("pessoal") || mudou("pagamentos")) db.analyze();
+        db.refreshStatistics({n("pessoal"), n("pagamentos")}, espera);
     } catch (const dao::DaoError &) {
         // The plans stay as they were.
     }
@@ -200,6 +195,27 @@ void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados)
     QStringList partes;
     for (const auto &s : separados) partes << n(textos[s.kind]).arg(s.found, QDir::toNativeSeparators(s.keptAs));
     if (!partes.isEmpty()) MsgBox(partes.join(n("\n\n")), vbExclamation + vbOKOnly);
+}
+
+void RecusaArquivosLateraisInutilizaveis(const QString &arquivo)
+{
+    const auto inutilizaveis = dao::Database::unusableSideFiles(arquivo);
+    if (inutilizaveis.isEmpty()) return;
+    // By kind: a folder in the side file's place, a file this user may not write.
+    static const char *const textos[] = {
+        "Há uma pasta chamada %1 ao lado do banco de dados, em:\n%2\nO programa guarda nesse lugar um arquivo "
+        "seu enquanto trabalha e, com a pasta ali, nenhuma gravação poderia ser feita. Mova ou renomeie essa pasta "
+        "e abra o programa de novo.",
+        "O arquivo %1, ao lado do banco de dados, em:\n%2\nnão pode ser gravado por este usuário do computador (é "
+        "de outro usuário ou está protegido contra gravação) e, sem ele, nenhuma gravação poderia ser feita. Peça a "
+        "quem cuida do computador que dê a este usuário o direito de gravar esse arquivo e abra o programa de novo.",
+    };
+    const QString pasta = QDir::toNativeSeparators(QFileInfo(arquivo).absolutePath());
+    QStringList partes;
+    for (const auto &a : inutilizaveis) partes << n(textos[a.kind]).arg(a.name, pasta);
+    partes << n("O programa será fechado agora. Nada foi alterado no banco de dados.");
+    MsgBox(partes.join(n("\n\n")), vbCritical + vbOKOnly);
+    EncerraPrograma();
 }
 
 void ProtegeBanco(const QString &senha)
@@ -248,8 +264,9 @@ void AbreBanco()
         // Nothing may hold a table while its layout changes.
         for (const auto &r : recordsets) (g.*(r.rs)).close();
         schema::atualizaEsquema();
-        // Without statistics the planner may take a year's index for a look-up by number and year.
-        AtualizaEstatisticas();
+        // Without statistics the planner may take a year's index for a look-up by number and year;
+        // taking them reads every index, which the start does not wait for.
+        AtualizaEstatisticas(false);
     }
     for (const auto &r : recordsets) g.*(r.rs) = db.openTable(n(r.tabela));
 

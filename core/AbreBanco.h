@@ -14,6 +14,11 @@ void ProtegeBanco(const QString &senha);
 // and where each now lies; shows nothing when the list is empty.
 void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados);
 
+// Before the database file `arquivo` is opened: when a side file that the engine must write for
+// saves to work is a folder or a file this user may not write, says so in one box (what lies where,
+// what to do) and ends the program, the file untouched.
+void RecusaArquivosLateraisInutilizaveis(const QString &arquivo);
+
 // Opens the school's database (once per run: later calls keep the connection), makes sure the
 // schema is current, reopens every table recordset of `g` with its default index, and reloads the
 // fixed values, the flags, the school identity and type, and the grading settings. A database file
@@ -22,10 +27,11 @@ void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados);
 void AbreBanco();
 
 // Brings the planner statistics up to date when the file has none, or when the people or the
-// payments have grown or shrunk by more than a quarter since they were taken: ANALYZE reads every
-// index, seconds on a large school, so it runs only when the plans could have gone stale. For
-// moments nobody waits on (after the start-up steps, at close); ignores every failure.
-void AtualizaEstatisticas();
+// payments have grown or shrunk by more than a quarter since they were taken: taking them reads every
+// index, seconds on a large school, so it runs only when the plans could have gone stale, and on a
+// thread of its own (see dao::Database::refreshStatistics). With `espera` it returns once they are
+// written (at close, where nobody waits on it), otherwise at once. Ignores every failure.
+void AtualizaEstatisticas(bool espera = true);
 
 // The school's identity (legal name, trade name, CNPJ, state registration) is installation data
 // kept in korvandile.conf, section [escola]: copies it into razaosocial, nomefantasia, cnpjescola and

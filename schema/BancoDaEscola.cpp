@@ -231,7 +231,9 @@ bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &se
 QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, const QString &senha,
                                                        const QDateTime &agora)
 {
-    auto separados = dao::Database::setAsideSideFiles(arquivo, agora);
+    // What lies beside a file another program has open is in use: the file cannot be replaced.
+    if (dao::Database::openElsewhere(arquivo)) throw dao::DaoError::make(dao::errFileInUse, arquivo);
+    auto separados = dao::Database::setAsideSideFiles(arquivo, senha, agora);
     auto &db = dao::Database::instance();
     if (QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
         try {
@@ -241,7 +243,7 @@ QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, c
         }
         db.close();
     }
-    separados += dao::Database::setAsideSideFiles(arquivo, agora, true);
+    separados += dao::Database::setAsideSideFiles(arquivo, senha, agora, true);
     dao::Database::removeSideFiles(arquivo);
     return separados;
 }

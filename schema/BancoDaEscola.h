@@ -52,7 +52,7 @@ bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &se
 // database is opened with `senha` and closed cleanly, which rolls back or copies its own log in. A
 // log that is not provably its own, or that a missing, empty, foreign or damaged file cannot take,
 // is put aside under a dated name, never removed; what else remains is removed. Gives what was put
-// aside, for the user to be told.
+// aside, for the user to be told. Raises 3045, nothing touched, while another program has it open.
 QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, const QString &senha,
                                                        const QDateTime &agora);
 

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QLockFile>
 #include <QPointer>
@@ -107,6 +108,8 @@ bool TravaPastaPrograma()
         MsgBox(QStringLiteral("O Sistema já está aberto neste computador."), vbExclamation);
         return false;
     }
+    // It holds the host's name and the machine's id: for the user alone, as the rest of the folder.
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     trava = std::move(nova);
     return true;
 }

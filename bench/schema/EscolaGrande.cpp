@@ -406,6 +406,9 @@ void abreEscola(const QString &pastaCache, int pessoas)
     // The main window counts people, classes and courses on every opening: keep that work.
     GanchosAbreBanco::menus() = [](qint64 p, qint64 t, qint64 c) { benchmark::DoNotOptimize(p + t + c); };
     AbreBanco();   // the first opening probes (and on a new file completes) the schema
+    // The school stands as the program leaves it after a first start: with its planner statistics,
+    // whose refresh would otherwise read every index while the benchmark runs.
+    AtualizaEstatisticas();
     aberta = pessoas;
 }
 
@@ -475,10 +478,16 @@ void iniciaComoPrograma()
     Unload<frmentradatormelan>();
 }
 
-bool emProcessosNovos(benchmark::State &state, const char *nome, const std::function<double()> &medida)
+bool emProcessosNovos(benchmark::State &state, const char *nome, const std::function<double()> &medida,
+                      const std::function<void()> &antes)
 {
     if (emProcessoNovo()) entregaFigura(medida());
     for (auto _ : state) {
+        if (antes) {
+            state.PauseTiming();
+            antes();
+            state.ResumeTiming();
+        }
         const double ms = figuraEmProcessoNovo(nome, int(state.range(0)));
         if (ms < 0) {
             state.SkipWithError("o processo novo não deu sua medida");

@@ -76,9 +76,11 @@ void esperaOUsuario();
 // Runs this benchmark (`nome`, at the size of its argument) again in fresh processes, one per
 // iteration, each started from nothing on the same school and taken through the program's start-up
 // (abreEscola does that in such a process); `medida` then gives that process's figure in ms, which
-// becomes the iteration's time (the benchmark uses manual time). Returns true in the fresh process
-// itself, which ends once `medida` has run.
-bool emProcessosNovos(benchmark::State &state, const char *nome, const std::function<double()> &medida);
+// becomes the iteration's time (the benchmark uses manual time); `antes`, when given, runs here,
+// untimed, before each fresh process. Returns true in the fresh process itself, which ends once
+// `medida` has run.
+bool emProcessosNovos(benchmark::State &state, const char *nome, const std::function<double()> &medida,
+                      const std::function<void()> &antes = {});
 // The ms since the process that runs emProcessosNovos' `medida` was started.
 double msDesdeOInicioDoProcesso();
 

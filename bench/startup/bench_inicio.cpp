@@ -36,6 +36,26 @@ void BM_Inicio(benchmark::State &state)
 }
 BENCHMARK(BM_Inicio)->Apply(bench::tamanhosEscola)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The same start-up on a file that holds no planner statistics (a restore of a file written
+// elsewhere, say): every iteration starts on the school with its statistics dropped.
+void BM_InicioSemEstatisticas(benchmark::State &state)
+{
+    bench::alvo(state, 1000);
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    bench::emProcessosNovos(
+        state, __func__, [] { return bench::msDesdeOInicioDoProcesso(); },
+        [] {
+            auto &db = dao::Database::instance();
+            db.execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+            db.checkpoint();
+        });
+}
+BENCHMARK(BM_InicioSemEstatisticas)
+    ->Apply(bench::tamanhosEscola)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 // The pages the connection has had to read from the file so far.
 int paginasLidas()
 {

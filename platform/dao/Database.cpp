@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Collation.h"
+#include "Connection.h"
 #include "DatabaseImpl.h"
 #include "LogRecord.h"
 #include "RecordsetImpl.h"
@@ -23,10 +24,6 @@ namespace dao {
 
 namespace {
 
-// How long a statement waits for another connection's lock before it reports the file busy (3045):
-// long enough to outlast another save, short enough that a stuck lock is told, not suffered.
-constexpr int kBusyTimeoutMs = 5000;
-
 // SQLCipher 3 writes 1024-byte pages; a file of whole pages that does not open with the key is taken
 // for an encrypted database with another password, anything else for a file that is no database.
 constexpr qint64 kCipherPageSize = Database::pageSize;
@@ -39,35 +36,10 @@ constexpr qint64 kCipherPageSize = Database::pageSize;
 constexpr int kIdleCheckpointMs = Database::idleCheckpointMs;
 constexpr int kCheckpointPages = 65536;
 
-// The first `n` bytes of a file, never through a link; empty when it cannot be read.
-QByteArray readStart(const QString &file, qint64 n)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return {};
-    QByteArray b(n, '\0');
-    const ssize_t got = ::pread(fd, b.data(), size_t(n), 0);
-    ::close(fd);
-    b.resize(got > 0 ? got : 0);
-    return b;
-}
-
-bool isLink(const QString &file)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 bool lexists(const QString &file)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(file).constData(), &st) == 0;
-}
-
-// The size of a plain file (not a link, not a folder); -1 for anything else.
-qint64 plainSize(const QString &file)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
 }
 
 bool hasPlainHeader(const QString &path)
@@ -300,46 +272,30 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     if ((!create && !existed) || info.isDir())
         throw DaoError::make(errCannotOpenFile, absolute);
 
-    sqlite3 *db = nullptr;
-    // The connection is used from the thread that opened it only (other threads open their own), so
-    // the engine's per-call locking of the connection would be pure cost on every read.
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
-                      (create ? SQLITE_OPEN_CREATE : 0);
-    // Through the layer that records a log's header beside the file (see setAsideSideFiles).
-    int rc = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, flags, recordingVfs());
+    // The connection is used from the thread that opened it only (other threads open their own).
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0);
+    const Connection c = openConnection(absolute, password.toUtf8(), flags);
+    // A school's data is its user's alone; the engine would make the file readable by everyone.
+    if (!existed && c.failedAt != Connection::Opened) ::chmod(QFile::encodeName(absolute).constData(), 0600);
     auto fail = [&](int number) {
-        sqlite3_close_v2(db);
+        sqlite3_close_v2(c.db);
         throw DaoError::make(number, absolute);
     };
-    if (rc != SQLITE_OK)
-        fail(errCannotOpenFile);
-    // A school's data is its user's alone; the engine would make the file readable by everyone.
-    if (!existed)
-        ::chmod(QFile::encodeName(absolute).constData(), 0600);
-    if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
-        if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
-            fail(errGeneric);
-    }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    PtBrCollation::registerOn(db);
-
-    rc = runSql(db, "SELECT count(*) FROM sqlite_master");
-    if (rc == SQLITE_NOTADB) {
-        if (hasPlainHeader(absolute) || (info.size() >= kCipherPageSize && info.size() % kCipherPageSize == 0))
-            fail(errNotValidPassword);
+    if (!c.db) {
+        const int rc = c.code & 0xff;
+        if (c.failedAt == Connection::Opened) fail(errCannotOpenFile);
+        if (c.failedAt == Connection::Keyed) fail(errGeneric);
+        if (rc == SQLITE_NOTADB) {
+            if (hasPlainHeader(absolute) || (info.size() >= kCipherPageSize && info.size() % kCipherPageSize == 0))
+                fail(errNotValidPassword);
+            fail(errNotADatabase);
+        }
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) fail(errFileInUse);
+        if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR) fail(errCannotOpenFile);
         fail(errNotADatabase);
     }
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        fail(errFileInUse);
-    if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR)
-        fail(errCannotOpenFile);
-    if (rc != SQLITE_OK)
-        fail(errNotADatabase);
+    sqlite3 *db = c.db;
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1) fail(errCannotOpenFile);
-    // Every page read from the file is decrypted and checked: keep a school's working set in memory
-    // (32 MiB at most) instead of the engine's 2 MiB default.
-    runSql(db, "PRAGMA cache_size = -32768");
 
     d.db = db;
     d.path = absolute;
@@ -355,7 +311,12 @@ void Database::close()
     Impl &d = *d_;
     if (!d.db)
         return;
-    // Its connection goes first: the log and its index are removed by the file's last connection.
+    // Their connections go first: the log and its index are removed by the file's last connection,
+    // and a read under way would keep the log from being emptied. A refresh of the statistics under
+    // way ends first, so that the file is left with them, unless a save of this connection is open:
+    // its own short save would wait for that one, which the close rolls back.
+    if (d.statistics && d.transLevel == 0) d.statistics->wait();
+    d.statistics.reset();
     d.checkpointer.reset();
     // Outside a transaction only: an open one is rolled back by the close, and its pages with it. A
     // connection that only reads writes nothing, and the engine leaves its log beside the file.
@@ -393,9 +354,7 @@ bool Database::useWriteAheadLog()
     if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
         mode = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toLower();
     sqlite3_finalize(st);
-    if (mode != "wal")
-        return false;
-    d.exec("PRAGMA synchronous = FULL");
+    if (mode != "wal") return false;
     d.wal = true;
     // Replaces the engine's automatic checkpoint.
     d.checkpointer = std::make_unique<LogCheckpointer>(d.path, d.key);
@@ -439,53 +398,20 @@ void Database::analyze()
     d.dataChanged();
 }
 
-std::optional<qint64> Database::analyzedRows(const QString &table)
+void Database::refreshStatistics(const QStringList &watched, bool wait)
 {
-    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toLong() == 0)
-        return std::nullopt;
-    // The first number of a table's statistics is its row count.
-    return scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND stat IS NOT NULL LIMIT 1"), {table})
-        .toString()
-        .section(u' ', 0, 0)
-        .toLongLong();
+    Impl &d = *d_;
+    d.conn();
+    if (d.readOnly) return;
+    if (!d.statistics || d.statistics->finished())
+        d.statistics = std::make_unique<StatisticsRefresher>(d.path, d.key, watched);
+    if (!wait) return;
+    d.statistics->wait();
+    // A pending read of a recordset would keep this connection on the file as it was before them.
+    d.quiesce();
 }
 
-void Database::removeSideFiles(const QString &path)
-{
-    for (const char *side : {"-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(side));
-    QFile::remove(logRecordPath(path));
-}
-
-bool Database::hasLog(const QString &path) { return plainSize(path + QLatin1String("-wal")) > 0; }
-
-QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const QDateTime &when, bool anyLog)
-{
-    QList<SideFile> out;
-    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    auto putAside = [&](const QString &side, SideFile::Kind kind) {
-        const QString from = path + side;
-        QString to = from + u'.' + stamp;
-        for (int n = 2; lexists(to); ++n) to = from + u'.' + stamp + u'-' + QString::number(n);
-        // Renaming a link moves the link, never what it points at.
-        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-            throw DaoError::make(errCannotOpenFile, from);
-        out.append({kind, QFileInfo(from).fileName(), to});
-    };
-    const QString log = QStringLiteral("-wal");
-    for (const QString &side :
-         {log, QStringLiteral("-shm"), QStringLiteral("-journal"), logRecordPath(path).mid(path.size())})
-        if (isLink(path + side)) putAside(side, SideFile::Link);
-    if (hasLog(path)) {
-        const QByteArray record = readStart(logRecordPath(path), kLogHeaderSize);
-        const bool own = record.size() == kLogHeaderSize && readStart(path + log, kLogHeaderSize) == record;
-        if (!own)
-            putAside(log, SideFile::ForeignLog);
-        else if (anyLog)
-            putAside(log, SideFile::UnsettledLog);
-    }
-    return out;
-}
+std::optional<qint64> Database::analyzedRows(const QString &table) { return statisticsRowCount(d_->conn(), table); }
 
 bool Database::isOpen() const { return d_->db != nullptr; }
 QString Database::path() const { return d_->path; }

@@ -68,7 +68,8 @@ public:
     // Opens an existing file for reading only, for a look at a file before it is trusted: nothing is
     // written into it, and closing leaves what lies beside it (a log of saves) as it was.
     void openReadOnly(const QString &path, const QString &password);
-    // Closing empties the write-ahead log into the file first, so that the file alone is whole.
+    // Closing empties the write-ahead log into the file first, so that the file alone is whole; a
+    // refresh of the planner statistics under way (refreshStatistics) ends first.
     void close();
     bool isOpen() const;
     QString path() const;
@@ -94,34 +95,61 @@ public:
     // Brings planner statistics up to date (ANALYZE) so that queries keep to their indexes; costs a
     // read of every index, so it runs where nobody waits for it.
     void analyze();
+    // Brings the planner statistics up to date when they could have gone stale: none were ever taken,
+    // or a table of `watched` now holds more than a quarter more or fewer rows than they say. The reads
+    // (of every index: seconds on a large school) run on a thread and a connection of their own and
+    // hold no save up; the statistics are then written in one short save, and this connection plans
+    // with them from its next read of the file. Returns at once, or with `wait` once it has ended and
+    // this connection reads them; a refresh under way is waited for, not started again. Every failure leaves the
+    // statistics as they were.
+    void refreshStatistics(const QStringList &watched, bool wait);
     // The row count of `table` when the statistics were last taken (0 when they hold nothing for it);
     // nothing when the file has never had statistics.
     std::optional<qint64> analyzedRows(const QString &table);
 
-    // Removes the side files the engine keeps beside `path` (-wal, -shm, -journal). Only for a file
-    // nobody has open: they may hold committed saves or the undo of a half-written one, and played
-    // into a file put in its place they would change or damage it.
+    // Removes the side files the engine keeps beside `path` (-wal, -shm, -journal) and the log's
+    // record. Only for a file nobody has open: they may hold committed saves or the undo of a
+    // half-written one, and played into a file put in its place they would change or damage it.
     static void removeSideFiles(const QString &path);
 
     // The log of saves beside `path` holds something (saves a crash left there, or a stranger's).
     static bool hasLog(const QString &path);
+    // Another process has the file `path` open (another program reading or saving it). Only for a
+    // file this process does not have open.
+    static bool openElsewhere(const QString &path);
     // What lay beside a database file and was put aside, renamed with the date, instead of being used.
     struct SideFile {
         enum Kind {
             Link,           // a side file that is a symbolic link: never followed, its target untouched
-            ForeignLog,     // a log whose header is not the one this program last wrote beside the file
+            ForeignLog,     // a log (or a rollback journal) that is not provably this file's own
             UnsettledLog,   // the file's own log, which could not be emptied into it
         };
         Kind kind;
         QString found;    // the side file's name, as it lay beside the file
         QString keptAs;   // where it is now
     };
-    // Before a file is opened: every side file that is a link, and a log that cannot be shown to be
-    // this file's own, are renamed to "<name>.<date>" beside it. A log is the file's own when its
-    // header is the one recorded beside the file when the log last restarted; a stranger's log (a
-    // copy of another school's, bytes of another file) played into the file would damage it. With
-    // `anyLog`, a log that still holds anything is put aside too (the file it belonged to cannot take it).
-    static QList<SideFile> setAsideSideFiles(const QString &path, const QDateTime &when, bool anyLog = false);
+    // Before a file is opened: every side file that is a link, a log that cannot be shown to be this
+    // file's own (see logIsOwn), and a rollback journal beside a file that is not provably still in
+    // rollback mode (its first page read with `password`) are renamed to "<name>.<date>" beside it;
+    // a stranger's log or journal (another school's, bytes of another file, the log of a newer state
+    // of this file beside an older copy of it) played into the file would damage it. With `anyLog`, a
+    // log that still holds anything is put aside too (the file it belonged to cannot take it).
+    // Nothing is moved while another process has the file open: what lies beside it is in use.
+    static QList<SideFile> setAsideSideFiles(const QString &path, const QString &password, const QDateTime &when,
+                                             bool anyLog = false);
+
+    // A side file that the engine must be able to write for saves to work, and cannot.
+    struct UnusableSideFile {
+        enum Kind {
+            Folder,        // a folder lies in its place
+            NotWritable,   // a file this user may not write
+        };
+        Kind kind;
+        QString name;   // the side file's name, as it lies beside the file
+    };
+    // Before a file is opened: the log, its index and the log's record beside `path` that are folders
+    // or files that cannot be written (links are for setAsideSideFiles).
+    static QList<UnusableSideFile> unusableSideFiles(const QString &path);
 
     // Gives a plain (unencrypted) database file the password, keeping every row: the rows are
     // exported into an encrypted copy beside it, which then replaces the file by an atomic rename.

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "LogCheckpointer.h"
 #include "StatementPool.h"
+#include "Statistics.h"
 #include "TableSchema.h"
 
 #include <QHash>
@@ -35,6 +36,7 @@ struct Database::Impl {
     bool readOnly = false;
     std::unique_ptr<QTimer> idleCheckpoint;       // created with the log, when an event loop can run it
     std::unique_ptr<LogCheckpointer> checkpointer;   // created with the log: empties it off this thread
+    std::unique_ptr<StatisticsRefresher> statistics;   // the last refresh of the planner statistics
     QByteArray key;                                  // the password the file was opened with, for it
 
     sqlite3 *conn() const;                        // raises 91 when closed

@@ -1,12 +1,12 @@
 #include "LogCheckpointer.h"
 
-#include <QFile>
+#include "Connection.h"
+
 #include <sqlcipher/sqlite3.h>
 
 namespace dao {
 
-LogCheckpointer::LogCheckpointer(const QString &path, const QByteArray &key) : path_(QFile::encodeName(path)), key_(key)
-{}
+LogCheckpointer::LogCheckpointer(const QString &path, const QByteArray &key) : path_(path), key_(key) {}
 
 LogCheckpointer::~LogCheckpointer()
 {
@@ -54,19 +54,10 @@ void LogCheckpointer::run()
 void LogCheckpointer::checkpointOnce()
 {
     if (!db_) {
-        sqlite3 *db = nullptr;
-        // The first read checks the key and opens the log: a checkpoint on a connection that has read
-        // nothing yet would find no log to copy.
-        const bool ok = sqlite3_open_v2(path_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
-                            SQLITE_OK &&
-                        (key_.isEmpty() || sqlite3_key(db, key_.constData(), int(key_.size())) == SQLITE_OK) &&
-                        sqlite3_exec(db, "PRAGMA synchronous = FULL; SELECT count(*) FROM sqlite_master", nullptr,
-                                     nullptr, nullptr) == SQLITE_OK;
-        if (!ok) {
-            sqlite3_close_v2(db);
-            return;   // the program's own checkpoint at close still empties the log
-        }
-        db_ = db;
+        // Opened as the program's own connection is. Its first read opens the log: a checkpoint on a
+        // connection that has read nothing yet would find no log to copy.
+        db_ = openConnection(path_, key_, SQLITE_OPEN_READWRITE).db;
+        if (!db_) return;   // the program's own checkpoint at close still empties the log
     }
     // Passive: takes no lock that a save needs, so the program's saves go on while the pages are copied
     // and the file synced; what they add stays in the log for the next time. The log's file keeps its

@@ -33,7 +33,7 @@ private:
     void run();
     void checkpointOnce();
 
-    const QByteArray path_;
+    const QString path_;
     const QByteArray key_;
     sqlite3 *db_ = nullptr;   // the thread's own; opened at its first checkpoint
     std::mutex state_;        // guards pending_ and stop_

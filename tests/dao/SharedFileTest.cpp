@@ -32,6 +32,27 @@ protected:
         return h;
     }
 
+    // A copy of the test's file, anyone may write, in a folder of `base` another user can reach (whose
+    // own mode is `folderMode`); its path.
+    QString copyOtherUsersReach(QTemporaryDir &base, mode_t folderMode)
+    {
+        EXPECT_TRUE(base.isValid());
+        ::chmod(QFile::encodeName(base.path()).constData(), 0755);
+        const QString folder = base.filePath("escola");
+        EXPECT_TRUE(QDir().mkdir(folder));
+        ::chmod(QFile::encodeName(folder).constData(), folderMode);
+        const QString path = folder + "/escola.mdb";
+        EXPECT_TRUE(QFile::copy(file(), path));
+        ::chmod(QFile::encodeName(path).constData(), 0666);
+        return path;
+    }
+
+    // In a child process: goes on as another user when the tests run as root (who may write anything).
+    static void asAnotherUser()
+    {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
+    }
+
     // The description of the DaoError that `f` raises, after its number.
     template <typename F>
     static QString failure(F &&f)
@@ -195,13 +216,8 @@ TEST_F(SharedFileTest, WriteInAProtectedFolderOrOnAFullDiskSaysSoAndNamesTheFile
 
     // A folder the other user can reach, holding a database file anyone may write.
     QTemporaryDir base;
-    ASSERT_TRUE(base.isValid());
-    ::chmod(QFile::encodeName(base.path()).constData(), 0755);
-    const QString folder = base.filePath("escola");
-    ASSERT_TRUE(QDir().mkdir(folder));
-    const QString path = folder + "/escola.mdb";
-    ASSERT_TRUE(QFile::copy(file(), path));
-    ::chmod(QFile::encodeName(path).constData(), 0666);
+    const QString path = copyOtherUsersReach(base, 0755);
+    const QString folder = QFileInfo(path).absolutePath();
 
     auto expectError = [&](int number, const char *words) {
         try {
@@ -218,8 +234,7 @@ TEST_F(SharedFileTest, WriteInAProtectedFolderOrOnAFullDiskSaysSoAndNamesTheFile
     ::chmod(QFile::encodeName(folder).constData(), 0555);
     EXPECT_EXIT(
         {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-                std::_Exit(3);
+            asAnotherUser();
             expectError(errReadOnly, "protegido contra gravação");
         },
         ::testing::ExitedWithCode(0), "");
@@ -236,6 +251,47 @@ TEST_F(SharedFileTest, WriteInAProtectedFolderOrOnAFullDiskSaysSoAndNamesTheFile
             expectError(errDiskFull, "disco está cheio");
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The side files the engine must write for saves to work (the log, its index, the log's record): a
+// folder in the place of one, or one this user may not write, is named before the file is opened. The
+// check runs as another user when the tests run as root, who may write anything.
+TEST_F(SharedFileTest, SideFilesThatCannotBeWrittenAreNamed)
+{
+    db().close();
+    QTemporaryDir base;
+    const QString path = copyOtherUsersReach(base, 0777);
+    const QString folder = QFileInfo(path).absolutePath();
+    EXPECT_TRUE(Database::unusableSideFiles(path).isEmpty());
+
+    const QStringList sides{"escola.mdb-wal", "escola.mdb-shm", "escola.mdb-walid"};
+    for (const QString &side : sides) {
+        QFile f(folder + "/" + side);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ::chmod(QFile::encodeName(f.fileName()).constData(), 0444);
+    }
+    EXPECT_EXIT(
+        {
+            asAnotherUser();
+            QStringList named;
+            for (const auto &s : Database::unusableSideFiles(path))
+                if (s.kind == Database::UnusableSideFile::NotWritable) named << s.name;
+            std::_Exit(named == sides ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    for (const QString &side : sides) {
+        SCOPED_TRACE(qPrintable(side));
+        ASSERT_TRUE(QFile::remove(folder + "/" + side));
+        ASSERT_TRUE(QDir().mkdir(folder + "/" + side));
+        const auto unusable = Database::unusableSideFiles(path);
+        ASSERT_EQ(unusable.size(), 1);
+        EXPECT_EQ(unusable[0].kind, Database::UnusableSideFile::Folder);
+        EXPECT_EQ(unusable[0].name, side);
+        ASSERT_TRUE(QDir().rmdir(folder + "/" + side));
+    }
+    db().open(file(), password);
 }
 
 } // namespace

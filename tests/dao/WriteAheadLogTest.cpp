@@ -2,6 +2,7 @@
 // process killed at any moment.
 #include "DaoFixture.h"
 
+#include "platform/dao/Connection.h"
 #include "tests/support/DiscoComFalhas.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,88 +71,214 @@ TEST_F(WriteAheadLogTest, SwitchedOnWithFullSyncAndEmptiedIntoTheFileAtClose)
     db().open(file(), password);
 }
 
-// A child process saves batches as fast as it can and tells each commit down a pipe; it is killed at a
-// random moment after its first save, and the file must then pass the integrity check and hold every told
-// batch, each whole, and no batch in part. The next child goes on from there, on the same file.
-TEST_F(WriteAheadLogTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingToldIsLost)
-{
-    constexpr int kRows = 7;   // rows of one batch, spread over pages
-    db().createTable("lote", {{"lote", dbLong}, {"k", dbLong}, {"texto", dbText, 255}}, {{"PorLote", "lote"}});
-    db().createTable("contador", {{"n", dbLong}});
-    db().execute("INSERT INTO contador VALUES (0)");
-    db().close();
+class KilledSavesTest : public WriteAheadLogTest {
+protected:
+    static constexpr int kRows = 7;   // rows of one batch, spread over pages
 
-    auto *random = QRandomGenerator::global();
+    struct Tally {
+        int told = 0;       // the last batch a child reported saved
+        int walSeen = 0;    // runs that left a log beside the file
+        int setAside = 0;   // side files put aside at the next start
+        int restarts = 0;   // saves that started the log over
+        int atHeader = 0;   // children killed between the log's record and its header
+    };
+
+    void SetUp() override
+    {
+        WriteAheadLogTest::SetUp();
+        db().createTable("lote", {{"lote", dbLong}, {"k", dbLong}, {"texto", dbText, 255}}, {{"PorLote", "lote"}});
+        db().createTable("contador", {{"n", dbLong}});
+        db().execute("INSERT INTO contador VALUES (0)");
+        db().close();
+    }
+
+    // Runs `runs` children on the same file, one after the other. Each saves batches as fast as it can
+    // and tells each commit down a pipe; it is killed at a random moment after its first save, and the
+    // file must then pass the integrity check and hold every told batch, each whole, and no batch in
+    // part. With `restartEachSave`, every save is followed by a checkpoint that copies the whole log
+    // into the file, so that the next save starts the log over, and one child in four dies right when
+    // the log's new header was about to be written, after its record.
+    Tally killAtRandom(int runs, bool restartEachSave)
+    {
+        auto *random = QRandomGenerator::global();
+        Tally t;
+        for (int run = 0; run < runs; ++run) {
+            SCOPED_TRACE(run);
+            const bool atHeader = restartEachSave && run % 4 == 3;
+            const int savesBeforeHeader = int(random->bounded(1, 4));
+            int fds[2];
+            EXPECT_EQ(::pipe(fds), 0);
+            const pid_t child = ::fork();
+            EXPECT_GE(child, 0);
+            if (child == 0) {
+                ::close(fds[0]);
+                try {
+                    std::optional<DiscoComFalhas> disk;
+                    if (atHeader) disk.emplace();
+                    db().open(file(), password);
+                    if (!db().useWriteAheadLog()) std::_Exit(3);
+                    int n = int(db().scalar("SELECT n FROM contador").toLong());
+                    const int pronto = 0;   // the key is derived: the saves start now
+                    if (::write(fds[1], &pronto, sizeof pronto) != sizeof pronto) std::_Exit(4);
+                    for (int saves = 1;; ++saves) {
+                        ++n;
+                        Transacao tr;
+                        for (int k = 0; k < kRows; ++k)
+                            db().execute("INSERT INTO lote VALUES (?, ?, ?)", {n, k, QString(200, QChar(u'a' + k))});
+                        db().execute("UPDATE contador SET n = ?", {n});
+                        tr.commit();
+                        if (::write(fds[1], &n, sizeof n) != sizeof n) std::_Exit(4);
+                        if (restartEachSave)
+                            sqlite3_wal_checkpoint_v2(db().handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                                      nullptr);
+                        if (atHeader && saves == savesBeforeHeader) disk->morreAoEscrever("-wal", 0);
+                        if (atHeader && saves > savesBeforeHeader + 3) std::_Exit(6);   // the log never started over
+                    }
+                } catch (...) {
+                    std::_Exit(5);
+                }
+            }
+            ::close(fds[1]);
+            int n = -1;
+            EXPECT_EQ(::read(fds[0], &n, sizeof n), ssize_t(sizeof n));
+            // The moment is counted from the child's first save: on a loaded machine a synced commit can
+            // take longer than the whole window, and a run that never saves tests nothing.
+            EXPECT_EQ(::read(fds[0], &n, sizeof n), ssize_t(sizeof n));
+            const int first = t.told;
+            t.told = std::max(t.told, n);
+            if (!atHeader) {
+                ::usleep(useconds_t(random->bounded(0, 30000)));
+                ::kill(child, SIGKILL);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status)) << "o processo filho terminou sozinho: " << WEXITSTATUS(status);
+            while (::read(fds[0], &n, sizeof n) == sizeof n) t.told = std::max(t.told, n);
+            ::close(fds[0]);
+            t.walSeen += exists("-wal") ? 1 : 0;
+            t.atHeader += atHeader ? 1 : 0;
+            if (restartEachSave) t.restarts += t.told - first;
+
+            // Whenever the process died, the log is known for the file's own: its header went on record
+            // before the header went into it.
+            t.setAside += int(Database::setAsideSideFiles(file(), password, QDateTime::currentDateTime()).size());
+
+            db().open(file(), password);
+            EXPECT_TRUE(db().select("PRAGMA integrity_check").rows.at(0).at(0).toString() == "ok");
+            const qint64 last = db().scalar("SELECT n FROM contador").toLong();
+            EXPECT_GE(last, t.told);
+            // Every batch up to the counter, whole; none past it.
+            EXPECT_EQ(db().count("lote"), last * kRows);
+            EXPECT_EQ(
+                db().scalar("SELECT count(*) FROM (SELECT lote FROM lote GROUP BY lote HAVING count(*) <> ?)", {kRows}),
+                Variant(qint64(0)));
+            EXPECT_EQ(db().scalar("SELECT count(*) FROM lote WHERE lote > ?", {last}), Variant(qint64(0)));
+            t.told = int(last);
+            db().close();
+        }
+        return t;
+    }
+};
+
+TEST_F(KilledSavesTest, KilledAtAnyMomentEverySaveIsWholeOrAbsentAndNothingToldIsLost)
+{
     constexpr int kRuns = 40;
-    int told = 0;
-    int walSeen = 0;
-    int setAside = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        SCOPED_TRACE(run);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
+    const Tally t = killAtRandom(kRuns, false);
+    EXPECT_GE(t.told, kRuns);      // every child got to save
+    EXPECT_EQ(t.walSeen, kRuns);   // and they saved into the log
+    EXPECT_EQ(t.setAside, 0);      // and their logs went in
+}
+
+// The same across many restarts of the log, among them kills right between the log's record and its
+// header: the log left behind is always taken for the file's own. KVD_QUEDAS sets the number of runs
+// (scripts/campanha-quedas runs many more).
+TEST_F(KilledSavesTest, KilledAcrossManyLogRestartsTheLogLeftIsAlwaysTheFilesOwn)
+{
+    const int runs = qEnvironmentVariableIsSet("KVD_QUEDAS") ? qEnvironmentVariableIntValue("KVD_QUEDAS") : 24;
+    const Tally t = killAtRandom(runs, true);
+    EXPECT_GE(t.told, runs);
+    EXPECT_EQ(t.atHeader, runs / 4);
+    EXPECT_GE(t.restarts, runs);
+    EXPECT_EQ(t.setAside, 0);
+    std::printf("%d quedas, %d reinícios do log, %d entre o registro e o cabeçalho, %d logs postos de lado\n", runs,
+                t.restarts, t.atHeader, t.setAside);
+}
+
+// The moments a process can die in around a restart of the log, each left for the next start: the
+// file's own log is always taken for its own, and every save reported done is there.
+TEST_F(WriteAheadLogTest, EveryCrashAroundALogRestartLeavesTheFilesOwnLog)
+{
+    db().createTable("caixa", {{"n", dbLong}, {"texto", dbText, 255}});
+    db().close();
+    enum Moment {
+        BetweenRecordAndHeader,   // the record of the new log synced, its header not yet written
+        AfterFirstPageCopied,     // a checkpoint copied the first page into the file, the log went on
+        AfterSave,                // a save done in the new log
+    };
+    struct Case {
+        const char *description;
+        Moment moment;
+        int rowsAfter;   // rows the file holds at the next start
+    };
+    for (const Case c : {Case{"entre o registro e o cabeçalho", BetweenRecordAndHeader, 100},
+                         Case{"depois de levar a primeira página ao arquivo", AfterFirstPageCopied, 400},
+                         Case{"depois de salvar", AfterSave, 600}}) {
+        SCOPED_TRACE(c.description);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(fds[0]);
             try {
+                std::optional<DiscoComFalhas> disk;
+                if (c.moment == BetweenRecordAndHeader) disk.emplace();
                 db().open(file(), password);
-                if (!db().useWriteAheadLog())
-                    std::_Exit(3);
-                int n = int(db().scalar("SELECT n FROM contador").toLong());
-                const int pronto = 0;   // the key is derived: the saves start now
-                if (::write(fds[1], &pronto, sizeof pronto) != sizeof pronto)
-                    std::_Exit(4);
-                for (;;) {
-                    ++n;
+                if (!db().useWriteAheadLog()) std::_Exit(3);
+                // Each save grows the file: its first page (the file's size) goes into the log.
+                auto save = [&] {
                     Transacao t;
-                    for (int k = 0; k < kRows; ++k)
-                        db().execute("INSERT INTO lote VALUES (?, ?, ?)", {n, k, QString(200, QChar(u'a' + k))});
-                    db().execute("UPDATE contador SET n = ?", {n});
+                    for (int i = 0; i < 100; ++i)
+                        db().execute("INSERT INTO caixa VALUES (?, ?)", {i, QString(200, u'x')});
                     t.commit();
-                    if (::write(fds[1], &n, sizeof n) != sizeof n)
-                        std::_Exit(4);
+                };
+                auto copyLog = [] {
+                    sqlite3_wal_checkpoint_v2(db().handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                };
+                save();
+                copyLog();
+                switch (c.moment) {
+                case BetweenRecordAndHeader:
+                    disk->morreAoEscrever("-wal", 0);
+                    save();   // starts the log over
+                    std::_Exit(6);
+                case AfterFirstPageCopied: {
+                    // A reader keeps the log from starting over, so the next save goes on after the pages
+                    // the checkpoint copied.
+                    save();
+                    sqlite3 *reader = openConnection(file(), password.toUtf8(), SQLITE_OPEN_READONLY).db;
+                    if (!reader || sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM caixa", nullptr, nullptr,
+                                                nullptr) != SQLITE_OK)
+                        std::_Exit(7);
+                    copyLog();
+                    save();
+                    break;
+                }
+                case AfterSave: save(); break;
                 }
             } catch (...) {
                 std::_Exit(5);
             }
+            ::raise(SIGKILL);
         }
-        ::close(fds[1]);
-        int n = -1;
-        ASSERT_EQ(::read(fds[0], &n, sizeof n), ssize_t(sizeof n));
-        // The moment is counted from the child's first save: on a loaded machine a synced commit can
-        // take longer than the whole window, and a run that never saves tests nothing.
-        ASSERT_EQ(::read(fds[0], &n, sizeof n), ssize_t(sizeof n));
-        told = std::max(told, n);
-        ::usleep(useconds_t(random->bounded(0, 30000)));
-        ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "o processo filho terminou sozinho: " << WEXITSTATUS(status);
-        while (::read(fds[0], &n, sizeof n) == sizeof n)
-            told = std::max(told, n);
-        ::close(fds[0]);
-        walSeen += exists("-wal") ? 1 : 0;
+        ASSERT_GT(QFileInfo(file() + "-wal").size(), 0);
 
-        // Whenever the process died, the log is known for the file's own: its header went on record
-        // before the header went into it.
-        setAside += int(Database::setAsideSideFiles(file(), QDateTime::currentDateTime()).size());
-
+        EXPECT_EQ(Database::setAsideSideFiles(file(), password, QDateTime::currentDateTime()).size(), 0);
         db().open(file(), password);
-        EXPECT_TRUE(db().select("PRAGMA integrity_check").rows.at(0).at(0).toString() == "ok");
-        const qint64 last = db().scalar("SELECT n FROM contador").toLong();
-        EXPECT_GE(last, told);
-        // Every batch up to the counter, whole; none past it.
-        EXPECT_EQ(db().count("lote"), last * kRows);
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM (SELECT lote FROM lote GROUP BY lote HAVING count(*) <> ?)", {kRows}),
-                  Variant(qint64(0)));
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM lote WHERE lote > ?", {last}), Variant(qint64(0)));
-        told = int(last);
+        EXPECT_EQ(db().select("PRAGMA integrity_check").rows.at(0).at(0).toString(), "ok");
+        EXPECT_EQ(db().count("caixa"), c.rowsAfter);   // each case adds to the file the case before left
         db().close();
     }
-    EXPECT_GE(told, kRuns);      // every child got to save
-    EXPECT_EQ(walSeen, kRuns);   // and they saved into the log
-    EXPECT_EQ(setAside, 0);      // and their logs went in
     db().open(file(), password);
 }
 

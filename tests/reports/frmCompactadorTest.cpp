@@ -912,10 +912,14 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
         u("O registro de gravações (escola.mdb-wal) do banco de dados substituído não pôde ser aplicado a ele e foi "
           "guardado como:\n%1")
             .arg(guardado);
-    const QString estranho =
-        u("Havia ao lado do banco de dados um registro de gravações (escola.mdb-wal) que não se pode confirmar como "
-          "sendo deste banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%1")
-            .arg(guardado);
+    const QString estranhoNoLugarDe =
+        u("Havia ao lado do banco de dados um registro de gravações (%1) que não se pode confirmar como sendo deste "
+          "banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%2");
+    const QString estranho = estranhoNoLugarDe.arg(u("escola.mdb-wal"), guardado);
+    // The journal of a save cut short is another file's beside a file that is not provably in rollback
+    // mode (the program's are in log mode): it is kept aside too, and the box tells of it.
+    const QString diario = estranhoNoLugarDe.arg(u("escola.mdb-journal"), banco() + "-journal.2024-03-15_12-00-00");
+    const QString estranhoEDiario = estranho + u("\n\n") + diario;
 
     // Side files as a crash leaves them, taken once and laid again beside the other cases.
     QMap<QString, QByteArray> lados;
@@ -975,13 +979,18 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
          comAnterior,
          2003,
          "DEPOIS"},
-        {"arquivo faltando", [&] { poeLados(todos); }, naoAplicado, comGuardado, -1, ""},
+        {"arquivo faltando",
+         [&] { poeLados(todos); },
+         estranhoEDiario,
+         {"escola.mdb", "escola.mdb-journal.2024-03-15_12-00-00", "escola.mdb-wal.2024-03-15_12-00-00"},
+         -1,
+         ""},
         {"zero bytes",
          [&] {
              grava(banco(), {});
              poeLados(todos);
          },
-         naoAplicado, comOsDois, -1, ""},
+         estranho, comOsDois, -1, ""},
         {"banco de outro programa",
          [&] {
              db().open(banco(), senha, true);
@@ -989,13 +998,17 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
              db().close();
              poeLados(todos);
          },
-         naoAplicado, comOsDois, -1, ""},
+         estranho, comOsDois, -1, ""},
         {"arquivo que não é banco",
          [&] {
              grava(banco(), QByteArray(8192, 'x'));
              poeLados(todos);
          },
-         naoAplicado, comOsDois, -1, ""},
+         estranhoEDiario,
+         {"escola.mdb", "escola.mdb-journal.2024-03-15_12-00-00", "escola.mdb-wal.2024-03-15_12-00-00",
+          "escola.mdb.anterior"},
+         -1,
+         ""},
         {"banco danificado",
          [&] {
              QFile::copy(grande, banco());
@@ -1006,7 +1019,10 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
              f.close();
              poeLados(todos);
          },
-         naoAplicado, comOsDois, -1, ""},
+         diario,
+         {"escola.mdb", "escola.mdb-journal.2024-03-15_12-00-00", "escola.mdb.anterior"},
+         -1,
+         ""},
         {"log sem registro do dono ao lado do banco",
          [&] {
              QFile::copy(grande, banco());

@@ -1,15 +1,22 @@
 // The database-opening routine: password, missing file, one connection, values it reloads.
 #include "FixtureEsquema.h"
 
+#include "platform/dao/Collation.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/MsgBox.h"
+#include "schema/BancoDaEscola.h"
 #include "tests/support/Queda.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sqlcipher/sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +44,80 @@ QStringList muitasPessoas(const char *nome)
     return r;
 }
 
+// The names of the people in the database open on `db`, in order.
+QStringList nomesNoBanco(dao::Database &db)
+{
+    QStringList r;
+    for (const auto &linha : db.select(u("SELECT nome FROM pessoal ORDER BY 1")).rows) r << linha[0].toString();
+    return r;
+}
+
+// The files of a folder, hidden ones included.
+QStringList arquivosEm(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+}
+
+// The box that tells of a log or journal found beside the database and kept under `guardado`.
+QString avisoDeEstranho(const char *achado, const QString &guardado)
+{
+    return u("Havia ao lado do banco de dados um registro de gravações (%1) que não se pode confirmar como sendo "
+             "deste banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%2")
+        .arg(u(achado), guardado);
+}
+
 }   // namespace
+
+// What lies beside escola.mdb at a start. Every installation starts from the same empty file and the
+// same password, so another school's side files decrypt here.
+class ArquivosAoLado : public FixtureEsquema {
+protected:
+    // escola.mdb, once opened by the program, with ANA and BETO.
+    void escolaComAnaEBeto()
+    {
+        ASSERT_TRUE(QFile::copy(inicial(), arquivo()));
+        ASSERT_FALSE(abre());
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
+        reinicia();
+    }
+
+    // The empty file every installation starts from.
+    QString inicial()
+    {
+        const QString arquivoInicial = outras.filePath("inicial.mdb");
+        if (!QFile::exists(arquivoInicial)) schema::criaBancoVazio(arquivoInicial, senha());
+        return arquivoInicial;
+    }
+
+    // Another school's escola.mdb, in the folder `nome` of its own: a copy of the empty file when it has
+    // this password, a file of its own otherwise, after a save there cut short by `queda`. Gives the file.
+    QString outraEscola(const char *nome, const QString &senhaDela,
+                        void (*queda)(const QString &, const QString &, const QStringList &))
+    {
+        QDir(outras.path()).mkdir(nome);
+        const QString dela = outras.filePath(QString(nome) + "/escola.mdb");
+        if (senhaDela == senha())
+            EXPECT_TRUE(QFile::copy(inicial(), dela));
+        else
+            schema::criaBancoVazio(dela, senhaDela);
+        queda(dela, senhaDela, muitasPessoas("OUTRA ESCOLA"));
+        return dela;
+    }
+
+    // A start that shows `aviso` alone and opens escola.mdb whole, with ANA and BETO only.
+    void partidaComAnaEBeto(const QString &aviso)
+    {
+        caixas->limpa();
+        caixas->espera(aviso);
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+        EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
+    }
+
+    QTemporaryDir outras;
+};
 
 TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
 {
@@ -90,60 +170,39 @@ TEST_F(FixtureEsquema, SenhaErradaDaUmErroClaroENaoTocaNoArquivoNemNoSeuLog)
 // decrypts here: played in, it would damage the file. Another school's log, the log of a file with
 // another password, random bytes, a link in the log's place: each is put aside, renamed with the
 // date, the user is told where, and escola.mdb holds exactly its own rows.
-TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
+TEST_F(ArquivosAoLado, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
 {
-    QTemporaryDir outras;
-    const QString inicial = outras.filePath("inicial.mdb");
-    schema::criaBancoVazio(inicial, senha());
-    ASSERT_TRUE(QFile::copy(inicial, arquivo()));
-    ASSERT_FALSE(abre());
-    insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
-    insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
-    reinicia();
-    auto nomes = [&] {
-        QStringList r;
-        for (const auto &linha : db().select(u("SELECT nome FROM pessoal ORDER BY 1")).rows) r << linha[0].toString();
-        return r;
-    };
+    escolaComAnaEBeto();
+    auto nomes = [&] { return nomesNoBanco(db()); };
 
     // Logs left by crashes of the program on other files, in folders of their own.
-    auto logDeOutro = [&](const char *nome, const QString &senhaDele, bool mesmoInicio) {
-        QDir(outras.path()).mkdir(nome);
-        const QString dele = outras.filePath(QString(nome) + "/escola.mdb");
-        if (mesmoInicio)
-            EXPECT_TRUE(QFile::copy(inicial, dele));
-        else
-            schema::criaBancoVazio(dele, senhaDele);
-        quedaDepoisDeSalvar(dele, senhaDele, muitasPessoas("OUTRA ESCOLA"));
-        EXPECT_GT(QFileInfo(dele + "-wal").size(), 0);
-        return dele + "-wal";
-    };
-    const QString daOutraEscola = logDeOutro("outra", senha(), true);
-    const QString deOutraSenha = logDeOutro("senha", u("outra senha"), false);
+    const QString daOutraEscola = outraEscola("outra", senha(), quedaDepoisDeSalvar) + "-wal";
+    const QString deOutraSenha = outraEscola("senha", u("outra senha"), quedaDepoisDeSalvar) + "-wal";
+    for (const QString &log : {daOutraEscola, deOutraSenha}) EXPECT_GT(QFileInfo(log).size(), 0);
     const QString aoAcaso = outras.filePath("acaso-wal");
     QByteArray acaso(64 * 1024, '\0');
     for (char &c : acaso) c = char(QRandomGenerator::global()->bounded(256));
     grava(aoAcaso, acaso);
 
     const QString guardado = arquivo() + "-wal.2024-03-15_12-00-00";
-    const QString estranho =
-        u("Havia ao lado do banco de dados um registro de gravações (escola.mdb-wal) que não se pode confirmar como "
-          "sendo deste banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%1")
-            .arg(guardado);
+    const QString estranho = avisoDeEstranho("escola.mdb-wal", guardado);
     const QString link = u("Havia um link simbólico no lugar de escola.mdb-wal, ao lado do banco de dados. Ele não foi "
                            "seguido e foi renomeado para:\n%1")
                              .arg(guardado);
     struct Caso {
         const char *descricao;
-        QString log;     // what is laid beside escola.mdb as its log
-        bool comoLink;   // a symbolic link to it, rather than a copy
+        QString log;        // what is laid beside escola.mdb as its log
+        bool comoLink;      // a symbolic link to it, rather than a copy
+        bool comRegistro;   // with the record its program kept beside it
         QString aviso;
     };
     const QList<Caso> casos = {
-        {"log de outra escola", daOutraEscola, false, estranho},
-        {"log de um arquivo de outra senha", deOutraSenha, false, estranho},
-        {"bytes ao acaso", aoAcaso, false, estranho},
-        {"link no lugar do log", daOutraEscola, true, link},
+        {"log de outra escola", daOutraEscola, false, false, estranho},
+        {"log de outra escola com o seu registro", daOutraEscola, false, true, estranho},
+        {"log de um arquivo de outra senha", deOutraSenha, false, false, estranho},
+        {"log de um arquivo de outra senha com o seu registro", deOutraSenha, false, true, estranho},
+        {"bytes ao acaso", aoAcaso, false, false, estranho},
+        {"link no lugar do log", daOutraEscola, true, false, link},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -156,6 +215,10 @@ TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
             grava(arquivo() + "-wal", log);
             if (QFile::exists(c.log.chopped(4) + "-shm")) {
                 EXPECT_TRUE(QFile::copy(c.log.chopped(4) + "-shm", arquivo() + "-shm"));
+            }
+            if (c.comRegistro) {
+                QFile::remove(arquivo() + "-walid");
+                EXPECT_TRUE(QFile::copy(c.log.chopped(4) + "-walid", arquivo() + "-walid"));
             }
         }
         caixas->limpa();
@@ -193,6 +256,175 @@ TEST_F(FixtureEsquema, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
     reinicia();
     QStringList sobra = QDir(pastaPrograma()).entryList(QDir::Files | QDir::System | QDir::Hidden);
     EXPECT_EQ(sobra, QStringList{u("escola.mdb")});
+}
+
+// A rollback journal beside escola.mdb is the undo of a save cut short, which the engine would play into
+// the file at its first read. The program's file is in log mode from its first opening, so a journal
+// beside it is another file's: another school's (the same empty file and password at the start) or
+// one of another password. Each is put aside, as a stranger's log is; escola.mdb keeps its rows. A
+// file still in rollback mode (never opened by the program) takes its own journal back.
+TEST_F(ArquivosAoLado, DiarioDeixadoAoLadoSoEntraNoBancoAindaSemLog)
+{
+    escolaComAnaEBeto();
+    // Saves of other files cut short, in folders of their own.
+    auto diarioDeOutra = [&](const char *nome, const QString &senhaDela) {
+        const QString diario = outraEscola(nome, senhaDela, quedaNoMeioDaGravacao) + "-journal";
+        EXPECT_GT(QFileInfo(diario).size(), 0);
+        return diario;
+    };
+    const QString guardado = arquivo() + "-journal.2024-03-15_12-00-00";
+    for (const auto &[descricao, diario] : {std::pair{"diário de outra escola", diarioDeOutra("outra", senha())},
+                                            std::pair{"diário de outra senha", diarioDeOutra("senha", u("outra"))}}) {
+        SCOPED_TRACE(descricao);
+        reinicia();
+        const QByteArray conteudo = bytes(diario);
+        grava(arquivo() + "-journal", conteudo);
+        partidaComAnaEBeto(avisoDeEstranho("escola.mdb-journal", guardado));
+        reinicia();
+        EXPECT_EQ(bytes(guardado), conteudo);
+        EXPECT_TRUE(QFile::remove(guardado));
+    }
+
+    // A new file, still in rollback mode, and its own save cut short: undone without a word.
+    reinicia();
+    QFile::remove(arquivo());
+    criaBanco({}, [&] {
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
+    });
+    quedaNoMeioDaGravacao(arquivo(), senha(), muitasPessoas("METADE"));
+    ASSERT_GT(QFileInfo(arquivo() + "-journal").size(), 0);
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
+    reinicia();
+    EXPECT_EQ(arquivosEm(pastaPrograma()), QStringList{u("escola.mdb")});
+}
+
+// The file's own log, left by a crash, beside an older copy of the same file put back in its place (the
+// file a restore kept, say): the log holds pages written over the newer state, and played into the
+// copy it would mix the two. It is put aside, and the copy keeps its rows. A record written by an
+// earlier version of the program holds the log's header alone, which proves nothing of the file: its
+// log is put aside too.
+TEST_F(ArquivosAoLado, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
+{
+    escolaComAnaEBeto();
+    const QString anterior = arquivo() + ".anterior";
+    ASSERT_TRUE(QFile::copy(arquivo(), anterior));
+    // Saves after the copy, emptied into the file; then a crash leaves a log over that state.
+    ASSERT_FALSE(abre());
+    {
+        dao::Transacao t;
+        for (const QString &c : muitasPessoas("DEPOIS")) db().execute(c);
+        t.commit();
+    }
+    reinicia();
+    quedaDepoisDeSalvar(arquivo(), senha(),
+                        {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
+    ASSERT_GT(QFileInfo(arquivo() + "-wal").size(), 0);
+
+    const QString guardado = arquivo() + "-wal.2024-03-15_12-00-00";
+    ASSERT_EQ(::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(arquivo()).constData()), 0);
+    partidaComAnaEBeto(avisoDeEstranho("escola.mdb-wal", guardado));
+    reinicia();
+    EXPECT_TRUE(QFile::remove(guardado));
+
+    // The file's own crash log with the record as an earlier version wrote it.
+    quedaDepoisDeSalvar(arquivo(), senha(),
+                        {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
+    grava(arquivo() + "-walid", bytes(arquivo() + "-wal").left(32));
+    partidaComAnaEBeto(avisoDeEstranho("escola.mdb-wal", guardado));
+}
+
+// Another program has escola.mdb open and has saved into its log, which the program never recorded:
+// nothing beside the file is moved while that program has it (its log in use would be pulled from
+// under it), and the start reads what it saved. A restore, which would replace the file, refuses.
+TEST_F(ArquivosAoLado, NadaAoLadoDoBancoSaiDoLugarEnquantoOutroProgramaOUsa)
+{
+    escolaComAnaEBeto();
+
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t outro = ::fork();
+    ASSERT_GE(outro, 0);
+    if (outro == 0) {
+        // Another program: the engine's own layer, none of ours.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        sqlite3 *c = nullptr;
+        const QByteArray chave = senha().toUtf8();
+        const bool ok = sqlite3_open_v2(QFile::encodeName(arquivo()).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) ==
+                            SQLITE_OK &&
+                        sqlite3_key(c, chave.constData(), int(chave.size())) == SQLITE_OK &&
+                        (dao::PtBrCollation::registerOn(c), true) &&
+                        sqlite3_exec(c, "INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')",
+                                     nullptr, nullptr, nullptr) == SQLITE_OK;
+        const char pronto = ok ? 's' : 'n';
+        if (::write(canal[1], &pronto, 1) != 1) std::_Exit(1);
+        for (;;) ::pause();
+    }
+    struct Encerra {
+        pid_t pid;
+        ~Encerra()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } encerra{outro};
+    char pronto = 0;
+    ASSERT_EQ(::read(canal[0], &pronto, 1), 1);
+    ASSERT_EQ(pronto, 's');
+    ASSERT_GT(QFileInfo(arquivo() + "-wal").size(), 0);
+
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO"), u("CARLA")}));
+    reinicia();
+    try {
+        schema::assentaArquivosLaterais(arquivo(), senha(), QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+        ADD_FAILURE() << "o arquivo em uso seria substituído";
+    } catch (const dao::DaoError &e) {
+        EXPECT_EQ(e.number(), dao::errFileInUse);
+    }
+    EXPECT_EQ(arquivosEm(pastaPrograma()).filter(u(".2024-")), QStringList());
+    EXPECT_TRUE(QFileInfo(arquivo() + "-wal").isFile());
+    ::close(canal[0]);
+    ::close(canal[1]);
+}
+
+// A folder in the place of a side file the engine must write (the log, its index, the log's record):
+// with it there every save would fail. The start says what lies where and what to do, and ends, the
+// file untouched; once the folder is gone the program starts.
+TEST_F(FixtureEsquema, PastaNoLugarDeArquivoLateralRecusaAPartidaEmPalavras)
+{
+    criaBancoVazio();
+    ASSERT_FALSE(abre());
+    reinicia();
+    const QByteArray banco = bytes(arquivo());
+    for (const char *lado : {"-walid", "-wal", "-shm"}) {
+        SCOPED_TRACE(lado);
+        const QString pasta = arquivo() + lado;
+        ASSERT_TRUE(QDir().mkdir(pasta));
+        caixas->limpa();
+        caixas->espera(u("Há uma pasta chamada escola.mdb%1 ao lado do banco de dados, em:\n%2\nO programa guarda "
+                         "nesse lugar um arquivo seu enquanto trabalha e, com a pasta ali, nenhuma gravação poderia "
+                         "ser feita. Mova ou renomeie essa pasta e abra o programa de novo.\n\nO programa será "
+                         "fechado agora. Nada foi alterado no banco de dados.")
+                           .arg(u(lado), QDir::toNativeSeparators(pastaPrograma())));
+        EXPECT_TRUE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(caixas->vistas().value(0).icone, vbCritical);
+        EXPECT_FALSE(db().isOpen());
+        EXPECT_EQ(bytes(arquivo()), banco);
+        EXPECT_TRUE(QFileInfo(pasta).isDir());
+        ASSERT_TRUE(QDir().rmdir(pasta));
+        reinicia();
+    }
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00001', 'ANA')"));
 }
 
 TEST_F(FixtureEsquema, ArquivoFaltando)

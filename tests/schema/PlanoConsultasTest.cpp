@@ -7,6 +7,9 @@
 
 #include <QComboBox>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <sqlcipher/sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -38,7 +41,55 @@ protected:
             t.commit();
         });
         ASSERT_FALSE(abre());   // opened; nothing ended the program
+        AtualizaEstatisticas();   // the start's refresh of the statistics, ended
     }
+};
+
+// The statements the engine runs from here on, on every connection opened after, each with whether it
+// ran on the thread that made the list.
+class Rastro {
+public:
+    Rastro() : principal_(std::this_thread::get_id())
+    {
+        atual() = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Rastro::liga));
+    }
+    ~Rastro()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Rastro::liga));
+        atual() = nullptr;
+    }
+    // The statements that ran on the thread that made the list.
+    QStringList noFioPrincipal() const
+    {
+        std::lock_guard<std::mutex> trava(mutex_);
+        return principal_ls_;
+    }
+
+private:
+    static Rastro *&atual()
+    {
+        static Rastro *r = nullptr;
+        return r;
+    }
+    static int liga(sqlite3 *db, char **, const void *)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Rastro::viu, nullptr);
+        return SQLITE_OK;
+    }
+    static int viu(unsigned, void *, void *, void *sql)
+    {
+        Rastro *r = atual();
+        if (r && std::this_thread::get_id() == r->principal_) {
+            std::lock_guard<std::mutex> trava(r->mutex_);
+            r->principal_ls_ << QString::fromUtf8(static_cast<const char *>(sql));
+        }
+        return 0;
+    }
+
+    const std::thread::id principal_;
+    mutable std::mutex mutex_;
+    QStringList principal_ls_;
 };
 
 TEST_F(PlanoConsultasTest, ConsultasFrequentesUsamSeusIndices)
@@ -139,6 +190,45 @@ TEST_F(PlanoConsultasTest, EstatisticasRefeitasSoQuandoAEscolaMudaDeTamanho)
     acrescenta(500, 300);
     AtualizaEstatisticas();
     EXPECT_EQ(contadas(), 3800);
+}
+
+// Taking the statistics reads every index of the file: seconds on a large school. The start leaves it
+// to a thread and a connection of their own, and what they write is what the engine's ANALYZE writes.
+TEST_F(PlanoConsultasTest, EstatisticasDaPartidaTomadasForaDoFioDaPartida)
+{
+    criaBanco({}, [&] {
+        dao::Transacao t;
+        for (int i = 0; i < 2000; ++i) {
+            const QString numero = QString(u("A2024-%1")).arg(i, 5, 10, QLatin1Char('0'));
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, turma) VALUES (?, ?, ?)"),
+                         {numero, i % 9 ? dao::Variant(u("PESSOA %1").arg(i % 700)) : dao::Variant::null(),
+                          u(" T%1 ").arg(i % 30)});
+            db().execute(u("INSERT INTO notas (\"matrícula\", ano) VALUES (?, ?)"), {numero, 2024 - i % 3});
+        }
+        t.commit();
+    });
+    QStringList daPartida;
+    {
+        Rastro rastro;
+        ASSERT_FALSE(abre());
+        daPartida = rastro.noFioPrincipal();
+        AtualizaEstatisticas();   // waits for the refresh under way
+    }
+    EXPECT_EQ(daPartida.filter(u("ANALYZE"), Qt::CaseInsensitive), QStringList());
+    EXPECT_EQ(daPartida.filter(u("INDEXED BY"), Qt::CaseInsensitive), QStringList());
+
+    // They are the engine's own.
+    auto estatisticas = [&] {
+        QStringList r;
+        for (const auto &l : db().select(u("SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY 1, 2")).rows)
+            r << l[0].toString() + QLatin1Char('|') + l[1].toString() + QLatin1Char('|') + l[2].toString();
+        return r;
+    };
+    const QStringList tomadas = estatisticas();
+    EXPECT_TRUE(tomadas.contains(u("pessoal|pessoal.Primarykey|2000 1")))
+        << tomadas.join(QLatin1Char('\n')).toStdString();
+    db().analyze();
+    EXPECT_EQ(tomadas, estatisticas());
 }
 
 // The list reads the index alone and gives what the rows give: names in order, equal names in the

@@ -3,6 +3,7 @@
 #include "platform/dao/FileLayer.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <string>
@@ -20,6 +21,8 @@ struct Estado {
     std::string lentoTrecho;
     int leiturasAteParar = 0;
     int lentoMs = 0;
+    std::string morteFim;
+    qint64 mortePosicao = -1;
     int falhas = 0;
 };
 Estado estado;
@@ -69,7 +72,13 @@ int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
         std::this_thread::sleep_for(std::chrono::milliseconds(estado.lentoMs));
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
-const sqlite3_io_methods metodos = dao::FileLayer<real>::methods(fecha, nullptr, sincroniza, le);
+int escreve(sqlite3_file *f, const void *dados, int n, sqlite3_int64 posicao)
+{
+    if (posicao == estado.mortePosicao && terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.morteFim))
+        ::raise(SIGKILL);
+    return real(f)->pMethods->xWrite(real(f), dados, n, posicao);
+}
+const sqlite3_io_methods metodos = dao::FileLayer<real>::methods(fecha, escreve, sincroniza, le);
 
 int abre(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida)
 {
@@ -125,6 +134,12 @@ void DiscoComFalhas::falhaSync(const QString &fim, qint64 depoisDe)
     estado.syncFim = fim.toStdString();
     estado.syncDepoisDe = depoisDe;
     estado.syncArmado = true;
+}
+
+void DiscoComFalhas::morreAoEscrever(const QString &fim, qint64 posicao)
+{
+    estado.morteFim = fim.toStdString();
+    estado.mortePosicao = posicao;
 }
 
 void DiscoComFalhas::falhaAbertura(const QString &trecho) { estado.aberturaTrecho = trecho.toStdString(); }

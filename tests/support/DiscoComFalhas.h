@@ -21,6 +21,9 @@ public:
     // A disk that stalls: read number `leitura` (from 1) of the files whose path contains `trecho`
     // waits `ms` first.
     void paraNaLeitura(const QString &trecho, int leitura, int ms);
+    // The process dies at once (killed, as by a power cut or kill -9) when a write at `posicao` reaches
+    // a file whose name ends with `fim`: at 0 of a log, the moment its new header was about to go in.
+    void morreAoEscrever(const QString &fim, qint64 posicao);
     // How many armed faults have struck.
     int falhas() const;
 };

@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <sys/stat.h>
 #include <QTimer>
 #include <functional>
 
@@ -154,10 +155,14 @@ TEST_F(InicioTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
     EXPECT_EQ(banco.readAll(), antes);
     EXPECT_EQ(QFileInfo(arquivoBanco()).lastModified(), modificado);
 
-    // Once the other instance has gone, this one takes the folder.
+    // Once the other instance has gone, this one takes the folder; the lock names the machine, for the
+    // user alone to read.
     outra.unlock();
     EXPECT_TRUE(TravaPastaPrograma());
     EXPECT_FALSE(outra.tryLock(0));
+    struct stat trava {};
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(pastaPrograma()).filePath(u("korvandile.lock"))).constData(), &trava), 0);
+    EXPECT_EQ(trava.st_mode & 07777, 0600u);
 }
 
 TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAndTheOperators)

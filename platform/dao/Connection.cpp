@@ -1,0 +1,37 @@
+#include "Connection.h"
+
+#include "Collation.h"
+#include "LogRecord.h"
+
+#include <QFile>
+#include <sqlcipher/sqlite3.h>
+
+namespace dao {
+
+Connection openConnection(const QString &path, const QByteArray &key, int flags)
+{
+    Connection c;
+    sqlite3 *db = nullptr;
+    const auto fail = [&](Connection::Step step, int code) {
+        sqlite3_close_v2(db);
+        c.failedAt = step;
+        c.code = code;
+        return c;
+    };
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, recordingVfs());
+    if (rc != SQLITE_OK) return fail(Connection::Opened, rc);
+    if (!key.isEmpty() && (rc = sqlite3_key(db, key.constData(), int(key.size()))) != SQLITE_OK)
+        return fail(Connection::Keyed, rc);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    PtBrCollation::registerOn(db);
+    if ((rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(Connection::Read, rc);
+    // Every page read from the file is decrypted and checked: keep a school's working set in memory
+    // (32 MiB at most) instead of the engine's 2 MiB default. One sync per save, and the log's restart
+    // synced before anything goes into it.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    c.db = db;
+    return c;
+}
+
+}   // namespace dao

@@ -1,0 +1,184 @@
+// What the engine keeps beside a database file, looked at before the file is opened: whether each is
+// the file's own, whether the program can write it, and whether another program has the file open.
+#include "Database.h"
+
+#include "FileStart.h"
+#include "LogRecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dao {
+
+namespace {
+
+const QString kLog = QStringLiteral("-wal");
+const QString kIndex = QStringLiteral("-shm");
+const QString kJournal = QStringLiteral("-journal");
+
+QByteArray encoded(const QString &file) { return QFile::encodeName(file); }
+
+bool lstatOf(const QString &file, struct stat *st) { return ::lstat(encoded(file).constData(), st) == 0; }
+
+bool isLink(const QString &file)
+{
+    struct stat st {};
+    return lstatOf(file, &st) && S_ISLNK(st.st_mode);
+}
+
+bool lexists(const QString &file)
+{
+    struct stat st {};
+    return lstatOf(file, &st);
+}
+
+// The size of a plain file (not a link, not a folder); -1 for anything else.
+qint64 plainSize(const QString &file)
+{
+    struct stat st {};
+    return lstatOf(file, &st) && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+}
+
+// The engine locks a byte range of the database file far past its pages: every connection in log
+// mode holds a share of it for as long as it is open, and a connection in the middle of a save in
+// rollback mode holds it too. A lock there held by another process means that process has the file
+// open. (Only for a file nobody in this process has open: closing the descriptor drops this
+// process's own locks on it.)
+bool lockedByAnotherProcess(const QString &database)
+{
+    constexpr off_t kLockBytes = 0x40000000;
+    const int fd = ::open(encoded(database).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockBytes;
+    lock.l_len = 512;
+    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// A layer that shows the engine the database file alone: every other file is missing and cannot be
+// opened. It notes whether the engine asked for a log, which it does only for a file in log mode.
+struct Probe {
+    static sqlite3_vfs *lower() { return sqlite3_vfs_find("unix"); }
+    static thread_local bool logAsked;
+    static int open(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
+    {
+        if (!(flags & SQLITE_OPEN_MAIN_DB)) {
+            if (flags & SQLITE_OPEN_WAL) logAsked = true;
+            f->pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
+        return lower()->xOpen(lower(), name, f, flags, outFlags);
+    }
+    static int access(sqlite3_vfs *, const char *, int, int *result)
+    {
+        *result = 0;
+        return SQLITE_OK;
+    }
+    static const char *name()
+    {
+        static sqlite3_vfs vfs{};
+        static std::once_flag registered;
+        std::call_once(registered, [] {
+            vfs = *lower();
+            vfs.pNext = nullptr;
+            vfs.zName = "korvandile-sondagem";
+            vfs.xOpen = open;
+            vfs.xAccess = access;
+            sqlite3_vfs_register(&vfs, 0);
+        });
+        return vfs.zName;
+    }
+};
+thread_local bool Probe::logAsked = false;
+
+// Whether the file is provably still in rollback mode (a new file before its first switch to the
+// log, a file written by an older version): the engine reads its first page with `password` without
+// seeing anything beside it, and in log mode it would ask for the log. A file that does not open
+// with the password proves nothing.
+bool inRollbackMode(const QString &database, const QString &password)
+{
+    const QByteArray start = readFileStart(encoded(database), 20);
+    if (start.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return start.size() == 20 && start[18] == 1 && start[19] == 1;
+    sqlite3 *db = nullptr;
+    Probe::logAsked = false;
+    bool ok = sqlite3_open_v2(encoded(database).constData(), &db, SQLITE_OPEN_READONLY, Probe::name()) == SQLITE_OK;
+    const QByteArray key = password.toUtf8();
+    ok = ok && (key.isEmpty() || sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK) &&
+         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok && !Probe::logAsked;
+}
+
+}   // namespace
+
+bool Database::hasLog(const QString &path) { return plainSize(path + kLog) > 0; }
+
+bool Database::openElsewhere(const QString &path) { return lockedByAnotherProcess(path); }
+
+void Database::removeSideFiles(const QString &path)
+{
+    for (const QString &side : {kLog, kIndex, kJournal}) QFile::remove(path + side);
+    QFile::remove(logRecordPath(path));
+}
+
+QList<Database::UnusableSideFile> Database::unusableSideFiles(const QString &path)
+{
+    QList<UnusableSideFile> out;
+    for (const QString &side : {kLog, kIndex, logRecordPath(path).mid(path.size())}) {
+        const QString file = path + side;
+        struct stat st {};
+        if (!lstatOf(file, &st)) continue;
+        if (S_ISDIR(st.st_mode))
+            out.append({UnusableSideFile::Folder, QFileInfo(file).fileName()});
+        else if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, encoded(file).constData(), W_OK, AT_EACCESS) != 0)
+            out.append({UnusableSideFile::NotWritable, QFileInfo(file).fileName()});
+    }
+    return out;
+}
+
+QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const QString &password,
+                                                      const QDateTime &when, bool anyLog)
+{
+    QList<SideFile> out;
+    // What lies beside a file another program has open is that program's, in use: never moved.
+    if (lockedByAnotherProcess(path)) return out;
+    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    auto putAside = [&](const QString &side, SideFile::Kind kind) {
+        const QString from = path + side;
+        QString to = from + u'.' + stamp;
+        for (int n = 2; lexists(to); ++n) to = from + u'.' + stamp + u'-' + QString::number(n);
+        // Renaming a link moves the link, never what it points at.
+        if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
+            throw DaoError::make(errCannotOpenFile, from);
+        out.append({kind, QFileInfo(from).fileName(), to});
+    };
+    for (const QString &side : {kLog, kIndex, kJournal, logRecordPath(path).mid(path.size())})
+        if (isLink(path + side)) putAside(side, SideFile::Link);
+    if (hasLog(path)) {
+        if (!logIsOwn(path))
+            putAside(kLog, SideFile::ForeignLog);
+        else if (anyLog)
+            putAside(kLog, SideFile::UnsettledLog);
+    }
+    // The undo of a save cut short, which the engine would play into the file at its first read (unless
+    // its first byte is zero: a journal ended, which the engine leaves alone). The program's files are
+    // in log mode from their first opening, so a journal beside one is never its own; only a file
+    // still in rollback mode has one.
+    if (plainSize(path + kJournal) > 0 && readFileStart(encoded(path + kJournal), 1) != QByteArray(1, '\0') &&
+        !inRollbackMode(path, password))
+        putAside(kJournal, SideFile::ForeignLog);
+    return out;
+}
+
+}   // namespace dao

@@ -1,0 +1,52 @@
+// The planner statistics of a database file (sqlite_stat1), brought up to date on a thread and a
+// connection of their own: taking them reads every index of the file, seconds on a large school,
+// which nobody should wait for.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+struct sqlite3;
+
+namespace dao {
+
+// The row count of `table` when the statistics of the file open on `db` were last taken (0 when they
+// hold nothing for it); nothing when the file has never had statistics. Raises DaoError.
+std::optional<qint64> statisticsRowCount(sqlite3 *db, const QString &table);
+
+class StatisticsRefresher {
+public:
+    // Starts at once: on its own thread, opens `path` with `key` and, when the statistics could have
+    // gone stale (none were ever taken, or a table of `watched` now holds more than a quarter more or
+    // fewer rows than they say), takes them anew in reads that hold nobody up, then writes them in one
+    // short save. Other connections plan with them from their next statement. Every failure leaves the
+    // statistics as they were.
+    StatisticsRefresher(const QString &path, const QByteArray &key, const QStringList &watched);
+    // Stops a refresh under way, which then writes nothing, and ends the thread.
+    ~StatisticsRefresher();
+    StatisticsRefresher(const StatisticsRefresher &) = delete;
+    StatisticsRefresher &operator=(const StatisticsRefresher &) = delete;
+
+    // Returns once the refresh has ended.
+    void wait();
+    bool finished() const;
+
+private:
+    void run(const QString &path, const QByteArray &key, const QStringList &watched);
+
+    mutable std::mutex mutex_;   // guards db_ and finished_
+    std::condition_variable ended_;
+    sqlite3 *db_ = nullptr;   // the thread's connection while it is open
+    std::atomic<bool> stop_{false};
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+}   // namespace dao
