@@ -3,7 +3,9 @@
 #include "core/ExecutaTratador.h"
 #include "platform/dao/Collation.h"
 #include "platform/dao/Cursor.h"
+#include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/AosPoucos.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -19,10 +21,8 @@
 #include <QScreen>
 #include <QStringListModel>
 #include <QStyle>
-#include <QTimer>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <limits>
 
 namespace {
@@ -37,11 +37,7 @@ constexpr int esperaMs = 50;
 constexpr qint64 pedacoNs = 8'000'000;
 constexpr qsizetype pessoasPorLeitura = 2000;
 
-qint64 agoraNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using ui::agoraNs;
 
 }   // namespace
 
@@ -247,6 +243,16 @@ bool mesmoNome(const dao::PtBrCollation &colacao, QByteArrayView a, QByteArrayVi
     return a == b || colacao.compareUtf8(a.data(), int(a.size()), b.data(), int(b.size())) == 0;
 }
 
+// Whether the file has the index of names and numbers the name lists read: it is made by the layout
+// and at every start, but a file opened some other way may lack it.
+bool temIndiceDeNomes()
+{
+    return dao::Database::instance()
+               .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                       {QStringLiteral("pessoal_nome_matricula")})
+               .toLong() > 0;
+}
+
 }   // namespace
 
 // The people by name a piece at a time. Each piece is one walk of the index on (nome, matrícula)
@@ -373,18 +379,13 @@ public:
     }
 
 private:
-    // The query's start, through the index of names and numbers when the file has it: it is made
-    // by the layout and at every start, but a file opened some other way may lack it, and then the
-    // engine's own choice gives the same rows, only slower.
+    // The query's start, through the index of names and numbers when the file has it (see
+    // temIndiceDeNomes); without it the engine's own choice gives the same rows, only slower.
     QString selecao()
     {
         if (!indiceVisto_) {
             indiceVisto_ = true;
-            comIndice_ =
-                dao::Database::instance()
-                    .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                            {QStringLiteral("pessoal_nome_matricula")})
-                    .toLong() > 0;
+            comIndice_ = temIndiceDeNomes();
         }
         return QString::fromUtf8("SELECT \"nome\", \"matrícula\", rowid FROM \"pessoal\"") +
                (comIndice_ ? QStringLiteral(" INDEXED BY \"pessoal_nome_matricula\"") : QString());
@@ -402,6 +403,76 @@ LeitorPessoas LeitorPorNome(bool soAlunos)
     return LeitorPessoas([leitura](ListaDePessoas &l, qsizetype quantas) { return (*leitura)(l, quantas); },
                          [leitura](const QString &texto) { return leitura->procura(texto); });
 }
+
+namespace {
+
+// Walks the index of names and numbers a piece at a time, each piece from the name after the last
+// one's on (the other rows of that name are passed over: a page or so of them at the most), and so
+// reads every page of it into the connection's page cache, which keeps them (32 MiB: the index of a
+// school of 100,000 people takes some 7 MB). Nulls come first in the index, all together.
+class AntecipacaoDeNomes {
+public:
+    // Reads on until `ate`; false once the whole index has been read.
+    bool operator()(qint64 ate)
+    {
+        if (!comecou_) {
+            comecou_ = true;
+            if (!temIndiceDeNomes()) return false;
+        }
+        QString sql = QStringLiteral("SELECT \"nome\" FROM \"pessoal\" INDEXED BY \"pessoal_nome_matricula\"");
+        QList<dao::Variant> valores;
+        if (temUltimo_) {
+            sql += QStringLiteral(" WHERE \"nome\" > ?");
+            valores << QString::fromUtf8(ultimo_);
+        } else if (passouNulos_) {
+            sql += QStringLiteral(" WHERE \"nome\" IS NOT NULL");
+        }
+        sql += QStringLiteral(" ORDER BY \"nome\"");
+        dao::Cursor c(dao::Database::instance(), sql, valores);
+        // The clock is looked at every few rows: a page holds a dozen or more.
+        for (int k = 1; c.step(); ++k) {
+            if (k % 16 != 0 || agoraNs() < ate) continue;
+            const QByteArrayView nome = c.utf8(0);
+            if (nome.isNull()) {
+                passouNulos_ = true;
+            } else {
+                ultimo_ = nome.toByteArray();
+                temUltimo_ = true;
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool comecou_ = false, passouNulos_ = false, temUltimo_ = false;
+    QByteArray ultimo_;
+};
+
+QPointer<ui::AosPoucos> &antecipacao()
+{
+    static QPointer<ui::AosPoucos> a;
+    return a;
+}
+
+}   // namespace
+
+void AntecipaIndiceDeNomes(QObject *dono, int esperaMs, qint64 pedacoNs)
+{
+    if (AntecipandoIndiceDeNomes()) return;
+    antecipacao() = ui::AosPoucos::inicia(dono, esperaMs, pedacoNs, [leitura = AntecipacaoDeNomes()](qint64 ate) mutable {
+        // Nobody asked for this reading: a file closed or failing meanwhile ends it quietly, and
+        // the list that reads the index next meets the failure where its handler reports it.
+        try {
+            return dao::Database::instance().isOpen() && leitura(ate);
+        } catch (const dao::DaoError &) {
+            return false;
+        }
+    });
+    antecipacao()->terminaQuandoOUsuarioAgir();
+}
+
+bool AntecipandoIndiceDeNomes() { return antecipacao() && !antecipacao()->terminou(); }
 
 ListaDePessoas ListaInteira(const LeitorPessoas &leitor)
 {
@@ -433,7 +504,11 @@ ModeloPessoas::ModeloPessoas(LeitorPessoas leitor, QObject *dono) : QAbstractLis
     while (leitor_ && lista_.isEmpty())
         if (!leitor_(lista_, primeiroPedaco)) leitor_ = {};
     mostradas_ = lista_.size();
-    if (leitor_) QTimer::singleShot(esperaMs, this, &ModeloPessoas::proximoPedaco);
+    if (leitor_)
+        ui::AosPoucos::inicia(this, esperaMs, pedacoNs, [this](qint64 ate) {
+            le(ate);
+            return bool(leitor_);
+        });
 }
 
 void ModeloPessoas::le(qint64 ate)
@@ -455,12 +530,6 @@ void ModeloPessoas::le(qint64 ate)
         mostradas_ = lista_.size();
         endInsertRows();
     }
-}
-
-void ModeloPessoas::proximoPedaco()
-{
-    le(agoraNs() + pedacoNs);
-    if (leitor_) QTimer::singleShot(0, this, &ModeloPessoas::proximoPedaco);
 }
 
 void ModeloPessoas::completa() { le(std::numeric_limits<qint64>::max()); }

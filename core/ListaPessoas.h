@@ -98,6 +98,16 @@ ListaDePessoas PessoasPorNome(bool soAlunos);
 // key typed meanwhile is looked up in the same index, among the names it could begin.
 LeitorPessoas LeitorPorNome(bool soAlunos);
 
+// Once the program waits for the user (its main window painted), the index that PessoasPorNome and
+// LeitorPorNome read is read into the connection's page cache, `pedacoNs` at a time on the event
+// loop's turns from `esperaMs` on, so that the first list of everybody by name does not wait for its
+// pages to be read from the file and decrypted. It goes with `dono`, and ends for good at the user's
+// first key or click: it is work nobody asked for, and what the user asks for never waits behind it.
+// Nothing more happens while one is under way.
+void AntecipaIndiceDeNomes(QObject *dono, int esperaMs = 50, qint64 pedacoNs = 4'000'000);
+// Whether that reading is under way: begun or waiting to begin, neither done nor ended by the user.
+bool AntecipandoIndiceDeNomes();
+
 // The items of PessoasPorNome, in its order.
 QStringList ItensPorNome(bool soAlunos);
 
@@ -133,7 +143,6 @@ private:
     // Reads on until `ate` (a steady-clock time in ns) has passed or the list is whole, and shows
     // what was read.
     void le(qint64 ate);
-    void proximoPedaco();
     ListaDePessoas lista_;
     qsizetype mostradas_ = 0;   // the rows the views know of; the list may hold more, just read
     LeitorPessoas leitor_;      // empty once the list is whole

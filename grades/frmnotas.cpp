@@ -211,6 +211,9 @@ frmnotas::frmnotas()
 
     ui::Teclado::selecionaAoFocar(txtmatrícula);
     ui::Teclado::maiusculas(txtmatrícula);
+    // The blank the name box gets with the focus is selected however the focus came, a click
+    // included, so that the first key typed takes its place.
+    ui::Teclado::selecionaAoFocar(cbonome);
     ui::Teclado::maiusculas(cbonome);
     ordemTab();
 

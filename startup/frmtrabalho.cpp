@@ -28,6 +28,7 @@
 #include "startup/frmsobre2.h"
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
+#include "core/ListaPessoas.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -42,7 +43,9 @@
 namespace {
 
 // The blue client area. Every repaint brings the finance entries in line with the school type, so
-// a change made in a dialog shows as soon as the dialog closes over the window.
+// a change made in a dialog shows as soon as the dialog closes over the window. Once it is first on
+// the screen the program waits for the user: the index of names is read meanwhile, so that the
+// first list of everybody by name opens as fast as the later ones.
 class FundoTrabalho : public QWidget {
 public:
     using QWidget::QWidget;
@@ -52,7 +55,14 @@ protected:
     {
         AjustaMenusFinanceiros();
         QWidget::paintEvent(e);
+        if (!pintado_) {
+            pintado_ = true;
+            AntecipaIndiceDeNomes(window());
+        }
     }
+
+private:
+    bool pintado_ = false;
 };
 
 // Design height of the toolbar: the controls' tops count from under the menu bar, toolbar included.

@@ -23,12 +23,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -502,9 +505,24 @@ double msDesdeOInicioDoProcesso()
     return ok ? double(agoraNs() - inicio) / 1e6 : -1;
 }
 
+void esperaOUsuario()
+{
+    QEventLoop laco;
+    QTimer::singleShot(pausaDoUsuarioMs, &laco, &QEventLoop::quit);
+    laco.exec();
+    QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : &Form<frmtrabalho>();
+    for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent tecla(t, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(alvo, &tecla);
+    }
+}
+
 double primeiraAbertura(benchmark::State &state, const char *nome, const std::function<double()> &abreUmaVez)
 {
-    if (emProcessoNovo()) entregaFigura(abreUmaVez());
+    if (emProcessoNovo()) {
+        esperaOUsuario();
+        entregaFigura(abreUmaVez());
+    }
     // The library calls a benchmark several times while it settles the iterations: once is enough.
     static std::map<std::pair<std::string, int>, double> medidas;
     const int pessoas = int(state.range(0));

@@ -67,6 +67,12 @@ void mostraPintada(QWidget *janela);
 // comes up (the operator's password is not typed).
 void iniciaComoPrograma();
 
+// What a user does between the main window on the screen and the first window asked for: a look
+// at the screen and a reach for the menu, a second or so, while the program's event loop turns,
+// then the key that asks for the window (a Shift pressed here, which asks for nothing).
+constexpr int pausaDoUsuarioMs = 1000;
+void esperaOUsuario();
+
 // Runs this benchmark (`nome`, at the size of its argument) again in fresh processes, one per
 // iteration, each started from nothing on the same school and taken through the program's start-up
 // (abreEscola does that in such a process); `medida` then gives that process's figure in ms, which
@@ -84,8 +90,9 @@ double msDesdeOInicioDoProcesso();
 // the figure the resident memory after the last close (mem_MiB), the widgets still alive then
 // (widgets), and, at 100,000 people, the figure as a multiple of the same window's at 20,000
 // (vezes_20000, budget alvo_vezes). `nome` is the benchmark's own name (__func__): the first
-// opening after the program's start-up, in a fresh process, is timed by running it again there
-// (primeira_ms, the median of three processes; the budget is the same alvo_ms).
+// opening after the program's start-up and the user's pause (esperaOUsuario), in a fresh process, is
+// timed by running it again there (primeira_ms, the median of three processes; the budget is the
+// same alvo_ms).
 void registraAbertura(benchmark::State &state, const char *nome, double msPorAbertura);
 double primeiraAbertura(benchmark::State &state, const char *nome, const std::function<double()> &abreUmaVez);
 template <class Abre, class Fecha>

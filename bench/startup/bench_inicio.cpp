@@ -3,11 +3,28 @@
 // painted, each iteration a fresh process (the splash's opening of the database, the entry and
 // login windows, the main window; the password is not typed). Whatever a window leaves for the
 // program's start must not make this grow by more than it saves the window.
+//
+// Then what the program does while it waits for the user: the index of names read ahead
+// (AntecipaIndiceDeNomes), on a connection opened anew (its page cache holds nothing), timed from
+// its start to its end while the event loop turns, its wait after the main window's paint included.
+// The first windows' figures (primeira_ms) count on it being done within the user's pause before
+// them (the budget, bench::pausaDoUsuarioMs). Beside it: the longest the loop went without turning
+// meanwhile (parada_max_ms, budget alvo_parada_ms: one frame), the pages it read from the file
+// (paginas), and a whole list of everybody by name read after it: the pages that list still had to
+// read from the file (faltas, the most of any run: 0 when the cache kept the whole index) and its
+// time (lista_ms), beside the same list read on a connection opened anew (lista_fria_ms), medians.
 #include "bench/schema/EscolaGrande.h"
-
+#include "core/AbreBanco.h"
+#include "core/ListaPessoas.h"
 #include "platform/dao/Database.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -37,6 +54,89 @@ BENCHMARK(BM_InicioSemEstatisticas)
     ->Apply(bench::tamanhosEscola)
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The pages the connection has had to read from the file so far.
+int paginasLidas()
+{
+    int atual = 0, maximo = 0;
+    sqlite3_db_status(dao::Database::instance().handle(), SQLITE_DBSTATUS_CACHE_MISS, &atual, &maximo, 0);
+    return atual;
+}
+
+// The connection closed and opened again as the program opens it: nothing in its page cache.
+void reabre()
+{
+    dao::Database::instance().close();
+    AbreBanco();
+}
+
+// What one whole list of everybody by name costs now: its ms, and the pages it read from the file.
+std::pair<double, int> umaLista()
+{
+    const int antes = paginasLidas();
+    QElapsedTimer t;
+    t.start();
+    benchmark::DoNotOptimize(PessoasPorNome(false).size());
+    return {double(t.nsecsElapsed()) / 1e6, paginasLidas() - antes};
+}
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_LeituraAntecipada(benchmark::State &state)
+{
+    constexpr double paradaMaximaMs = 16;   // one frame at 60 Hz
+    bench::alvo(state, bench::pausaDoUsuarioMs);
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    double paradaMax = 0;
+    std::vector<double> listasFrias, listas;
+    int paginas = 0, faltas = 0;
+    for (auto _ : state) {
+        reabre();
+        listasFrias.push_back(umaLista().first);
+        reabre();
+        const int antes = paginasLidas();
+        // A timer that wants to run every millisecond: the gap between two of its turns is how long
+        // the loop was kept from them.
+        QEventLoop laco;
+        QTimer tique;
+        tique.setTimerType(Qt::PreciseTimer);
+        tique.setInterval(1);
+        QElapsedTimer total, desde;
+        QObject::connect(&tique, &QTimer::timeout, [&] {
+            paradaMax = std::max(paradaMax, double(desde.nsecsElapsed()) / 1e6);
+            desde.restart();
+            if (!AntecipandoIndiceDeNomes() || total.elapsed() > 60000) laco.quit();
+        });
+        QObject dono;
+        total.start();
+        desde.start();
+        AntecipaIndiceDeNomes(&dono);
+        tique.start();
+        laco.exec();
+        state.SetIterationTime(double(total.nsecsElapsed()) / 1e9);
+        if (AntecipandoIndiceDeNomes()) state.SkipWithError("a leitura antecipada não terminou");
+        paginas = paginasLidas() - antes;
+        const auto [ms, faltou] = umaLista();
+        listas.push_back(ms);
+        faltas = std::max(faltas, faltou);
+    }
+    state.counters["parada_max_ms"] = paradaMax;
+    state.counters["alvo_parada_ms"] = paradaMaximaMs;
+    state.counters["paginas"] = paginas;
+    state.counters["faltas"] = faltas;
+    state.counters["lista_ms"] = mediana(listas);
+    state.counters["lista_fria_ms"] = mediana(listasFrias);
+}
+BENCHMARK(BM_LeituraAntecipada)
+    ->Apply(bench::tamanhosEscola)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }   // namespace

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -13,6 +14,7 @@
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -245,6 +247,69 @@ TEST_F(AmbienteTeste, TeclaNaListaDePessoasRespondidaAntesDoRestoComoNaListaInte
                 EXPECT_EQ(d.texto.toStdString(), completadoNaListaInteira(inteira, teclas).toStdString());
                 EXPECT_FALSE(d.listaLida);
             }
+        }
+    }
+}
+
+// The pages the connection has read from the file so far.
+int paginasLidasDoArquivo()
+{
+    int atual = 0, maximo = 0;
+    sqlite3_db_status(dao::Database::instance().handle(), SQLITE_DBSTATUS_CACHE_MISS, &atual, &maximo, 0);
+    return atual;
+}
+
+// The pages a whole list of everybody by name still has to read from the file.
+int paginasQueAListaLe()
+{
+    const int antes = paginasLidasDoArquivo();
+    EXPECT_EQ(PessoasPorNome(false).size(), 3010);
+    return paginasLidasDoArquivo() - antes;
+}
+
+// The index of names read while the program waits for the user, a short piece on each turn of the
+// event loop, Nulls and names repeated across pieces included: then a whole list of everybody by
+// name reads nothing more from the file. The user's first key ends that reading at once, and the
+// list then reads what was left.
+TEST_F(AmbienteTeste, IndiceDeNomesLidoEnquantoOProgramaEspera)
+{
+    abreEscolaComOperador();
+    db().execute(u("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3009) "
+                   "INSERT INTO pessoal (\"matrícula\", nome) "
+                   "SELECT printf('A2024-%05d', i), CASE WHEN i < 10 THEN NULL "
+                   "ELSE printf('PESSOA DE NOME COMPRIDO %04d', (i * 7919) % 1500) END FROM n"));
+    const auto reabre = [this] {
+        db().close();
+        return !abreBanco();
+    };
+    ASSERT_TRUE(reabre());
+    const int fria = paginasQueAListaLe();
+    ASSERT_GT(fria, 50);
+
+    for (bool usuarioTecla : {false, true}) {
+        SCOPED_TRACE(usuarioTecla ? "uma tecla no meio" : "até o fim");
+        ASSERT_TRUE(reabre());
+        QObject dono;
+        AntecipaIndiceDeNomes(&dono, 0, 20'000);   // pieces of 20 µs: many turns
+        EXPECT_TRUE(AntecipandoIndiceDeNomes());
+        int turnos = 0;
+        while (AntecipandoIndiceDeNomes() && turnos < 100'000) {
+            QCoreApplication::processEvents();
+            if (usuarioTecla && ++turnos == 3) {
+                QWidget alvo;
+                QKeyEvent tecla(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u("a"));
+                QCoreApplication::sendEvent(&alvo, &tecla);
+                EXPECT_FALSE(AntecipandoIndiceDeNomes());
+            } else if (!usuarioTecla) {
+                ++turnos;
+            }
+        }
+        EXPECT_FALSE(AntecipandoIndiceDeNomes());
+        if (usuarioTecla) {
+            EXPECT_GT(paginasQueAListaLe(), fria / 2);
+        } else {
+            EXPECT_GT(turnos, 3);
+            EXPECT_EQ(paginasQueAListaLe(), 0);
         }
     }
 }

@@ -74,16 +74,14 @@ TEST_F(FixtureNotas, EnterNaMatriculaLocalizaComoBotaoPadrao)
     EXPECT_FALSE(f.cmdlocalizar->isEnabled());
 }
 
-// Typed into the box, a name completes to the item of the list that begins with it,
+// Typed into the box after a click into it, a name completes to the item of the list that begins with it,
 // as in the other windows that pick a person by name, and is found by its number; a name that no
 // item begins with stays as typed and gives the typing error.
 TEST_F(FixtureNotas, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
 {
     auto &f = janela();
     ativaJanela(f);
-    ASSERT_TRUE(f.cmdlocalizar->hasFocus());
-    QTest::keyClick(f.cmdlocalizar, Qt::Key_Tab);
-    QTest::keyClick(f.CmdVoltar, Qt::Key_Tab);
+    mouse(QTest::MouseClick, f.cbonome->lineEdit());
     ASSERT_TRUE(f.cbonome->hasFocus());
     digita(f.cbonome, u("mar"));
     EXPECT_EQ(f.cbonome->currentText(), f.cbonome->itemText(2));   // "MARIA SILVA", then its number
@@ -93,7 +91,7 @@ TEST_F(FixtureNotas, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
     COM_CAIXAS(f.cmdlocalizar_Click());
     EXPECT_TRUE(f.linhaMostrada(1));
 
-    QTest::keyClick(f.txtmatrícula, Qt::Key_Backtab, Qt::ShiftModifier);
+    mouse(QTest::MouseClick, f.cbonome->lineEdit());
     ASSERT_TRUE(f.cbonome->hasFocus());
     digita(f.cbonome, u("mário"));
     EXPECT_EQ(f.cbonome->currentText(), u("MÁRIO"));

@@ -6,6 +6,7 @@
 #include "platform/ui/CaixaMascara.h"
 #include "registration/frmcadastraaluno.h"
 #include "tests/support/CaixasReaisComTecla.h"
+#include "tests/support/Digita.h"
 #include "tests/support/EventosReais.h"
 
 #include <QApplication>
@@ -24,16 +25,6 @@
 #include <QTest>
 
 namespace {
-
-// Types the text key by key, accented letters included.
-void digita(QWidget *w, const QString &texto)
-{
-    for (QChar c : texto) {
-        const Qt::Key k = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Press, w, k, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, k, QString(c), Qt::NoModifier);
-    }
-}
 
 class JanelaCadastro : public FixtureCadastro {
 protected:

@@ -19,6 +19,7 @@
 #include "reports/frmdata.h"
 #include "reports/frmexcel_proced.h"
 #include "core/Globais.h"
+#include "core/ListaPessoas.h"
 #include "startup/frmempresa.h"
 #include "startup/frmlogin.h"
 #include "startup/frmoperador.h"
@@ -39,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -709,6 +711,34 @@ TEST_F(PrincipalTest, NewOperatorIsToldAMissingRightBeforeAnyWindowOpens)
     });
     COM_CAIXAS(entrada(u("mnuincluircurso"))->trigger());
     EXPECT_TRUE(abriu);
+}
+
+
+// Once it is on the screen the main window waits for the user, and meanwhile the index of names is
+// read: the first list of everybody by name then reads nothing from the file.
+TEST_F(PrincipalTest, OnceOnTheScreenTheNameIndexIsReadWhileTheUserLooks)
+{
+    ASSERT_FALSE(abreBanco());
+    db().execute(u("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                   "INSERT INTO pessoal (\"matrícula\", nome) SELECT printf('A2024-%05d', i), "
+                   "printf('PESSOA DE NOME COMPRIDO %04d', (i * 7919) % 2000) FROM n"));
+    db().close();
+    ASSERT_FALSE(abreBanco());   // nothing of the index in the connection's cache
+    const auto lidas = [] {
+        int atual = 0, maximo = 0;
+        sqlite3_db_status(dao::Database::instance().handle(), SQLITE_DBSTATUS_CACHE_MISS, &atual, &maximo, 0);
+        return atual;
+    };
+    janela().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela()));
+    bool comecou = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        comecou = comecou || AntecipandoIndiceDeNomes();
+        return comecou && !AntecipandoIndiceDeNomes();
+    }));
+    const int antes = lidas();
+    EXPECT_EQ(PessoasPorNome(false).size(), 2000);
+    EXPECT_EQ(lidas() - antes, 0);
 }
 
 } // namespace
