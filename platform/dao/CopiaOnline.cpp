@@ -102,14 +102,7 @@ struct ArquivoContado {
 
 sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<ArquivoContado *>(f)->real; }
 
-int fechaContado(sqlite3_file *f)
-{
-    auto *p = reinterpret_cast<ArquivoContado *>(f);
-    const int rc = p->real->pMethods->xClose(p->real);
-    sqlite3_free(p->real);
-    p->real = nullptr;
-    return rc;
-}
+int fechaContado(sqlite3_file *f) { return closeBeneath(reinterpret_cast<ArquivoContado *>(f)->real); }
 
 int leContado(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 {
