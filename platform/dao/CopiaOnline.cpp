@@ -102,14 +102,7 @@ struct ArquivoContado {
 
 sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<ArquivoContado *>(f)->real; }
 
-int fechaContado(sqlite3_file *f)
-{
-    auto *p = reinterpret_cast<ArquivoContado *>(f);
-    const int rc = p->real->pMethods->xClose(p->real);
-    sqlite3_free(p->real);
-    p->real = nullptr;
-    return rc;
-}
+int fechaContado(sqlite3_file *f) { return closeBeneath(reinterpret_cast<ArquivoContado *>(f)->real); }
 
 int leContado(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 {
@@ -245,27 +238,13 @@ bool tabelaComCampos(const EsquemaDoArquivo::Objeto &o)
 {
     return o.tipo == QLatin1String("table") && !o.nome.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
 }
-}   // namespace
 
-EsquemaDoArquivo leEsquema(Database &db)
+// The layout of the database open on the connection `db`; a failure raises DaoError naming `arquivo`.
+EsquemaDoArquivo leEsquema(sqlite3 *db, const QString &arquivo)
 {
-    EsquemaDoArquivo e;
-    for (const auto &o :
-         db.select(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid")).rows) {
-        e.objetos.append({o[0].toString(), o[1].toString(), o[2].toString(), o[3].toString()});
-        if (tabelaComCampos(e.objetos.last())) e.campos.insert(e.objetos.last().nome, db.fields(e.objetos.last().nome));
-    }
-    return e;
-}
-
-EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha)
-{
-    Fecha c;
-    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY))
-        throw DaoError::make(errCannotOpenFile, arquivo);
     sqlite3_stmt *st = nullptr;
-    int rc = sqlite3_prepare_v2(c.db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid", -1, &st,
-                                nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid", -1, &st, nullptr);
     EsquemaDoArquivo e;
     auto texto = [&st](int col) {
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
@@ -274,13 +253,24 @@ EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha)
     if (rc == SQLITE_OK)
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) e.objetos.append({texto(0), texto(1), texto(2), texto(3)});
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) SqlValue::raise(c.db, rc, arquivo);
+    if (rc != SQLITE_DONE) SqlValue::raise(db, rc, arquivo);
     for (const auto &o : std::as_const(e.objetos))
         if (tabelaComCampos(o)) {
-            const auto tabela = TableSchema::load(c.db, o.nome);
+            const auto tabela = TableSchema::load(db, o.nome);
             e.campos.insert(o.nome, QList<FieldDef>(tabela->columns.begin(), tabela->columns.end()));
         }
     return e;
+}
+}   // namespace
+
+EsquemaDoArquivo leEsquema(Database &db) { return leEsquema(db.impl().conn(), QString()); }
+
+EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha)
+{
+    Fecha c;
+    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY))
+        throw DaoError::make(errCannotOpenFile, arquivo);
+    return leEsquema(c.db, arquivo);
 }
 
 QStringList verificaEstrutura(const QString &arquivo, const QString &senha)

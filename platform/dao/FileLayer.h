@@ -60,6 +60,15 @@ inline int openBeneath(sqlite3_vfs *low, const char *name, sqlite3_file **real, 
     return SQLITE_OK;
 }
 
+// Closes a file opened by openBeneath and frees it; gives the close's code.
+inline int closeBeneath(sqlite3_file *&real)
+{
+    const int rc = real->pMethods->xClose(real);
+    sqlite3_free(real);
+    real = nullptr;
+    return rc;
+}
+
 template <sqlite3_file *(*Lower)(sqlite3_file *)>
 struct FileLayer {
     using Close = int (*)(sqlite3_file *);

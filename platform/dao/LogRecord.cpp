@@ -90,24 +90,19 @@ sqlite3_vfs *lower() { return sqlite3_vfs_find(nullptr); }
 // connections hold on the file, which the engine's layer keeps. False when it cannot be read.
 bool readFirstPage(const QByteArray &database, int pageSize, QByteArray *page)
 {
-    sqlite3_vfs *low = lower();
-    auto *f = static_cast<sqlite3_file *>(sqlite3_malloc(low->szOsFile));
-    if (!f) return false;
-    std::memset(f, 0, size_t(low->szOsFile));
+    sqlite3_file *f = nullptr;
     // A database's name is followed by its parameters, none here.
     const QByteArray name = database + QByteArray(2, '\0');
     int outFlags = 0;
-    bool ok =
-        low->xOpen(low, name.constData(), f, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &outFlags) == SQLITE_OK &&
-        f->pMethods;
+    if (openBeneath(lower(), name.constData(), &f, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &outFlags) != SQLITE_OK)
+        return false;
     sqlite3_int64 size = 0;
-    ok = ok && f->pMethods->xFileSize(f, &size) == SQLITE_OK;
+    bool ok = f->pMethods->xFileSize(f, &size) == SQLITE_OK;
     if (ok) {
         page->resize(qsizetype(std::min<sqlite3_int64>(size, pageSize)));
         ok = page->isEmpty() || f->pMethods->xRead(f, page->data(), int(page->size()), 0) == SQLITE_OK;
     }
-    if (f->pMethods) f->pMethods->xClose(f);
-    sqlite3_free(f);
+    closeBeneath(f);
     return ok;
 }
 
@@ -151,11 +146,9 @@ sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; 
 int fileClose(sqlite3_file *f)
 {
     auto *p = reinterpret_cast<File *>(f);
-    const int rc = p->real->pMethods->xClose(p->real);
-    sqlite3_free(p->real);
+    const int rc = closeBeneath(p->real);
     sqlite3_free(p->record);
     sqlite3_free(p->database);
-    p->real = nullptr;
     p->record = nullptr;
     p->database = nullptr;
     return rc;

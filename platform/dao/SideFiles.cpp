@@ -21,6 +21,7 @@ namespace {
 const QString kLog = QStringLiteral("-wal");
 const QString kIndex = QStringLiteral("-shm");
 const QString kJournal = QStringLiteral("-journal");
+const QString kRecord = logRecordPath(QString());   // the log's record
 
 QByteArray encoded(const QString &file) { return QFile::encodeName(file); }
 
@@ -128,14 +129,13 @@ bool Database::openElsewhere(const QString &path) { return lockedByAnotherProces
 
 void Database::removeSideFiles(const QString &path)
 {
-    for (const QString &side : {kLog, kIndex, kJournal}) QFile::remove(path + side);
-    QFile::remove(logRecordPath(path));
+    for (const QString &side : {kLog, kIndex, kJournal, kRecord}) QFile::remove(path + side);
 }
 
 QList<Database::UnusableSideFile> Database::unusableSideFiles(const QString &path)
 {
     QList<UnusableSideFile> out;
-    for (const QString &side : {kLog, kIndex, logRecordPath(path).mid(path.size())}) {
+    for (const QString &side : {kLog, kIndex, kRecord}) {
         const QString file = path + side;
         struct stat st {};
         if (!lstatOf(file, &st)) continue;
@@ -163,7 +163,7 @@ QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const
             throw DaoError::make(errCannotOpenFile, from);
         out.append({kind, QFileInfo(from).fileName(), to});
     };
-    for (const QString &side : {kLog, kIndex, kJournal, logRecordPath(path).mid(path.size())})
+    for (const QString &side : {kLog, kIndex, kJournal, kRecord})
         if (isLink(path + side)) putAside(side, SideFile::Link);
     if (hasLog(path)) {
         if (!logIsOwn(path))
