@@ -180,9 +180,8 @@ const QStringList &tabelasDaEscola()
     return tabelas;
 }
 
-EstadoBanco examinaBanco(dao::Database &db, Exame exame, QStringList *diferencas)
+EstadoBanco examinaBanco(dao::Database &db)
 {
-    if (exame == Exame::Substituicao) return examinaEsquema(dao::leEsquema(db), diferencas);
     for (const QString &t : tabelasDaEscola())
         if (!db.tableExists(t))
             return EstadoBanco::Estranho;
@@ -207,7 +206,7 @@ bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &se
     // Closed however the look ends: a connection left open would be taken for the school's.
     auto examina = [&] {
         try {
-            const bool daEscola = examinaBanco(db, Exame::Abertura) == EstadoBanco::DaEscola;
+            const bool daEscola = examinaBanco(db) == EstadoBanco::DaEscola;
             if (!daEscola) db.close();
             return daEscola;
         } catch (...) {
