@@ -178,6 +178,13 @@ QString trazEConfere(const QString &arquivo, const QString &nome, const QString 
     return novo;
 }
 
+// Renames `de` to `para` within one file system, replacing what is there; false with errno set when
+// it cannot.
+bool renomeia(const QString &de, const QString &para)
+{
+    return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
+}
+
 // Copies `de` to `para` and syncs it, off the window's thread; 0, or the system's error.
 int copiaSincronizada(const QString &de, const QString &para)
 {
@@ -528,20 +535,17 @@ void frmCompactador::restaura(const QString &arquivo)
     const QString velho = QDir(temporaria.path()).filePath(n("anterior"));
     bool guardouVelho = false;
     auto poeDeVolta = [&] {
-        if (guardouVelho) std::rename(QFile::encodeName(velho).constData(), QFile::encodeName(anterior).constData());
+        if (guardouVelho) renomeia(velho, anterior);
     };
     if (!atual.isEmpty() && QFileInfo(atual).isFile()) {
-        guardouVelho = QFileInfo(anterior).isFile() &&
-                       std::rename(QFile::encodeName(anterior).constData(), QFile::encodeName(velho).constData()) == 0;
+        guardouVelho = QFileInfo(anterior).isFile() && renomeia(anterior, velho);
         const QString temporario = anterior + n(".tmp");
         QFile::remove(temporario);
         int erro =
             ::link(QFile::encodeName(atual).constData(), QFile::encodeName(temporario).constData()) == 0 ? 0 : errno;
         if (erro == EPERM || erro == EOPNOTSUPP || erro == EMLINK)
             erro = foraDaJanela([&] { return copiaSincronizada(atual, temporario); });
-        if (erro == 0 &&
-            std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(anterior).constData()) != 0)
-            erro = errno;
+        if (erro == 0 && !renomeia(temporario, anterior)) erro = errno;
         if (erro != 0) {
             QFile::remove(temporario);
             poeDeVolta();
@@ -554,7 +558,7 @@ void frmCompactador::restaura(const QString &arquivo)
 
     // The school's data: for this user only.
     QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(alvo).constData()) != 0) {
+    if (!renomeia(novo, alvo)) {
         const int erro = errno;
         poeDeVolta();
         throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
@@ -565,8 +569,7 @@ void frmCompactador::restaura(const QString &arquivo)
     for (const QString &outro : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
         for (const char *lado : {"", "-wal", "-shm", "-journal"})
             if (outro != nome + n(lado) && outro.compare(nome + n(lado), Qt::CaseInsensitive) == 0)
-                std::rename(QFile::encodeName(QDir(pasta).filePath(outro)).constData(),
-                            QFile::encodeName(QDir(temporaria.path()).filePath(outro)).constData());
+                renomeia(QDir(pasta).filePath(outro), QDir(temporaria.path()).filePath(outro));
 }
 
 void RegistraJanelaBackup()

@@ -21,18 +21,6 @@ namespace {
 
 QPointer<QLineEdit> caixaDeProgresso;
 
-void avisa(const archive::Progresso &p)
-{
-    QLineEdit *caixa = caixaDeProgresso;
-    if (!caixa) return;
-    // Work done off the window's thread reaches the box through the window's own event loop.
-    if (caixa->thread() != QThread::currentThread())
-        QMetaObject::invokeMethod(
-            caixa, [caixa, registro = RegistroProgresso(p)] { caixa->setText(registro); }, Qt::QueuedConnection);
-    else
-        caixa->setText(RegistroProgresso(p));
-}
-
 // A number read from the start of a text: blanks skipped, sign, digits, one decimal point; reading
 // stops at the first character that cannot go on; nothing readable is 0. Rounded to even like the
 // old integer conversion, and kept inside 16 bits.
@@ -73,7 +61,7 @@ void IniciaZip(QWidget *, QLineEdit *caixaProgresso)
 
 void CompactaArquivo(const QString &arquivoZip, const QString &origem)
 {
-    archive::compacta(arquivoZip, {origem}, 3, avisa);
+    archive::compacta(arquivoZip, {origem}, 3, AvisaProgresso);
 }
 
 const char *const msgCopiaDanificada =
@@ -114,7 +102,7 @@ bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &
         arquivoZip, {copia.arquivo()}, 0,
         [&banco](archive::Progresso p) {
             p.arquivo = banco;
-            avisa(p);
+            AvisaProgresso(p);
         },
         [&verificacao] { return verificacao.get(); });
 }
@@ -122,10 +110,20 @@ bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &
 QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino,
                                const archive::ConfereInicio &confere)
 {
-    return archive::extrai(arquivoZip, permitidos, destino, avisa, confere);
+    return archive::extrai(arquivoZip, permitidos, destino, AvisaProgresso, confere);
 }
 
-void AvisaProgresso(const archive::Progresso &p) { avisa(p); }
+void AvisaProgresso(const archive::Progresso &p)
+{
+    QLineEdit *caixa = caixaDeProgresso;
+    if (!caixa) return;
+    // Work done off the window's thread reaches the box through the window's own event loop.
+    if (caixa->thread() != QThread::currentThread())
+        QMetaObject::invokeMethod(
+            caixa, [caixa, registro = RegistroProgresso(p)] { caixa->setText(registro); }, Qt::QueuedConnection);
+    else
+        caixa->setText(RegistroProgresso(p));
+}
 
 QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta)
 {

@@ -58,7 +58,7 @@ bool mesmoCampo(const dao::FieldDef &a, const dao::FieldDef &b)
 // A field whose definition is not the latest layout's, but one an older version made and an upgrade
 // step still converts: the transcript and slip tables as first created, and the columns a step
 // makes again whatever they held before.
-bool definicaoAntiga(const QString &tabela, const dao::FieldDef &campo, const QList<dao::FieldDef> &doArquivo)
+bool definicaoAntiga(const QString &tabela, const dao::FieldDef &campo, const QStringList &doArquivo)
 {
     auto e = [&](const char *t) { return tabela.compare(QString::fromUtf8(t), Qt::CaseInsensitive) == 0; };
     auto chamado = [&](const QString &nome) { return campo.name.compare(nome, Qt::CaseInsensitive) == 0; };
@@ -70,16 +70,14 @@ bool definicaoAntiga(const QString &tabela, const dao::FieldDef &campo, const QL
     if (e("financeira") && nomes(colunasFinanceiraTaxas()).contains(campo.name, Qt::CaseInsensitive)) return true;
     // The people table before its conversion, which runs while either of these two is missing.
     if (e("pessoal") && (chamado(QStringLiteral("nascimento")) || chamado(QString::fromUtf8("numero_no_diário")) ||
-                         chamado(QString::fromUtf8("mudança_de_turma")))) {
-        const QStringList campos = nomes(doArquivo);
-        return !campos.contains(QStringLiteral("nascimento_ant"), Qt::CaseInsensitive) ||
-               !campos.contains(QString::fromUtf8("numero_no_diário"), Qt::CaseInsensitive);
-    }
+                         chamado(QString::fromUtf8("mudança_de_turma"))))
+        return !doArquivo.contains(QStringLiteral("nascimento_ant"), Qt::CaseInsensitive) ||
+               !doArquivo.contains(QString::fromUtf8("numero_no_diário"), Qt::CaseInsensitive);
     return false;
 }
 
 // The indexes of the layouts that a start makes when they are missing.
-bool passoCriaIndice(const QString &tabela, const QString &indice, const QList<dao::FieldDef> &doArquivo)
+bool passoCriaIndice(const QString &tabela, const QString &indice, const QStringList &doArquivo)
 {
     auto e = [&](const QString &t, const QString &i) {
         return tabela.compare(t, Qt::CaseInsensitive) == 0 && indice.compare(i, Qt::CaseInsensitive) == 0;
@@ -89,7 +87,7 @@ bool passoCriaIndice(const QString &tabela, const QString &indice, const QList<d
         return true;
     // The transcript's key is made again by the step that widens it.
     return e(QStringLiteral("historico"), QStringLiteral("Primarykey")) &&
-           !nomes(doArquivo).contains(QStringLiteral("operador"), Qt::CaseInsensitive);
+           !doArquivo.contains(QStringLiteral("operador"), Qt::CaseInsensitive);
 }
 
 QString aspas(const QString &nome) { return u'"' + nome + u'"'; }
@@ -123,22 +121,23 @@ QStringList diferencasDoEsquema(const dao::EsquemaDoArquivo &esquema)
 
     for (const auto &[layout, tabela] : std::as_const(tabelas)) {
         const QList<dao::FieldDef> campos = esquema.campos.value(tabela);
+        const QStringList doArquivo = nomes(campos);
         for (const auto &c : campos) {
             const dao::FieldDef *l = layout->campo(c.name);
             if (!l)
                 d << QString::fromUtf8("o campo %1 da tabela %2 não é do programa").arg(aspas(c.name), aspas(tabela));
-            else if (!mesmoCampo(*l, c) && !definicaoAntiga(tabela, c, campos))
+            else if (!mesmoCampo(*l, c) && !definicaoAntiga(tabela, c, doArquivo))
                 d << QString::fromUtf8("o campo %1 da tabela %2 é de outro tipo").arg(aspas(c.name), aspas(tabela));
         }
         for (const auto &l : layout->campos)
-            if (!nomes(campos).contains(l.name, Qt::CaseInsensitive) && !passoAcrescenta(tabela, l.name))
+            if (!doArquivo.contains(l.name, Qt::CaseInsensitive) && !passoAcrescenta(tabela, l.name))
                 d << QString::fromUtf8("falta o campo %1 na tabela %2").arg(aspas(l.name), aspas(tabela));
         // Each index of its layout as the program makes it: on its one field, in the file's spelling.
         for (const auto &i : layout->indices) {
             const QString nome = tabela + u'.' + i.name;
             const auto feito = indices.constFind(nome.toLower());
             if (feito == indices.constEnd()) {
-                if (!passoCriaIndice(tabela, i.name, campos))
+                if (!passoCriaIndice(tabela, i.name, doArquivo))
                     d << QString::fromUtf8("falta o índice %1 na tabela %2").arg(aspas(i.name), aspas(tabela));
                 continue;
             }
@@ -181,9 +180,8 @@ const QStringList &tabelasDaEscola()
     return tabelas;
 }
 
-EstadoBanco examinaBanco(dao::Database &db, Exame exame, QStringList *diferencas)
+EstadoBanco examinaBanco(dao::Database &db)
 {
-    if (exame == Exame::Substituicao) return examinaEsquema(dao::leEsquema(db), diferencas);
     for (const QString &t : tabelasDaEscola())
         if (!db.tableExists(t))
             return EstadoBanco::Estranho;
@@ -208,7 +206,7 @@ bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &se
     // Closed however the look ends: a connection left open would be taken for the school's.
     auto examina = [&] {
         try {
-            const bool daEscola = examinaBanco(db, Exame::Abertura) == EstadoBanco::DaEscola;
+            const bool daEscola = examinaBanco(db) == EstadoBanco::DaEscola;
             if (!daEscola) db.close();
             return daEscola;
         } catch (...) {

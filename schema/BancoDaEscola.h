@@ -22,21 +22,16 @@ enum class EstadoBanco {
     Alterado,   // the school's tables, but with something no version of the program makes
 };
 
-enum class Exame {
-    Abertura,       // at every start: the school's tables are there
-    Substituicao,   // a file about to take the school's place (a restore): nothing but the program's own
-};
-
-// Examines the database open on `db`; an error reading the file's layout is raised to the caller.
-// For a file about to take the school's place its schema must be the program's own, as the
-// layouts give it or as an older version left it for the upgrade steps to take: only the program's
-// tables, their fields of their types, their indexes and the indexes the program adds, and no
-// trigger or view (the program makes none, and a trigger would run at the next save). What else it
-// finds goes into `diferencas`, in words, and the file is Alterado. (The engine's full check of the
-// file, which reads all of it, is dao::verificaIntegridade's.)
-EstadoBanco examinaBanco(dao::Database &db, Exame exame, QStringList *diferencas = nullptr);
-// The same examination for a file about to take the school's place, on its layout read apart
-// (dao::leEsquema), so that it needs no connection and may run on another thread.
+// Examines the database open on `db`, as every start does: the school's tables are there. An error
+// reading the file's table list is raised to the caller.
+EstadoBanco examinaBanco(dao::Database &db);
+// Examines a file about to take the school's place (a restore), on its layout read apart
+// (dao::leEsquema), so that it needs no connection and may run on another thread. Its schema must
+// be the program's own, as the layouts give it or as an older version left it for the upgrade steps
+// to take: only the program's tables, their fields of their types, their indexes and the indexes
+// the program adds, and no trigger or view (the program makes none, and a trigger would run at the
+// next save). What else it finds goes into `diferencas`, in words, and the file is Alterado. (The
+// engine's full check of the file, which reads all of it, is dao::verificaIntegridade's.)
 EstadoBanco examinaEsquema(const dao::EsquemaDoArquivo &esquema, QStringList *diferencas = nullptr);
 
 // Opens `arquivo` on `db`, ready for the program's saves, when it holds the school's tables; otherwise

@@ -17,31 +17,13 @@ const IndiceForaDosLayouts &indice(const QString &nome)
     Q_UNREACHABLE();
 }
 
-void criaSeFaltar(dao::Database &db, const IndiceForaDosLayouts &i) { db.execute(i.sql(true)); }
-
-// The class windows find the people of a class by their class name as compared trimmed; without
-// this index each such look-up would read every person. It lives outside the table layouts (an
-// expression, not a field), so the program's own index lists never show it, and making it needs
-// no restart: nothing of the program sees it but the engine's planner. The reports of one class
-// compare the name as stored, in the texts' order, and read the class through the second one.
-void garanteIndicesDaTurma(dao::Database &db)
+// The indexes outside the layouts that need no more than to be made where they are missing; making
+// them needs no restart, as nothing of the program sees them but the engine's planner. A unique one
+// has its own step, which first takes away the rows it would refuse.
+void garanteIndicesForaDosLayouts(dao::Database &db)
 {
-    if (!db.tableExists(QStringLiteral("pessoal"))) return;
-    criaSeFaltar(db, indice(QStringLiteral("pessoal_turma_aparada")));
-    criaSeFaltar(db, indice(QStringLiteral("pessoal_turma")));
-}
-
-// The windows that list every person by name read the name and the number from this index alone,
-// never the wide rows (see core/ListaPessoas.h); the transcript window lists its students, by
-// number, from the second, and looks a typed name up in the third while it reads them. Like the
-// index above, they live outside the layouts.
-void garanteIndicesDasListas(dao::Database &db)
-{
-    if (db.tableExists(QStringLiteral("pessoal"))) criaSeFaltar(db, indice(QStringLiteral("pessoal_nome_matricula")));
-    if (db.tableExists(QStringLiteral("historico"))) {
-        criaSeFaltar(db, indice(QStringLiteral("historico_matricula_nome")));
-        criaSeFaltar(db, indice(QStringLiteral("historico_nome")));
-    }
+    for (const auto &i : indicesForaDosLayouts())
+        if (!i.unico && db.tableExists(i.tabela)) db.execute(i.sql(true));
 }
 
 // One grade row per student and year: the grade window edits the row of the year, and an older file
@@ -74,13 +56,22 @@ QString IndiceForaDosLayouts::sql(bool seFaltar) const
 const QList<IndiceForaDosLayouts> &indicesForaDosLayouts()
 {
     static const QList<IndiceForaDosLayouts> l{
+        // The class windows find the people of a class by their class name as compared trimmed;
+        // without this index each such look-up would read every person. It is an expression, not a
+        // field, so the program's own index lists never show it. The reports of one class compare
+        // the name as stored, in the texts' order, and read the class through the second one.
         {QStringLiteral("pessoal"), QStringLiteral("pessoal_turma_aparada"), QStringLiteral("(TRIM(\"turma\"))")},
         {QStringLiteral("pessoal"), QStringLiteral("pessoal_turma"), QStringLiteral("(\"turma\")")},
+        // The windows that list every person by name read the name and the number from this index
+        // alone, never the wide rows (see core/ListaPessoas.h); the transcript window lists its
+        // students, by number, from the next, and looks a typed name up in the one after it while
+        // it reads them.
         {QStringLiteral("pessoal"), QStringLiteral("pessoal_nome_matricula"),
          QString::fromUtf8("(\"nome\", \"matrícula\")")},
         {QStringLiteral("historico"), QStringLiteral("historico_matricula_nome"),
          QString::fromUtf8("(\"matrícula\", \"Nome\")")},
         {QStringLiteral("historico"), QStringLiteral("historico_nome"), QString::fromUtf8("(\"Nome\", \"matrícula\")")},
+        // One grade row per student and year (garanteNotasUnicas).
         {QStringLiteral("notas"), QStringLiteral("notas_matricula_ano"), QString::fromUtf8("(\"matrícula\", \"ano\")"),
          true},
     };
@@ -129,8 +120,7 @@ void atualizaEsquema()
     AtualizaColunasJanelas();
     AtualizaFinanceiraTaxas();
     AtualizaPagamentosChaves();
-    garanteIndicesDaTurma(dao::Database::instance());
-    garanteIndicesDasListas(dao::Database::instance());
+    garanteIndicesForaDosLayouts(dao::Database::instance());
     garanteNotasUnicas(dao::Database::instance());
     AtualizaMesesAno();
     atual = true;
@@ -143,8 +133,7 @@ void criaBancoVazio(const QString &caminho, const QString &senha)
     {
         dao::Transacao t(db);
         for (const auto &l : layoutsAtuais()) db.createTable(l.nome, l.campos, l.indices);
-        garanteIndicesDaTurma(db);
-        garanteIndicesDasListas(db);
+        garanteIndicesForaDosLayouts(db);
         garanteNotasUnicas(db);
         t.commit();
     }

@@ -78,6 +78,14 @@ bool sincroniza(const QString &caminho, bool pasta = false)
     return ok;
 }
 
+// `bytes` that the volume of `arquivo` has no room for, told before anything of them is written.
+ArchiveError naoCabe(const QString &arquivo, qint64 bytes)
+{
+    return ArchiveError(
+        ArchiveError::SemEspaco,
+        arquivo + QStringLiteral(": ") + QString::number(bytes) + QStringLiteral(" bytes não cabem no disco"), arquivo);
+}
+
 struct FechaZip {
     void operator()(zip_t *za) const { zip_discard(za); }
 };
@@ -137,16 +145,13 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
         throw ArchiveError(ArchiveError::PastaIndisponivel, QStringLiteral("Pasta indisponível: ") + pasta.path());
     qint64 total = 0;
     for (const QString &origem : origens) {
-        if (!QFileInfo(origem).isFile())
+        const QFileInfo arquivo(origem);
+        if (!arquivo.isFile())
             throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + origem);
-        total += QFileInfo(origem).size();
+        total += arquivo.size();
     }
     // Stored entries take their whole size: a drive without it is told before anything is written.
-    if (nivel <= 0 && total > bytesLivres(pasta.absolutePath()))
-        throw ArchiveError(ArchiveError::SemEspaco,
-                           arquivoZip + QStringLiteral(": ") + QString::number(total) +
-                               QStringLiteral(" bytes não cabem no disco"),
-                           arquivoZip);
+    if (nivel <= 0 && total > bytesLivres(pasta.absolutePath())) throw naoCabe(arquivoZip, total);
 
     // The name is reserved in the target folder itself, so that the final rename stays on one file system.
     const QString prefixo = QStringLiteral(".") + alvo.fileName() + QStringLiteral(".");
@@ -342,10 +347,7 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
         // Against the space left now, which files already taken out of this archive have used.
         if (total > bytesLivres(destino.absolutePath())) {
             para();
-            throw ArchiveError(ArchiveError::SemEspaco,
-                               caminho + QStringLiteral(": ") + QString::number(total) +
-                                   QStringLiteral(" bytes não cabem no disco"),
-                               caminho);
+            throw naoCabe(caminho, total);
         }
         // Unbuffered: a full disk is told at the write that meets it, with its own reason.
         if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {

@@ -857,7 +857,7 @@ TEST_F(CompactadorTest, BackupDuranteAsGravacoesDeOutroProgramaEhUmBancoInteiro)
     reinicia();
     db().open(fora.filePath("escola.mdb"), ui::Configuracao::senhaBanco());
     EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
-    EXPECT_EQ(schema::examinaBanco(db(), schema::Exame::Substituicao), schema::EstadoBanco::DaEscola);
+    EXPECT_EQ(schema::examinaEsquema(dao::leEsquema(db())), schema::EstadoBanco::DaEscola);
     const auto marcas = db().select(u("SELECT bairro, count(*) FROM pessoal GROUP BY bairro")).rows;
     ASSERT_EQ(marcas.size(), 1u);
     const bool comOSalvamento = marcas[0][0].toString() == u("SALVAMENTO");

@@ -2,6 +2,7 @@
 // it for the upgrade steps, and nothing else, told in words.
 #include "FixtureEsquema.h"
 
+#include "platform/dao/CopiaOnline.h"
 #include "schema/BancoDaEscola.h"
 
 #include <QFile>
@@ -12,14 +13,14 @@ namespace {
 
 class ExameDoBanco : public FixtureEsquema {
 protected:
-    // The differences examinaBanco finds in escola.mdb for a file to take the school's place (empty
+    // The differences examinaEsquema finds in escola.mdb for a file to take the school's place (empty
     // when it accepts it).
     QStringList diferencas()
     {
         reinicia();
         db().open(arquivo(), senha());
         QStringList d;
-        const auto estado = schema::examinaBanco(db(), schema::Exame::Substituicao, &d);
+        const auto estado = schema::examinaEsquema(dao::leEsquema(db()), &d);
         EXPECT_EQ(estado == schema::EstadoBanco::DaEscola, d.isEmpty()) << d.join("|").toStdString();
         db().close();
         return d;
@@ -216,8 +217,8 @@ TEST_F(ExameDoBanco, OQueOProgramaNaoFazEhDitoEmPalavras)
     novoBancoVazio();
     db().open(arquivo(), senha());
     db().execute(u("CREATE VIEW alunos AS SELECT nome FROM pessoal"));
-    EXPECT_EQ(schema::examinaBanco(db(), schema::Exame::Abertura), schema::EstadoBanco::DaEscola);
+    EXPECT_EQ(schema::examinaBanco(db()), schema::EstadoBanco::DaEscola);
     db().dropTable(u("turmas"));
-    EXPECT_EQ(schema::examinaBanco(db(), schema::Exame::Substituicao), schema::EstadoBanco::Estranho);
+    EXPECT_EQ(schema::examinaEsquema(dao::leEsquema(db())), schema::EstadoBanco::Estranho);
     db().close();
 }
