@@ -1,6 +1,7 @@
 // The numbered errors of a report run, as the report launchers' error traps key on them.
 #pragma once
 
+#include "platform/ui/ErroImpressora.h"
 #include "platform/ui/ErroNumerado.h"
 
 namespace report {
@@ -10,7 +11,7 @@ enum ErroNumero : int {
     errBanco = 20510,            // the database failed while the run read it
     errFormula = 20515,          // a selection formula or a formula-list item that the run refuses
     errModeloInvalido = 20525,   // the template file does not load (bad format, unknown table or field)
-    errSemImpressora = 20526,    // no printer installed
+    errSemImpressora = ui::errSemImpressora,   // no printer installed: the printer layer's number
 };
 
 class ErroRelatorio : public ui::ErroNumerado {

@@ -35,7 +35,7 @@ public:
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(p_)) {
             painter_.reset();
-            throw ErroRelatorio(errSemImpressora, QStringLiteral("A impressora não pôde iniciar o documento."));
+            throw ErroRelatorio(errSemImpressora, ui::textoImpressoraNaoIniciou());
         }
         return painter_.get();
     }
