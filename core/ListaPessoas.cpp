@@ -227,11 +227,12 @@ void ListaDePessoas::remove(qsizetype i, qsizetype quantas)
 
 namespace {
 
-// Whether two names are equal in the collation. Most neighbours in the name order first differ in a
-// plain character (a digit, a letter other than by case): they differ in the collation too, which is
-// then not asked.
-bool mesmoNome(const dao::PtBrCollation &colacao, QByteArrayView a, QByteArrayView b)
+// Whether two names are equal in the collation, a Null name equal to a Null one only. Most
+// neighbours in the name order first differ in a plain character (a digit, a letter other than by
+// case): they differ in the collation too, which is then not asked.
+bool mesmoNome(const dao::PtBrCollation &colacao, QByteArrayView a, bool aNulo, QByteArrayView b, bool bNulo)
 {
+    if (aNulo || bNulo) return aNulo == bNulo;
     const auto simples = [](char c) { return c >= 0x20 && c < 0x7F; };
     const auto dobra = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
     const qsizetype n = qMin(a.size(), b.size());
@@ -297,8 +298,7 @@ public:
             const QByteArrayView nome = c.utf8(0);
             const bool nulo = nome.isNull();
             if (temAnterior) {
-                const bool igual = nulo || anteriorNulo ? nulo == anteriorNulo : mesmoNome(colacao, anterior, nome);
-                if (!igual) {
+                if (!mesmoNome(colacao, anterior, anteriorNulo, nome, nulo)) {
                     ordenaIguais();
                     // Nulls come first, all together; the next piece starts after a name.
                     if (lidas >= quantas && !anteriorNulo) {
@@ -356,10 +356,7 @@ public:
             if (semLimite && !nome.isNull() &&
                 colacao.compareUtf8(nome.data(), int(nome.size()), fimUtf8.constData(), int(fimUtf8.size())) > 0)
                 break;
-            if (achou &&
-                (nome.isNull() || achadoNulo ? nome.isNull() != achadoNulo
-                                             : colacao.compareUtf8(nomeAchado.constData(), int(nomeAchado.size()),
-                                                                   nome.data(), int(nome.size())) != 0))
+            if (achou && !mesmoNome(colacao, nomeAchado, achadoNulo, nome, nome.isNull()))
                 break;   // past the equal names of the first one found
             const QByteArrayView matricula = c.utf8(1);
             if (soAlunos_ && !matricula.startsWith('A')) continue;

@@ -355,8 +355,7 @@ Teclado::Teclado(QWidget *w) : QObject(w)
 Teclado *Teclado::de(QWidget *w)
 {
     Q_ASSERT(w);
-    if (auto *t = w->findChild<Teclado *>(QStringLiteral("kvd_teclado"), Qt::FindDirectChildrenOnly))
-        return t;
+    if (Teclado *t = tecladoDe(w)) return t;
     return new Teclado(w);
 }
 
@@ -376,7 +375,7 @@ void Teclado::limiteDigitado(QWidget *w, int limite) { de(w)->limite_ = limite; 
 
 bool Teclado::cabe(QWidget *w, const QString &texto)
 {
-    auto *t = w->findChild<Teclado *>(QStringLiteral("kvd_teclado"), Qt::FindDirectChildrenOnly);
+    const Teclado *t = tecladoDe(w);
     return !t || t->limite_ <= 0 || textoQueFica(w).size() + texto.size() <= t->limite_;
 }
 
@@ -511,11 +510,8 @@ bool Teclado::eventFilter(QObject *obj, QEvent *e)
             proximoCampo(controle);
             return true;
         }
+        if (!imprimivel(k)) return false;   // editing and navigation keys, shortcuts
         const QString texto = k->text();
-        const bool imprimivel = !texto.isEmpty() && texto.at(0).isPrint()
-            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (!imprimivel)
-            return false;   // editing and navigation keys, shortcuts
         if (!cabe(controle, texto))
             return true;
         if (digitos_) {

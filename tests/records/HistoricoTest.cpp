@@ -24,6 +24,14 @@ namespace {
 
 class Historico : public FixtureHistorico {};
 
+// The items of a list, in its order.
+QStringList itens(const ListaDePessoas &l)
+{
+    QStringList r;
+    for (qsizetype i = 0; i < l.size(); ++i) r << l.item(i);
+    return r;
+}
+
 TEST(RetiraAcentosTeste, CadaLetraDaTabelaEOResto)
 {
     struct {
@@ -96,11 +104,6 @@ TEST_F(Historico, ListaAosPedacosIgualALidaDeUmaVez)
     ano(u("A2020-00003"), 2020, u("CAIO"), {{u("matrícula"), Variant::null()}});
     ano(u("A2020-00004"), 2020, u("DORA"));
     AbreBanco();
-    auto itens = [](const ListaDePessoas &l) {
-        QStringList r;
-        for (qsizetype i = 0; i < l.size(); ++i) r << l.item(i);
-        return r;
-    };
     const QStringList inteira = itens(listaAlunos());
     ASSERT_EQ(inteira.size(), 6);
     for (qsizetype pedaco : {1, 2, 3, 4}) {
@@ -134,9 +137,7 @@ TEST_F(Historico, NomeDigitadoRespondidoAntesDoRestoComoNaListaInteira)
     ano(u("A2021-00001"), 2022, u("ANA"));
     ano(u("A2021-00002"), 2022, u("ZULMIRA"));
     AbreBanco();
-    QStringList inteira;
-    const ListaDePessoas l = listaAlunos();
-    for (qsizetype i = 0; i < l.size(); ++i) inteira << l.item(i);
+    const QStringList inteira = itens(listaAlunos());
     QStringList digitados = {u("a"),        u("ANA"), u("ana b"), u("ANA M"), u("ÂN"),        u("ang"), u("ALUNO 0"),
                              u("aluno 39"), u("C"),   u("F"),     u("Z"),     u("ZULMIRA X"), u(" ")};
     // Past the name, into its number.
