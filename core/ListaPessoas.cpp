@@ -6,6 +6,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/AosPoucos.h"
+#include "schema/Esquema.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -248,10 +249,7 @@ bool mesmoNome(const dao::PtBrCollation &colacao, QByteArrayView a, bool aNulo, 
 // and at every start, but a file opened some other way may lack it.
 bool temIndiceDeNomes()
 {
-    return dao::Database::instance()
-               .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                       {QStringLiteral("pessoal_nome_matricula")})
-               .toLong() > 0;
+    return schema::temIndice(dao::Database::instance(), QStringLiteral("pessoal_nome_matricula"));
 }
 
 }   // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/TextoLimpo.h"
 #include "platform/Texto.h"
+#include "schema/Esquema.h"
 
 #include <QDir>
 #include <QTextBlockFormat>
@@ -130,10 +131,7 @@ LeitorPessoas leitorAlunos()
     auto procura = [e](const QString &texto) {
         if (e->acabou) return QString();
         auto &db = dao::Database::instance();
-        if (e->comIndiceDoNome < 0)
-            e->comIndiceDoNome =
-                db.scalar(n("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'historico_nome'"))
-                    .toLong() > 0;
+        if (e->comIndiceDoNome < 0) e->comIndiceDoNome = schema::temIndice(db, n("historico_nome"));
         const auto [inicio, fim] = NomesQueComecam(texto);
         QString sql = n("SELECT \"matrícula\", \"Nome\", rowid FROM \"historico\"");
         if (e->comIndiceDoNome) sql += n(" INDEXED BY \"historico_nome\"");

@@ -33,9 +33,7 @@ void garanteNotasUnicas(dao::Database &db)
 {
     if (!db.tableExists(QStringLiteral("notas"))) return;
     const IndiceForaDosLayouts &unico = indice(QStringLiteral("notas_matricula_ano"));
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {unico.nome})
-            .toLong() > 0)
-        return;
+    if (temIndice(db, unico.nome)) return;
     dao::Transacao t(db);
     db.execute(QString::fromUtf8(
         "DELETE FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL AND rowid NOT IN "
@@ -51,6 +49,12 @@ QString IndiceForaDosLayouts::sql(bool seFaltar) const
     return QStringLiteral("CREATE %1INDEX %2\"%3\" ON \"%4\" %5")
         .arg(unico ? QStringLiteral("UNIQUE ") : QString(), seFaltar ? QStringLiteral("IF NOT EXISTS ") : QString(),
              nome, tabela, colunas);
+}
+
+bool temIndice(dao::Database &db, const QString &nome)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {nome})
+               .toLong() > 0;
 }
 
 const QList<IndiceForaDosLayouts> &indicesForaDosLayouts()

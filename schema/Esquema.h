@@ -6,6 +6,10 @@
 #include <QString>
 #include <functional>
 
+namespace dao {
+class Database;
+}
+
 namespace schema {
 
 // An index the program makes outside the table layouts, at every start (see atualizaEsquema): the
@@ -20,6 +24,9 @@ struct IndiceForaDosLayouts {
     QString sql(bool seFaltar = false) const;
 };
 const QList<IndiceForaDosLayouts> &indicesForaDosLayouts();
+// Whether the file holds the index of that name, as the engine names it (one of those above): a
+// file opened some other way than the program's start may lack them.
+bool temIndice(dao::Database &db, const QString &nome);
 
 // Runs every creator and upgrade step in the order the database-opening routine has always used.
 // A step that changes the database ends the program (with its restart message); when all of them
