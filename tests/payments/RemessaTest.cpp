@@ -4,9 +4,9 @@
 #include "payments/AbrePagamentos.h"
 #include "platform/ui/Configuracao.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/ModoArquivo.h"
 
 #include <QFile>
-#include <sys/stat.h>
 
 namespace {
 
@@ -48,9 +48,7 @@ TEST_F(ArquivoRemessa, DataPedidaAteSerAceitaEArquivoGravado)
     EXPECT_EQ(bytes.size(), 4 * 402);
     EXPECT_TRUE(bytes.contains("140424"));
     // People's data in the program folder: the owner's alone, as the database.
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(modoDoArquivo(caminho), 0600);
 }
 
 TEST_F(ArquivoRemessa, CancelarOuSemIdentificacaoNaoGeraArquivo)

@@ -11,12 +11,12 @@
 #include "platform/ui/Relogio.h"
 #include "records/Historico.h"
 #include "tests/support/ListaNaCaixa.h"
+#include "tests/support/ModoArquivo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <sys/stat.h>
 
 using namespace historico;
 
@@ -429,9 +429,7 @@ TEST_F(Historico, DeclaracaoTextoEArquivoOdt)
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     // A person's data: the owner's alone, as the database.
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(modoDoArquivo(caminho), 0600);
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("PK"));
     EXPECT_TRUE(bytes.contains("application/vnd.oasis.opendocument.text"));

@@ -23,6 +23,7 @@
 #include "tests/support/Capturas.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/DiscoPequeno.h"
+#include "tests/support/ModoArquivo.h"
 #include "tests/support/EventosReais.h"
 #include "tests/support/Queda.h"
 
@@ -48,7 +49,6 @@
 #include <csignal>
 #include <cerrno>
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -76,12 +76,6 @@ extern "C" int link(const char *de, const char *para)
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
-
-int modo(const QString &arquivo)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 const char *const msgFechar = "O programa será fechado para atualização. Favor Reiniciá-lo.";
 const char *const msgDanificado =
@@ -295,7 +289,7 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
 
     reinicia();
     EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
-    EXPECT_EQ(modo(banco()), 0600);
+    EXPECT_EQ(modoDoArquivo(banco()), 0600);
     AbreBanco();
     EXPECT_EQ(pessoas(), antes);
 
@@ -350,7 +344,7 @@ TEST_F(CompactadorTest, RestauracaoGuardaOArquivoQueSubstituiu)
 
         reinicia();
         EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
-        EXPECT_EQ(modo(anterior), 0600);
+        EXPECT_EQ(modoDoArquivo(anterior), 0600);
         EXPECT_EQ(pessoasDoAnterior(), substituido);
         EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
         AbreBanco();

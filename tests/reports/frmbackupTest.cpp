@@ -7,6 +7,7 @@
 #include "reports/frmbackup.h"
 #include "tests/reports/AmbienteRelatorio.h"
 #include "tests/support/DiscoPequeno.h"
+#include "tests/support/ModoArquivo.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,15 +18,8 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <sqlcipher/sqlite3.h>
-#include <sys/stat.h>
 
 namespace {
-
-int modo(const QString &arquivo)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 class BackupArjTest : public AmbienteRelatorio {
 protected:
@@ -222,8 +216,8 @@ TEST_F(BackupArjTest, TheArchivesAreForTheirOwnerAlone)
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
         EXPECT_EQ(ArquivaComArj(destino.path()), QString());
-        EXPECT_EQ(modo(korv), 0600);
-        EXPECT_EQ(modo(ftos), 0600);
+        EXPECT_EQ(modoDoArquivo(korv), 0600);
+        EXPECT_EQ(modoDoArquivo(ftos), 0600);
         ::chmod(QFile::encodeName(korv).constData(), 0644);
         ::chmod(QFile::encodeName(ftos).constData(), 0644);
     }

@@ -23,6 +23,7 @@
 #include "startup/frmtrabalho.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/Modal.h"
+#include "tests/support/ModoArquivo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +42,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <sys/stat.h>
 #include <QTimer>
 #include <functional>
 
@@ -160,9 +160,7 @@ TEST_F(InicioTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
     outra.unlock();
     EXPECT_TRUE(TravaPastaPrograma());
     EXPECT_FALSE(outra.tryLock(0));
-    struct stat trava {};
-    ASSERT_EQ(::stat(QFile::encodeName(QDir(pastaPrograma()).filePath(u("korvandile.lock"))).constData(), &trava), 0);
-    EXPECT_EQ(trava.st_mode & 07777, 0600u);
+    EXPECT_EQ(modoDoArquivo(QDir(pastaPrograma()).filePath(u("korvandile.lock"))), 0600);
 }
 
 TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAndTheOperators)
