@@ -276,7 +276,7 @@ TEST_F(AmbienteTeste, IndiceDeNomesLidoEnquantoOProgramaEspera)
     abreEscolaComOperador();
     db().execute(u("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3009) "
                    "INSERT INTO pessoal (\"matrícula\", nome) "
-                   "SELECT printf('A2024-%05d', i), CASE WHEN i < 10 THEN NULL "
+                   "SELECT printf('A2024-%05d', i), CASE WHEN i < 500 THEN NULL "
                    "ELSE printf('PESSOA DE NOME COMPRIDO %04d', (i * 7919) % 1500) END FROM n"));
     const auto reabre = [this] {
         db().close();
