@@ -6,6 +6,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
+#include "platform/ui/ForaDaJanela.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
@@ -19,22 +20,17 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <bitset>
 #include <cerrno>
 #include <cstdio>
-#include <exception>
-#include <optional>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -98,33 +94,7 @@ void confereInicio(const QString &, const QByteArray &inicio)
     }
 }
 
-// Work runs off the window's thread while the window's event loop turns (foraDaJanela).
-bool lacoGirando = false;
-
-// Runs `trabalho` on a thread of its own while this thread's event loop turns, so that the window
-// paints and answers meanwhile; gives what it returns, or raises what it raised.
-template <class Trabalho>
-auto foraDaJanela(Trabalho trabalho) -> decltype(trabalho())
-{
-    const QScopedValueRollback<bool> girando(lacoGirando, true);
-    std::optional<decltype(trabalho())> resultado;
-    std::exception_ptr erro;
-    QEventLoop laco;
-    std::thread fio([&] {
-        try {
-            resultado.emplace(trabalho());
-        } catch (...) {
-            erro = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    // The loop ends early only when the whole program is told to end: the work is waited for all the
-    // same, as nothing of it may be left half done.
-    laco.exec();
-    fio.join();
-    if (erro) std::rethrow_exception(erro);
-    return std::move(*resultado);
-}
+using ui::foraDaJanela;
 
 // Takes the database `nome` out of the archive into `pasta` and checks it whole, off the window's
 // thread (nothing here touches a window or the program's connection): the database brought back,
@@ -379,7 +349,7 @@ void frmCompactador::txtZip_Change()
     // Work on the window's thread lets the line repaint here; work off it is told through the event
     // loop, which already turns (and would take the next step in here, and the next, one inside
     // the other).
-    if (!lacoGirando) QCoreApplication::processEvents();
+    if (!ui::lacoGirando()) QCoreApplication::processEvents();
 }
 
 void frmCompactador::cmdCompactar_Click()

@@ -3,6 +3,7 @@
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/ForaDaJanela.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,7 +68,8 @@ void CompactaArquivo(const QString &arquivoZip, const QString &origem)
 const char *const msgCopiaDanificada =
     "A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito.";
 
-CopiaDoBanco::CopiaDoBanco(dao::Database &db, const QString &nome) : senha_(ui::Configuracao::senhaBanco())
+CopiaDoBanco::CopiaDoBanco(dao::Database &db, const QString &nome, const dao::ComoCopiar &como)
+        : senha_(ui::Configuracao::senhaBanco())
 {
     const QString pasta = ui::Configuracao::pastaPrograma();
     const QString prefixo = QStringLiteral(".copia-");
@@ -79,7 +81,7 @@ CopiaDoBanco::CopiaDoBanco(dao::Database &db, const QString &nome) : senha_(ui::
     pasta_ = std::make_unique<QTemporaryDir>(QDir(pasta).filePath(prefixo + QStringLiteral("XXXXXX")));
     if (!pasta_->isValid()) throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, pasta);
     arquivo_ = QDir(pasta_->path()).filePath(nome);
-    dao::copiaOnline(db, arquivo_, senha_);
+    dao::copiaOnline(db, arquivo_, senha_, como);
 }
 
 CopiaDoBanco::~CopiaDoBanco() = default;
@@ -93,18 +95,23 @@ bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &
     if (!destino.exists())
         throw archive::ArchiveError(archive::ArchiveError::PastaIndisponivel,
                                     QStringLiteral("Pasta indisponível: ") + destino.path(), arquivoZip);
-    const CopiaDoBanco copia(db, nome);
-
-    // Both read the whole copy: the check runs beside the archiving rather than before it.
-    auto verificacao = std::async(std::launch::async, [&copia] { return copia.inteira(); });
     const QString banco = db.path();
-    return archive::compacta(
-        arquivoZip, {copia.arquivo()}, 0,
-        [&banco](archive::Progresso p) {
-            p.arquivo = banco;
-            AvisaProgresso(p);
-        },
-        [&verificacao] { return verificacao.get(); });
+    dao::ComoCopiar como;
+    como.longe = [](const std::function<void()> &parte) { ui::foraDaJanela(parte); };
+    como.andamento = [&banco](int percentual) { AvisaProgresso({archive::acaoCopiando, banco, percentual}); };
+    const CopiaDoBanco copia(db, nome, como);
+
+    return ui::foraDaJanela([&] {
+        // Both read the whole copy: the check runs beside the archiving rather than before it.
+        auto verificacao = std::async(std::launch::async, [&copia] { return copia.inteira(); });
+        return archive::compacta(
+            arquivoZip, {copia.arquivo()}, 0,
+            [&banco](archive::Progresso p) {
+                p.arquivo = banco;
+                AvisaProgresso(p);
+            },
+            [&verificacao] { return verificacao.get(); });
+    });
 }
 
 QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino,

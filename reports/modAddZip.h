@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/archive/ArquivoZip.h"
+#include "platform/dao/CopiaOnline.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +13,6 @@
 class QLineEdit;
 class QTemporaryDir;
 class QWidget;
-
-namespace dao {
-class Database;
-}
 
 // Hands the progress box to the archive routines: while they work, each step replaces its text
 // with a progress record ("|"-separated: field 2 the action, 4 the file, 7 the percentage).
@@ -29,9 +26,10 @@ void CompactaArquivo(const QString &arquivoZip, const QString &origem);
 // with the object; what an interrupted backup left there goes first. Raises archive::ArchiveError
 // when the folder cannot be made, dao::DaoError when the copy cannot: 3026 when the program
 // folder's disk has no room for it (told before anything is written when the room is plainly short).
+// `como` says where the copy's long part runs and who hears its progress (dao::copiaOnline).
 class CopiaDoBanco {
 public:
-    CopiaDoBanco(dao::Database &db, const QString &nome);
+    CopiaDoBanco(dao::Database &db, const QString &nome, const dao::ComoCopiar &como = {});
     ~CopiaDoBanco();
     const QString &arquivo() const { return arquivo_; }
     // Reads every page of the copy once and checks its structure: true when it is whole. May run on
@@ -52,7 +50,10 @@ extern const char *const msgCopiaDanificada;
 // CopiaDoBanco, stored in the archive under the entry name `nome` as it is (its pages are encrypted,
 // deflate would only take time); the copy is checked while it is archived, and the new archive
 // replaces the old one only when the check passes. False when it does not (the old archive stays).
-// The progress names the database. Raises archive::ArchiveError and dao::DaoError.
+// The copy, the check and the archiving run off the window's thread while its event loop turns
+// (ui::foraDaJanela): the caller keeps its window from starting anything meanwhile. The progress
+// names the database, the copy's and then the archive's. Raises archive::ArchiveError and
+// dao::DaoError.
 bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &nome);
 
 // Extracts from `arquivoZip` into `destino` only the files named in `permitidos` (without regard to

@@ -1,17 +1,23 @@
-// The zip backup of the large school beside a plain copy of its file with the copy's sync, the least
-// any backup of that file costs: the backup must stay within ten times the copy (alvo_ms, printed
-// with the copy's own time, copia_ms, and the ratio, vezes_copia). At 20,000 people, and at 100,000
-// with KVD_BENCH_100000=1. Its parts alone follow: the engine's copy and the check of the copy.
+// The zip backup of the large school through the backup window ("&Fazer Backup"), from the click to
+// the window gone, beside a plain copy of its file with the copy's sync, the least any backup of that
+// file costs: the backup must stay within ten times the copy (alvo_ms, printed with the copy's own
+// time, copia_ms, and the ratio, vezes_copia). Beside it, the longest time the window's event loop
+// went without turning meanwhile (parada_max_ms, budget alvo_parada_ms: 100 ms, past which the
+// window is seen to freeze). At 20,000 people, and at 100,000 with KVD_BENCH_100000=1. Its parts
+// alone follow: the engine's copy and the check of the copy.
 #include "bench/schema/EscolaGrande.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/Form.h"
+#include "reports/frmCompactador.h"
 #include "reports/modAddZip.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -20,6 +26,7 @@
 namespace {
 
 constexpr double kVezesACopia = 10;
+constexpr double kParadaMaximaMs = 100;
 
 QTemporaryDir *drive = nullptr;
 
@@ -58,21 +65,39 @@ void BM_BackupZip(benchmark::State &state)
 {
     preparaEscola(int(state.range(0)));
     auto &db = dao::Database::instance();
-    double backupMs = 0, copiaMs = 0;
+    double backupMs = 0, copiaMs = 0, paradaMax = 0;
     for (auto _ : state) {
         state.PauseTiming();
         copiaMs += copiaSimplesMs(db);
+        auto &janela = Form<frmCompactador>();
+        janela.d1->addItem(drive->path(), drive->path());
+        janela.d1->setCurrentIndex(janela.d1->count() - 1);
+        bench::mostraPintada(&janela);
+        bench::ParadaDoLaco parada;
         state.ResumeTiming();
+
         QElapsedTimer t;
         t.start();
-        if (!CompactaBanco(noDrive(QStringLiteral("kvd_bck.qbk")), db, QStringLiteral("escola.mdb")))
-            state.SkipWithError("cópia danificada");
+        parada.comeca();
+        janela.cmdCompactar_Click();   // closes the window once the archive is in place
+        paradaMax = std::max(paradaMax, parada.termina());
         backupMs += double(t.nsecsElapsed()) / 1e6;
+
+        state.PauseTiming();
+        const bool fechou = !IsLoaded<frmCompactador>();
+        UnloadAll();
+        state.ResumeTiming();
+        if (!fechou) {
+            state.SkipWithError("o backup não terminou");
+            break;
+        }
     }
-    const double n = double(state.iterations());
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["copia_ms"] = copiaMs / n;
-    state.counters["vezes_copia"] = backupMs / copiaMs;
+    state.counters["vezes_copia"] = backupMs / std::max(copiaMs, 1e-9);
     bench::alvo(state, kVezesACopia * copiaMs / n);
+    state.counters["parada_max_ms"] = paradaMax;
+    state.counters["alvo_parada_ms"] = kParadaMaximaMs;
     state.counters["MiB"] = double(QFileInfo(db.path()).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_BackupZip)->Apply(tamanhos)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -111,7 +136,7 @@ BENCHMARK(BM_VerificaCopia)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char **argv)
 {
-    const int r = bench::rodaBenchmarks(argc, argv);
+    const int r = bench::rodaBenchmarksComJanelas(argc, argv);
     delete drive;
     return r;
 }

@@ -18,10 +18,8 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -68,23 +66,11 @@ void BM_RecuperaBackup(benchmark::State &state)
         janela.d1->addItem(drive->path(), drive->path());
         janela.d1->setCurrentIndex(janela.d1->count() - 1);
         bench::mostraPintada(&janela);
-        QElapsedTimer desde;
-        double parada = 0;
-        QTimer tique;
-        tique.setTimerType(Qt::PreciseTimer);
-        tique.setInterval(1);
-        QObject::connect(&tique, &QTimer::timeout, [&] {
-            parada = std::max(parada, double(desde.nsecsElapsed()) / 1e6);
-            desde.restart();
-        });
-        caixas.aoMostrar = [&] {
-            parada = std::max(parada, double(desde.nsecsElapsed()) / 1e6);
-            tique.stop();
-        };
+        bench::ParadaDoLaco parada;
+        caixas.aoMostrar = [&] { parada.termina(); };
         state.ResumeTiming();
 
-        desde.start();
-        tique.start();
+        parada.comeca();
         bool encerrou = false;
         try {
             janela.cmdDescompacta_Click();
@@ -95,8 +81,7 @@ void BM_RecuperaBackup(benchmark::State &state)
         }
 
         state.PauseTiming();
-        tique.stop();
-        paradaMax = std::max(paradaMax, parada);
+        paradaMax = std::max(paradaMax, parada.termina());
         UnloadAll();
         if (encerrou) {
             // The next start of the program, on the restored file.

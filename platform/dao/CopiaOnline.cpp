@@ -1,6 +1,7 @@
 #include "CopiaOnline.h"
 
 #include "Collation.h"
+#include "Connection.h"
 #include "Database.h"
 #include "DatabaseImpl.h"
 #include "FileLayer.h"
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <sqlcipher/sqlite3.h>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace dao {
 
@@ -150,16 +154,72 @@ QStringList verificaArquivo(const QString &arquivo, const QString &senha, const 
     return problemas(c.db, verificacao);
 }
 
+// Runs `parte` as `como` says: where it says, or here.
+void roda(const ComoCopiar &como, const std::function<void()> &parte)
+{
+    if (como.longe)
+        como.longe(parte);
+    else
+        parte();
+}
+
+// Copies the file `de` to the new file `para` in pieces, telling `andamento` how far it has come;
+// false when the copy could not be written whole (what was written stays for the caller).
+bool copiaAosPedacos(const QString &de, const QString &para, const std::function<void(int)> &andamento)
+{
+    QFile origem(de), destino(para);
+    if (!origem.open(QIODevice::ReadOnly) ||
+        !destino.open(QIODevice::NewOnly | QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const qint64 total = origem.size();
+    // The kernel copies between the two files without bringing the bytes up here; a file system
+    // that cannot is copied through a buffer.
+    constexpr qint64 kPedaco = 16 << 20;
+    qint64 feito = 0;
+    int ultimo = -1;
+    bool peloNucleo = true;
+    QByteArray bloco;
+    while (feito < total) {
+        const qint64 quanto = qMin(kPedaco, total - feito);
+        qint64 copiados = -1;
+        if (peloNucleo) {
+            loff_t de0 = feito, para0 = feito;
+            copiados = ::copy_file_range(origem.handle(), &de0, destino.handle(), &para0, size_t(quanto), 0);
+            if (copiados < 0 && feito == 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                peloNucleo = false;
+                continue;
+            }
+        } else {
+            if (bloco.isEmpty()) bloco.resize(kPedaco);
+            origem.seek(feito);
+            destino.seek(feito);
+            const qint64 lidos = origem.read(bloco.data(), quanto);
+            copiados = lidos > 0 && destino.write(bloco.constData(), lidos) == lidos ? lidos : -1;
+        }
+        if (copiados <= 0) return false;
+        feito += copiados;
+        if (const int percentual = int(feito * 100 / total); andamento && percentual != ultimo) {
+            ultimo = percentual;
+            andamento(percentual);
+        }
+    }
+    return destino.flush() && destino.size() == total;
+}
+
 // The file as it lies on disk, copied while the engine keeps every writer out and the log holds
 // nothing: what the file holds then is the database whole. False, leaving nothing behind, when the
 // log could not be emptied at once or a save came first: the engine's backup copies it then.
-bool copiaDoArquivo(Database &db, const QString &alvo)
+bool copiaDoArquivo(Database &db, const QString &alvo, const ComoCopiar &como)
 {
     if (!db.impl().checkpoint(false)) return false;
     Transacao escrita(db);   // BEGIN IMMEDIATE: no save anywhere until it ends
     if (QFileInfo(db.path() + QStringLiteral("-wal")).size() > 0) return false;
-    const qint64 tamanho = QFileInfo(db.path()).size();
-    if (!QFile::copy(db.path(), alvo) || QFileInfo(alvo).size() != tamanho) {
+    const QString origem = db.path();
+    const qint64 tamanho = QFileInfo(origem).size();
+    bool copiou = false;
+    roda(como, [&] { copiou = copiaAosPedacos(origem, alvo, como.andamento); });
+    if (!copiou) {
         QFile::remove(alvo);
         // The copy does not say why; a disk without room for the file is the likely reason.
         const QStorageInfo disco(QFileInfo(alvo).absolutePath());
@@ -278,7 +338,7 @@ QStringList verificaEstrutura(const QString &arquivo, const QString &senha)
     return verificaArquivo(arquivo, senha, "PRAGMA quick_check");
 }
 
-void copiaOnline(Database &db, const QString &destino, const QString &senha)
+void copiaOnline(Database &db, const QString &destino, const QString &senha, const ComoCopiar &como)
 {
     if (!db.isOpen())
         throw DaoError::make(errObjectNotSet);
@@ -288,39 +348,47 @@ void copiaOnline(Database &db, const QString &destino, const QString &senha)
     const QString alvo = QFileInfo(destino).absoluteFilePath();
     if (QFileInfo::exists(alvo) || !QFileInfo(alvo).absoluteDir().exists())
         throw DaoError::make(errCannotOpenFile, alvo);
-    if (copiaDoArquivo(db, alvo)) return;
+    if (copiaDoArquivo(db, alvo, como)) return;
 
-    Fecha copia;
-    copia.apagar = alvo;
-    if (!abre(copia, alvo, senha, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
-        throw DaoError::make(errCannotOpenFile, alvo);
-    // A scratch file until it is zipped: no journal and no syncs, which would only slow the copy.
-    sqlite3_exec(copia.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    // The engine's copy reads the file on a connection of its own, opened as the program's is: the
+    // program's may then stay where it is, on its own thread. It sees every save up to its start.
+    const QString origem = db.path();
+    const QByteArray chave = db.impl().key;
+    roda(como, [&] {
+        Connection fonte = openConnection(origem, chave, SQLITE_OPEN_READWRITE);
+        if (!fonte.db) SqlValue::raise(nullptr, fonte.code, origem);
+        Fecha fechaFonte;
+        fechaFonte.db = fonte.db;
+        Fecha copia;
+        copia.apagar = alvo;
+        if (!abre(copia, alvo, senha, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+            throw DaoError::make(errCannotOpenFile, alvo);
+        // A scratch file until it is zipped: no journal and no syncs, which would only slow the copy.
+        sqlite3_exec(copia.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 
-    sqlite3_backup *b = sqlite3_backup_init(copia.db, "main", db.handle(), "main");
-    if (!b)
-        SqlValue::raise(copia.db, sqlite3_errcode(copia.db), alvo);
-    QElapsedTimer relogio;
-    relogio.start();
-    int rc;
-    // Every page in one step: the read lock is held from the first page to the last.
-    while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        if (relogio.elapsed() > kEsperaMaximaMs)
-            break;
-        sqlite3_sleep(50);
-    }
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) {
-        const int primario = rc & 0xff;
-        if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
-            throw DaoError::make(errFileInUse, db.path());
-        // What keeps the copy from being written is told as the disk gives it: full, protected.
-        SqlValue::raise(copia.db, rc, alvo);
-    }
-    if (sqlite3_close(copia.db) != SQLITE_OK)
-        throw DaoError::make(errCannotOpenFile, alvo);
-    copia.db = nullptr;
-    copia.apagar.clear();
+        sqlite3_backup *b = sqlite3_backup_init(copia.db, "main", fonte.db, "main");
+        if (!b) SqlValue::raise(copia.db, sqlite3_errcode(copia.db), alvo);
+        if (como.andamento) como.andamento(0);
+        QElapsedTimer relogio;
+        relogio.start();
+        int rc;
+        // Every page in one step: the read lock is held from the first page to the last.
+        while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (relogio.elapsed() > kEsperaMaximaMs) break;
+            sqlite3_sleep(50);
+        }
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) {
+            const int primario = rc & 0xff;
+            if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) throw DaoError::make(errFileInUse, origem);
+            // What keeps the copy from being written is told as the disk gives it: full, protected.
+            SqlValue::raise(copia.db, rc, alvo);
+        }
+        if (sqlite3_close(copia.db) != SQLITE_OK) throw DaoError::make(errCannotOpenFile, alvo);
+        copia.db = nullptr;
+        copia.apagar.clear();
+        if (como.andamento) como.andamento(100);
+    });
 }
 
 } // namespace dao

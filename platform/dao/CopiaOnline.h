@@ -22,7 +22,19 @@ namespace dao {
 // DaoError: 3045 while `db` has a transaction of its own open or another program keeps the file
 // locked for long, 3026 when the disk of `destino` is full, 3051 (or the disk's error) when
 // `destino` cannot be written, 91 when `db` is closed.
-void copiaOnline(Database &db, const QString &destino, const QString &senha);
+//
+// A copy of gigabytes takes seconds: `como` may run its long part elsewhere. Its `longe` is given
+// that part (the file's bytes copied, or the engine's pages on a connection of the part's own) and
+// returns once it has ended, having run it on a thread of its own while the caller's thread turns
+// its event loop, say; the part touches nothing of `db`, whose connection stays open, and whose
+// hold on the file keeps every writer out while the file's bytes are copied. Without `longe` it
+// runs where it is called. `andamento` hears, on the thread that runs the part, how far the copy
+// has come in whole percents.
+struct ComoCopiar {
+    std::function<void(const std::function<void()> &)> longe;
+    std::function<void(int)> andamento;
+};
+void copiaOnline(Database &db, const QString &destino, const QString &senha, const ComoCopiar &como = {});
 
 // PRAGMA integrity_check on the database open on `db`: the problems found, empty when it is whole.
 // A file too damaged to be read at all gives the engine's error as its one problem.

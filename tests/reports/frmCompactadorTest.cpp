@@ -26,6 +26,7 @@
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/EventosReais.h"
 #include "tests/support/Queda.h"
+#include "tests/support/VoltasDoLaco.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -210,6 +211,23 @@ protected:
         }
     }
 
+    // Whether nothing in the window can start anything, as while a backup or a restore runs.
+    static bool desligada(const frmCompactador &f)
+    {
+        return !f.cmdCompactar->isEnabled() && !f.cmdDescompacta->isEnabled() && !f.cmdcancelar->isEnabled() &&
+               !f.d1->isEnabled();
+    }
+
+    // What a user may try while a backup or a restore runs: the window manager's close, a click on
+    // every button, and each handler called again.
+    static void tentaInterromper(frmCompactador &f)
+    {
+        fechaPeloGerenciador(f);
+        for (QPushButton *b : {f.cmdcancelar, f.cmdDescompacta, f.cmdCompactar}) mouse(QTest::MouseClick, b);
+        f.cmdDescompacta_Click();
+        f.cmdCompactar_Click();
+    }
+
     QTemporaryDir pasta, drive;
     std::unique_ptr<CaixasComOlho> caixas;
 };
@@ -374,44 +392,28 @@ TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
         if (ObtemAcao(t) == archive::acaoTestando && f.lblProgresso->text().startsWith(u("Testando escola.mdb -> ")))
             percentuais << ObtemPercentual(t);
     });
-    QElapsedTimer relogio, conferindo;
-    qint64 ultimaVolta = -1, maiorParada = 0, voltas = 0;
     bool desligados = true, intacto = true, tentou = false;
-    QTimer tique;
-    tique.setTimerType(Qt::PreciseTimer);
-    tique.setInterval(1);
-    QObject::connect(&tique, &QTimer::timeout, [&] {
-        // While the check runs.
+    // While the check runs.
+    auto conferindo = [&] {
         const QString registro = f.txtZip->text();
-        if (ObtemAcao(registro) != archive::acaoTestando || ObtemPercentual(registro) == 100) return;
-        const qint64 agora = relogio.elapsed();
-        if (ultimaVolta >= 0)
-            maiorParada = qMax(maiorParada, agora - ultimaVolta);
-        else
-            conferindo.start();
-        ultimaVolta = agora;
-        ++voltas;
-        desligados = desligados && !f.cmdCompactar->isEnabled() && !f.cmdDescompacta->isEnabled() &&
-                     !f.cmdcancelar->isEnabled() && !f.d1->isEnabled();
+        return ObtemAcao(registro) == archive::acaoTestando && ObtemPercentual(registro) != 100;
+    };
+    VoltasDoLaco laco(conferindo, [&] {
+        desligados = desligados && desligada(f);
         intacto = intacto && db().isOpen() && QFileInfo(db().path()) == QFileInfo(banco()) &&
                   !QFile::exists(banco() + ".anterior");
         if (!tentou) {
-            // The window manager's close, and clicks on every button.
             tentou = true;
-            fechaPeloGerenciador(f);
-            for (QPushButton *b : {f.cmdcancelar, f.cmdDescompacta, f.cmdCompactar}) mouse(QTest::MouseClick, b);
-            f.cmdDescompacta_Click();
-            f.cmdCompactar_Click();
+            tentaInterromper(f);
         }
     });
     qint64 msConferindo = -1;
     caixas->espera(u(msgFechar));
     caixas->aoMostrar = [&] {
-        if (conferindo.isValid()) msConferindo = conferindo.elapsed();
-        tique.stop();
+        msConferindo = laco.msDesdeAPrimeira();
+        laco.para();
     };
-    relogio.start();
-    tique.start();
+    laco.comeca();
     EXPECT_TRUE(restaura(f));
     caixas->aoMostrar = nullptr;
     EXPECT_CAIXAS_OK(*caixas);   // the one closing box: nothing else started
@@ -419,8 +421,8 @@ TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
     // The check waited for the disk, and the loop turned all along.
     EXPECT_TRUE(tentou);
     EXPECT_GE(msConferindo, kParadaDoDiscoMs);
-    EXPECT_LT(maiorParada, kParadaDoDiscoMs / 4) << voltas << " voltas em " << msConferindo << " ms";
-    EXPECT_GT(voltas, 100);
+    EXPECT_LT(laco.maiorParada, kParadaDoDiscoMs / 4) << laco.voltas << " voltas em " << msConferindo << " ms";
+    EXPECT_GT(laco.voltas, 100);
     ASSERT_GE(percentuais.size(), 3);
     EXPECT_EQ(percentuais.last(), 100);
     for (qsizetype i = 1; i < percentuais.size(); ++i) EXPECT_GT(percentuais[i], percentuais[i - 1]);
@@ -431,6 +433,67 @@ TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
     reinicia();
     AbreBanco();
     EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+}
+
+// Copying and archiving the school's file takes seconds on a large school: both run off the window's
+// thread, so the window goes on turning its event loop (here while the disk stalls for a second in
+// the check of the copy), with the copy's and then the archive's progress on its line. Meanwhile
+// nothing in the window starts a second backup or a restore or closes it, and the school's file
+// stays open; the archive holds every save.
+TEST_F(CompactadorTest, BackupComAJanelaRespondendo)
+{
+    criaBanco({u("ANA")});
+    insere(u("MARIA"));   // still in the log when the backup comes
+
+    auto &f = janela();
+    f.show();
+    DiscoComFalhas disco;
+    constexpr int kParadaDoDiscoMs = 1000;
+    disco.paraNaLeitura(u("/.copia-"), 5, kParadaDoDiscoMs);
+    QStringList linhas;   // the progress line, as the window shows it, each text once
+    QObject::connect(f.txtZip, &QLineEdit::textChanged, [&] {
+        if (linhas.isEmpty() || linhas.last() != f.lblProgresso->text()) linhas << f.lblProgresso->text();
+    });
+    bool desligados = true, aberto = true, tentou = false;
+    // While the backup runs: it turns the buttons off.
+    VoltasDoLaco laco([&] { return !f.cmdCompactar->isEnabled(); },
+                      [&] {
+                          desligados = desligados && desligada(f);
+                          aberto = aberto && db().isOpen() && QFileInfo(db().path()) == QFileInfo(banco());
+                          if (!tentou) {
+                              tentou = true;
+                              tentaInterromper(f);
+                          }
+                      });
+    laco.comeca();
+    COM_CAIXAS(f.cmdCompactar_Click());
+    const qint64 msTrabalhando = laco.msDesdeAPrimeira();
+    laco.para();
+    EXPECT_CAIXAS_OK(*caixas);   // no box: nothing else started, and the backup went well
+    EXPECT_EQ(disco.falhas(), 0);
+
+    // The check waited for the disk, and the loop turned all along.
+    EXPECT_TRUE(tentou);
+    EXPECT_GE(msTrabalhando, kParadaDoDiscoMs);
+    EXPECT_LT(laco.maiorParada, kParadaDoDiscoMs / 4) << laco.voltas << " voltas em " << msTrabalhando << " ms";
+    EXPECT_GT(laco.voltas, 100);
+    EXPECT_TRUE(desligados);
+    EXPECT_TRUE(aberto);
+    const QString nome = QFileInfo(banco()).absoluteFilePath();
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_EQ(linhas.first().left(linhas.first().indexOf(u(" -> "))), u("Copiando ") + nome);
+    EXPECT_EQ(linhas.last(), u("Zipado ") + nome + u(" -> 100%")) << linhas.join(u(" | ")).toStdString();
+    EXPECT_FALSE(IsLoaded<frmCompactador>());
+
+    // What it archived comes back.
+    reinicia();
+    caixas->espera(u(msgFechar));
+    AbreBanco();
+    EXPECT_TRUE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    reinicia();
+    AbreBanco();
+    EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
 }
 
 TEST_F(CompactadorTest, SemBackupNoDiscoAJanelaFicaEOBancoAberto)
