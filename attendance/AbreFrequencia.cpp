@@ -31,7 +31,7 @@ void AbreLocalizaMatricula() { Form<frmlocalizar>().ShowModal(); }
 
 void AbreVerificaFrequencia()
 {
-    if (g.rspessoal.recordCount() - g.ajustecontagem <= 0) {
+    if (!g.rspessoal.hasMoreRowsThan(g.ajustecontagem)) {
         MsgBox(QString::fromUtf8("Não há registros no banco de dados."));
         return;
     }

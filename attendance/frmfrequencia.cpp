@@ -174,9 +174,9 @@ void frmfrequencia::Form_Load()
 
 bool frmfrequencia::eventFilter(QObject *obj, QEvent *e)
 {
-    // A typed key; Tab only moves on.
-    const auto *k = static_cast<QKeyEvent *>(e);
-    const bool tecla = e->type() == QEvent::KeyPress && ui::Teclado::digita(k);
+    // A typed key; Tab only moves on. Only a key press is a key event.
+    const auto *k = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(e) : nullptr;
+    const bool tecla = k && ui::Teclado::digita(k);
     if (obj == cbonome) {
         if (e->type() == QEvent::FocusIn) Frame1->setVisible(false);
         // Its own list opening or another window coming to the front is no leaving of the box.
@@ -222,7 +222,7 @@ void frmfrequencia::cmdlocalizar_Click()
         AbreBanco();
         dao::Recordset &rs = mes->recordset();
         rs.seek(n("="), txtmatrícula->text());
-        if (!rs.noMatch() && rs.recordCount() != 0) {
+        if (!rs.noMatch() && rs.hasRows()) {
             preenchedores[mes->numero - 1]();
             Frame1->setVisible(true);
             return;

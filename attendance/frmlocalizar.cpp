@@ -119,7 +119,7 @@ void frmlocalizar::sscmdok_Click()
     lbldata->setText(frequencia::dataCurta(ui::Relogio::hoje()));
     // Counted on a fresh opening: whatever recordset the last window left says nothing.
     AbreBanco();
-    if (g.rspessoal.recordCount() - g.ajustecontagem == 0) {
+    if (!g.rspessoal.hasMoreRowsThan(g.ajustecontagem)) {
         MsgBox(n("Não há arquivos no banco de dados."));
         return;
     }

@@ -169,9 +169,9 @@ void CarregaIdentidadeEscola()
     copia(g.inscestadual, ui::Configuracao::inscEstadual());
 }
 
-std::function<void(qint64, qint64, qint64)> &GanchosAbreBanco::menus()
+std::function<void(bool, bool, bool)> &GanchosAbreBanco::menus()
 {
-    static std::function<void(qint64, qint64, qint64)> f;
+    static std::function<void(bool, bool, bool)> f;
     return f;
 }
 
@@ -282,7 +282,7 @@ void AbreBanco()
     // The identity must be in place before the main window first loads, from the hook below.
     carregaEmpresa();
     if (GanchosAbreBanco::menus())
-        GanchosAbreBanco::menus()(g.rspessoal.recordCount() - g.ajustecontagem, g.rsturmas.recordCount(),
-                                  g.rscursos.recordCount());
+        GanchosAbreBanco::menus()(g.rspessoal.hasMoreRowsThan(g.ajustecontagem), g.rsturmas.hasMoreRowsThan(1),
+                                  g.rscursos.hasRows());
     carregaSituacao();
 }

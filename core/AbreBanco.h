@@ -41,9 +41,10 @@ void CarregaIdentidadeEscola();
 
 // What the routine calls on modules that are not its own.
 struct GanchosAbreBanco {
-    // The main window enables its menu entries by row counts: people minus `ajustecontagem`,
-    // classes, courses. Called on every AbreBanco; does nothing until the main window sets it.
-    static std::function<void(qint64 pessoas, qint64 turmas, qint64 cursos)> &menus();
+    // The main window enables its menu entries by the rows the tables hold: more people than
+    // `ajustecontagem`, more than one class, any course. Called on every AbreBanco, so each is a
+    // look-up of a row or two, never a count of the table; does nothing until the main window sets it.
+    static std::function<void(bool pessoas, bool duasTurmas, bool cursos)> &menus();
     // Shows the backup window frmCompactador modally with its "&Fazer Backup" button disabled.
     // Set by the backup module; does nothing until then.
     static std::function<void()> &compactador();

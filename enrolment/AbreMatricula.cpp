@@ -53,7 +53,7 @@ void AbreLocalizaNome() { Form<frmloc_nome>().ShowModal(); }
 void RecuperaDoArquivoMorto()
 {
     if (!VerificaAcesso(acessoInclui)) return;
-    if (dao::Database::instance().count(n("morto")) < 1) {
+    if (!dao::Database::instance().hasRows(n("morto"))) {
         MsgBox(n("Não há registro no arquivo morto."));
         return;
     }

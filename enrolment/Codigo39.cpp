@@ -107,7 +107,7 @@ QString mensagemDoErro(Folha folha, int numero)
 
 bool pessoalVazio()
 {
-    if (dao::Database::instance().count(n("pessoal")) - g.ajustecontagem < 1) {
+    if (!dao::Database::instance().hasMoreRowsThan(n("pessoal"), g.ajustecontagem)) {
         MsgBox(n("Não há registros no banco de dados."));
         return true;
     }

@@ -12,7 +12,7 @@
 
 void AbreNotas()
 {
-    if (g.rspessoal.recordCount() == 0) {
+    if (!g.rspessoal.hasRows()) {
         MsgBox(QString::fromUtf8("Não há registros no banco de dados."));
         return;
     }
@@ -21,7 +21,7 @@ void AbreNotas()
 
 void AbreNotasPara(const QString &item, const QString &matricula)
 {
-    if (g.rspessoal.recordCount() == 0) {
+    if (!g.rspessoal.hasRows()) {
         MsgBox(QString::fromUtf8("Não há registros no banco de dados."));
         return;
     }

@@ -313,7 +313,7 @@ void frmnotas::Form_Load()
     }
     auto &rs = g.rspessoal;
     rs.setIndex(n("indnome"));
-    if (rs.recordCount() == 0) {
+    if (!rs.hasRows()) {
         MsgBox(n("Não há registro no banco de dados"));
         return;
     }

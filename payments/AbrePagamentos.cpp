@@ -21,7 +21,7 @@ void AbrePagamentos()
 {
     if (!AcessoFinanceiro()) return;
     AbreBanco();
-    if (dao::Database::instance().count(QStringLiteral("pessoal")) < 1) {
+    if (!dao::Database::instance().hasRows(QStringLiteral("pessoal"))) {
         MsgBox(QString::fromUtf8("Não há registros no banco de dados."));
         return;
     }

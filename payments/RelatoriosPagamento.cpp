@@ -82,9 +82,11 @@ void RelatorioPagamentosTurma()
     const QString modelo = tipo == n("sim") ? n("pgtoturmavlr.rpt")
                            : tipo == n("tur") ? n("pgtoturmavlrB.rpt")
                                               : n("pgtoturma.rpt");
-    relatorioPagamentos([] { return pagamentos::preenchePorTurma(anoAtual()); }, n("Não foi possível fazer esta consulta."),
-                        n("  Aluno(s) Consultado(s)."), n("Korvandile - Pagamentos por Turma"), modelo, [] {
-                            if (dao::Database::instance().count(n("pagamentos")) >= 1) return true;
+    relatorioPagamentos([] { return pagamentos::preenchePorTurma(anoAtual()); },
+                        n("Não foi possível fazer esta consulta."), n("  Aluno(s) Consultado(s)."),
+                        n("Korvandile - Pagamentos por Turma"), modelo,
+                        [] {
+                            if (dao::Database::instance().hasRows(n("pagamentos"))) return true;
                             MsgBox(n("Nenhum pagamento efetuado."));
                             return false;
                         });
@@ -100,7 +102,7 @@ void RelatorioMovimentoCaixa()
     l.armadilha.semImpressora = n("Não há impressora padrão");
     l.passos = [&] {
         AbreBanco();
-        if (dao::Database::instance().count(n("caixa")) < 1) {
+        if (!dao::Database::instance().hasRows(n("caixa"))) {
             MsgBox(n("Favor realizar pelo menos um movimento."));
             return false;
         }

@@ -439,8 +439,7 @@ Exclusao excluiAnos(const QString &matricula, const QStringList &legendas, const
 {
     auto &rs = g.rshistorico;
     rs.setIndex(n("Primarykey"));
-    if (rs.recordCount() == 0)
-        return Exclusao::TabelaVazia;
+    if (!rs.hasRows()) return Exclusao::TabelaVazia;
     for (const QString &legenda : legendas) {
         const QString chave = matricula + legenda;
         // The index orders text without case: the exact key is among the rows that compare equal.

@@ -275,7 +275,7 @@ void frmhistorico::preencheLista()
     g.rshistorico.setIndex(n("Primarykey"));
     // Ten years a student: the list is read a piece at a time, the window opens with the first.
     auto *itens = new ModeloPessoas(leitorAlunos(), cbonome);
-    if (itens->rowCount() == 0 && g.rshistorico.recordCount() == 0) {
+    if (itens->rowCount() == 0 && !g.rshistorico.hasRows()) {
         delete itens;
         MsgBox(n("Não há Histórico no banco de dados"));
         return;
@@ -569,7 +569,7 @@ void frmhistorico::cbonome_LostFocus()
     if (texto.trimmed().isEmpty())
         return;
     AbreBanco();
-    if (g.rshistorico.recordCount() == 0) {
+    if (!g.rshistorico.hasRows()) {
         cbonome->setEditText(n(" "));
         Unload(this);
         return;

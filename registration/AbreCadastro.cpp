@@ -42,7 +42,7 @@ void AbreCadastroPesquisa(bool barraDeFerramentas)
     AbreBanco();
     auto &rs = g.rspessoal;
     rs.setIndex(QStringLiteral("indnome"));
-    if (rs.recordCount() - g.ajustecontagem == 0) {
+    if (!rs.hasMoreRowsThan(g.ajustecontagem)) {
         MsgBox(QString::fromUtf8("Não há registros no banco de dados."));
         return;
     }

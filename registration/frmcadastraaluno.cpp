@@ -709,7 +709,7 @@ void frmcadastraaluno::CarregaCadastro()
 {
     auto &rs = g.rspessoal;
     try {
-        if (rs.recordCount() - g.ajustecontagem <= 0 || rs.recordCount() == 0) {
+        if (!rs.hasMoreRowsThan(g.ajustecontagem) || !rs.hasRows()) {
             Hide();
             return;
         }
@@ -1285,7 +1285,7 @@ void frmcadastraaluno::cmdexcluir_Click()
         removeFoto(ui::Configuracao::pastaPrograma(), matricula, tipoFoto);
 
     AbreBanco();
-    if (g.rspessoal.recordCount() - g.ajustecontagem <= 0) {
+    if (!g.rspessoal.hasMoreRowsThan(g.ajustecontagem)) {
         Unload(this);
         return;
     }
@@ -1324,7 +1324,7 @@ void frmcadastraaluno::menususpenso_morto_Click()
     txttipofoto->setText(branco);
     AbreBanco();
     auto &rs = g.rspessoal;
-    if (rs.recordCount() - g.ajustecontagem > 0) {
+    if (rs.hasMoreRowsThan(g.ajustecontagem)) {
         rs.seek(QStringLiteral(">"), matricula);
         if (rs.noMatch()) rs.moveFirst();
         CarregaCadastro();

@@ -26,8 +26,7 @@ const QString semPessoas = n("Não há alunos ou funcionários cadastrados.");
 // Every people guard wants one person: a school with one or two people registered is no empty school.
 bool semNinguem()
 {
-    if (g.rspessoal.recordCount() - g.ajustecontagem > 0)
-        return false;
+    if (g.rspessoal.hasMoreRowsThan(g.ajustecontagem)) return false;
     MsgBox(semPessoas, vbOKOnly);
     return true;
 }
@@ -63,8 +62,7 @@ bool escolhe(int modo)
 // An empty table recordset: its message, and the launcher ends.
 bool semLinhas(dao::Recordset &rs, const char *mensagem)
 {
-    if (rs.recordCount() != 0)
-        return false;
+    if (rs.hasRows()) return false;
     MsgBox(n(mensagem), vbOKOnly);
     return true;
 }

@@ -307,15 +307,15 @@ void frmtrabalho::resizeEvent(QResizeEvent *e)
 
 // ----- Rules that set the entries' state -----
 
-void frmtrabalho::HabilitaMenusPorContagem(qint64 pessoas, qint64 turmas, qint64 cursos)
+void frmtrabalho::HabilitaMenusPorContagem(bool pessoas, bool duasTurmas, bool cursos)
 {
     for (QAction *a : {mnuboletos, mnucarteiras, mnuetiqueta_end, mnucodigobarras, mnunotas, mnu_Ver_freq,
                        mnurelaçãogeral})
-        a->setEnabled(pessoas > 0);
+        a->setEnabled(pessoas);
     // "Excluir" needs two classes: the last class cannot be deleted from here.
-    mnuexcluirturma->setEnabled(turmas - 1 > 0);
+    mnuexcluirturma->setEnabled(duasTurmas);
     for (QAction *a : {mnualterarcurso, mnuexcluircurso, mnumatérias, mnurelaçãoturmas, mnutabela})
-        a->setEnabled(cursos > 0);
+        a->setEnabled(cursos);
 }
 
 void AjustaMenusFinanceiros()
@@ -340,8 +340,8 @@ void AplicaDireitosMenus()
 
 void LigaMenusPrincipais()
 {
-    GanchosAbreBanco::menus() = [](qint64 pessoas, qint64 turmas, qint64 cursos) {
-        Form<frmtrabalho>().HabilitaMenusPorContagem(pessoas, turmas, cursos);
+    GanchosAbreBanco::menus() = [](bool pessoas, bool duasTurmas, bool cursos) {
+        Form<frmtrabalho>().HabilitaMenusPorContagem(pessoas, duasTurmas, cursos);
     };
     // A save in the school settings shows or hides the finance entries at once.
     frmempresa::ajustaMenusFinanceiros() = AjustaMenusFinanceiros;

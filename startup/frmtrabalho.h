@@ -49,9 +49,9 @@ public:
     // The toolbar's buttons, 1 to 9; each carries its key in data().
     QAction *Buttons(int indice) const { return botoes_.value(indice - 1); }
 
-    // Enables the entries that need rows: people (already less `ajustecontagem`), classes, courses.
+    // Enables the entries that need rows: people (more than `ajustecontagem`), two classes, courses.
     // The database-opening routine calls it on every run through LigaMenusPrincipais().
-    void HabilitaMenusPorContagem(qint64 pessoas, qint64 turmas, qint64 cursos);
+    void HabilitaMenusPorContagem(bool pessoas, bool duasTurmas, bool cursos);
 
     // Handlers, named after the entry or button they serve.
     void Command1_Click();

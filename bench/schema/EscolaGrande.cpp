@@ -404,7 +404,7 @@ void abreEscola(const QString &pastaCache, int pessoas)
     apontaPara(pasta->path());
     schema::esqueceEsquemaAtual();
     // The main window counts people, classes and courses on every opening: keep that work.
-    GanchosAbreBanco::menus() = [](qint64 p, qint64 t, qint64 c) { benchmark::DoNotOptimize(p + t + c); };
+    GanchosAbreBanco::menus() = [](bool p, bool t, bool c) { benchmark::DoNotOptimize(p + t + c); };
     AbreBanco();   // the first opening probes (and on a new file completes) the schema
     // The school stands as the program leaves it after a first start: with its planner statistics,
     // whose refresh would otherwise read every index while the benchmark runs.

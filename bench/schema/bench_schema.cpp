@@ -15,7 +15,7 @@ void preparaEscola()
 {
     if (!bench::instalaEscolaGrande(QStringLiteral(KVD_BENCH_DADOS))) return;
     // The main window counts people, classes and courses on every call: keep that work in the figure.
-    GanchosAbreBanco::menus() = [](qint64 p, qint64 t, qint64 c) { benchmark::DoNotOptimize(p + t + c); };
+    GanchosAbreBanco::menus() = [](bool p, bool t, bool c) { benchmark::DoNotOptimize(p + t + c); };
     AbreBanco();   // the first call of a run probes the schema
     if (g.rspessoal.recordCount() == 0) std::fprintf(stderr, "escola vazia?\n");
 }

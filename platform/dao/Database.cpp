@@ -835,4 +835,20 @@ qint64 Database::count(const QString &table)
     return sqlite3_column_int64(st, 0);
 }
 
+bool Database::hasMoreRowsThan(const QString &table, qint64 n)
+{
+    Impl &d = *d_;
+    return d.hasMoreRowsThan(d.schema(table)->quoted, n);
+}
+
+bool Database::Impl::hasMoreRowsThan(const QByteArray &quotedTable, qint64 n)
+{
+    if (n < 0) return true;
+    PooledStatement st(pool, "SELECT 1 FROM " + quotedTable + " LIMIT 1 OFFSET ?");
+    sqlite3_bind_int64(st, 1, n);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) SqlValue::raise(db, rc);
+    return rc == SQLITE_ROW;
+}
+
 } // namespace dao

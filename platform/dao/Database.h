@@ -199,6 +199,9 @@ public:
     Variant scalar(const QString &sql, const QList<Variant> &params = {});   // Empty when no row
     QueryResult select(const QString &sql, const QList<Variant> &params = {});
     qint64 count(const QString &table);
+    // Whether `table` holds more than `n` rows: a look-up of n + 1 rows, where count() reads them all.
+    bool hasMoreRowsThan(const QString &table, qint64 n);
+    bool hasRows(const QString &table) { return hasMoreRowsThan(table, 0); }
 
     sqlite3 *handle() const;
 

@@ -53,6 +53,7 @@ struct Database::Impl {
     std::shared_ptr<const TableSchema> schema(const QString &name) const;   // raises 3078
 
     void exec(const QByteArray &sql);             // one statement without parameters
+    bool hasMoreRowsThan(const QByteArray &quotedTable, qint64 n);   // a look-up of n + 1 rows
     void step(sqlite3_stmt *st);                  // runs to the end, raises on failure
 
 private:

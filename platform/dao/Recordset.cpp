@@ -85,6 +85,8 @@ bool Recordset::eof() const
 
 qint64 Recordset::recordCount() const { return need(d_).recordCount(); }
 
+bool Recordset::hasMoreRowsThan(qint64 n) const { return need(d_).hasMoreRowsThan(n); }
+
 QStringList Recordset::fieldNames() const
 {
     auto &d = need(d_);

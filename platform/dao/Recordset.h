@@ -71,6 +71,10 @@ public:
     bool bof() const;
     bool eof() const;
     qint64 recordCount() const;           // exact (a query's rows deleted since it was opened do not count)
+    // Whether there are more than `n` rows, as recordCount() counts them: a look-up of n + 1 rows,
+    // where recordCount() reads them all (a second and more for a million rows read from the disk).
+    bool hasMoreRowsThan(qint64 n) const;
+    bool hasRows() const { return hasMoreRowsThan(0); }
 
     QStringList fieldNames() const;
     bool hasField(const QString &name) const;

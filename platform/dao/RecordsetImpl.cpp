@@ -618,6 +618,13 @@ qint64 Recordset::Impl::recordCount()
     return countCache;
 }
 
+bool Recordset::Impl::hasMoreRowsThan(qint64 n)
+{
+    ensureOpen();
+    if (!isTable || (countCache >= 0 && countVersion == db->version())) return recordCount() > n;
+    return db->hasMoreRowsThan(schema->quoted, n);
+}
+
 // ---- values and edits ----------------------------------------------------------------------
 
 Variant Recordset::Impl::value(int col)

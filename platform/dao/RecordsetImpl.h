@@ -95,6 +95,7 @@ struct Recordset::Impl {
     void moveNext();
     void movePrevious();
     qint64 recordCount();
+    bool hasMoreRowsThan(qint64 n);
     Variant value(int col);
     QString text(int col);              // value(col).toString(), without the Variant on a text field
     std::int64_t integer(int col);      // value(col).toLong(), without the Variant on an Integer/Long field

@@ -463,6 +463,68 @@ TEST_F(RecordsetTest, QueryRecordsetsLeaveRowsDeletedElsewhere)
     EXPECT_TRUE(q.bof() && q.eof());
 }
 
+// Whether there are more than n rows, asked of a table recordset, a query recordset or the table by
+// name, is what their count says; on a table it is a look-up of n + 1 rows, which reads a page or two
+// of the file where the count reads every page of an index.
+TEST_F(RecordsetTest, MoreRowsThanIsALookUpNotACount)
+{
+    Recordset t = db().openTable("pessoal");
+    Recordset q = db().openQuery("pessoal", "turma = ?", {1});
+    auto confere = [&](const char *quando) {
+        SCOPED_TRACE(quando);
+        const qint64 tabela = t.recordCount(), consulta = q.recordCount();
+        for (qint64 n : {-1, 0, 1, 2, 3, 4}) {
+            EXPECT_EQ(t.hasMoreRowsThan(n), tabela > n) << n;
+            EXPECT_EQ(db().hasMoreRowsThan("pessoal", n), tabela > n) << n;
+            EXPECT_EQ(q.hasMoreRowsThan(n), consulta > n) << n;
+        }
+        EXPECT_EQ(t.hasRows(), tabela > 0);
+        EXPECT_EQ(db().hasRows("PESSOAL"), tabela > 0);
+        EXPECT_EQ(q.hasRows(), consulta > 0);
+    };
+    confere("vazia");
+    add(t, "1", "N1", 1);
+    confere("uma linha");
+    add(t, "2", "N2", 2);
+    add(q, "3", "N3", 1);
+    add(t, "4", "N4", 1);
+    confere("quatro linhas");
+    db().execute("DELETE FROM pessoal WHERE \"matrícula\" = '1'");
+    t.moveFirst();
+    t.del();
+    confere("duas apagadas");
+    EXPECT_EQ(errorOf([&] { db().hasRows("ninguem"); }), errTableNotFound);
+
+    // 20,000 rows, then a connection whose cache holds none of their pages.
+    db().beginTrans();
+    for (int i = 0; i < 20000; ++i) add(t, QString("A%1").arg(i, 6, 10, QLatin1Char('0')), QString("NOME %1").arg(i));
+    db().commitTrans();
+    t.close();
+    q.close();
+    db().close();
+    db().open(file(), password);
+    Recordset r = db().openTable("pessoal");
+    auto paginasLidas = [&](auto &&pergunta) {
+        int antes = 0, depois = 0, maximo = 0;
+        sqlite3_db_release_memory(db().handle());
+        sqlite3_db_status(db().handle(), SQLITE_DBSTATUS_CACHE_MISS, &antes, &maximo, 0);
+        pergunta();
+        sqlite3_db_status(db().handle(), SQLITE_DBSTATUS_CACHE_MISS, &depois, &maximo, 0);
+        return depois - antes;
+    };
+    bool temLinhas = false, maisDeNove = false;
+    qint64 contadas = 0;
+    const int porTemLinhas = paginasLidas([&] { temLinhas = r.hasRows(); });
+    const int porMaisDeNove = paginasLidas([&] { maisDeNove = db().hasMoreRowsThan("pessoal", 9); });
+    const int porContagem = paginasLidas([&] { contadas = r.recordCount(); });
+    EXPECT_TRUE(temLinhas);
+    EXPECT_TRUE(maisDeNove);
+    EXPECT_EQ(contadas, 20002);
+    EXPECT_LE(porTemLinhas, 4);
+    EXPECT_LE(porMaisDeNove, 4);
+    EXPECT_GT(porContagem, 50);
+}
+
 // A field named by a literal is resolved once per recordset; a layout change that moves the columns
 // resolves it again, and an unknown name is still 3265.
 TEST_F(RecordsetTest, LiteralFieldNamesFollowLayoutChanges)

@@ -366,7 +366,7 @@ TEST_F(RelatorioTest, RunsFailWithTheirNumbers)
 TEST_F(RelatorioTest, GuardWithoutSchoolRecordOpensTheSettingsAndNoReport)
 {
     int aberturas = 0, empresas = 0;
-    GanchosAbreBanco::menus() = [&](qint64, qint64, qint64) { ++aberturas; };
+    GanchosAbreBanco::menus() = [&](bool, bool, bool) { ++aberturas; };
     GanchosRelatorio::empresa() = [&] { ++empresas; };
     caixas->espera(u("Favor fazer a Configuraração do estabelecimento."));
     Lancamento l;

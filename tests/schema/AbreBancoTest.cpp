@@ -489,8 +489,8 @@ TEST_F(FixtureEsquema, ValoresQueCadaChamadaRecarrega)
         insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}});
         insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}});
     });
-    qint64 contagens[3] = {-1, -1, -1};
-    GanchosAbreBanco::menus() = [&](qint64 p, qint64 t, qint64 c) {
+    int contagens[3] = {-1, -1, -1};   // what the main window is told: people, two classes, courses
+    GanchosAbreBanco::menus() = [&](bool p, bool t, bool c) {
         contagens[0] = p;
         contagens[1] = t;
         contagens[2] = c;
@@ -514,9 +514,9 @@ TEST_F(FixtureEsquema, ValoresQueCadaChamadaRecarrega)
     EXPECT_EQ(g.textoaprovado.toString(), u("Aprovado"));
     EXPECT_EQ(g.arredondamedia, u("N"));
     EXPECT_EQ(g.notaminimarec, 5);                    // an unset minimum recovery grade is 5
-    EXPECT_EQ(contagens[0], 2);
-    EXPECT_EQ(contagens[1], 1);
-    EXPECT_EQ(contagens[2], 0);
+    EXPECT_EQ(contagens[0], 1);                       // two people
+    EXPECT_EQ(contagens[1], 0);                       // one class
+    EXPECT_EQ(contagens[2], 0);                       // no course
 
     // A window re-points or moves a shared recordset; the next call gives the table back.
     g.rspessoal.setIndex(u("indnome"));

@@ -370,7 +370,7 @@ TEST_F(PrincipalTest, PublicSchoolHidesFinanceEntriesAndButtons)
     // What the count rules set while an entry is hidden shows when it comes back.
     g.tipoescola = u("Público");
     AjustaMenusFinanceiros();
-    janela().HabilitaMenusPorContagem(0, 0, 1);
+    janela().HabilitaMenusPorContagem(false, false, true);
     g.tipoescola = u("Privado");
     AjustaMenusFinanceiros();
     EXPECT_TRUE(entrada(u("mnutabela"))->isEnabled());
