@@ -205,6 +205,28 @@ qsizetype ListaDePessoas::primeiroQueComeca(const QString &texto) const
     return -1;
 }
 
+qsizetype ListaDePessoas::indiceDoItem(const QString &texto, Qt::CaseSensitivity cs, qsizetype ate) const
+{
+    const QByteArray alvo = texto.toUtf8();
+    const auto minuscula = [](uchar c) { return c >= 'A' && c <= 'Z' ? uchar(c - 'A' + 'a') : c; };
+    for (qsizetype i = 0; i < qMin(ate, size()); ++i) {
+        const Pessoa &p = pessoas_[size_t(i)];
+        // The item ends with the number: compared from the end, byte for byte while both are plain
+        // letters and digits (whose case alone may differ when it does not count); past a byte of
+        // another character the item is made and compared whole.
+        const uchar *numero = reinterpret_cast<const uchar *>(texto_.constData() + p.inicio + p.nome);
+        const uchar *fim = reinterpret_cast<const uchar *>(alvo.constData() + alvo.size());
+        bool talvez = p.matricula <= alvo.size();
+        for (int k = 1; talvez && k <= p.matricula; ++k) {
+            const uchar a = numero[p.matricula - k], b = fim[-k];
+            if (a >= 0x80 || b >= 0x80) break;
+            talvez = a == b || (cs == Qt::CaseInsensitive && minuscula(a) == minuscula(b));
+        }
+        if (talvez && item(i).compare(texto, cs) == 0) return i;
+    }
+    return -1;
+}
+
 void ListaDePessoas::reservaConforme(const QString &tabela)
 {
     const std::optional<qint64> linhas = dao::Database::instance().analyzedRows(tabela);
@@ -577,6 +599,19 @@ QModelIndexList ModeloPessoas::match(const QModelIndex &inicio, int papel, const
     // The box looks its text up this way when it is left; a list that answers keys without the
     // rest does not read the rest for it either: an item still unread stays chosen by its text.
     if (!leitor_.procura) const_cast<ModeloPessoas *>(this)->completa();
+    // The box's search of its own text (findText: one item, the whole text, from the top): on a
+    // list of a hundred thousand, making every item to compare it took a tenth of a second at
+    // each leaving of the box.
+    const Qt::MatchFlags tipo = como & Qt::MatchTypeMask;
+    if ((papel == Qt::DisplayRole || papel == Qt::EditRole) &&
+        (tipo == Qt::MatchExactly || tipo == Qt::MatchFixedString) && !(como & Qt::MatchWrap) && inicio.isValid() &&
+        inicio.row() == 0 && inicio.column() == 0 && quantos == 1 &&
+        valor.metaType() == QMetaType::fromType<QString>()) {
+        const Qt::CaseSensitivity cs =
+            tipo == Qt::MatchExactly || (como & Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const qsizetype i = lista_.indiceDoItem(valor.toString(), cs, mostradas_);
+        return i < 0 ? QModelIndexList() : QModelIndexList{index(int(i), 0)};
+    }
     return QAbstractListModel::match(inicio, papel, valor, quantos, como);
 }
 

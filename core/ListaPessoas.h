@@ -41,6 +41,11 @@ public:
     // letter, so that a list of hundreds of thousands is searched in a few milliseconds.
     qsizetype primeiroQueComeca(const QString &texto) const;
 
+    // The first of the first `ate` items that is `texto` whole (-1 when none is), as the box looks
+    // up its own text each time it is left. An item whose registration number does not end the text
+    // is passed over by its stored bytes, so that no item but the likely ones is made.
+    qsizetype indiceDoItem(const QString &texto, Qt::CaseSensitivity cs, qsizetype ate) const;
+
 private:
     friend class LeituraPorNome;
     struct Pessoa {
@@ -123,7 +128,8 @@ public:
     // The box's clear() empties the list through this; nothing more is read after that.
     bool removeRows(int linha, int quantas, const QModelIndex &pai = {}) override;
     // A search of the items (the box's findText) sees the items read so far, or, with a reader
-    // that cannot look up the rest, the whole list.
+    // that cannot look up the rest, the whole list. The box's own search of a whole item, from the
+    // top, is answered without making the items (ListaDePessoas::indiceDoItem).
     QModelIndexList match(const QModelIndex &inicio, int papel, const QVariant &valor, int quantos,
                           Qt::MatchFlags como) const override;
 

@@ -4,6 +4,7 @@
 // list is still being read (under 50 ms, at the same sizes); the whole list read at once; a search
 // reads one student's years (under 50 ms).
 #include "bench/schema/EscolaGrande.h"
+#include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Relogio.h"
@@ -101,6 +102,51 @@ void BM_Lista(benchmark::State &state)
         benchmark::DoNotOptimize(historico::listaAlunos().size());
 }
 BENCHMARK(BM_Lista)->Unit(benchmark::kMillisecond);
+
+// Alt+R ("Sai&r") with a student's name in the window's name box, on a file that was not in the
+// system's cache when the program opened it (a file just restored): the key moves the keyboard to the
+// button, the name box's leaving runs (it opens the database again and asks whether the transcripts
+// hold any row), and the button closes the window. Timed from the key to the window gone (budget
+// 50 ms). Each iteration takes the file out of the system's cache, opens a connection on it as the
+// program's start does, then opens the window, reads its list whole (as it is by the time a name
+// has been typed) and puts a name in the box: what they read is in the cache then, as it is for the
+// user, and the rest of the file is not.
+void BM_AltRFrio(benchmark::State &state)
+{
+    bench::alvo(state, 50);
+    abreEscola(int(state.range(0)));
+    auto &db = dao::Database::instance();
+    const QString arquivo = db.path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.close();
+        bench::tiraDoCacheDoSistema(arquivo);
+        AbreBanco();
+        AtualizaEstatisticas();   // the start's look at the statistics, ended before the window
+        frmhistorico &f = Form<frmhistorico>();
+        bench::mostraPintada(&f);
+        if (auto *lista = dynamic_cast<ModeloPessoas *>(f.cbonome->model())) lista->completa();
+        f.activateWindow();
+        f.cbonome->setFocus();
+        f.cbonome->setEditText(f.cbonome->itemText(f.cbonome->count() / 2));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        QTest::keyClick(f.windowHandle(), Qt::Key_R, Qt::AltModifier);
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        const bool fechou = !IsLoaded<frmhistorico>();
+        UnloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+        if (!fechou) {
+            state.SkipWithError("Alt+R não fechou a janela");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_AltRFrio)->Apply(bench::tamanhosGrandes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Busca(benchmark::State &state)
 {

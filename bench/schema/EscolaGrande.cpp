@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -436,6 +437,17 @@ double ParadaDoLaco::termina()
         tique_.stop();
     }
     return maior_;
+}
+
+void tiraDoCacheDoSistema(const QString &arquivo)
+{
+    for (const QString &f : {arquivo, arquivo + QStringLiteral("-wal")}) {
+        const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY);
+        if (fd < 0) continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
 }
 
 double memoriaResidenteMiB()

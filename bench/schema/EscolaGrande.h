@@ -134,6 +134,11 @@ private:
     double maior_ = 0;
 };
 
+// Takes the file `arquivo` and its log of saves out of the system's cache (what of them is still to
+// be written goes to the disk first): their next reads come from the disk, as on a file just
+// restored or read by nobody since the machine started.
+void tiraDoCacheDoSistema(const QString &arquivo);
+
 // Resident memory of the process now, in MiB.
 double memoriaResidenteMiB();
 

@@ -43,6 +43,62 @@ TEST(ListaDePessoas, ItensComoOsDaListaELimpezaDaCaixa)
     EXPECT_EQ(caixa.count(), 0);
 }
 
+// The box's search of a whole item (findText, and its own when it is left, which Qt makes as a
+// fixed string, letter case aside when its completion has it so) finds what the model's general
+// search finds over the same items: the first of them, among those shown, whatever the case,
+// accents and width of the name, and nothing for a text that is no whole item.
+TEST(ModeloPessoas, BuscaDoItemInteiroComoABuscaGeral)
+{
+    const QList<QPair<QString, QString>> pessoas = {
+        {u("ANA"), u("A2024-00001")}, {u("CONCEIÇÃO"), u("A2024-00002")},    {u("ana"), u("A2024-00001")},
+        {u("ANA"), u("a2024-00001")}, {QString(55, u'B'), u("A2024-00004")}, {u("ÉLIDA"), u("A2024-0000É")},
+        {u("JOSÉ"), u("")},           {u("ZÉLIA"), u("A2024-00009")},
+    };
+    ListaDePessoas l;
+    QStringList itens;
+    for (const auto &[nome, matricula] : pessoas) {
+        l.acrescenta(nome.toUtf8(), matricula.toUtf8());
+        itens << ItemDaLista(nome, matricula);
+    }
+    ModeloPessoas modelo(l, nullptr);
+    QStringListModel geral(itens);
+    const QString kelvin = QString(QChar(0x212A));   // folds to k
+    const QStringList textos = {
+        itens[0],
+        itens[0].toLower(),
+        itens[1],
+        itens[1].toLower(),
+        itens[3],
+        itens[4],
+        itens[5],
+        itens[5].toLower(),
+        itens[6],
+        ItemDaLista(u("JOSÉ"), u(" ")),
+        itens[7],
+        itens[7].left(itens[7].size() - 1),
+        u("ANA"),
+        u("A2024-00001"),
+        QString(),
+        u(" "),
+        ItemDaLista(u("KELVIN"), u("A2024-00001")),
+        ItemDaLista(u("ANA"), u("A2024-0000") + kelvin),
+        itens[0] + u(" "),
+    };
+    const Qt::MatchFlags modos[] = {Qt::MatchExactly, Qt::MatchExactly | Qt::MatchCaseSensitive, Qt::MatchFixedString,
+                                    Qt::MatchFixedString | Qt::MatchCaseSensitive};
+    for (const QString &t : textos)
+        for (const Qt::MatchFlags como : modos) {
+            const auto esperado = geral.match(geral.index(0, 0), Qt::DisplayRole, t, 1, como);
+            const auto achado = modelo.match(modelo.index(0, 0), Qt::DisplayRole, t, 1, como);
+            ASSERT_EQ(achado.size(), esperado.size()) << t.toStdString() << " " << int(como);
+            if (!achado.isEmpty()) EXPECT_EQ(achado[0].row(), esperado[0].row()) << t.toStdString() << " " << int(como);
+        }
+    // The search sees the items shown, not those of the list beyond them.
+    EXPECT_EQ(l.indiceDoItem(itens[7], Qt::CaseSensitive, 7), -1);
+    EXPECT_EQ(l.indiceDoItem(itens[7], Qt::CaseSensitive, 8), 7);
+    EXPECT_EQ(l.indiceDoItem(itens[2], Qt::CaseInsensitive, 8), 0);
+}
+
 // A school of `quantas` people read a piece at a time, after `vazios` pieces that bring nobody; the
 // last one has a name of 55 letters.
 QString nomeDeTeste(int i, int quantas)
