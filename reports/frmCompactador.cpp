@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -344,8 +345,14 @@ void frmCompactador::cmdcancelar_Click()
 void frmCompactador::txtZip_Change()
 {
     const QString registro = txtZip->text();
-    lblProgresso->setText(DescreveAcao(ObtemAcao(registro)) + n(" ") + ObtemArquivo(registro) + n(" -> ") +
-                          QString::number(ObtemPercentual(registro)) + n("%"));
+    const QString acao = DescreveAcao(ObtemAcao(registro)) + n(" ");
+    const QString percentual = n(" -> ") + QString::number(ObtemPercentual(registro)) + n("%");
+    // A path longer than the line gives up its middle, so that the percentage stays in sight (the
+    // backup names the database by its whole path).
+    const QFontMetrics fm(lblProgresso->font());
+    const int cabe =
+        lblProgresso->contentsRect().width() - lblProgresso->margin() * 2 - fm.horizontalAdvance(acao + percentual);
+    lblProgresso->setText(acao + fm.elidedText(ObtemArquivo(registro), Qt::ElideMiddle, qMax(0, cabe)) + percentual);
     // Work on the window's thread lets the line repaint here; work off it is told through the event
     // loop, which already turns (and would take the next step in here, and the next, one inside
     // the other).

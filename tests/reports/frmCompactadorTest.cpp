@@ -34,12 +34,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -450,9 +452,14 @@ TEST_F(CompactadorTest, BackupComAJanelaRespondendo)
     DiscoComFalhas disco;
     constexpr int kParadaDoDiscoMs = 1000;
     disco.paraNaLeitura(u("/.copia-"), 5, kParadaDoDiscoMs);
-    QStringList linhas;   // the progress line, as the window shows it, each text once
-    QObject::connect(f.txtZip, &QLineEdit::textChanged, [&] {
-        if (linhas.isEmpty() || linhas.last() != f.lblProgresso->text()) linhas << f.lblProgresso->text();
+    QStringList registros;          // the progress, each step once
+    bool percentualAVista = true;   // the line shows each step's percentage within its width
+    QObject::connect(f.txtZip, &QLineEdit::textChanged, [&](const QString &t) {
+        if (registros.isEmpty() || registros.last() != t) registros << t;
+        const QString linha = f.lblProgresso->text();
+        percentualAVista =
+            percentualAVista && linha.endsWith(u(" -> %1%").arg(ObtemPercentual(t))) &&
+            f.lblProgresso->fontMetrics().horizontalAdvance(linha) <= f.lblProgresso->contentsRect().width();
     });
     bool desligados = true, aberto = true, tentou = false;
     // While the backup runs: it turns the buttons off.
@@ -479,10 +486,16 @@ TEST_F(CompactadorTest, BackupComAJanelaRespondendo)
     EXPECT_GT(laco.voltas, 100);
     EXPECT_TRUE(desligados);
     EXPECT_TRUE(aberto);
-    const QString nome = QFileInfo(banco()).absoluteFilePath();
-    ASSERT_GE(linhas.size(), 2);
-    EXPECT_EQ(linhas.first().left(linhas.first().indexOf(u(" -> "))), u("Copiando ") + nome);
-    EXPECT_EQ(linhas.last(), u("Zipado ") + nome + u(" -> 100%")) << linhas.join(u(" | ")).toStdString();
+    // The copy's progress, then the archive's, each naming the database.
+    ASSERT_GE(registros.size(), 3);
+    QList<qint16> acoes;
+    for (const QString &r : std::as_const(registros)) {
+        if (acoes.isEmpty() || acoes.last() != ObtemAcao(r)) acoes << ObtemAcao(r);
+        EXPECT_EQ(ObtemArquivo(r), QFileInfo(banco()).absoluteFilePath());
+    }
+    EXPECT_EQ(acoes, (QList<qint16>{archive::acaoCopiando, archive::acaoCompactando, archive::acaoZipado}));
+    EXPECT_EQ(ObtemPercentual(registros.last()), 100);
+    EXPECT_TRUE(percentualAVista);
     EXPECT_FALSE(IsLoaded<frmCompactador>());
 
     // What it archived comes back.
@@ -1397,6 +1410,28 @@ TEST_F(CompactadorTest, Capturas)
         EXPECT_TRUE(restaura(f));
     }
     tique.stop();
+    UnloadAll();
+
+    // The window, and the screen, while a backup copies and packs the file.
+    {
+        reinicia();
+        AbreBanco();
+        auto &b = janela();
+        b.Show();
+        disco.paraNaLeitura(u("/.copia-"), 5, 1500);
+        bool tirouBackup = false;
+        QTimer olho;
+        olho.setInterval(300);
+        QObject::connect(&olho, &QTimer::timeout, [&] {
+            if (tirouBackup || b.cmdCompactar->isEnabled()) return;
+            tirouBackup = true;
+            b.grab().save(pastaCapturas() + u("frmCompactador-backup.png"));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(pastaCapturas() + u("frmCompactador-backup-tela.png"));
+        });
+        olho.start();
+        b.cmdCompactar_Click();
+        EXPECT_TRUE(tirouBackup);
+    }
     UnloadAll();
 
     reinicia();
