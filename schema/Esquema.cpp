@@ -1,9 +1,15 @@
 #include "schema/Esquema.h"
 
+#include "platform/dao/ConexaoPropria.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/ForaDaJanela.h"
 #include "schema/AlteraTabelas.h"
 #include "schema/Layouts.h"
 #include "schema/confirmadados.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
 
 namespace schema {
 
@@ -29,19 +35,100 @@ void garanteIndicesForaDosLayouts(dao::Database &db)
 // One grade row per student and year: the grade window edits the row of the year, and an older file
 // may hold two or more of them, of which the window has always shown the last. That one is kept, the
 // others go, and the pair becomes a unique index so that no save can add a second one again.
+const char *const apagaNotasRepetidas =
+    "DELETE FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL AND rowid NOT IN "
+    "(SELECT MAX(rowid) FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL "
+    "GROUP BY \"matrícula\", \"ano\")";
+
 void garanteNotasUnicas(dao::Database &db)
 {
     if (!db.tableExists(QStringLiteral("notas"))) return;
     const IndiceForaDosLayouts &unico = indice(QStringLiteral("notas_matricula_ano"));
     if (temIndice(db, unico.nome)) return;
     dao::Transacao t(db);
-    db.execute(QString::fromUtf8(
-        "DELETE FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL AND rowid NOT IN "
-        "(SELECT MAX(rowid) FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL "
-        "GROUP BY \"matrícula\", \"ano\")"));
+    db.execute(QString::fromUtf8(apagaNotasRepetidas));
     db.execute(unico.sql());
     t.commit();
 }
+
+// What an older file lacks of the indexes above: the statement that makes it, the engine's steps it
+// takes (the progress heard while it runs) and its share of the time. As measured on the benchmark
+// schools, an index takes 10 steps a row of its table (reading the row, then writing its key) and
+// about 8.5 microseconds; the grades' pair, which first looks for repeated rows, 54 steps a row in
+// about 6.5 microseconds. The bar goes to 90 with the steps: sorting the keys between the reading and
+// the writing, the save and the copy of the log into the file take the rest, after which it shows 100.
+struct Obra {
+    QString sql;
+    double passos;
+    double peso;
+};
+constexpr double kPassosPorLinha = 10, kPesoPorLinha = 1;
+constexpr double kPassosPorLinhaDasNotas = 54, kPesoPorLinhaDasNotas = 0.75;
+constexpr double kParteDosPassos = 90;
+
+QList<Obra> indicesQueFaltam(dao::Database &db)
+{
+    // The rowid of the last row: as many rows as the table has held, read without counting them.
+    auto linhas = [&db](const QString &tabela) {
+        return double(db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(tabela)).toLong());
+    };
+    QList<Obra> obras;
+    for (const auto &i : indicesForaDosLayouts())
+        if (!i.unico && db.tableExists(i.tabela) && !temIndice(db, i.nome))
+            obras.append({i.sql(), kPassosPorLinha * linhas(i.tabela), kPesoPorLinha * linhas(i.tabela)});
+    const IndiceForaDosLayouts &unico = indice(QStringLiteral("notas_matricula_ano"));
+    if (db.tableExists(unico.tabela) && !temIndice(db, unico.nome))
+        obras.append(
+            {QStringLiteral("BEGIN IMMEDIATE; %1; %2; COMMIT").arg(QString::fromUtf8(apagaNotasRepetidas), unico.sql()),
+             kPassosPorLinhaDasNotas * linhas(unico.tabela), kPesoPorLinhaDasNotas * linhas(unico.tabela)});
+    return obras;
+}
+
+// Makes what indicesQueFaltam found missing. On a large school that takes seconds (four seconds for
+// the transcripts' million rows), which nobody must spend before a blank screen: the work runs on a
+// connection of its own off the window's thread while the window's loop turns, its progress told
+// through andamentoDaAtualizacao(); the program's connection waits, idle.
+void constroiIndicesQueFaltam(dao::Database &db)
+{
+    const QList<Obra> obras = indicesQueFaltam(db);
+    if (obras.isEmpty()) return;
+    double total = 0;
+    for (const Obra &o : obras) total += o.peso;
+    total = qMax(1.0, total);
+    const auto &aviso = andamentoDaAtualizacao();
+    if (aviso) aviso(0);
+    // Told on the window's thread, each percent once.
+    std::atomic<int> mostrado{0};
+    auto avisa = [&aviso, &mostrado](int percentual) {
+        if (!aviso || mostrado.exchange(percentual) == percentual) return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [percentual] {
+                if (const auto &a = andamentoDaAtualizacao()) a(percentual);
+            },
+            Qt::QueuedConnection);
+    };
+    dao::ConexaoPropria conexao(db);
+    ui::foraDaJanela([&] {
+        double feito = 0;
+        for (const Obra &o : obras) {
+            conexao.executa(o.sql, [&](qint64 passos) {
+                const double parte = o.peso * qMin(1.0, double(passos) / qMax(1.0, o.passos));
+                avisa(int(kParteDosPassos * (feito + parte) / total));
+            });
+            feito += o.peso;
+            avisa(int(kParteDosPassos * feito / total));
+        }
+        conexao.assenta();
+    });
+    if (aviso) aviso(100);
+}
+}   // namespace
+
+std::function<void(int)> &andamentoDaAtualizacao()
+{
+    static std::function<void(int)> f;
+    return f;
 }
 
 QString IndiceForaDosLayouts::sql(bool seFaltar) const
@@ -124,8 +211,7 @@ void atualizaEsquema()
     AtualizaColunasJanelas();
     AtualizaFinanceiraTaxas();
     AtualizaPagamentosChaves();
-    garanteIndicesForaDosLayouts(dao::Database::instance());
-    garanteNotasUnicas(dao::Database::instance());
+    constroiIndicesQueFaltam(dao::Database::instance());
     AtualizaMesesAno();
     atual = true;
 }

@@ -33,6 +33,11 @@ bool temIndice(dao::Database &db, const QString &nome);
 // pass, the schema is remembered as current and later calls return at once.
 void atualizaEsquema();
 
+// Told, on the window's thread, how far atualizaEsquema() has come (0 to 100) while it makes what
+// an older file lacks off that thread: seconds on a large school. Called with 0 before the work
+// starts and 100 once it has ended, nothing at all when the file lacks nothing; the splash shows it.
+std::function<void(int percentual)> &andamentoDaAtualizacao();
+
 // True once atualizaEsquema() has found everything in place in this run.
 bool esquemaAtual();
 // Forgets that the schema is current, so that the next opening probes again (after a restore).

@@ -7,10 +7,12 @@
 #include "startup/Inicio.h"
 #include "startup/frmentradatormelan.h"
 #include "platform/Texto.h"
+#include "schema/Esquema.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 
 namespace {
@@ -46,9 +48,11 @@ frmrosto::frmrosto()
     Label1[0]->move(ui::twips(1920), ui::twips(240));
     Label1[0]->adjustSize();
 
-    Label1[1] = rotulo(this, 1, n("KORVANDILE / 2017"), 0xC000C0, 21.75);
+    Label1[1] = rotulo(this, 1, QString(), 0xC000C0, 21.75);
     Label1[1]->setAlignment(Qt::AlignCenter);
     ui::colocaTwips(Label1[1], 2640, 960, 2715, 495);
+    // Whole already when the splash comes up during its Load, to show the database brought up to date.
+    poeTitulo(n("KORVANDILE / 2017"));
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(n("Frame1"));
@@ -65,15 +69,42 @@ frmrosto::frmrosto()
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(n("Timer1"));
+
+    lblAtualizacao =
+        rotulo(Frame1, 9, n("Atualizando o banco de dados para esta versão do programa. Aguarde..."), 0xC00000, 9.75);
+    lblAtualizacao->setObjectName(n("lblAtualizacao"));
+    lblAtualizacao->setAlignment(Qt::AlignCenter);
+    ui::colocaTwips(lblAtualizacao, 240, 600, 6375, 285);
+    barAtualizacao = new QProgressBar(Frame1);
+    barAtualizacao->setObjectName(n("barAtualizacao"));
+    barAtualizacao->setRange(0, 100);
+    ui::colocaTwips(barAtualizacao, 480, 1020, 5835, 300);
+    lblAtualizacao->hide();
+    barAtualizacao->hide();
 }
 
 void frmrosto::Form_Load()
 {
     setCursor(Qt::ForbiddenCursor);
+    carregando_ = true;
+    schema::andamentoDaAtualizacao() = [this](int percentual) { mostraAtualizacao(percentual); };
+    struct Solta {
+        frmrosto *rosto;
+        ~Solta()
+        {
+            schema::andamentoDaAtualizacao() = nullptr;
+            rosto->carregando_ = false;
+        }
+    } solta{this};
     AbreBanco();
+    poeTitulo(g.titulosistema.toString());
+}
+
+void frmrosto::poeTitulo(const QString &titulo)
+{
     // The title label grows around its centre to fit the title.
     const QRect antes = Label1[1]->geometry();
-    Label1[1]->setText(g.titulosistema.toString());
+    Label1[1]->setText(titulo);
     const int largura = std::max(antes.width(), Label1[1]->sizeHint().width());
     const int altura = std::max(antes.height(), Label1[1]->sizeHint().height());
     Label1[1]->setGeometry(antes.center().x() - largura / 2, antes.y(), largura, altura);
@@ -81,7 +112,18 @@ void frmrosto::Form_Load()
 
 void frmrosto::Form_Activate()
 {
+    // Shown by its Load while the database is brought up to date: the entry window comes once the
+    // Load has ended (IniciaPrograma).
+    if (carregando_) return;
     AbreEntrada();
+}
+
+void frmrosto::mostraAtualizacao(int percentual)
+{
+    barAtualizacao->setValue(percentual);
+    lblAtualizacao->show();
+    barAtualizacao->show();
+    if (!isVisible()) Show();
 }
 
 void frmrosto::AbreEntrada()

@@ -18,6 +18,7 @@
 #include "core/ListaPessoas.h"
 #include "platform/dao/Database.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -54,6 +55,56 @@ BENCHMARK(BM_InicioSemEstatisticas)
     ->Apply(bench::tamanhosEscola)
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The first start after an upgrade, on a file of the previous version: the school with the index of
+// the transcripts' names dropped before each iteration, which the start builds again (seconds at
+// 100,000 people). BM_PrimeiraJanelaSemIndice is timed from the process started to its first window
+// painted, whatever it is (the splash, saying that the file is being brought up to date): budget
+// half a second, past which a user who double-clicked and sees nothing starts the program again.
+// BM_InicioSemIndice is the whole start, to the main window painted.
+void semIndiceDosNomes()
+{
+    auto &db = dao::Database::instance();
+    db.execute(QStringLiteral("DROP INDEX IF EXISTS \"historico_nome\""));
+    db.checkpoint();
+}
+
+// The ms from the process started to the first paint of any of its windows.
+double primeiraPinturaMs = -1;
+struct PrimeiraPintura : QObject {
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && primeiraPinturaMs < 0) primeiraPinturaMs = bench::msDesdeOInicioDoProcesso();
+        return false;
+    }
+};
+
+void BM_PrimeiraJanelaSemIndice(benchmark::State &state)
+{
+    bench::alvo(state, 500);
+    static PrimeiraPintura vigia;
+    QCoreApplication::instance()->installEventFilter(&vigia);
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    bench::emProcessosNovos(
+        state, __func__, [] { return primeiraPinturaMs; }, semIndiceDosNomes);
+}
+BENCHMARK(BM_PrimeiraJanelaSemIndice)
+    ->Apply(bench::tamanhosGrandes)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_InicioSemIndice(benchmark::State &state)
+{
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    bench::emProcessosNovos(
+        state, __func__, [] { return bench::msDesdeOInicioDoProcesso(); }, semIndiceDosNomes);
+}
+BENCHMARK(BM_InicioSemIndice)
+    ->Apply(bench::tamanhosGrandes)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // The pages the connection has had to read from the file so far.

@@ -21,7 +21,11 @@
 #include "startup/frmsenha2.h"
 #include "startup/frmsobre2.h"
 #include "startup/frmtrabalho.h"
+#include "schema/Esquema.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/Capturas.h"
+#include "tests/support/DiscoComFalhas.h"
+#include "tests/support/VoltasDoLaco.h"
 #include "tests/support/Modal.h"
 #include "tests/support/ModoArquivo.h"
 
@@ -35,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -124,6 +129,24 @@ protected:
 
     QString painel(int i) { return Form<frmtrabalho>().Status->Panels(i)->text(); }
 
+    // The school's file as the previous version left it, `alunos` transcript rows without the
+    // index of their names, at the next start of the program. Its connection is open already, so
+    // that a disk made to stall from now on stalls the start's own work on the file alone.
+    void arquivoDaVersaoAnterior(int alunos)
+    {
+        {
+            dao::Transacao t;
+            for (int i = 1; i <= alunos; ++i)
+                insere(u("historico"), {{u("matrícula"), u("A2020-%1").arg(i, 5, 10, QLatin1Char('0'))},
+                                        {u("Nome"), u("ALUNO %1").arg(i)}});
+            t.commit();
+        }
+        db().execute(u("DROP INDEX \"historico_nome\""));
+        UnloadAll();
+        reinicia();
+        db().open(arquivoBanco(), senhaBanco());
+    }
+
     bool encerra(const std::function<void()> &f)
     {
         try {
@@ -136,6 +159,84 @@ protected:
 };
 
 // ----- Splash and start-up order -----
+
+// A file of the previous version lacks the index of the transcripts' names, which its first start
+// builds: seconds on a large school. The splash is on the screen at once meanwhile, saying that the
+// file is being brought up to date and how far it has come, and the event loop turns all along
+// (here while the disk stalls for a second in the middle of the build); the entry window waits
+// for the end. The next start finds nothing to do and shows nothing before the splash's own time.
+TEST_F(InicioTest, PrimeiroInicioNumArquivoAntigoMostraORostoEnquantoOAtualiza)
+{
+    constexpr int kAlunos = 300;
+    arquivoDaVersaoAnterior(kAlunos);
+    DiscoComFalhas disco;
+    constexpr int kParadaDoDiscoMs = 1000;
+    disco.paraNaLeitura(u("escola.mdb"), 3, kParadaDoDiscoMs);
+
+    bool mostrando = true, semEntrada = true;
+    QList<int> percentuais;   // as the splash's bar shows them
+    // The loop turns only inside the start here: while the file is brought up to date.
+    VoltasDoLaco laco([] { return true; },
+                      [&] {
+                          frmrosto *rosto = nullptr;
+                          for (QWidget *w : QApplication::topLevelWidgets())
+                              if (!rosto) rosto = qobject_cast<frmrosto *>(w);
+                          mostrando = mostrando && rosto && rosto->isVisible() && rosto->lblAtualizacao->isVisible() &&
+                                      rosto->lblAtualizacao->text() ==
+                                          u("Atualizando o banco de dados para esta versão do programa. Aguarde...") &&
+                                      rosto->barAtualizacao->isVisible();
+                          if (rosto && (percentuais.isEmpty() || percentuais.last() != rosto->barAtualizacao->value()))
+                              percentuais << rosto->barAtualizacao->value();
+                          semEntrada = semEntrada && !IsLoaded<frmentradatormelan>();
+                      });
+    laco.comeca();
+    frmrosto &rosto = Form<frmrosto>();
+    const qint64 msAtualizando = laco.msDesdeAPrimeira();
+    laco.para();
+
+    // The build waited for the disk, and the loop turned all along.
+    EXPECT_GE(msAtualizando, kParadaDoDiscoMs);
+    EXPECT_LT(laco.maiorParada, kParadaDoDiscoMs / 4) << laco.voltas << " voltas em " << msAtualizando << " ms";
+    EXPECT_GT(laco.voltas, 100);
+    EXPECT_TRUE(mostrando);
+    EXPECT_TRUE(semEntrada);
+    ASSERT_FALSE(percentuais.isEmpty());
+    EXPECT_EQ(percentuais.first(), 0);
+    for (qsizetype i = 1; i < percentuais.size(); ++i) EXPECT_GT(percentuais[i], percentuais[i - 1]);
+    EXPECT_EQ(rosto.barAtualizacao->value(), 100);
+    EXPECT_TRUE(schema::temIndice(db(), u("historico_nome")));
+    EXPECT_EQ(db().count(u("historico")), kAlunos);
+    EXPECT_TRUE(IsLoaded<frmtrabalho>());
+
+    // The next start: nothing to bring up to date, the splash shown by the start as always.
+    UnloadAll();
+    reinicia();
+    frmrosto &outro = Form<frmrosto>();
+    EXPECT_FALSE(outro.isVisible());
+    EXPECT_TRUE(outro.lblAtualizacao->isHidden());
+    EXPECT_TRUE(outro.barAtualizacao->isHidden());
+}
+
+// The screen while a file of the previous version is brought up to date at the start.
+TEST_F(InicioTest, Captura)
+{
+    if (pastaCapturas().isEmpty()) GTEST_SKIP();
+    arquivoDaVersaoAnterior(300);
+    DiscoComFalhas disco;
+    disco.paraNaLeitura(u("escola.mdb"), 3, 1500);
+    bool tirou = false;
+    QTimer tique;
+    tique.setInterval(300);
+    QObject::connect(&tique, &QTimer::timeout, [&] {
+        if (tirou) return;
+        tirou = true;
+        QGuiApplication::primaryScreen()->grabWindow(0).save(pastaCapturas() + u("frmrosto-atualizando-tela.png"));
+    });
+    tique.start();
+    Form<frmrosto>();
+    tique.stop();
+    EXPECT_TRUE(tirou);
+}
 
 TEST_F(InicioTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
 {

@@ -55,6 +55,8 @@ protected:
 TEST_F(Retratos, JanelasDoInicio)
 {
     grava(Form<frmrosto>(), "frmrosto");
+    Form<frmrosto>().mostraAtualizacao(40);   // a file of the previous version being brought up to date
+    grava(Form<frmrosto>(), "frmrosto-atualizando");
     grava(Form<frmentradatormelan>(), "frmentradatormelan");
     auto &login = Form<frmlogin>();
     login.cbologin->addItem(u("ANA"));
