@@ -372,6 +372,9 @@ TEST_F(FixtureNotas, FichasDesenhadasDasCaixasMaisAbaixoNaPosicao2)
         if (op.texto == u("FICHA INDIVIDUAL")) topo2 = op.y1;
     EXPECT_GT(topo2, topo1);
     EXPECT_EQ(impressora->documentosFechados(), 2);
+    // Each job under the sheet's name in the printer's queue.
+    EXPECT_EQ(impressora->titulos(),
+              (QStringList{u("Korvandile - Boletim de Notas"), u("Korvandile - Ficha Individual de Notas")}));
 }
 
 TEST_F(FixtureNotas, SemSlot1AsLinhasSobemEAs16a18GuardamNosSeusCampos)
