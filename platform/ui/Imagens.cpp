@@ -107,14 +107,13 @@ QSize tamanhoValido(qint64 largura, qint64 altura)
 
 bool grandeDemais(const QSize &s) { return qint64(s.width()) * s.height() > pixelsMaximos; }
 
-constexpr qint64 bytesDoLimite = qint64(limiteDecodificacaoMb) * 1024 * 1024;
-
 // PNG: chunks of a length, a type, the data and a checksum, from IHDR to IEND. The critical chunks
 // (a capital first letter: header, palette, image data, end) and the transparency are the picture;
 // text (tEXt, zTXt, iTXt), colour profiles, times and every other ancillary chunk are left out.
 // Deflate codes at most 258 bytes in two bits, so the image data of a whole picture is at least
 // 1/1032 of its pixels' bytes, a picture of one colour included: less is a picture cut short, or
-// one that only claims its size.
+// one that only claims its size. What the rows inflate to is weighed before (decoded, they take no
+// more than reading may hold).
 Estado png(Janela &j, Exame &e)
 {
     guarda(e.trechos, 0, 8);
@@ -136,10 +135,8 @@ Estado png(Janela &j, Exame &e)
             const int profundidade = ihdr[8], cor = ihdr[9], entrelacada = ihdr[12];
             const int canais = cor == 0 || cor == 3 ? 1 : cor == 2 ? 3 : cor == 4 ? 2 : cor == 6 ? 4 : 0;
             if (canais == 0 || profundidade < 1 || profundidade > 16) return ArquivoDeImagem::Ilegivel;
-            const qint64 pixels = qint64(e.tamanho.width()) * e.tamanho.height();
-            bytesDosPixels = pixels * profundidade * canais / 8;
-            // Sixteen bits a channel are decoded as eight bytes a pixel, every other kind in four.
-            if (pixels * (profundidade == 16 ? 8 : 4) > bytesDoLimite) return ArquivoDeImagem::GrandeDemais;
+            bytesDosPixels = qint64(e.tamanho.width()) * e.tamanho.height() * profundidade * canais / 8;
+            if (bytesDosPixels > trabalhoMaximo) return ArquivoDeImagem::GrandeDemais;
             // Rows of eight-bit colour, not interlaced, are scaled down as they are read.
             e.reduzLendo = profundidade == 8 && entrelacada == 0 && (cor == 2 || cor == 6);
         }
@@ -241,7 +238,8 @@ private:
 // the decoder would fill the rest with grey. So is one whose compressed data is shorter than a bit
 // for every block (the least a Huffman code can spend on one, in a picture of one colour too).
 // A picture in several scans is decoded by holding every coefficient of every block (128 bytes
-// each) until its last scan: what that holds is weighed before anything is decoded.
+// each) until its last scan, and going through its data once for each: both are weighed before
+// anything is decoded.
 Estado jpeg(Janela &j, Exame &e)
 {
     guarda(e.trechos, 0, 2);
@@ -258,6 +256,8 @@ Estado jpeg(Janela &j, Exame &e)
         if (codigo == 0xD9) {
             guarda(e.trechos, p, 2);
             if (varreduras == 0) return ArquivoDeImagem::Ilegivel;
+            if ((quadro.progressivo || varreduras > 1) && quadro.blocos(true) * 128 + 6 * dados > trabalhoMaximo)
+                return ArquivoDeImagem::GrandeDemais;
             if (!quadro.aritmetico && dados * 8 < quadro.blocos(false)) return ArquivoDeImagem::Incompleto;
             if (orientacao) e.orientacao = orientacao;
             return ArquivoDeImagem::Legivel;
@@ -289,10 +289,6 @@ Estado jpeg(Janela &j, Exame &e)
         if (codigo != 0xDA) continue;
         if (!e.tamanho.isValid()) return ArquivoDeImagem::Ilegivel;
         if (++varreduras > varredurasMaximas) return ArquivoDeImagem::Ilegivel;
-        // A progressive picture, or any other in a second scan, has the decoder hold the whole
-        // picture's coefficients.
-        if ((quadro.progressivo || varreduras > 1) && quadro.blocos(true) * 128 > bytesDoLimite)
-            return ArquivoDeImagem::GrandeDemais;
         // The compressed data: a 0xFF in it is followed by 0x00 (a stuffed byte) or a restart marker.
         qint64 q = p;
         for (;;) {
@@ -403,7 +399,7 @@ public:
     TrechosDoArquivo(QIODevice &arquivo, const Trechos &trechos) : arquivo_(arquivo), trechos_(trechos)
     {
         for (const auto &t : trechos_) total_ += t.second;
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        open(QIODevice::ReadOnly);
     }
 
     bool isSequential() const override { return false; }

@@ -34,13 +34,22 @@ constexpr qint64 pixelsMaximos = qint64(limiteDecodificacaoMb) * 1024 * 1024 / 4
 // the registration window and about 3 x 2.8 cm on the card, the logo and a report's pictures a few
 // centimetres wide; 1024 pixels keep them sharp there even when printed at 600 dpi and more.
 constexpr int ladoMaximo = 1024;
-// The bytes a picture file may hold, looked at before any is read: a camera's JPEG of pixelsMaximos
-// takes well under a byte a pixel, some tens of MB.
-constexpr qint64 bytesMaximos = pixelsMaximos;
+// The picture that takes longest to read is read on the window's thread within a second: the
+// bounds below keep it so, with some room for a busy machine.
+//
+// The bytes a picture file may hold, looked at before any is read: a phone's photo takes a few MB,
+// a camera's of pixelsMaximos some tens at its finest.
+constexpr qint64 bytesMaximos = qint64(24) * 1024 * 1024;
+// What decoding a picture may work through besides its file's bytes: the bytes a PNG's rows inflate
+// to, and for a JPEG in several scans (a progressive one) the coefficients its decoder holds until
+// the last scan (128 bytes for every block of 8 x 8 samples of every colour), with six bytes for
+// each byte of its compressed data, which the decoder goes through about six times slower. Both
+// also bound the memory the decoder holds.
+constexpr qint64 trabalhoMaximo = qint64(96) * 1024 * 1024;
 // The scans a JPEG may hold. A progressive one is sent in several, each over the whole picture (a
 // camera's or a browser's about ten, the JPEG library's own for four colour channels eighteen); the
 // decoder runs through the picture once per scan.
-constexpr int varredurasMaximas = 32;
+constexpr int varredurasMaximas = 20;
 
 class ArquivoDeImagem {
 public:
@@ -48,8 +57,8 @@ public:
         Legivel,        // a JPEG, PNG or BMP, whole, of a size the reader takes
         NaoEArquivo,    // missing, or a folder, device, named pipe or socket (never opened)
         Ilegivel,       // none of these formats, or damaged
-        GrandeDemais,   // more bytes than bytesMaximos, more pixels than pixelsMaximos, or a decoder
-                        // that would hold more than limiteDecodificacaoMb
+        GrandeDemais,   // more bytes than bytesMaximos, more pixels than pixelsMaximos, or more
+                        // work for the decoder than trabalhoMaximo
         Incompleto,     // ends before its picture does, or its data cannot cover the size it claims
     };
 

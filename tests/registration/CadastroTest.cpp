@@ -525,14 +525,14 @@ TEST_F(Gravacao, FotoGrandeGuardadaReduzidaNoFormatoDoNome)
 {
     const QString programa = pastaPrograma();
     const int limiteAntes = QImageReader::allocationLimit();
-    // A camera's 8000 x 8000 photo as a JPEG, a black one as a 24-bit BMP of 48 MB, a wide one, a PNG
+    // A camera's 8000 x 8000 photo as a JPEG, a black one as a 24-bit BMP of 23 MB, a wide one, a PNG
     // named .jpg, a small BMP, a phone's portrait photo (stored as the sensor reads, sideways, with
     // the EXIF orientation 6) and a PNG with transparency named .jpg.
     QImage cinza(8000, 8000, QImage::Format_Grayscale8);
     cinza.fill(128);
     ASSERT_TRUE(cinza.save(programa + u("/grande.jpg"), "JPG"));
     cinza = QImage();
-    bmpDeclarado(programa + u("/grande.bmp"), 4000, 4000, 12000LL * 4000);
+    bmpDeclarado(programa + u("/grande.bmp"), 2800, 2800, 8400LL * 2800);
     {
         QImage deLado(2016, 1512, QImage::Format_RGB32);
         deLado.fill(Qt::blue);

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -116,6 +117,19 @@ inline QByteArray bytesDe(const QImage &imagem, const char *formato, int qualida
     QBuffer buffer(&b);
     buffer.open(QIODevice::WriteOnly);
     imagem.save(&buffer, formato, qualidade);
+    return b;
+}
+
+// The bytes of `imagem` as a progressive JPEG (sent in several scans) of `qualidade`.
+inline QByteArray jpegProgressivo(const QImage &imagem, int qualidade = -1)
+{
+    QByteArray b;
+    QBuffer buffer(&b);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter w(&buffer, "jpeg");
+    w.setQuality(qualidade);
+    w.setProgressiveScanWrite(true);
+    w.write(imagem);
     return b;
 }
 

@@ -5,8 +5,6 @@
 #include "platform/ui/Imagens.h"
 #include "tests/support/ArquivosHostis.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,14 +30,7 @@ std::vector<std::string> kvdSementes()
     const QImage foto = hostis::ruido(24);
     const QByteArray jpeg = hostis::bytesDe(foto, "JPG", 90), png = hostis::bytesDe(foto, "PNG"),
                      bmp = hostis::bytesDe(foto, "BMP");
-    QByteArray progressivo;
-    {
-        QBuffer b(&progressivo);
-        b.open(QIODevice::WriteOnly);
-        QImageWriter w(&b, "jpeg");
-        w.setProgressiveScanWrite(true);
-        w.write(foto);
-    }
+    const QByteArray progressivo = hostis::jpegProgressivo(foto);
     QImage transparente(12, 10, QImage::Format_ARGB32);
     transparente.fill(qRgba(255, 0, 0, 128));
     QImage cinza(16, 16, QImage::Format_Grayscale8), mono(16, 16, QImage::Format_Mono), profunda(8, 8, QImage::Format_RGBA64);

@@ -303,14 +303,7 @@ TEST(Imagens, CadaArquivoPeloQueEle)
     QByteArray gigante = png;
     qToBigEndian(quint32(100000), gigante.data() + 16);   // its header claims 100,000 x 100,000
     qToBigEndian(quint32(100000), gigante.data() + 20);
-    QByteArray progressivo;
-    {
-        QBuffer b(&progressivo);
-        b.open(QIODevice::WriteOnly);
-        QImageWriter w(&b, "jpeg");
-        w.setProgressiveScanWrite(true);
-        EXPECT_TRUE(w.write(foto));
-    }
+    const QByteArray progressivo = hostis::jpegProgressivo(foto);
     const QString fifo = dir.filePath(QStringLiteral("cano.jpg"));
     ASSERT_TRUE(hostis::criaFifo(fifo));
     const hostis::SemEsperaSemFim guarda;
@@ -398,13 +391,7 @@ QByteArray lisa(int lado, const char *formato, bool progressivo = false)
 {
     QImage cinza(lado, lado, QImage::Format_Grayscale8);
     cinza.fill(77);
-    QByteArray b;
-    QBuffer buffer(&b);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter w(&buffer, formato);
-    w.setProgressiveScanWrite(progressivo);
-    w.write(cinza);
-    return b;
+    return progressivo ? hostis::jpegProgressivo(cinza) : hostis::bytesDe(cinza, formato);
 }
 
 }   // namespace
@@ -412,7 +399,8 @@ QByteArray lisa(int lado, const char *formato, bool progressivo = false)
 // A picture whose data cannot cover the size it claims is incomplete, in every format: a BMP whose
 // runs stop short of its last row, a JPEG with less than a bit of data for each block, a PNG whose
 // image data would have to be inflated past what deflate can. A real picture of one colour (the
-// least data a size can have) is whole at the largest size the reader takes, and reads as it was.
+// least data a size can have) is whole at the largest size the reader takes (a progressive one at
+// the largest its decoder's work allows), and reads as it was.
 TEST(Imagens, DadosQueNaoCobremOTamanhoQueDizem)
 {
     const QSize limite(8192, 8192);
@@ -435,11 +423,11 @@ TEST(Imagens, DadosQueNaoCobremOTamanhoQueDizem)
         {"RLE que salta até a última linha", hostis::bmpRle8(4, 3, QByteArray("\x00\x02\x00\x02", 4) + fim),
          A::Legivel},
         {"JPEG de 16 x 16 que diz 8000 x 8000", hostis::jpegQueDiz(jpeg, {8000, 8000}), A::Incompleto},
-        {"JPEG progressivo de 16 x 16 que diz 8000 x 8000", hostis::jpegQueDiz(lisa(16, "JPG", true), {8000, 8000}),
+        {"JPEG progressivo de 16 x 16 que diz 6000 x 6000", hostis::jpegQueDiz(lisa(16, "JPG", true), {6000, 6000}),
          A::Incompleto},
         {"PNG de 16 x 16 que diz 8000 x 8000", hostis::pngQueDiz(png, {8000, 8000}), A::Incompleto},
         {"JPEG liso de 8192 x 8192", lisa(8192, "JPG"), A::Legivel},
-        {"JPEG progressivo liso de 8192 x 8192", lisa(8192, "JPG", true), A::Legivel},
+        {"JPEG progressivo liso de 6800 x 6800", lisa(6800, "JPG", true), A::Legivel},
         {"PNG liso de 8192 x 8192", lisa(8192, "PNG"), A::Legivel},
     };
     for (const auto &c : casos) {
@@ -448,7 +436,7 @@ TEST(Imagens, DadosQueNaoCobremOTamanhoQueDizem)
         EXPECT_EQ(a.estado(), c.estado);
         const QImage lida = a.le();
         EXPECT_EQ(lida.isNull(), c.estado != A::Legivel);
-        if (!lida.isNull() && a.tamanho() == limite) {
+        if (!lida.isNull() && a.tamanho().width() >= 6800) {
             EXPECT_EQ(lida.size(), QSize(ui::ladoMaximo, ui::ladoMaximo));
             EXPECT_NEAR(qGray(lida.pixel(500, 500)), 77, 2);
         }
@@ -456,21 +444,12 @@ TEST(Imagens, DadosQueNaoCobremOTamanhoQueDizem)
 }
 
 // What decoding a picture takes is weighed before it starts: the scans of a JPEG (the decoder runs
-// through the whole picture once for each), and what the decoder holds besides the picture (a JPEG
-// in several scans keeps 128 bytes for every block of every colour until the last; a PNG of
-// sixteen bits a channel is decoded at eight bytes a pixel). A file of more bytes than a photo
-// takes is refused before it is read.
+// through the whole picture once for each), what the decoder of a JPEG in several scans holds (128
+// bytes for every block of every colour, until the last) and goes through (its data), what a PNG's
+// rows inflate to. A file of more bytes than a photo takes is refused before it is read.
 TEST(Imagens, OQueADecodificacaoCustaEPesadoAntes)
 {
-    const QByteArray progressivo = [] {
-        QByteArray b;
-        QBuffer buffer(&b);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter w(&buffer, "jpeg");
-        w.setProgressiveScanWrite(true);
-        w.write(hostis::ruido(64));
-        return b;
-    }();
+    const QByteArray progressivo = hostis::jpegProgressivo(hostis::ruido(64));
     const int varreduras = hostis::varredurasDe(progressivo);
     ASSERT_GT(varreduras, 1);
     ASSERT_LT(varreduras, ui::varredurasMaximas);
@@ -496,6 +475,14 @@ TEST(Imagens, OQueADecodificacaoCustaEPesadoAntes)
         return hostis::bytesDe(p, "PNG");
     }();
     ASSERT_EQ(png16.at(24), 16);   // bits a channel
+    const QByteArray png8 = hostis::bytesDe(hostis::ruido(16).convertToFormat(QImage::Format_ARGB32), "PNG");
+    ASSERT_EQ(png8.at(25), 6);   // colour and transparency, eight bits each
+    // A progressive picture of 4096 x 4096 with as much data as its size can carry: its
+    // coefficients alone are within the work, not with its data.
+    const QByteArray muitosDados = hostis::jpegProgressivo(hostis::ruido(4096), 100);
+    const qint64 coeficientes = (512 * 512 + 2 * 256 * 256) * 128;
+    ASSERT_LT(coeficientes, ui::trabalhoMaximo);
+    ASSERT_GT(coeficientes + 6 * muitosDados.size(), ui::trabalhoMaximo);
     QTemporaryDir dir;
     const QString grande = dir.filePath(QStringLiteral("grande.jpg"));
     {
@@ -518,8 +505,12 @@ TEST(Imagens, OQueADecodificacaoCustaEPesadoAntes)
          A(hostis::jpegComVarredurasRepetidas(progressivo, ui::varredurasMaximas - varreduras + 1)), A::Ilegivel},
         {"progressivo de quatro cores de 8192 x 8192", A(cmykProgressivo), A::GrandeDemais},
         {"sequencial de quatro cores de 8192 x 8192 em várias varreduras", A(cmykSequencial), A::GrandeDemais},
+        {"progressivo de 4096 x 4096 com dados demais", A(muitosDados), A::GrandeDemais},
+        {"progressivo liso de 8192 x 8192", A(lisa(8192, "JPG", true)), A::GrandeDemais},
         {"PNG de 16 bits de 16 x 16", A(png16), A::Legivel},
         {"PNG de 16 bits de 6000 x 6000", A(hostis::pngQueDiz(png16, {6000, 6000})), A::GrandeDemais},
+        {"PNG de 8 bits de 5016 x 5016", A(hostis::pngQueDiz(png8, {5016, 5016})), A::Incompleto},
+        {"PNG de 8 bits de 5017 x 5017", A(hostis::pngQueDiz(png8, {5017, 5017})), A::GrandeDemais},
         {"arquivo além de bytesMaximos", A(grande), A::GrandeDemais},
     };
     for (const auto &c : casos) {
