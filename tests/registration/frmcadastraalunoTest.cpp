@@ -5,9 +5,12 @@
 #include "registration/AbreCadastro.h"
 #include "platform/ui/CaixaMascara.h"
 #include "registration/frmcadastraaluno.h"
+#include "tests/support/ArquivosHostis.h"
 #include "tests/support/CaixasReaisComTecla.h"
+#include "tests/support/CursorNasCaixas.h"
 #include "tests/support/Digita.h"
 #include "tests/support/EventosReais.h"
+#include "tests/support/OlharDoNome.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -268,6 +271,42 @@ TEST_F(JanelaCadastro, PesquisaMostraEmOrdemDeNomeENavega)
     EXPECT_EQ(f().lblmensagem->text(), u("Nenhum pagamento encontrado"));
     f().cmdproximo_Click();
     EXPECT_EQ(f().txtmatrícula->text(), u("F2024-00002"));
+}
+
+// A photo chosen is read and written anew on the window's thread under the hourglass, and the
+// pointer comes back before a box says why a picture was refused.
+TEST_F(JanelaCadastro, FotoEscolhidaLidaSobAAmpulheta)
+{
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ANA"));
+    AbreCadastroPesquisa(false);
+    ASSERT_EQ(f().txtmatrícula->text(), u("A2024-00001"));
+    const QString boa = pastaPrograma() + u("/boa.jpg"), ruim = pastaPrograma() + u("/ruim.jpg");
+    ASSERT_TRUE(hostis::grava(boa, hostis::bytesDe(hostis::ruido(40), "JPG")));
+    ASSERT_TRUE(hostis::grava(ruim, "isto não é uma imagem"));
+    QString escolhida;
+    GanchosCadastro::escolheFoto() = [&escolhida] { return escolhida; };
+    const std::pair<QString, QString> casos[] = {
+        {boa, QString()},
+        {ruim, u("O arquivo %1 não é uma imagem que se possa ler.").arg(ruim)},
+    };
+    for (const auto &[arquivo, recusa] : casos) {
+        SCOPED_TRACE(arquivo.toStdString());
+        QList<int> nosOlhares;
+        olhar::aoOlhar(arquivo, [&nosOlhares] { nosOlhares << cursorAgora(); });
+        escolhida = arquivo;
+        if (!recusa.isEmpty()) caixas->espera(recusa);
+        CursorNasCaixas nasCaixas;
+        COM_CAIXAS(f().cmdfotolocalizar_Click());
+        ASSERT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(nosOlhares, QList<int>{int(Qt::WaitCursor)});
+        EXPECT_EQ(nasCaixas.cursores, recusa.isEmpty() ? QList<int>{} : QList<int>{-1});
+        EXPECT_EQ(cursorAgora(), -1);
+    }
+    olhar::aoOlhar({}, {});
+    GanchosCadastro::escolheFoto() = nullptr;
+    EXPECT_TRUE(QFile::exists(pastaPrograma() + u("/FOTOS/A2024-00001.JPG")));
+    EXPECT_FALSE(f().pctfoto->pixmap().isNull());
 }
 
 TEST_F(JanelaCadastro, ExcluirPedeDuasVezesEMostraOutraPessoa)

@@ -10,6 +10,7 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/TextoLimpo.h"
 #include "tests/support/ArquivosHostis.h"
+#include "tests/support/OlharDoNome.h"
 
 #include <QDir>
 #include <QBuffer>
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
-#include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -200,28 +200,6 @@ TEST(Arquivos, NamesStayInTheirFolderAndAreFoundWithoutCase)
     EXPECT_EQ(ui::caminhoDentro(dir.path(), "../novo.bmp"), "");
 }
 
-namespace {
-
-// The name whose next look (stat) puts a named pipe in its place, as another program may do
-// between a look at a name and its open; empty when none. The pipe is made beforehand.
-QByteArray trocaNoOlhar;
-QByteArray canoPronto;
-
-}   // namespace
-
-// Every look at a name by its path lands here before the C library's.
-extern "C" int stat(const char *caminho, struct stat *st) noexcept
-{
-    using Real = int (*)(const char *, struct stat *);
-    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "stat"));
-    const int r = real(caminho, st);
-    if (!trocaNoOlhar.isEmpty() && trocaNoOlhar == caminho) {
-        trocaNoOlhar.clear();
-        ::rename(canoPronto.constData(), caminho);
-    }
-    return r;
-}
-
 // A named pipe put in a chosen file's place after its name was looked at is never waited on: the
 // open does not wait, and what was opened is looked at again and refused. The program would
 // otherwise hang at the open, waiting for a writer that never comes.
@@ -243,11 +221,11 @@ TEST(Arquivos, CanoPostoNoLugarDepoisDoOlharNaoPrendeAAbertura)
         QFile::remove(arquivo);
         ASSERT_TRUE(hostis::grava(arquivo, hostis::bytesDe(hostis::ruido(8), "JPG")));
         ASSERT_TRUE(hostis::criaFifo(cano));
-        trocaNoOlhar = QFile::encodeName(arquivo);
-        canoPronto = QFile::encodeName(cano);
+        olhar::aoOlhar(
+            arquivo, [&] { std::rename(QFile::encodeName(cano).constData(), QFile::encodeName(arquivo).constData()); });
         EXPECT_FALSE(abre());
-        EXPECT_TRUE(trocaNoOlhar.isEmpty()) << "o nome não foi olhado";
-        trocaNoOlhar.clear();
+        EXPECT_EQ(olhar::vezes(), 1);
+        olhar::aoOlhar({}, {});
         struct stat st {};
         EXPECT_TRUE(::lstat(QFile::encodeName(arquivo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     }
