@@ -619,6 +619,20 @@ TEST_F(JanelaCadastro, Capturas)
     pessoa(u("A2024-00001"), u("ANA MARIA DA SILVA"));
     AbreCadastroPesquisa(false);
     f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_mostra.png"));
+    {
+        // A phone's portrait photo as the sensor stores it, sideways (sky on the left), with the
+        // orientation 6: chosen, it shows upright, the sky on top.
+        QImage deLado(400, 300, QImage::Format_RGB32);
+        deLado.fill(QColor(40, 140, 40));
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 130; ++x) deLado.setPixel(x, y, qRgb(90, 160, 230));
+        const QString retrato = pastaPrograma() + u("/retrato.jpg");
+        hostis::grava(retrato, hostis::jpegComOrientacao(hostis::bytesDe(deLado, "JPG"), 6));
+        GanchosCadastro::escolheFoto() = [retrato] { return retrato; };
+        f().cmdfotolocalizar_Click();
+        GanchosCadastro::escolheFoto() = nullptr;
+        f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_foto_retrato.png"));
+    }
     f().sstabcadastraaluno->setCurrentIndex(1);
     f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_documentos.png"));
     f().sstabcadastraaluno->setCurrentIndex(2);
