@@ -17,6 +17,7 @@
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/EventosReais.h"
 #include "tests/support/Digita.h"
+#include "tests/support/ListaNaCaixa.h"
 #include "tests/support/Modal.h"
 
 #include <QAbstractItemView>
@@ -148,13 +149,17 @@ TEST_F(JanelaPagamentos, LocalizarMostraOAnoEOsEncargos)
 
 // After a click into the box, a typed name completes to the item of the list that begins with it,
 // as in the other windows that pick a person by name, and is found by its number; a name no item
-// begins with stays as typed and the search asks for the number.
+// begins with stays as typed and the search asks for the number. The list is longer than is read
+// at once, and the item lies in the part still unread when the keys come.
 TEST_F(JanelaPagamentos, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
 {
+    alunosNaFrente(1500);
     ativaJanela(f());
+    ModeloPessoas *lista = listaRecemAberta(f().cbonome);
     mouse(QTest::MouseClick, f().cbonome->lineEdit());
     digita(f().cbonome, u("zz"));
-    EXPECT_EQ(f().cbonome->currentText(), f().cbonome->itemText(1));
+    EXPECT_EQ(f().cbonome->currentText(), ItemDaLista(QString(50, u'Z'), u("A2023-00002")));
+    ASSERT_FALSE(lista->completo());
     mouse(QTest::MouseClick, f().txtmatrícula);
     EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00002"));
     EXPECT_EQ(f().cbonome->currentText(), QString(50, u'Z'));
