@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -671,8 +672,19 @@ TEST_F(Ano2026, AjusteAMaoFicaNoDiaAnterior)
         d.mskdata->defineTexto(u("10/02/2026"));
         d.cmdok->click();
     });
+    // Were the place asked for, it would be turned down here, and counted.
+    QObject vigia;
+    int perguntasDeLocal = 0;
+    auto *relogio = new QTimer(&vigia);
+    QObject::connect(relogio, &QTimer::timeout, [&perguntasDeLocal] {
+        if (!IsLoaded<frmlocalrecebimento>() || !Form<frmlocalrecebimento>().isVisible()) return;
+        ++perguntasDeLocal;
+        Form<frmlocalrecebimento>().cmdcancelar->click();
+    });
+    relogio->start(0);
     caixas->espera(u("Não pode resultar em valor negativo."));
     f().cmdpagar_Click();
+    EXPECT_EQ(perguntasDeLocal, 0);
     ASSERT_CAIXAS_OK(*caixas);
     EXPECT_EQ(db().count(u("caixa")), 1);
     EXPECT_EQ(f().txttotal->text(), u("0,00"));
