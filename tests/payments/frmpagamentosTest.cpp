@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -850,9 +851,12 @@ TEST_F(JanelaFinanceiro, Capturas)
 {
     const QByteArray pasta = qgetenv("KVD_CAPTURAS");
     if (pasta.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
+    // The window, and the screen with it as the window manager placed it.
     auto foto = [&](QWidget &w, const char *nome) {
         QApplication::processEvents();
         w.grab().save(QString::fromUtf8(pasta) + u("/") + u(nome) + u(".png"));
+        QTest::qWait(300);
+        w.screen()->grabWindow(0).save(QString::fromUtf8(pasta) + u("/tela_") + u(nome) + u(".png"));
     };
     insere(u("pagamentos"), {{u("Matrícula"), u("A2023-00001")}, {u("Ano"), 2024}, {u("Ano_Matrícula"), u("2024A2023-00001")},
                              {u("vlpg_jan"), dao::Currency::fromDouble(300)}, {u("dtpg_jan"), QDate(2024, 1, 5)},
@@ -879,6 +883,11 @@ TEST_F(JanelaFinanceiro, Capturas)
     foto(Form<frmdividas>(), "dividas");
     fin().Show();
     foto(fin(), "financeiro");
+    Unload<frmfinanceiro>();
+    // A rate stored without its period: no period shown chosen.
+    insere(u("financeira"), {{u("opttxjuros"), true}, {u("tx_juros2"), dao::Currency::fromDouble(1)}});
+    fin().Show();
+    foto(fin(), "financeiro_sem_periodo");
 }
 
 } // namespace
