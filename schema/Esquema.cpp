@@ -211,6 +211,7 @@ void atualizaEsquema()
     AtualizaColunasJanelas();
     AtualizaFinanceiraTaxas();
     AtualizaPagamentosChaves();
+    AtualizaCamposAlargados();
     constroiIndicesQueFaltam(dao::Database::instance());
     AtualizaMesesAno();
     atual = true;
