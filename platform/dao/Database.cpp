@@ -616,18 +616,14 @@ void Database::createTable(const QString &table, const QList<FieldDef> &fields, 
     if (fields.isEmpty())
         throw DaoError::make(errGeneric, QStringLiteral("a tabela '%1' não tem campos").arg(table));
     QSet<QString> seen;
-    QByteArray sql = "CREATE TABLE " + SqlValue::quote(table) + " (";
-    for (int i = 0; i < fields.size(); ++i) {
-        const QString folded = TableSchema::fold(fields[i].name);
-        if (seen.contains(folded))
-            throw DaoError::make(errFieldExists, fields[i].name, table);
+    for (const FieldDef &f : fields) {
+        const QString folded = TableSchema::fold(f.name);
+        if (seen.contains(folded)) throw DaoError::make(errFieldExists, f.name, table);
         seen.insert(folded);
-        sql += (i ? ", " : "") + SqlValue::quote(fields[i].name) + ' ' + SqlValue::declaration(fields[i]);
     }
-    sql += ')';
     {
         SchemaChange change(d);
-        d.exec(sql);
+        d.exec(tableStatement(table, fields).toUtf8());
         change.commit();
     }
     try {
@@ -638,6 +634,14 @@ void Database::createTable(const QString &table, const QList<FieldDef> &fields, 
         try { dropTable(table); } catch (...) {}
         throw;
     }
+}
+
+QString Database::tableStatement(const QString &table, const QList<FieldDef> &fields)
+{
+    QByteArray sql = "CREATE TABLE " + SqlValue::quote(table) + " (";
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        sql += (i ? ", " : "") + SqlValue::quote(fields[i].name) + ' ' + SqlValue::declaration(fields[i]);
+    return QString::fromUtf8(sql + ')');
 }
 
 void Database::dropTable(const QString &table)
@@ -683,16 +687,18 @@ void Database::dropField(const QString &table, const QString &field)
 
     // The engine cannot drop a column: build the table again without it, keeping every row (and its
     // rowid, which is the table's order), the other columns' types and the indexes on other fields.
-    QByteArray defs, names;
+    QList<FieldDef> kept;
+    QByteArray names;
     for (size_t i = 0; i < s->columns.size(); ++i) {
         if (int(i) == gone)
             continue;
-        defs += (defs.isEmpty() ? "" : ", ") + s->quotedColumns[i] + ' ' + SqlValue::declaration(s->columns[i]);
+        kept.append(s->columns[i]);
         names += (names.isEmpty() ? "" : ", ") + s->quotedColumns[i];
     }
-    const QByteArray temp = SqlValue::quote(s->name + QStringLiteral("_kvd_reconstrucao"));
+    const QString rebuilt = s->name + QStringLiteral("_kvd_reconstrucao");
+    const QByteArray temp = SqlValue::quote(rebuilt);
     SchemaChange change(d);
-    d.exec("CREATE TABLE " + temp + " (" + defs + ")");
+    d.exec(tableStatement(rebuilt, kept).toUtf8());
     d.exec("INSERT INTO " + temp + " (rowid, " + names + ") SELECT rowid, " + names + " FROM " + s->quoted);
     d.exec("DROP TABLE " + s->quoted);
     d.exec("ALTER TABLE " + temp + " RENAME TO " + s->quoted);

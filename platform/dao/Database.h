@@ -179,6 +179,9 @@ public:
     bool fieldExists(const QString &table, const QString &field) const;
     void addField(const QString &table, const FieldDef &field);   // 3380 when it exists
     void dropField(const QString &table, const QString &field);   // rebuilds the table, keeps rows and other indexes
+    // The statement the file keeps for a table of `fields` that these made (created, a field added
+    // or dropped since): each field with its declared type and the program's text order, nothing else.
+    static QString tableStatement(const QString &table, const QList<FieldDef> &fields);
     void createIndex(const QString &table, const IndexDef &index);
     void dropIndex(const QString &table, const QString &index);
     QList<IndexDef> indexes(const QString &table) const;
