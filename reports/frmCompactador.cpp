@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStorageInfo>
@@ -69,6 +70,10 @@ const char *const msgSemSenha = "O banco de dados do backup não é protegido po
 const char *const msgOutraPagina =
     "O banco de dados do backup abre com a senha do programa, mas foi gravado em outro formato (páginas de %1 "
     "bytes; o programa usa %2) e o programa não pode usá-lo. O banco de dados atual não foi alterado.";
+const char *const msgComprimido =
+    "O arquivo de backup não contém um banco de dados do programa: o escola.mdb que está nele diz ter %1 bytes "
+    "guardados em %2, e o banco de dados do programa, cifrado, não se comprime. O banco de dados atual não foi "
+    "alterado.";
 const char *const msgOutroEsquema = "O banco de dados do backup foi modificado fora do programa e não pode ser "
                                     "usado: %1. O banco de dados atual não foi alterado.";
 const char *const msgNaoAlterado = " O banco de dados atual não foi alterado.";
@@ -81,13 +86,13 @@ struct Recusa {
     QString mensagem;
 };
 
-// What the first bytes of the database taken out of an archive show it is not: a database of the
-// program is encrypted from its first byte, and encrypted pages look like noise. Nothing when they
-// may be one (an empty file is told once it shows no tables).
-void confereInicio(const QString &, const QByteArray &inicio)
+// What the start of the database taken out of an archive shows it is not: a database of the program
+// is encrypted from its first byte, and encrypted pages look like noise. Nothing when it may be one
+// (an empty file is told once it shows no tables).
+void confereInicio(const archive::InicioDaEntrada &entrada)
 {
-    if (inicio.isEmpty()) return;
-    if (inicio.count('\0') == inicio.size()) throw Recusa{n(msgSoZeros)};
+    const QByteArray &inicio = entrada.bytes;
+    if (!inicio.isEmpty() && inicio.count('\0') == inicio.size()) throw Recusa{n(msgSoZeros)};
     if (inicio.startsWith(QByteArray("SQLite format 3\0", 16))) throw Recusa{n(msgSemSenha)};
     // Nearly every byte value turns up in a page of noise (240 or more of the 256 in every page of a
     // school's file); text, pictures, documents and zeros come nowhere near.
@@ -95,6 +100,13 @@ void confereInicio(const QString &, const QByteArray &inicio)
         std::bitset<256> vistos;
         for (qint64 i = 0; i < dao::Database::pageSize; ++i) vistos.set(uchar(inicio[i]));
         if (vistos.count() < 200) throw Recusa{n(msgOutroArquivo)};
+    }
+    // Noise does not compress: deflated, a school's file comes out a little larger than it went in.
+    // An entry that claims more than a hundredth and a page over what it takes in the archive is
+    // no such file, whatever its start (noise followed by gigabytes of zeros): nothing of it is written.
+    if (entrada.tamanho > entrada.comprimido + entrada.comprimido / 100 + dao::Database::pageSize) {
+        const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+        throw Recusa{n(msgComprimido).arg(brasil.toString(entrada.tamanho), brasil.toString(entrada.comprimido))};
     }
 }
 

@@ -35,6 +35,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QPushButton>
@@ -608,18 +609,35 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         db().dropTable(u("pessoal"));
         db().createTable(u("pessoal"), {{u("nome"), dao::dbText, 50}});
     });
-    // 64 MiB of zeros in a few kilobytes, as escola.mdb.
-    const QString bomba = outra.filePath("bomba.qbk");
-    {
+    // A check no row passes: once it took the school's place nobody could be registered.
+    const QString comRestricao = alterado("restricao", [&] {
+        db().execute(u("PRAGMA writable_schema = ON"));
+        db().execute(u("UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || ', CHECK(0))' "
+                       "WHERE name = 'pessoal'"));
+    });
+    // 64 MiB of zeros in a few kilobytes, as escola.mdb; and the same after 64 KiB of noise, which
+    // look like an encrypted page.
+    auto bombaDe = [&](const char *nome, const QByteArray &inicio) {
+        const QString caminho = outra.filePath(QString::fromUtf8(nome));
         int erro = 0;
-        zip_t *za = zip_open(QFile::encodeName(bomba).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
-        ASSERT_NE(za, nullptr);
-        static const QByteArray zeros(64 << 20, '\0');
-        zip_source_t *fonte = zip_source_buffer(za, zeros.constData(), zip_uint64_t(zeros.size()), 0);
-        ASSERT_GE(zip_file_add(za, "escola.mdb", fonte, 0), 0);
-        ASSERT_EQ(zip_close(za), 0);
-        ASSERT_LT(QFileInfo(bomba).size(), 1 << 20);
-    }
+        zip_t *za = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+        EXPECT_NE(za, nullptr);
+        static QByteArray dados;
+        dados = inicio + QByteArray(64 << 20, '\0');
+        zip_source_t *fonte = zip_source_buffer(za, dados.constData(), zip_uint64_t(dados.size()), 0);
+        EXPECT_GE(zip_file_add(za, "escola.mdb", fonte, 0), 0);
+        EXPECT_EQ(zip_close(za), 0);
+        EXPECT_LT(QFileInfo(caminho).size(), 1 << 20);
+        zip_stat_t st;
+        za = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+        EXPECT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+        zip_discard(za);
+        return qMakePair(caminho, qint64(st.comp_size));
+    };
+    const QString bomba = bombaDe("bomba.qbk", {}).first;
+    QByteArray ruidoInicial(64 * 1024, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(ruidoInicial.data()), ruidoInicial.size() / 4);
+    const auto [bombaDeRuido, ruidoComprimido] = bombaDe("bomba-ruido.qbk", ruidoInicial);
     archive::compacta(outra.filePath("bom.qbk"), {banco()});
     const QByteArray bom = bytes(outra.filePath("bom.qbk"));
 
@@ -668,6 +686,16 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
          },
          u("O arquivo de backup não contém um banco de dados: o escola.mdb que está nele só tem zeros.") + naoAlterado,
          false},
+        {"ruído e zeros que enchem o disco",
+         [&] {
+             QFile::remove(arquivoBackup());
+             QFile::copy(bombaDeRuido, arquivoBackup());
+         },
+         u("O arquivo de backup não contém um banco de dados do programa: o escola.mdb que está nele diz ter "
+           "67.174.400 bytes guardados em %1, e o banco de dados do programa, cifrado, não se comprime.")
+                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ruidoComprimido)) +
+             naoAlterado,
+         false},
         {"banco sem senha", comEscola(semSenha),
          u("O banco de dados do backup não é protegido por senha, como os do programa são: não foi gravado pelo "
            "programa.") +
@@ -688,6 +716,11 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         {"banco com um gatilho que apaga as outras pessoas", comEscola(comGatilho),
          u("O banco de dados do backup foi modificado fora do programa e não pode ser usado: há um gatilho "
            "(\"apaga_os_outros\", na tabela \"pessoal\"), que o programa não cria.") +
+             naoAlterado,
+         true},
+        {"pessoas com uma restrição que o programa não faz", comEscola(comRestricao),
+         u("O banco de dados do backup foi modificado fora do programa e não pode ser usado: a definição da tabela "
+           "\"pessoal\" não é a do programa.") +
              naoAlterado,
          true},
         {"pessoas com uma coluna só", comEscola(umaColuna),
