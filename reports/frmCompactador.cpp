@@ -158,15 +158,20 @@ QString trazEConfere(const QString &arquivo, const QString &nome, const QString 
     // A file that opens with the password may still be damaged: it would stop the program from ever
     // starting again, so it never takes escola.mdb's place. Only a whole file whose first page does
     // not open may be a database of another password: a file cut short, or one that fails past its
-    // first page, is damaged.
-    if (QFileInfo(novo).size() % dao::Database::pageSize != 0) throw Recusa{n(msgBackupDanificado)};
+    // first page, is damaged. What lies past its last page (a school's file followed by gigabytes of
+    // zeros) is no part of the database, and every later backup would copy it: it is cut off.
+    const bool inteiro = QFileInfo(novo).size() % dao::Database::pageSize == 0;
     QStringList problemas;
+    AvisaProgresso({archive::acaoTestando, nome, 0});
     try {
+        dao::cortaAlemDasPaginas(novo, senha);
+        if (QFileInfo(novo).size() % dao::Database::pageSize != 0) throw Recusa{n(msgBackupDanificado)};
         problemas = dao::verificaIntegridade(novo, senha, [&nome](int percentual) {
             AvisaProgresso({archive::acaoTestando, nome, percentual});
         });
     } catch (const dao::DaoError &e) {
         if (e.number() != dao::errNotADatabase) throw;
+        if (!inteiro) throw Recusa{n(msgBackupDanificado)};
         if (const int pagina = dao::paginaQueAbre(novo, senha))
             throw Recusa{n(msgOutraPagina).arg(pagina).arg(dao::Database::pageSize)};
         throw Recusa{n(msgSenhaBackup)};

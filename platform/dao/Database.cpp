@@ -1,6 +1,5 @@
 #include "Database.h"
 
-#include "Collation.h"
 #include "Connection.h"
 #include "DatabaseImpl.h"
 #include "LogRecord.h"
@@ -421,11 +420,10 @@ bool Database::isPlainDatabase(const QString &path)
 {
     if (!hasPlainHeader(path))
         return false;
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && runSql(db, "SELECT count(*) FROM sqlite_master") == SQLITE_OK;
+    // The connection reads the file's table list as it opens: no key, so only a plain file passes.
+    sqlite3 *db = openConnection(path, {}, SQLITE_OPEN_READONLY).db;
     sqlite3_close_v2(db);
-    return ok;
+    return db != nullptr;
 }
 
 bool Database::encryptPlainFile(const QString &path, const QString &password)
@@ -449,11 +447,14 @@ bool Database::encryptPlainFile(const QString &path, const QString &password)
     if (::stat(QFile::encodeName(absolute).constData(), &original) == 0)
         ::chmod(QFile::encodeName(temp).constData(), original.st_mode & 07777);
 
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    if (ok) {
-        PtBrCollation::registerOn(db);   // the copied tables and indexes are collated PTBR
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Opened as every connection, with the program's text order: the copied indexes are collated PTBR.
+    sqlite3 *db = openConnection(absolute, {}, SQLITE_OPEN_READWRITE).db;
+    if (!db) {
+        QFile::remove(temp);
+        return false;
+    }
+    bool ok = true;
+    {
         sqlite3_stmt *st = nullptr;
         ok = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS cifrado KEY ?2", -1, &st, nullptr) == SQLITE_OK;
         if (ok) {

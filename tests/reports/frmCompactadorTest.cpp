@@ -353,6 +353,75 @@ TEST_F(CompactadorTest, RestauracaoGuardaOArquivoQueSubstituiu)
     }
 }
 
+// A school's file followed by what is no part of it: restored as its pages alone, so that what every
+// later backup copies is the school's file. Zeros after it, stored as they are, and noise, deflated,
+// which cannot shrink; the same zeros deflated shrink as no file of the program does, and are refused
+// by what the archive says of them before anything is written.
+TEST_F(CompactadorTest, RestauracaoLevaSoAsPaginasDoArquivo)
+{
+    criaBanco({u("ANA"), u("JOÃO")});
+    const QStringList antes = pessoas();
+    db().close();   // its log emptied into it
+    const QByteArray original = bytes(banco());
+    ASSERT_EQ(original.size() % 1024, 0);
+    QByteArray ruido(1 << 20, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(ruido.data()), ruido.size() / 4);
+    struct Caso {
+        const char *descricao;
+        QByteArray cauda;
+        bool deflate;
+        bool restaurado;
+    };
+    const QList<Caso> casos = {
+        {"zeros guardados", QByteArray(8 << 20, '\0'), false, true},
+        {"ruído fora de página, comprimido", ruido + "fim de arquivo", true, true},
+        {"zeros comprimidos", QByteArray(8 << 20, '\0'), true, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const QByteArray conteudo = original + c.cauda;
+        qint64 comprimido = 0;
+        {
+            int erro = 0;
+            zip_t *za = zip_open(QFile::encodeName(arquivoBackup()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+            ASSERT_NE(za, nullptr);
+            zip_source_t *fonte = zip_source_buffer(za, conteudo.constData(), zip_uint64_t(conteudo.size()), 0);
+            const zip_int64_t i = zip_file_add(za, "escola.mdb", fonte, 0);
+            ASSERT_GE(i, 0);
+            ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(i), c.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0), 0);
+            ASSERT_EQ(zip_close(za), 0);
+            za = zip_open(QFile::encodeName(arquivoBackup()).constData(), ZIP_RDONLY, &erro);
+            zip_stat_t st;
+            ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+            comprimido = qint64(st.comp_size);
+            zip_discard(za);
+        }
+        AbreBanco();
+        caixas->limpa();
+        caixas->espera(c.restaurado
+                           ? u(msgFechar)
+                           : u("O arquivo de backup não contém um banco de dados do programa: o escola.mdb que está "
+                               "nele diz ter %1 bytes guardados em %2, e o banco de dados do programa, cifrado, não se "
+                               "comprime. O banco de dados atual não foi alterado.")
+                                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(conteudo.size()),
+                                      QLocale(QLocale::Portuguese, QLocale::Brazil).toString(comprimido)));
+        EXPECT_EQ(restaura(janela()), c.restaurado);
+        EXPECT_CAIXAS_OK(*caixas);
+        UnloadAll();
+        reinicia();
+        EXPECT_EQ(bytes(banco()), original);
+        // The next backup copies the school's file, nothing after it.
+        AbreBanco();
+        EXPECT_EQ(pessoas(), antes);
+        janela().cmdCompactar_Click();
+        const auto entradas = archive::lista(arquivoBackup());
+        ASSERT_EQ(entradas.size(), 1);
+        EXPECT_EQ(entradas[0].tamanho, original.size());
+        reinicia();
+        QFile::remove(banco() + u(".anterior"));
+    }
+}
+
 // The full check of what a restore brings back reads the whole file, a minute on a large school: it
 // runs off the window's thread, so the window goes on turning its event loop (here while the disk
 // stalls for a second in the middle of the check), with the check's progress on its line.
