@@ -48,6 +48,7 @@
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 #include <csignal>
+#include <cstring>
 #include <cerrno>
 #include <dlfcn.h>
 #include <sys/wait.h>
@@ -59,8 +60,21 @@ namespace {
 
 // A file system without hard links (FAT, exFAT) under the program folder, while it is set.
 std::atomic<bool> semLinks{false};
+// The restored file cannot be put in escola.mdb's place (a protected folder), while it is set.
+std::atomic<bool> naoPoeNoLugar{false};
 
 }   // namespace
+
+extern "C" int rename(const char *de, const char *para)
+{
+    if (naoPoeNoLugar && std::strstr(de, "/.restaura-") && QByteArray(para).endsWith("/escola.mdb")) {
+        errno = EACCES;
+        return -1;
+    }
+    using Real = int (*)(const char *, const char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
+    return real(de, para);
+}
 
 // The program's calls land here before the C library's.
 extern "C" int link(const char *de, const char *para)
@@ -419,6 +433,59 @@ TEST_F(CompactadorTest, RestauracaoLevaSoAsPaginasDoArquivo)
         EXPECT_EQ(entradas[0].tamanho, original.size());
         reinicia();
         QFile::remove(banco() + u(".anterior"));
+    }
+}
+
+// The school's database is closed only for the last steps of a restore, which never turn the event
+// loop meanwhile (a timer, a repaint or a click could reach the closed database): the copy of the file
+// it replaces, on a file system without links, is made while it is still open, what the temporary
+// folder holds goes while it is open, and a failure after the close opens it again first.
+TEST_F(CompactadorTest, RestauracaoNaoGiraOLacoComOBancoFechado)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    struct Caso {
+        const char *descricao;
+        bool links, poeNoLugar;
+    };
+    const QList<Caso> casos = {
+        {"com links", true, true},
+        {"sem links", false, true},
+        {"com links, escola.mdb protegido", true, false},
+        {"sem links, escola.mdb protegido", false, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        AbreBanco();
+        insere(u("MARIA"));   // a save after the backup, which the restore takes back
+        const QStringList antes = pessoas();
+        int voltasComOBancoFechado = 0;
+        QTimer tique;
+        tique.setInterval(0);
+        QObject::connect(&tique, &QTimer::timeout, [&] { voltasComOBancoFechado += db().isOpen() ? 0 : 1; });
+        caixas->limpa();
+        caixas->aceita = true;
+        caixas->aoMostrar = [&] { tique.stop(); };
+        tique.start();
+        semLinks = !c.links;
+        naoPoeNoLugar = !c.poeNoLugar;
+        EXPECT_EQ(restaura(janela()), c.poeNoLugar);
+        semLinks = false;
+        naoPoeNoLugar = false;
+        caixas->aoMostrar = nullptr;
+        caixas->aceita = false;
+        EXPECT_EQ(voltasComOBancoFechado, 0);
+        ASSERT_EQ(caixas->vistas().size(), 1);
+        EXPECT_EQ(caixas->vistas()[0].texto, c.poeNoLugar ? u(msgFechar) : mensagemErroRestauracao(75, banco()));
+        if (!c.poeNoLugar) {
+            ASSERT_TRUE(db().isOpen());
+            EXPECT_EQ(pessoas(), antes);
+        }
+        UnloadAll();
+        reinicia();
+        EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+        AbreBanco();
+        EXPECT_EQ(pessoas(), c.poeNoLugar ? QStringList{u("A2024-00001 ANA")} : antes);
     }
 }
 
