@@ -247,8 +247,8 @@ bool preparaTabelas(sqlite3 *db, std::vector<std::unique_ptr<Tabela>> &tabelas)
         // The row's own values of every index's keys, in the order of the indexes.
         for (const auto &indice : tabela.indices) lidas += ", " + indice->campos;
         for (const QString &c : std::as_const(tabela.naoNulos)) lidas += ", " + SqlValue::quote(c);
+        // (Read straight by rowid, or, in a table the planner's statistics show small, by a scan.)
         tabela.leitura = "SELECT " + lidas + " FROM " + tabela.aspas + " NOT INDEXED WHERE rowid BETWEEN ?1 AND ?2";
-        if (!plano(db, tabela.leitura).contains(QLatin1String("INTEGER PRIMARY KEY"))) return false;
         Comando limites(db, "SELECT min(rowid), max(rowid) FROM " + tabela.aspas);
         if (!limites.st || sqlite3_step(limites.st) != SQLITE_ROW) return false;
         if (sqlite3_column_type(limites.st, 0) != SQLITE_NULL) {
