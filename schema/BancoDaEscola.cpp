@@ -243,7 +243,10 @@ QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, c
     if (dao::Database::openElsewhere(arquivo)) throw dao::DaoError::make(dao::errFileInUse, arquivo);
     auto separados = dao::Database::setAsideSideFiles(arquivo, senha, agora);
     auto &db = dao::Database::instance();
-    if (QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
+    // Only a log or the undo of a save cut short has anything to go into the file: the program's own
+    // close leaves neither, and the file is not opened again for nothing (the key takes a while).
+    const bool temLado = dao::Database::hasLog(arquivo) || QFileInfo(arquivo + QStringLiteral("-journal")).size() > 0;
+    if (temLado && QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
         try {
             if (abreSeDaEscola(db, arquivo, senha)) db.checkpoint();
         } catch (const dao::DaoError &) {
