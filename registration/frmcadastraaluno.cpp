@@ -1455,6 +1455,8 @@ void frmcadastraaluno::cmdfotolocalizar_Click()
 {
     const QString numero = txtmatrícula->text().trimmed();
     if (!numeroValido(numero)) return;
+    // The photo is stored at once, in place of the person's: a change of the record.
+    if (!VerificaAcesso(acessoAltera)) return;
     // The program's own chooser where it is connected; the plain file dialog otherwise.
     const QString origem = GanchosCadastro::escolheFoto()
                                ? GanchosCadastro::escolheFoto()()

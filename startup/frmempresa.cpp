@@ -11,6 +11,7 @@
 #include "core/AbreBanco.h"
 #include "startup/Empresa.h"
 #include "core/Globais.h"
+#include "core/VerificaAcesso.h"
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
 
@@ -295,8 +296,15 @@ void frmempresa::mostraEmpresa()
     }
 }
 
+bool frmempresa::podeAlterar()
+{
+    // The first access sets up the school before any operator, and so any right, exists.
+    return g.primeiroacesso || VerificaAcesso(acessoAltera);
+}
+
 void frmempresa::cmdalterar_Click()
 {
+    if (!podeAlterar()) return;
     quadroEmpresa->setEnabled(true);
     frmresp->setEnabled(true);
     cmdcancelar->setText(n("&Cancelar"));
@@ -333,6 +341,7 @@ void frmempresa::recusa(const QString &texto, QWidget *foco)
 
 void frmempresa::Cmdconfirma_Click()
 {
+    if (!podeAlterar()) return;
     const QListWidgetItem *item = lstestado->currentItem();
     const QString estado = item && item->isSelected() ? item->text() : QString();
     if (txtendereço->text().trimmed().isEmpty()) return recusa(n("Faltou o endereço."), txtendereço);

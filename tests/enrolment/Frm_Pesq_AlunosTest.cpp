@@ -83,4 +83,28 @@ TEST_F(JanelaPesquisa, TeclasDaJanela)
     EXPECT_FALSE(IsLoaded<Frm_Pesq_Alunos>());
 }
 
+// F4 is the people's exclusion: it tests the registration's right to exclude, not the financial one.
+TEST_F(JanelaPesquisa, F4TestaODireitoDeExcluirDoCadastro)
+{
+    f().Show();
+    QWidget *alvo = f().Grd_Pessoal;
+    struct Caso {
+        bool excluiCadastro, excluiFinanceiro, recusa;
+    } casos[] = {{false, true, true}, {true, false, false}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.excluiCadastro);
+        g.direxclui_A = c.excluiCadastro;
+        g.direxclui_C = c.excluiFinanceiro;
+        if (c.recusa)
+            caixas->espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de EXCLUSÃO  do Sistema ") +
+                           g.titulosistema.toString() + u("."));
+        QTest::keyRelease(alvo, Qt::Key_F4);
+        EXPECT_CAIXAS_OK(*caixas);
+        if (c.recusa && !caixas->vistas().isEmpty()) {
+            EXPECT_EQ(caixas->vistas().last().titulo, u("Acesso Negado"));
+            EXPECT_EQ(caixas->vistas().last().icone, vbExclamation);
+        }
+    }
+}
+
 } // namespace

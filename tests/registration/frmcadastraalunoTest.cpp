@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractItemView>
@@ -431,6 +432,35 @@ TEST_F(JanelaCadastro, DireitosDoCadastro)
     GanchosCadastro::trocaTurma() = nullptr;
     EXPECT_FALSE(escolheu);
     EXPECT_EQ(g.modoescolha.toLong(), 0);
+}
+
+// "&Localizar Foto" stores the chosen picture at once, in place of the person's photo: it asks for
+// the right to alter before the chooser opens.
+TEST_F(JanelaCadastro, LocalizarFotoPedeODireitoDeAlterar)
+{
+    pessoa(u("A2024-00001"), u("ANA"));
+    AbreCadastroPesquisa(false);
+    const QString figura = pastaPrograma() + u("/escolhida.jpg");
+    QImage imagem(30, 40, QImage::Format_RGB32);
+    imagem.fill(Qt::red);
+    ASSERT_TRUE(imagem.save(figura, "JPG"));
+    int escolhas = 0;
+    GanchosCadastro::escolheFoto() = [&] {
+        ++escolhas;
+        return figura;
+    };
+    g.diraltera_A = false;
+    caixas->espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema KORVANDILE / 2017."));
+    COM_CAIXAS(f().cmdfotolocalizar_Click());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(escolhas, 0);
+    EXPECT_EQ(cadastro::achaFoto(pastaPrograma(), u("A2024-00001")).tipo, u(" "));
+
+    g.diraltera_A = true;
+    COM_CAIXAS(f().cmdfotolocalizar_Click());
+    GanchosCadastro::escolheFoto() = nullptr;
+    EXPECT_EQ(escolhas, 1);
+    EXPECT_EQ(cadastro::achaFoto(pastaPrograma(), u("A2024-00001")).tipo, u("JPG"));
 }
 
 TEST_F(JanelaCadastro, TeclasDoFormulario)

@@ -245,6 +245,37 @@ TEST(Teclado, ABoxHoldingOnlyTheBlankTakesTheFirstKeyInItsPlace)
     }
 }
 
+// A blank the user typed is the user's: what comes after it, typed, pasted or committed by an input
+// method, comes beside it, whether the box held the program's blank or nothing before the blank was
+// typed (only the program's blank gives its place).
+TEST(Teclado, ABlankTheUserTypedStaysBeforeWhatComesNext)
+{
+    const std::pair<const char *, std::function<void(const QString &)>> chegadas[] = {
+        {"keys", [](const QString &t) { QTest::keyClicks(QApplication::focusWidget(), t); }},
+        {"Ctrl+V", [](const QString &t) { cola(t); }},
+        {"input method", [](const QString &t) { confirmaDoMetodo(t); }},
+    };
+    for (const char *antes : {" ", ""}) {
+        for (const auto &[nome, chega] : chegadas) {
+            SCOPED_TRACE(std::string("\"") + antes + "\", " + nome);
+            QDialog d;
+            auto *l = new QVBoxLayout(&d);
+            auto *caixa = new QLineEdit(&d);
+            l->addWidget(caixa);
+            caixa->setMaxLength(8);
+            Teclado::padrao(caixa);
+            caixa->setText(antes);
+            ativaJanela(d);
+            caixa->setFocus();
+            deixaCorrer();
+            QTest::keyClick(caixa, Qt::Key_Space);
+            ASSERT_EQ(caixa->text().toStdString(), " ");
+            chega("AB");
+            EXPECT_EQ(caixa->text().toStdString(), " AB");
+        }
+    }
+}
+
 // What a box's length limit does not take whole stays out: a letter with its combining accent,
 // an emoji (two halves of a pair, or several characters joined), typed, pasted with Ctrl+V or
 // with the box's menu, or committed by an input method. Half a character would be stored as "?".

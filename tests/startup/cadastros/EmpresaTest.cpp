@@ -39,6 +39,9 @@ protected:
         ui::Configuracao::defineInscEstadual(u("11.222.333"));
         criaBancoVazio();
         ASSERT_FALSE(abreBanco());
+        // An operator who may alter the school's record.
+        g.operadoratual = u("ANA");
+        g.diraltera_A = true;
     }
     void TearDown() override
     {
@@ -323,6 +326,56 @@ TEST_F(EmpresaTest, AlterarPutsTheKeyboardInTheFirstBoxToEdit)
         QTest::keyClick(j.windowHandle(), Qt::Key_R);
         EXPECT_TRUE(IsLoaded<frmempresa>()) << tecla;
         EXPECT_TRUE(j.txtendereço->text().endsWith(u(" R"))) << tecla;
+        Unload<frmempresa>();
+    }
+}
+
+// Changing the school's record (making it "Público" hides the financial module from every
+// operator) needs the right to alter, checked at "Al&terar" and again at the save; the first access
+// sets the school up before any operator has a right.
+TEST_F(EmpresaTest, ChangingTheRecordNeedsTheRightToAlter)
+{
+    preencheValido();
+    salva();
+    Unload<frmempresa>();
+    const QString recusa = u("O Usuário ANA -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema ") +
+                           g.titulosistema.toString() + u(".");
+    struct Caso {
+        const char *nome;
+        Variant direito;
+        bool primeiroAcesso;
+        bool altera;
+    } casos[] = {
+        {"sem o direito", false, false, false},
+        {"direito vazio", Variant(), false, false},
+        {"primeiro acesso", false, true, true},
+        {"com o direito", true, false, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        g.diraltera_A = c.direito;
+        g.primeiroacesso = c.primeiroAcesso;
+        auto &k = janela();
+        if (!c.altera) caixas->espera(recusa);
+        COM_CAIXAS(k.cmdalterar_Click());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(k.quadroEmpresa->isEnabled(), c.altera);
+        EXPECT_EQ(k.Cmdconfirma->isEnabled(), c.altera);
+        EXPECT_EQ(k.cmdalterar->isEnabled(), !c.altera);
+
+        // The save asks again, whatever state the buttons are in.
+        k.optpublico->setChecked(true);
+        caixas->espera(c.altera ? u("Cadastro atualizado com sucesso.") : recusa);
+        COM_CAIXAS(k.Cmdconfirma_Click());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(campo(u("publico")).toBool(), c.altera);
+        EXPECT_EQ(g.escolaPublica(), c.altera);
+        EXPECT_EQ(linhas(), 1);
+        if (c.altera) {   // back to private for the next case
+            k.cmdalterar_Click();
+            k.Optprivado->setChecked(true);
+            salva();
+        }
         Unload<frmempresa>();
     }
 }
