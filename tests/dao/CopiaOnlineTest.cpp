@@ -3,6 +3,7 @@
 
 #include "platform/dao/Connection.h"
 #include "platform/dao/CopiaOnline.h"
+#include "tests/support/AberturasDeConexao.h"
 
 #include <QFile>
 #include <sqlcipher/sqlite3.h>
@@ -187,4 +188,39 @@ TEST_F(VerificacaoTest, AchaNosIndicesOQueAVerificacaoInteiraAcha)
         EXPECT_EQ(inteira.isEmpty(), c.estragos.isEmpty()) << inteira.join(u'|').toStdString();
         EXPECT_EQ(paralela.isEmpty(), c.estragos.isEmpty()) << paralela.join(u'|').toStdString();
     }
+}
+
+// The copy, the checks, the schema read, the page-size probe and the plain file's probe and
+// encryption open their connections as every other connection of the program is opened, through
+// the layer that records the log's header (or the check's count over it).
+TEST_F(VerificacaoTest, TodaConexaoAbrePelaMesmaCamada)
+{
+    db().createTable(QStringLiteral("pessoal"), {{QStringLiteral("nome"), dao::dbText, 50}},
+                     {{QStringLiteral("indnome"), QStringLiteral("nome")}});
+    db().execute(QStringLiteral("INSERT INTO pessoal (nome) VALUES ('ANA')"));
+    const QString plano = file(QStringLiteral("plano.mdb"));
+    {
+        sqlite3 *c = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(plano).constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(c, "CREATE TABLE t (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(c);
+    }
+    aberturas::Olha olha;
+    dao::copiaOnline(db(), file(QStringLiteral("copia.mdb")), password);
+    dao::copiaOnline(file(), file(QStringLiteral("outra.mdb")), password);
+    EXPECT_EQ(dao::verificaIntegridade(file(QStringLiteral("copia.mdb")), password), QStringList());
+    EXPECT_EQ(dao::verificaEstrutura(file(QStringLiteral("copia.mdb")), password), QStringList());
+    EXPECT_EQ(dao::verificaIntegridade(file(QStringLiteral("copia.mdb")), password, [](int) {}), QStringList());
+    EXPECT_EQ(dao::cortaAlemDasPaginas(file(QStringLiteral("copia.mdb")), password), 0);
+    EXPECT_TRUE(dao::leEsquema(file(QStringLiteral("copia.mdb")), password).campos.contains(QStringLiteral("pessoal")));
+    EXPECT_EQ(dao::paginaQueAbre(file(QStringLiteral("copia.mdb")), QStringLiteral("outra senha")), 0);
+    EXPECT_TRUE(dao::Database::isPlainDatabase(plano));
+    EXPECT_TRUE(dao::Database::encryptPlainFile(plano, password));
+    const auto vistas = olha.vistas();
+    EXPECT_GE(vistas.size(), 15);
+    for (const auto &[arquivo, camada] : vistas)
+        EXPECT_TRUE(camada == "korvandile" || camada == "korvandile-verificacao")
+            << arquivo.constData() << " por " << camada.constData();
 }
