@@ -11,6 +11,7 @@
 // Each iteration restores the same backup, taken once before them (untimed).
 #include "bench/schema/EscolaGrande.h"
 #include "core/AbreBanco.h"
+#include "core/Globais.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Configuracao.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/CaixasRoteiro.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/ProgramaEncerrado.h"
 #include "reports/frmCompactador.h"
 #include "reports/modAddZip.h"
@@ -46,10 +48,15 @@ constexpr double kVezesAReferencia = 2.5;
 QTemporaryDir *drive = nullptr;
 
 // The window's boxes answered from a script, noting when one comes up: no benchmark waits on a box.
+// The question before the restore is answered "Sim" at once, as the user who clicked would.
 struct Caixas : ui::CaixasRoteiro {
     std::function<void()> aoMostrar;
     void responde(ui::CaixaVista &c) override
     {
+        if (c.icone == vbQuestion && c.texto.contains(QStringLiteral("backup gravado em"))) {
+            c.resposta = vbYes;
+            return;
+        }
         if (aoMostrar) aoMostrar();
         CaixasRoteiro::responde(c);
     }
@@ -154,12 +161,16 @@ void BM_RecuperaBackup(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const Referencia r = referencia();
-        if (r.verificaMs < 0) state.SkipWithError("a cópia de referência não passou na verificação");
+        if (r.verificaMs < 0) {
+            state.SkipWithError("a cópia de referência não passou na verificação");
+            break;   // (the timing may be neither paused nor resumed after an error)
+        }
         ref.copiaMs += r.copiaMs;
         ref.verificaMs += r.verificaMs;
         ref.paradaMs = std::max(ref.paradaMs, r.paradaMs);
         Caixas caixas;
         caixas.espera(QStringLiteral("O programa será fechado para atualização. Favor Reiniciá-lo."));
+        g.cargooperador = QStringLiteral("ADMINISTRADOR");   // the one who may restore
         auto &janela = Form<frmCompactador>();
         janela.d1->addItem(drive->path(), drive->path());
         janela.d1->setCurrentIndex(janela.d1->count() - 1);
@@ -178,6 +189,7 @@ void BM_RecuperaBackup(benchmark::State &state)
             encerrou = true;
         } catch (const ui::CaixaInesperada &e) {
             state.SkipWithError(e.mensagem().toStdString().c_str());
+            break;
         }
 
         state.PauseTiming();
@@ -189,11 +201,13 @@ void BM_RecuperaBackup(benchmark::State &state)
             // The next start of the program, on the restored file.
             schema::esqueceEsquemaAtual();
             AbreBanco();
-        } else if (!caixas.verificaFim().isEmpty()) {
-            state.SkipWithError(caixas.verificaFim().join(QStringLiteral(" | ")).toStdString().c_str());
+        } else {
+            state.SkipWithError(("a restauração não terminou: " + caixas.verificaFim().join(QStringLiteral(" | ")))
+                                    .toStdString()
+                                    .c_str());
+            break;
         }
         state.ResumeTiming();
-        if (!encerrou) break;
     }
     ui::Encerramento::modoTeste(false);
     const double n = double(state.iterations());
