@@ -4,6 +4,7 @@
 #include "platform/ui/BotaoComando.h"
 #include "platform/ui/CabeTexto.h"
 #include "platform/ui/CaixaMascara.h"
+#include "platform/ui/CursorEspera.h"
 #include "platform/ui/Imagens.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
@@ -1463,8 +1464,11 @@ void frmcadastraaluno::cmdfotolocalizar_Click()
                                : EscolheArquivo(n("Localizar Foto"), ui::Configuracao::pastaPrograma(),
                                                 n("Fotos (*.jpg *.JPG *.bmp *.BMP)"));
     if (origem.isEmpty()) return;
+    // The picture is read and written anew on the window's thread, in under a second.
+    ui::CursorEspera ampulheta;
     const QString erro = guardaFoto(ui::Configuracao::pastaPrograma(), numero, origem);
     if (!erro.isEmpty()) {
+        ampulheta.restaura();
         MsgBox(erro, vbExclamation);
         return;
     }

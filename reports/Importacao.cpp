@@ -39,7 +39,7 @@ QString nomeDaCelula(const dao::Variant &v)
 {
     if (v.isNull())
         return {};
-    return ui::semControles(v.toString()).trimmed().normalized(QString::NormalizationForm_C);
+    return ui::semControles(v.toString()).trimmed();
 }
 
 bool linhaVazia(const sheet::Planilha &p, int i)

@@ -4,6 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
+#include "platform/ui/CursorEspera.h"
 #include "platform/ui/Logo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
@@ -247,7 +248,10 @@ bool frmempresa::mostraLogo(const QString &caminho)
 {
     Foto->clear();
     if (caminho.trimmed().isEmpty() || !QFileInfo(caminho).isFile()) return true;
-    const QPixmap p = QPixmap::fromImage(ui::ImagemDoLogo(caminho));
+    const QPixmap p = [&caminho] {
+        ui::CursorEspera ampulheta;   // read on the window's thread, in under a second
+        return QPixmap::fromImage(ui::ImagemDoLogo(caminho));
+    }();
     if (p.isNull()) return false;
     const QSize area = Foto->contentsRect().size();
     Foto->setPixmap(p.width() > area.width() || p.height() > area.height()

@@ -11,9 +11,12 @@
 #include "core/Globais.h"
 #include "startup/frmempresa.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/ArquivosHostis.h"
 #include "tests/support/Capturas.h"
 #include "tests/support/CaixasReaisComTecla.h"
+#include "tests/support/CursorNasCaixas.h"
 #include "tests/support/EventosReais.h"
+#include "tests/support/OlharDoNome.h"
 
 #include <QApplication>
 #include <QColor>
@@ -268,6 +271,24 @@ TEST_F(EmpresaTest, LogoChosenClearedOrCancelled)
     db().execute(u("UPDATE empresa SET logomarca = ?"), {pastaPrograma() + u("/sumiu.jpg")});
     Unload<frmempresa>();
     EXPECT_TRUE(janela().Foto->pixmap().isNull());
+}
+
+// The logo chosen is read on the window's thread under the hourglass; the chooser's own look at
+// the name, before it, is made under the usual pointer.
+TEST_F(EmpresaTest, LogoChosenIsReadUnderTheHourglass)
+{
+    const QString arquivo = pastaPrograma() + u("/logo.jpg");
+    ASSERT_TRUE(hostis::grava(arquivo, hostis::bytesDe(hostis::ruido(20), "JPG")));
+    auto &j = janela();
+    preencheValido();
+    QList<int> nosOlhares;
+    olhar::aoOlhar(arquivo, [&nosOlhares] { nosOlhares << cursorAgora(); });
+    caixas->esperaArquivo(frmdiretorio::titulo(), arquivo);
+    COM_CAIXAS(j.cmdlocalizar_Click());
+    olhar::aoOlhar({}, {});
+    EXPECT_EQ(nosOlhares, (QList<int>{-1, int(Qt::WaitCursor)}));
+    EXPECT_FALSE(j.Foto->pixmap().isNull());
+    EXPECT_EQ(cursorAgora(), -1);
 }
 
 TEST_F(EmpresaTest, StoredValuesAreNotPutBackOverTyping)
