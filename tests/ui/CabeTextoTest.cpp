@@ -104,8 +104,9 @@ TEST(QuebraEmLinhas, ALongTextCostsInProportionToItsLength)
         EXPECT_EQ(linhas.join(u' ').toStdString(), texto.toStdString());
         for (qsizetype i = 0; i < linhas.size(); ++i) {
             EXPECT_LE(mede(linhas[i]), largura);
-            if (i + 1 < linhas.size())   // the next word did not fit
+            if (i + 1 < linhas.size()) {   // the next word did not fit
                 EXPECT_GT(mede(linhas[i] + u' ' + linhas[i + 1].section(u' ', 0, 0)), largura);
+            }
         }
     }
 }
