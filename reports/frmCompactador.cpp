@@ -15,6 +15,7 @@
 #include "core/AbreBanco.h"
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
+#include "core/VerificaAcesso.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -429,6 +430,11 @@ void frmCompactador::cmdDescompacta_Click()
 {
     if (ocupado_)
         return;
+    // The archive's database replaces the school's whole data, its operators and their rights with
+    // it: only an operator who may change everything puts one in place. With no database there is
+    // nothing to replace and nobody to log in (the start offers the restore then).
+    const QString atual = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), txtArqOrigem->text());
+    if (!atual.isEmpty() && !VerificaAcesso(acessoRecuperaBackup)) return;
     const QString arquivo = caminhoArquivo();
     if (!ui::arquivoComum(arquivo)) {
         // Something else in the archive's place (a pipe, a device) is never opened.
@@ -437,6 +443,10 @@ void frmCompactador::cmdDescompacta_Click()
                vbOKOnly);
         return;
     }
+    const QString anterior = atual.isEmpty() ? QString() : txtArqOrigem->text() + n(".anterior");
+    if (MsgBox(perguntaRestauracao(QFileInfo(arquivo).lastModified(), anterior),
+               vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
+        return;
     const Ocupada ocupada(*this);
     auto &db = dao::Database::instance();
     const bool estavaAberto = db.isOpen();
@@ -570,6 +580,15 @@ void frmCompactador::restaura(const QString &arquivo)
         for (const char *lado : {"", "-wal", "-shm", "-journal"})
             if (outro != nome + n(lado) && outro.compare(nome + n(lado), Qt::CaseInsensitive) == 0)
                 renomeia(QDir(pasta).filePath(outro), QDir(temporaria.path()).filePath(outro));
+}
+
+QString perguntaRestauracao(const QDateTime &data, const QString &anterior)
+{
+    const QString quando = data.toString(n("dd/MM/yyyy 'às' HH:mm"));
+    if (anterior.isEmpty()) return n("Recuperar o backup gravado em %1?").arg(quando);
+    return n("O backup gravado em %1 vai substituir os dados atuais da escola, que ficarão guardados em %2. "
+             "Recuperar o backup?")
+        .arg(quando, anterior);
 }
 
 void RegistraJanelaBackup()

@@ -266,9 +266,8 @@ Modelo Modelo::carrega(const QString &arquivo, const VerificaNome &verifica)
     Leitura l{arquivo, verifica};
     // A device or a pipe in the template's place would never end a read.
     if (!ui::arquivoComum(arquivo)) l.falha(QStringLiteral("não é um arquivo comum"));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        l.falha(QStringLiteral("não foi possível ler o arquivo"));
+    QFile f;
+    if (!ui::abreArquivoComum(arquivo, f)) l.falha(QStringLiteral("não foi possível ler o arquivo"));
     return le(f.read(tamanhoMaximoArquivo + 1), arquivo, verifica);
 }
 

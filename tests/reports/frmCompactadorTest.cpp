@@ -85,14 +85,19 @@ const char *const msgEstranho =
 const char *const msgSenha =
     "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
 
-// Scripted boxes that also let a test look at the window at the moment a box comes up.
 // Scripted boxes that also let a test look at the window at the moment a box comes up, or take a
-// box whatever it says (`aceita`), to look at its text afterwards.
+// box whatever it says (`aceita`), to look at its text afterwards. The question before a restore is
+// answered "Sim" outside the script (and left out of the record) unless `confirmaRestauracao` is off.
 struct CaixasComOlho : ui::CaixasRoteiro {
     std::function<void()> aoMostrar;
     bool aceita = false;
+    bool confirmaRestauracao = true;
     void responde(ui::CaixaVista &c) override
     {
+        if (confirmaRestauracao && c.icone == vbQuestion && c.texto.contains(QStringLiteral("backup gravado em"))) {
+            c.resposta = vbYes;
+            return;
+        }
         if (aoMostrar) aoMostrar();
         if (aceita) espera(c.texto);
         CaixasRoteiro::responde(c);
@@ -128,9 +133,12 @@ protected:
     QString banco() const { return pasta.filePath("escola.mdb"); }
     QString arquivoBackup() const { return drive.filePath("kvd_bck.qbk"); }
 
+    // A new run of the program, with an administrator logged in: the one who may restore.
     void reinicia()
     {
         reiniciaGlobais();
+        g.operadoratual = u("ANA");
+        g.cargooperador = u("ADMINISTRADOR");
         if (db().isOpen()) db().close();
         schema::esqueceEsquemaAtual();
     }
@@ -431,6 +439,84 @@ TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
     reinicia();
     AbreBanco();
     EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+}
+
+// A restore replaces the operators and their rights with the school's data: only the posts that may
+// change everything restore, whatever rights the operator holds, and they are asked first, in
+// words that name the archive's date and where the current data stays. "Não" changes nothing.
+TEST_F(CompactadorTest, SoQuemPodeAlterarTudoRecuperaEDepoisDeConfirmar)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    ASSERT_TRUE(QFile::exists(arquivoBackup()));
+    QFile backup(arquivoBackup());
+    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(backup.setFileTime(QDateTime(QDate(2024, 3, 10), QTime(14, 35)), QFileDevice::FileModificationTime));
+    backup.close();
+    insere(u("MARIA"));
+    const QStringList atuais = pessoas();
+    caixas->confirmaRestauracao = false;
+    const QString recusa = u("O Usuário JOÃO -  não tem Acesso  ao Módulo de RECUPERAÇÃO DE BACKUP  do Sistema ") +
+                           g.titulosistema.toString() + u(".");
+    const QString pergunta = u("O backup gravado em 10/03/2024 às 14:35 vai substituir os dados atuais da escola, que "
+                               "ficarão guardados em escola.mdb.anterior. Recuperar o backup?");
+    struct Caso {
+        const char *cargo;
+        bool pergunta;
+    } casos[] = {
+        {"USUARIO", false},      {"PROFESSOR", false}, {"", false},
+        {"ADMINISTRADOR", true}, {"SUPERVISOR", true}, {"administrador", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cargo);
+        caixas->limpa();
+        g.operadoratual = u("JOÃO");
+        g.cargooperador = u(c.cargo);
+        // Every right of both groups: the post decides.
+        for (Variant *d :
+             {&g.dirinclui_A, &g.diraltera_A, &g.direxclui_A, &g.dirinclui_C, &g.diraltera_C, &g.direxclui_C})
+            *d = true;
+        caixas->espera(c.pergunta ? pergunta : recusa, c.pergunta ? vbNo : vbOK);
+        auto &f = janela();
+        EXPECT_FALSE(restaura(f));
+        EXPECT_CAIXAS_OK(*caixas);
+        if (c.pergunta && caixas->vistas().size() == 1) {
+            EXPECT_EQ(caixas->vistas()[0].icone, vbQuestion);
+            EXPECT_EQ(caixas->vistas()[0].botoes, vbYesNo);
+            EXPECT_EQ(caixas->vistas()[0].botaoPadrao, 2);
+        }
+        EXPECT_TRUE(IsLoaded<frmCompactador>());
+        EXPECT_TRUE(f.cmdDescompacta->isEnabled());
+        EXPECT_EQ(ui::Encerramento::vezes(), 0);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(pessoas(), atuais);
+        EXPECT_FALSE(QFile::exists(banco() + u(".anterior")));
+        UnloadAll();
+    }
+}
+
+// With no database in place there is nothing to replace and nobody logged in (the start offers the
+// restore): the question names the archive's date alone.
+TEST_F(CompactadorTest, SemBancoARecuperacaoSoPerguntaPelaData)
+{
+    criaBanco({u("ANA")});
+    const QStringList antes = pessoas();
+    janela().cmdCompactar_Click();
+    QFile backup(arquivoBackup());
+    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(backup.setFileTime(QDateTime(QDate(2023, 12, 1), QTime(8, 5)), QFileDevice::FileModificationTime));
+    backup.close();
+    reinicia();
+    reiniciaGlobais();   // no login
+    QFile::remove(banco());
+    caixas->confirmaRestauracao = false;
+    caixas->espera(u("Recuperar o backup gravado em 01/12/2023 às 08:05?"), vbYes).espera(u(msgFechar));
+    EXPECT_TRUE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_FALSE(QFile::exists(banco() + u(".anterior")));
+    reinicia();
+    AbreBanco();
+    EXPECT_EQ(pessoas(), antes);
 }
 
 TEST_F(CompactadorTest, SemBackupNoDiscoAJanelaFicaEOBancoAberto)
@@ -1306,6 +1392,9 @@ TEST_F(CompactadorTest, Capturas)
             QTimer::singleShot(100, [arquivo] {
                 if (QWidget *caixa = QApplication::activeModalWidget()) {
                     caixa->grab().save(arquivo);
+                    // The question before a restore defaults to "Não": the restore goes on by "Sim".
+                    for (QPushButton *b : caixa->findChildren<QPushButton *>())
+                        if (b->text() == u("Sim")) return b->click();
                     QTest::keyClick(caixa, Qt::Key_Return);
                 }
             });
@@ -1318,6 +1407,14 @@ TEST_F(CompactadorTest, Capturas)
     UnloadAll();
     auto &f = janela();
     f.Show();
+    {   // refused to an operator who may not change everything
+        g.operadoratual = u("JOÃO");
+        g.cargooperador = u("USUARIO");
+        CaixasDesenhadas caixasReais;
+        EXPECT_FALSE(restaura(f));
+        reinicia();
+        AbreBanco();
+    }
     DiscoComFalhas disco;
     disco.paraNaLeitura(u("/.restaura-"), 60, 1500);
     bool tirou = false;

@@ -87,8 +87,9 @@ TEST_F(ImpressaoDireta, FalhaNaPrimeiraOuNumaPaginaSeguinteMostraATextoDoImpress
 TEST_F(ImpressaoDireta, ImpressoraQueNaoComecaOfereceOPdf)
 {
     ServicoDeImpressaoAusente servico(pasta.path(), nullptr);
-    if (!ServicoDeImpressaoAusente::valido())
-        GTEST_SKIP() << "o serviço de impressão desta máquina já foi lido por outro teste";
+    // Whatever an earlier test of this program met, the print system now asks the missing service.
+    ASSERT_TRUE(servico.emUso());
+    ASSERT_TRUE(ServicoDeImpressaoAusente::valido());
     ui::FalhaImpressao f;
     f.erro = [](int numero, const QString &descricao) {
         return descricao + u(" (") + QString::number(numero) + u(")");

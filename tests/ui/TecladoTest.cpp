@@ -107,6 +107,43 @@ TEST(Teclado, ControlCharactersArriveAsBlanksAndInvisibleOnesLeave)
     EXPECT_EQ(e.text(), QStringLiteral("A\tB"));
 }
 
+// A letter and its accent arriving apart (an accent key after the letter's, a name pasted from a
+// program that keeps them apart, an input method's text) are one character in the box, as the
+// letter typed with one key is: a name spelt both ways would be stored twice and found once. The
+// caret stays after the same letter; the text the program puts there is not touched.
+TEST(Teclado, AnAccentArrivingApartFromItsLetterJoinsIt)
+{
+    QLineEdit e;
+    Teclado::padrao(&e);
+    const QString jose = QStringLiteral("JOS\u00C9 SILVA"), joseSeparado = QStringLiteral("JOSE\u0301 SILVA");
+    ASSERT_EQ(joseSeparado.normalized(QString::NormalizationForm_C), jose);
+
+    for (const QString &colado : {joseSeparado, QStringLiteral("JOSE\u0301\tSILVA")}) {
+        e.setText(QStringLiteral("<>"));
+        e.setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(colado);
+        e.paste();
+        EXPECT_EQ(e.text(), QStringLiteral("<") + jose + QStringLiteral(">")) << colado.toStdString();
+        EXPECT_EQ(e.cursorPosition(), 1 + jose.size());
+    }
+
+    e.clear();
+    for (const QString &tecla : {QStringLiteral("j"), QStringLiteral("o"), QStringLiteral("s"), QStringLiteral("e"),
+                                 QStringLiteral("\u0301"), QStringLiteral(" "), QStringLiteral("s")})
+        QTest::sendKeyEvent(QTest::Click, &e, Qt::Key_unknown, tecla, Qt::NoModifier);
+    EXPECT_EQ(e.text(), QStringLiteral("JOS\u00C9 S"));
+    EXPECT_EQ(e.cursorPosition(), 6);
+
+    e.clear();
+    QInputMethodEvent im;
+    im.setCommitString(joseSeparado);
+    QCoreApplication::sendEvent(&e, &im);
+    EXPECT_EQ(e.text(), jose);
+
+    e.setText(joseSeparado);
+    EXPECT_EQ(e.text(), joseSeparado);
+}
+
 namespace {
 
 // Ctrl+V on the control that has the keyboard.
@@ -245,9 +282,41 @@ TEST(Teclado, ABoxHoldingOnlyTheBlankTakesTheFirstKeyInItsPlace)
     }
 }
 
-// What a box's length limit does not take whole stays out: a letter with its combining accent,
-// an emoji (two halves of a pair, or several characters joined), typed, pasted with Ctrl+V or
-// with the box's menu, or committed by an input method. Half a character would be stored as "?".
+// A blank the user typed is the user's: what comes after it, typed, pasted or committed by an input
+// method, comes beside it, whether the box held the program's blank or nothing before the blank was
+// typed (only the program's blank gives its place).
+TEST(Teclado, ABlankTheUserTypedStaysBeforeWhatComesNext)
+{
+    const std::pair<const char *, std::function<void(const QString &)>> chegadas[] = {
+        {"keys", [](const QString &t) { QTest::keyClicks(QApplication::focusWidget(), t); }},
+        {"Ctrl+V", [](const QString &t) { cola(t); }},
+        {"input method", [](const QString &t) { confirmaDoMetodo(t); }},
+    };
+    for (const char *antes : {" ", ""}) {
+        for (const auto &[nome, chega] : chegadas) {
+            SCOPED_TRACE(std::string("\"") + antes + "\", " + nome);
+            QDialog d;
+            auto *l = new QVBoxLayout(&d);
+            auto *caixa = new QLineEdit(&d);
+            l->addWidget(caixa);
+            caixa->setMaxLength(8);
+            Teclado::padrao(caixa);
+            caixa->setText(antes);
+            ativaJanela(d);
+            caixa->setFocus();
+            deixaCorrer();
+            QTest::keyClick(caixa, Qt::Key_Space);
+            ASSERT_EQ(caixa->text().toStdString(), " ");
+            chega("AB");
+            EXPECT_EQ(caixa->text().toStdString(), " AB");
+        }
+    }
+}
+
+// What a box's length limit does not take whole stays out: a letter with a combining accent it
+// has no composed form with, an emoji (two halves of a pair, or several characters joined), typed,
+// pasted with Ctrl+V or with the box's menu, or committed by an input method. Half a character
+// would be stored as "?". A letter and an accent that compose take the one place they will hold.
 TEST(Teclado, TheLengthLimitNeverSplitsACharacter)
 {
     QDialog d;
@@ -260,13 +329,15 @@ TEST(Teclado, TheLengthLimitNeverSplitsACharacter)
     caixa->setFocus();
     const QString sorriso = QString::fromUcs4(U"\U0001F600");
     const QString polegar = QString::fromUcs4(U"\U0001F44D\U0001F3FD");
+    const QString qAgudo = QStringLiteral("Q\u0301");
     const QString eAgudo = QStringLiteral("E\u0301");
     const std::tuple<QString, QString, QString> casos[] = {
         // in the box, arriving, after
         {"ABCD", sorriso, "ABCD" + sorriso}, {"ABCDE", sorriso, "ABCDE"},
-        {"ABCD", "X" + sorriso, "ABCDX"},    {"ABCDE", eAgudo, "ABCDE"},
-        {"ABCD", "X" + eAgudo, "ABCDX"},     {"ABCD", eAgudo + "X", "ABCD" + eAgudo},
+        {"ABCD", "X" + sorriso, "ABCDX"},    {"ABCDE", qAgudo, "ABCDE"},
+        {"ABCD", "X" + qAgudo, "ABCDX"},     {"ABCD", qAgudo + "X", "ABCD" + qAgudo},
         {"AB", "X" + polegar + "Y", "ABX"},  {"A", polegar + "Y", "A" + polegar + "Y"},
+        {"ABCDE", eAgudo, "ABCDE\u00C9"},    {"ABCD", "X" + eAgudo, "ABCDX\u00C9"},
     };
     const std::pair<const char *, std::function<void(const QString &)>> chegadas[] = {
         {"key",
