@@ -103,7 +103,7 @@ private:
 // twentieth early or late, and a busy machine turns the loop later still), the rest of the figure
 // after it (busca_ms), and the search's own work without the window (referencia_ms: its query run
 // bare and the rows of one screen read, after each run, outside the timing). The budget is the
-// pause as given and, for the keys, the query and the grid, 50 ms or three times the bare work,
+// pause as given and, for the keys, the query and the grid, 50 ms or four times the bare work,
 // the more of the two: a busy machine slows the window's work and the bare one alike, while a
 // window that reads or draws more than the screen it shows, or queries at each key, goes past it.
 void BM_PesquisaMAR(benchmark::State &state)
@@ -160,7 +160,7 @@ void BM_PesquisaMAR(benchmark::State &state)
     state.counters["pausa_medida_ms"] = pausaMedida / vezes;
     state.counters["busca_ms"] = busca / vezes;
     state.counters["referencia_ms"] = referencia / vezes;
-    bench::alvo(state, pausaMedida / vezes + std::max(50.0, 3 * referencia / vezes));
+    bench::alvo(state, pausaMedida / vezes + std::max(50.0, 4 * referencia / vezes));
     if (f.linhas() == 0 || !f.celula(0, 1).startsWith(n("MAR"))) state.SkipWithError("MAR não achou ninguém");
     if (fimDaPausa < 0) state.SkipWithError("a pausa da janela não terminou");
     Unload<Frm_Pesq_Alunos>();

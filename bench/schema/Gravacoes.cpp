@@ -77,7 +77,8 @@ void gravacoesComCheckpoint(benchmark::State &state, const std::function<void()>
     dao::Database::instance().checkpoint();
     grava();
     if (esperaCheckpoint() < 0) state.SkipWithError("o log não foi copiado para o arquivo");
-    double paradaMax = 0, ociosaMax = 0, referencia = 0;
+    std::vector<double> paradas, ociosas;
+    double referencia = 0;
     long syncs = sincronias();
     long feitas = long(alvoSyncs) - 2;   // a save's own, without its checkpoint's
     for (auto _ : state) {
@@ -97,17 +98,18 @@ void gravacoesComCheckpoint(benchmark::State &state, const std::function<void()>
         double contado = 0;
         const double parada = esperaCheckpoint(&contado);
         if (parada < 0) state.SkipWithError("o log não foi copiado para o arquivo");
-        paradaMax = std::max(paradaMax, parada);
-        ociosaMax = std::max(ociosaMax, paradaOciosa(contado));
+        paradas.push_back(parada);
+        ociosas.push_back(paradaOciosa(contado));
         state.ResumeTiming();
     }
     const double vezes = std::max(1.0, double(state.iterations()));
     state.counters["referencia_ms"] = referencia / vezes;
     alvo(state, alvoMs + referencia / vezes);
     registraSincronias(state, syncs, alvoSyncs);
-    state.counters["parada_max_ms"] = paradaMax;
-    state.counters["parada_ociosa_ms"] = ociosaMax;
-    state.counters["alvo_parada_ms"] = kQuadroMs + ociosaMax;
+    state.counters["parada_ms"] = mediana(paradas);
+    state.counters["parada_max_ms"] = paradas.empty() ? 0 : *std::max_element(paradas.begin(), paradas.end());
+    state.counters["parada_ociosa_ms"] = mediana(ociosas);
+    state.counters["alvo_parada_ms"] = kQuadroMs + mediana(ociosas);
 }
 
 }   // namespace bench

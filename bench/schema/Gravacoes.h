@@ -22,9 +22,10 @@ double esperaCheckpoint(double *contadoMs = nullptr);
 //   `alvoMs`, the save's own work, and that: a disk kept busy by other work slows a save by its
 //   syncs alone, and fails it no more;
 // - the disk syncs per save counting its checkpoint's (syncs, budget alvo_syncs: `alvoSyncs`);
-// - the longest stall of the loop during the checkpoints (parada_max_ms) beside the longest of a
-//   loop with nothing to do over as long, right after each (parada_ociosa_ms, see Paradas.h); the
-//   budget (alvo_parada_ms) is one frame beyond that.
+// - the longest stall of the loop during a checkpoint, the median over the saves (parada_ms; the
+//   longest of all in parada_max_ms), beside the same for a loop with nothing to do over as long,
+//   right after each (parada_ociosa_ms, see Paradas.h); the budget (alvo_parada_ms) is one frame
+//   beyond that.
 // The syncs of one save with its checkpoint. A save after a checkpoint starts the log over: the
 // record of the log's header beside the file (see platform/dao/LogRecord.h), the log's header and
 // the save itself are synced, and the checkpoint syncs the log and the file: 5 in all.

@@ -35,6 +35,13 @@ double maiorParada(const std::function<bool()> &termina, int limiteMs, const std
     return maior;
 }
 
+double mediana(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 double paradaOciosa(double ms)
 {
     QElapsedTimer t;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace bench {
 
@@ -17,6 +18,10 @@ constexpr double kQuadroMs = 16;
 // longest gap between two turns, in ms, counting only the turns at which `conta()` holds (every one
 // when it is not given).
 double maiorParada(const std::function<bool()> &termina, int limiteMs, const std::function<bool()> &conta = {});
+
+// The middle one of `v` (the upper of the two middle ones), 0 for none: the stall of a run in five that
+// a busy machine made longer does not move it, one the program makes in every run does.
+double mediana(std::vector<double> v);
 
 // The longest gap over `ms` of a loop with nothing to do but the timer's turns: the stalls a busy
 // machine alone makes (the process made to wait for a processor, or paged out), which a stall of the

@@ -85,13 +85,6 @@ std::pair<double, int> umaLista()
     return {double(t.nsecsElapsed()) / 1e6, paginasLidas() - antes};
 }
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_LeituraAntecipada(benchmark::State &state)
 {
     constexpr qint64 pedacoNs = 4'000'000;   // the reading's pieces, as AntecipaIndiceDeNomes takes them
@@ -119,14 +112,14 @@ void BM_LeituraAntecipada(benchmark::State &state)
         listas.push_back(lista);
         faltas = std::max(faltas, faltou);
     }
-    state.counters["parada_ms"] = mediana(paradas);
+    state.counters["parada_ms"] = bench::mediana(paradas);
     state.counters["parada_max_ms"] = paradas.empty() ? 0 : *std::max_element(paradas.begin(), paradas.end());
-    state.counters["parada_referencia_ms"] = mediana(referencias);
-    state.counters["alvo_parada_ms"] = bench::kQuadroMs + mediana(referencias);
+    state.counters["parada_referencia_ms"] = bench::mediana(referencias);
+    state.counters["alvo_parada_ms"] = bench::kQuadroMs + bench::mediana(referencias);
     state.counters["paginas"] = paginas;
     state.counters["faltas"] = faltas;
-    state.counters["lista_ms"] = mediana(listas);
-    state.counters["lista_fria_ms"] = mediana(listasFrias);
+    state.counters["lista_ms"] = bench::mediana(listas);
+    state.counters["lista_fria_ms"] = bench::mediana(listasFrias);
 }
 BENCHMARK(BM_LeituraAntecipada)
     ->Apply(bench::tamanhosEscola)
