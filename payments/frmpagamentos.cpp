@@ -253,7 +253,7 @@ void frmpagamentos::cbonome_LostFocus()
     rs.setIndex(n("Primarykey"));
     rs.seek(n("="), texto.right(11));
     if (!rs.noMatch()) txtmatrícula->setText(rs.value(n("matrícula")).toString());
-    MostraNome(cbonome, texto.left(50).trimmed());
+    cbonome->setEditText(texto.left(50).trimmed());
 }
 
 QDate frmpagamentos::admissao() const
@@ -426,7 +426,7 @@ void frmpagamentos::cmdlocalizar_Click()
         cmdlocalizar->setEnabled(false);
         frmfinanceira->show();
         frmescolha->setEnabled(false);
-        MostraNome(cbonome, nome);
+        cbonome->setEditText(nome);
         txtadmissão->setText(admissaoTexto);
         txtmatrícula->setText(matricula);
         txtturma->setText(turma);

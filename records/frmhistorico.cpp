@@ -474,9 +474,8 @@ void frmhistorico::cmdimprimir_Click()
             return;
         }
         // The preview needs no printer; the back page does: without one it is offered as a PDF.
-        ui::FalhaImpressao falha = ArmadilhaErro::comum().falhaImpressao();
-        falha.titulo = n("Korvandile - Histórico Escolar - Verso");
-        ui::ImprimeDireto(ui::Printer::padrao(), falha,
+        ui::ImprimeDireto(ui::Printer::padrao(),
+                          ArmadilhaErro::comum().falhaImpressao(n("Korvandile - Histórico Escolar - Verso")),
                           [&](ui::Printer &p) { imprimeVerso(p, anosDoVerso(), txtobs->text(), ui::Relogio::hoje()); });
     });
 }

@@ -56,8 +56,8 @@ bool mesmoCampo(const dao::FieldDef &a, const dao::FieldDef &b)
 }
 
 // A field whose definition is not the latest layout's, but one an older version made and an upgrade
-// step still converts: the transcript and slip tables as first created, and the columns a step
-// makes again whatever they held before.
+// step still converts: the transcript and slip tables as first created, the columns a step makes
+// again whatever they held before, and the fields a later layout widened, at their older size.
 bool definicaoAntiga(const QString &tabela, const dao::FieldDef &campo, const QStringList &doArquivo)
 {
     auto e = [&](const char *t) { return tabela.compare(QString::fromUtf8(t), Qt::CaseInsensitive) == 0; };
@@ -67,6 +67,10 @@ bool definicaoAntiga(const QString &tabela, const dao::FieldDef &campo, const QS
             if (const dao::FieldDef *antes = criacao->campo(campo.name); antes && mesmoCampo(*antes, campo))
                 return true;
     if (e("opusua") && chamado(QStringLiteral("senha"))) return true;
+    for (const CampoAlargado &a : camposAlargados())
+        if (tabela.compare(a.tabela, Qt::CaseInsensitive) == 0 && chamado(a.campo) && campo.type == dao::dbText &&
+            campo.size == a.antes)
+            return true;
     if (e("financeira") && nomes(colunasFinanceiraTaxas()).contains(campo.name, Qt::CaseInsensitive)) return true;
     // The people table before its conversion, which runs while either of these two is missing.
     if (e("pessoal") && (chamado(QStringLiteral("nascimento")) || chamado(QString::fromUtf8("numero_no_diário")) ||

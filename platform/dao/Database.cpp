@@ -671,6 +671,98 @@ void Database::addField(const QString &table, const FieldDef &field)
     change.commit();
 }
 
+void Database::widenField(const QString &table, const FieldDef &field)
+{
+    Impl &d = *d_;
+    const auto s = d.schema(table);
+    const int c = s->column(field.name);
+    if (c < 0) throw DaoError::make(errItemNotFound, field.name);
+    const FieldDef antes = s->columns[size_t(c)];
+    auto recusa = [&](const QString &porque) {
+        return DaoError(
+            errGeneric,
+            QStringLiteral("O campo '%1' da tabela '%2' não pode ser alargado: %3").arg(antes.name, s->name, porque));
+    };
+    if (antes.type != dbText || field.type != dbText || field.size < antes.size)
+        throw recusa(QStringLiteral("só um texto ganha tamanho"));
+    if (field.size == antes.size) return;
+
+    // The engine keeps a text the same whatever size its column declares: only the declaration in
+    // the table's stored definition changes, the way the engine's own documentation gives for a
+    // change that touches nothing stored. Copying the table instead would rewrite every row and
+    // index of a table that may hold a million.
+    const QByteArray declarado = s->quotedColumns[size_t(c)] + " VARCHAR(";
+    const QByteArray de = declarado + QByteArray::number(antes.size) + ')';
+    const QByteArray para = declarado + QByteArray::number(field.size) + ')';
+    SchemaChange change(d);
+    QByteArray definicao;
+    {
+        sqlite3_stmt *st = nullptr;
+        const int rc = sqlite3_prepare_v2(d.conn(), "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1",
+                                          -1, &st, nullptr);
+        if (rc != SQLITE_OK) SqlValue::raise(d.db, rc);
+        const QByteArray nome = s->name.toUtf8();
+        sqlite3_bind_text(st, 1, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
+        const int passo = sqlite3_step(st);
+        if (passo == SQLITE_ROW)
+            definicao =
+                QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+        sqlite3_finalize(st);
+        if (passo != SQLITE_ROW && passo != SQLITE_DONE) SqlValue::raise(d.db, passo);
+    }
+    // Exactly once, as a whole declaration (after the opening parenthesis, a comma or a blank): a
+    // definition made some other way is left alone.
+    qsizetype onde = -1;
+    int vezes = 0;
+    for (qsizetype i = definicao.indexOf(de); i >= 0; i = definicao.indexOf(de, i + 1))
+        if (i > 0 && (definicao[i - 1] == '(' || definicao[i - 1] == ',' || definicao[i - 1] == ' ')) {
+            onde = i;
+            ++vezes;
+        }
+    if (vezes != 1) throw recusa(QStringLiteral("a definição da tabela não o declara como o programa"));
+    definicao.replace(onde, de.size(), para);
+
+    const int versao = [&] {
+        sqlite3_stmt *st = nullptr;
+        int v = -1;
+        if (sqlite3_prepare_v2(d.db, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }();
+    if (versao < 0) SqlValue::raise(d.db, sqlite3_errcode(d.db));
+    d.exec("PRAGMA writable_schema = ON");
+    try {
+        sqlite3_stmt *st = nullptr;
+        const int rc = sqlite3_prepare_v2(d.db, "UPDATE sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2",
+                                          -1, &st, nullptr);
+        if (rc != SQLITE_OK) SqlValue::raise(d.db, rc);
+        const QByteArray nome = s->name.toUtf8();
+        sqlite3_bind_text(st, 1, definicao.constData(), int(definicao.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
+        try {
+            d.step(st);
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+        sqlite3_finalize(st);
+        // The new version makes other connections read the definitions again; this one keeps what
+        // it parsed until a rollback tells it that a definition changed, which an empty savepoint
+        // rolled back gives without undoing anything.
+        d.exec("PRAGMA schema_version = " + QByteArray::number(versao + 1));
+        d.exec("SAVEPOINT kvd_rele_definicoes");
+        d.exec("ROLLBACK TO kvd_rele_definicoes");
+        d.exec("RELEASE kvd_rele_definicoes");
+    } catch (...) {
+        runSql(d.db, "PRAGMA writable_schema = OFF");
+        throw;
+    }
+    d.exec("PRAGMA writable_schema = OFF");
+    change.commit();
+}
+
 void Database::dropField(const QString &table, const QString &field)
 {
     Impl &d = *d_;

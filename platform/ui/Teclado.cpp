@@ -1,5 +1,6 @@
 #include "Teclado.h"
 
+#include "Aparencia.h"
 #include "CaixaMascara.h"
 #include "TextoLimpo.h"
 
@@ -41,6 +42,7 @@ QObject *alvoDoTexto(QWidget *w)
 void selecionaTudo(QWidget *w)
 {
     QMetaObject::invokeMethod(alvoDoTexto(w), "selectAll", Qt::DirectConnection);
+    if (auto *le = qobject_cast<QLineEdit *>(alvoDoTexto(w))) mostraDoInicio(le);
 }
 
 // Text of the control without what is selected (what stays after a key replaces the selection).

@@ -97,6 +97,7 @@ TEST_F(ExameDoBanco, OsArquivosDoProgramaDeCadaVersaoSaoAceitos)
              for (auto &t : l)
                  if (t.nome == u("opusua")) t.campos[1].size = 50;
          }},
+        {"campos antes de alargados", camposAntesDeAlargados},
         {"taxas inteiras",
          [](QList<TabelaLayout> &l) {
              for (auto &t : l)
@@ -172,6 +173,12 @@ TEST_F(ExameDoBanco, OQueOProgramaNaoFazEhDitoEmPalavras)
              db().addField(u("empresa"), {u("cidade"), dao::dbLong, 0});
          },
          {u("o campo \"cidade\" da tabela \"empresa\" é de outro tipo")}},
+        {"campo alargado com um tamanho que nenhuma versão deu",
+         [&] {
+             db().dropField(u("historico"), u("curso"));
+             db().addField(u("historico"), {u("curso"), dao::dbText, 45});
+         },
+         {u("o campo \"curso\" da tabela \"historico\" é de outro tipo")}},
         {"índice que o programa não faz",
          [&] { db().execute(u("CREATE INDEX espiao ON pessoal (nome)")); },
          {u("o índice \"espiao\" não é do programa")}},

@@ -75,3 +75,13 @@ inline QStringList nomes(const QList<dao::FieldDef> &campos)
     for (const auto &c : campos) r << c.name;
     return r;
 }
+
+// The fields a later layout widened, at the size older files gave them.
+inline void camposAntesDeAlargados(QList<schema::TabelaLayout> &l)
+{
+    for (const auto &a : schema::camposAlargados())
+        for (auto &t : l)
+            if (t.nome == a.tabela)
+                for (auto &c : t.campos)
+                    if (c.name == a.campo) c.size = a.antes;
+}

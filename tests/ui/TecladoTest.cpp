@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -623,6 +624,115 @@ TEST(Teclado, TextTheProgramPutsInABoxShowsFromItsStart)
     QTest::keyClicks(nome, "MARIA EDUARDA CONCEICAO DE ALBUQUERQUE");
     EXPECT_EQ(nome->text(), "MARIA EDUARDA CONCEICAO DE ALBUQUERQUE");
     EXPECT_EQ(nome->cursorPosition(), nome->text().size());
+}
+
+// A box the program fills shows the start of its text whatever it showed before: the same text put
+// back after the user typed it and left, the box reached from the keyboard (its whole text
+// selected), a completion put in after the letters typed over a whole longer name, and the box
+// that keeps the keyboard. The box the user is typing in, and the window's box while another
+// window has the keyboard, keep their caret.
+TEST(Teclado, ABoxFilledByTheProgramShowsTheStartOfATextWiderThanItself)
+{
+    const QString longo = QString::fromUtf8("LÍNGUA PORTUGUESA E LITERATURA DO BRASIL");
+    const QStringList nomes{QString::fromUtf8("ANA BEATRIZ LIMA DE ALBUQUERQUE CAVALCANTI"),
+                            QString::fromUtf8("ÉRICA MÜLLER DE ALBUQUERQUE CAVALCANTI")};
+    // The first letter at the box's left edge: the caret stands after the letters before it.
+    auto inicioVisivel = [](QLineEdit *e) {
+        e->grab();
+        const int x = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        const int antes = e->fontMetrics().horizontalAdvance(e->text().left(e->cursorPosition()));
+        return qAbs(x - antes) <= 3;
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void(QDialog &, QLineEdit *antes, QLineEdit *caixa)> faz;
+        QString texto, selecionado;
+    };
+    // A name chosen, its end in view, then its whole text replaced by keys that complete another.
+    auto completaSobre = [&](const QString &anterior, const QString &teclas) {
+        return [&, anterior, teclas](QDialog &, QLineEdit *, QLineEdit *caixa) {
+            caixa->setFocus();
+            caixa->setText(anterior);
+            QCoreApplication::processEvents();   // the focus has selected the whole
+            QTest::keyClick(caixa, Qt::Key_End);
+            caixa->grab();   // drawn with the end of the name in view
+            QTest::keyClick(caixa, Qt::Key_A, Qt::ControlModifier);
+            for (QChar c : teclas) tecla(caixa, c);
+        };
+    };
+    const QList<Caso> casos{
+        {"the same text put back after the user typed it and left",
+         [&](QDialog &, QLineEdit *antes, QLineEdit *caixa) {
+             caixa->setFocus();
+             QTest::keyClicks(caixa, longo.toUtf8().constData());
+             antes->setFocus();
+             caixa->setText(caixa->text());
+         },
+         longo,
+         {}},
+        {"reached from the keyboard",
+         [&](QDialog &, QLineEdit *antes, QLineEdit *caixa) {
+             caixa->setText(longo);
+             antes->setFocus();
+             QTest::keyClick(antes, Qt::Key_Tab);
+         },
+         longo, longo},
+        {"filled while it has the keyboard",
+         [&](QDialog &, QLineEdit *, QLineEdit *caixa) {
+             caixa->setFocus();
+             QTest::keyClick(caixa, Qt::Key_End);
+             caixa->setText(longo);
+         },
+         longo, longo},
+        {"a completion after Ctrl+A and two letters", completaSobre(nomes[1], "an"), nomes[0], nomes[0].mid(2)},
+        {"a completion after Ctrl+A and an accented letter", completaSobre(nomes[0], QString(QChar(0x00E9))), nomes[1],
+         nomes[1].mid(1)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDialog d;
+        auto *l = new QVBoxLayout(&d);
+        auto *antes = new QLineEdit(&d);
+        auto *caixa = new QLineEdit(&d);
+        caixa->setFixedWidth(120);
+        Teclado::padrao(caixa);
+        auto *completa = new QCompleter(nomes, caixa);
+        completa->setCaseSensitivity(Qt::CaseInsensitive);
+        completa->setCompletionMode(QCompleter::InlineCompletion);
+        caixa->setCompleter(completa);
+        l->addWidget(antes);
+        l->addWidget(caixa);
+        ativaJanela(d);
+        c.faz(d, antes, caixa);
+        QCoreApplication::processEvents();
+        ASSERT_GT(caixa->fontMetrics().horizontalAdvance(caixa->text()), caixa->width());
+        EXPECT_EQ(caixa->text().toStdString(), c.texto.toStdString());
+        EXPECT_EQ(caixa->selectedText().toStdString(), c.selecionado.toStdString());
+        EXPECT_TRUE(inicioVisivel(caixa)) << caixa->cursorPosition();
+    }
+
+    // Typed by the user: the caret where the typing is, the end in view. The box that keeps the
+    // keyboard while another window has it: its caret as it was.
+    QDialog d;
+    auto *l = new QVBoxLayout(&d);
+    auto *antes = new QLineEdit(&d);
+    auto *caixa = new QLineEdit(&d);
+    caixa->setFixedWidth(120);
+    l->addWidget(antes);
+    l->addWidget(caixa);
+    ativaJanela(d);
+    caixa->setFocus();
+    QTest::keyClicks(caixa, longo.toUtf8().constData());
+    caixa->grab();
+    EXPECT_EQ(caixa->cursorPosition(), longo.size());
+    EXPECT_GT(caixa->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), caixa->width() / 2);
+    caixa->setText(longo);
+    QTest::keyClick(caixa, Qt::Key_End);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(caixa, Qt::Key_Left);
+    QWidget outra;
+    ativaJanela(outra);
+    caixa->grab();
+    EXPECT_EQ(caixa->cursorPosition(), longo.size() - 5);
 }
 
 // A drop-down box that opens its list on focus: it opens when reached from the keyboard or by a
