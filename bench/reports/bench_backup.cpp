@@ -6,6 +6,7 @@
 // window is seen to freeze). At 20,000 people, and at 100,000 with KVD_BENCH_100000=1. Its parts
 // alone follow: the engine's copy and the check of the copy.
 #include "bench/schema/EscolaGrande.h"
+#include "bench/schema/Paradas.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Configuracao.h"

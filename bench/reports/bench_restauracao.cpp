@@ -1,16 +1,26 @@
 // The restore of the large school's zip backup through the backup window ("&Recuperar Backup"),
 // from the click to its closing message, as the user waits for it: the archive read, the file it
-// brings back checked whole, and put in the school file's place. Beside the figure, the longest time
-// the window's event loop went without turning meanwhile (parada_max_ms, budget alvo_parada_ms: 100
-// ms, past which the window is seen to freeze). At 20,000 people, and at 100,000 with
-// KVD_BENCH_100000=1. Each iteration restores the same backup, taken once before them (untimed).
+// brings back checked whole, and put in the school file's place. Beside it, in the same iteration,
+// its reference: the least a restore of that file costs, a plain copy of the school's file with its
+// sync (copia_ms) and the engine's check that reads every page once (quick_check_ms), both off the
+// window's thread; the restore may take 2.5 times their sum (alvo_ms, the ratio in
+// vezes_referencia). Beside the pause figure, the longest time the window's event loop went without
+// turning during the restore (parada_max_ms) and during the reference (parada_referencia_ms): the
+// budget (alvo_parada_ms) is 100 ms, past which the window is seen to freeze, over what the machine
+// alone made the loop wait meanwhile. At 20,000 people, and at 100,000 with KVD_BENCH_100000=1.
+// Each iteration restores the same backup, taken once before them (untimed).
 #include "bench/schema/EscolaGrande.h"
+#include "bench/schema/Paradas.h"
 #include "core/AbreBanco.h"
+#include "core/Globais.h"
+#include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/Configuracao.h"
 #include "platform/ui/CaixaInesperada.h"
 #include "platform/ui/CaixasRoteiro.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/ProgramaEncerrado.h"
 #include "reports/frmCompactador.h"
 #include "reports/modAddZip.h"
@@ -18,27 +28,81 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr double kParadaMaximaMs = 100;
+constexpr double kVezesAReferencia = 2.5;
 
 QTemporaryDir *drive = nullptr;
 
 // The window's boxes answered from a script, noting when one comes up: no benchmark waits on a box.
+// The question before the restore is answered "Sim" at once, as the user who clicked would.
 struct Caixas : ui::CaixasRoteiro {
     std::function<void()> aoMostrar;
     void responde(ui::CaixaVista &c) override
     {
+        if (c.icone == vbQuestion && c.texto.contains(QStringLiteral("backup gravado em"))) {
+            c.resposta = vbYes;
+            return;
+        }
         if (aoMostrar) aoMostrar();
         CaixasRoteiro::responde(c);
     }
 };
+
+// What the reference took: the copy with its sync, the check of the copy, and the longest pause of
+// the event loop meanwhile, in ms.
+struct Referencia {
+    double copiaMs = 0, verificaMs = 0, paradaMs = 0;
+};
+
+// The school's file (its log emptied into it first) copied to the drive and synced there, then checked
+// with the engine's quick_check, off this thread while its event loop turns; the copy is removed after.
+Referencia referencia()
+{
+    auto &db = dao::Database::instance();
+    db.checkpoint();
+    const QString origem = db.path(), copia = QDir(drive->path()).filePath(QStringLiteral("referencia.mdb"));
+    const QString senha = ui::Configuracao::senhaBanco();
+    QFile::remove(copia);
+    Referencia r;
+    bench::ParadaDoLaco paradas;
+    QEventLoop laco;
+    paradas.comeca();
+    std::thread fio([&] {
+        QElapsedTimer t;
+        t.start();
+        QFile::copy(origem, copia);
+        const int fd = ::open(QFile::encodeName(copia).constData(), O_RDONLY);
+        ::fsync(fd);
+        ::close(fd);
+        r.copiaMs = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        if (!dao::verificaEstrutura(copia, senha).isEmpty())
+            r.verificaMs = -1;
+        else
+            r.verificaMs = double(t.nsecsElapsed()) / 1e6;
+        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    laco.exec();
+    fio.join();
+    r.paradaMs = paradas.termina();
+    QFile::remove(copia);
+    return r;
+}
 
 void tamanhos(benchmark::internal::Benchmark *b)
 {
@@ -57,20 +121,32 @@ void BM_RecuperaBackup(benchmark::State &state)
         return;
     }
     ui::Encerramento::modoTeste(true);   // the restore ends the program: here it only says so
-    double paradaMax = 0;
+    double paradaMax = 0, restauraMs = 0;
+    Referencia ref;
     for (auto _ : state) {
         state.PauseTiming();
+        const Referencia r = referencia();
+        if (r.verificaMs < 0) {
+            state.SkipWithError("a cópia de referência não passou na verificação");
+            break;   // (the timing may be neither paused nor resumed after an error)
+        }
+        ref.copiaMs += r.copiaMs;
+        ref.verificaMs += r.verificaMs;
+        ref.paradaMs = std::max(ref.paradaMs, r.paradaMs);
         Caixas caixas;
         caixas.espera(QStringLiteral("O programa será fechado para atualização. Favor Reiniciá-lo."));
+        g.cargooperador = QStringLiteral("ADMINISTRADOR");   // the one who may restore
         auto &janela = Form<frmCompactador>();
         janela.d1->addItem(drive->path(), drive->path());
         janela.d1->setCurrentIndex(janela.d1->count() - 1);
         bench::mostraPintada(&janela);
-        bench::ParadaDoLaco parada;
-        caixas.aoMostrar = [&] { parada.termina(); };
+        bench::ParadaDoLaco paradas;
+        caixas.aoMostrar = [&] { paradas.termina(); };
+        QElapsedTimer relogio;
         state.ResumeTiming();
 
-        parada.comeca();
+        relogio.start();
+        paradas.comeca();
         bool encerrou = false;
         try {
             janela.cmdDescompacta_Click();
@@ -78,24 +154,36 @@ void BM_RecuperaBackup(benchmark::State &state)
             encerrou = true;
         } catch (const ui::CaixaInesperada &e) {
             state.SkipWithError(e.mensagem().toStdString().c_str());
+            break;
         }
 
         state.PauseTiming();
-        paradaMax = std::max(paradaMax, parada.termina());
+        restauraMs += double(relogio.nsecsElapsed()) / 1e6;
+        paradaMax = std::max(paradaMax, paradas.termina());
         UnloadAll();
         if (encerrou) {
             // The next start of the program, on the restored file.
             schema::esqueceEsquemaAtual();
             AbreBanco();
-        } else if (!caixas.verificaFim().isEmpty()) {
-            state.SkipWithError(caixas.verificaFim().join(QStringLiteral(" | ")).toStdString().c_str());
+        } else {
+            state.SkipWithError(("a restauração não terminou: " + caixas.verificaFim().join(QStringLiteral(" | ")))
+                                    .toStdString()
+                                    .c_str());
+            break;
         }
         state.ResumeTiming();
-        if (!encerrou) break;
     }
     ui::Encerramento::modoTeste(false);
+    const double n = double(state.iterations());
+    const double referenciaMs = (ref.copiaMs + ref.verificaMs) / n;
+    state.counters["copia_ms"] = ref.copiaMs / n;
+    state.counters["quick_check_ms"] = ref.verificaMs / n;
+    state.counters["referencia_ms"] = referenciaMs;
+    state.counters["vezes_referencia"] = restauraMs / n / referenciaMs;
+    bench::alvo(state, kVezesAReferencia * referenciaMs);
     state.counters["parada_max_ms"] = paradaMax;
-    state.counters["alvo_parada_ms"] = kParadaMaximaMs;
+    state.counters["parada_referencia_ms"] = ref.paradaMs;
+    state.counters["alvo_parada_ms"] = kParadaMaximaMs + ref.paradaMs;
     state.counters["MiB"] = double(QFileInfo(dao::Database::instance().path()).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_RecuperaBackup)->Apply(tamanhos)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -413,32 +413,6 @@ void abreEscola(const QString &pastaCache, int pessoas)
     aberta = pessoas;
 }
 
-ParadaDoLaco::ParadaDoLaco()
-{
-    tique_.setTimerType(Qt::PreciseTimer);
-    tique_.setInterval(1);
-    QObject::connect(&tique_, &QTimer::timeout, [this] {
-        maior_ = std::max(maior_, double(desde_.nsecsElapsed()) / 1e6);
-        desde_.restart();
-    });
-}
-
-void ParadaDoLaco::comeca()
-{
-    maior_ = 0;
-    desde_.start();
-    tique_.start();
-}
-
-double ParadaDoLaco::termina()
-{
-    if (tique_.isActive()) {
-        maior_ = std::max(maior_, double(desde_.nsecsElapsed()) / 1e6);
-        tique_.stop();
-    }
-    return maior_;
-}
-
 void tiraDoCacheDoSistema(const QString &arquivo)
 {
     for (const QString &f : {arquivo, arquivo + QStringLiteral("-wal")}) {

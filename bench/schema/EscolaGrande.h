@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -117,22 +116,6 @@ void aberturas(benchmark::State &state, const char *nome, Abre abre, Fecha fecha
     registraAbertura(state, nome, state.iterations() ? ms / double(state.iterations()) : 0);
     if (primeira >= 0) state.counters["primeira_ms"] = primeira;
 }
-
-// The longest time the event loop went without turning while it was watched (from comeca() to
-// termina()): a timer that wants to run every millisecond, the gap between two of its turns being how
-// long the loop was kept from them.
-class ParadaDoLaco {
-public:
-    ParadaDoLaco();
-    void comeca();
-    // The longest gap, the one open now included, in ms; the watch ends. Called again, the same.
-    double termina();
-
-private:
-    QTimer tique_;
-    QElapsedTimer desde_;
-    double maior_ = 0;
-};
 
 // Takes the file `arquivo` and its log of saves out of the system's cache (what of them is still to
 // be written goes to the disk first): their next reads come from the disk, as on a file just

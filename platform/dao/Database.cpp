@@ -1,6 +1,5 @@
 #include "Database.h"
 
-#include "Collation.h"
 #include "Connection.h"
 #include "DatabaseImpl.h"
 #include "LogRecord.h"
@@ -421,11 +420,10 @@ bool Database::isPlainDatabase(const QString &path)
 {
     if (!hasPlainHeader(path))
         return false;
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && runSql(db, "SELECT count(*) FROM sqlite_master") == SQLITE_OK;
+    // The connection reads the file's table list as it opens: no key, so only a plain file passes.
+    sqlite3 *db = openConnection(path, {}, SQLITE_OPEN_READONLY).db;
     sqlite3_close_v2(db);
-    return ok;
+    return db != nullptr;
 }
 
 bool Database::encryptPlainFile(const QString &path, const QString &password)
@@ -449,11 +447,14 @@ bool Database::encryptPlainFile(const QString &path, const QString &password)
     if (::stat(QFile::encodeName(absolute).constData(), &original) == 0)
         ::chmod(QFile::encodeName(temp).constData(), original.st_mode & 07777);
 
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    if (ok) {
-        PtBrCollation::registerOn(db);   // the copied tables and indexes are collated PTBR
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Opened as every connection, with the program's text order: the copied indexes are collated PTBR.
+    sqlite3 *db = openConnection(absolute, {}, SQLITE_OPEN_READWRITE).db;
+    if (!db) {
+        QFile::remove(temp);
+        return false;
+    }
+    bool ok = true;
+    {
         sqlite3_stmt *st = nullptr;
         ok = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS cifrado KEY ?2", -1, &st, nullptr) == SQLITE_OK;
         if (ok) {
@@ -616,18 +617,14 @@ void Database::createTable(const QString &table, const QList<FieldDef> &fields, 
     if (fields.isEmpty())
         throw DaoError::make(errGeneric, QStringLiteral("a tabela '%1' não tem campos").arg(table));
     QSet<QString> seen;
-    QByteArray sql = "CREATE TABLE " + SqlValue::quote(table) + " (";
-    for (int i = 0; i < fields.size(); ++i) {
-        const QString folded = TableSchema::fold(fields[i].name);
-        if (seen.contains(folded))
-            throw DaoError::make(errFieldExists, fields[i].name, table);
+    for (const FieldDef &f : fields) {
+        const QString folded = TableSchema::fold(f.name);
+        if (seen.contains(folded)) throw DaoError::make(errFieldExists, f.name, table);
         seen.insert(folded);
-        sql += (i ? ", " : "") + SqlValue::quote(fields[i].name) + ' ' + SqlValue::declaration(fields[i]);
     }
-    sql += ')';
     {
         SchemaChange change(d);
-        d.exec(sql);
+        d.exec(tableStatement(table, fields).toUtf8());
         change.commit();
     }
     try {
@@ -638,6 +635,14 @@ void Database::createTable(const QString &table, const QList<FieldDef> &fields, 
         try { dropTable(table); } catch (...) {}
         throw;
     }
+}
+
+QString Database::tableStatement(const QString &table, const QList<FieldDef> &fields)
+{
+    QByteArray sql = "CREATE TABLE " + SqlValue::quote(table) + " (";
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        sql += (i ? ", " : "") + SqlValue::quote(fields[i].name) + ' ' + SqlValue::declaration(fields[i]);
+    return QString::fromUtf8(sql + ')');
 }
 
 void Database::dropTable(const QString &table)
@@ -775,16 +780,18 @@ void Database::dropField(const QString &table, const QString &field)
 
     // The engine cannot drop a column: build the table again without it, keeping every row (and its
     // rowid, which is the table's order), the other columns' types and the indexes on other fields.
-    QByteArray defs, names;
+    QList<FieldDef> kept;
+    QByteArray names;
     for (size_t i = 0; i < s->columns.size(); ++i) {
         if (int(i) == gone)
             continue;
-        defs += (defs.isEmpty() ? "" : ", ") + s->quotedColumns[i] + ' ' + SqlValue::declaration(s->columns[i]);
+        kept.append(s->columns[i]);
         names += (names.isEmpty() ? "" : ", ") + s->quotedColumns[i];
     }
-    const QByteArray temp = SqlValue::quote(s->name + QStringLiteral("_kvd_reconstrucao"));
+    const QString rebuilt = s->name + QStringLiteral("_kvd_reconstrucao");
+    const QByteArray temp = SqlValue::quote(rebuilt);
     SchemaChange change(d);
-    d.exec("CREATE TABLE " + temp + " (" + defs + ")");
+    d.exec(tableStatement(rebuilt, kept).toUtf8());
     d.exec("INSERT INTO " + temp + " (rowid, " + names + ") SELECT rowid, " + names + " FROM " + s->quoted);
     d.exec("DROP TABLE " + s->quoted);
     d.exec("ALTER TABLE " + temp + " RENAME TO " + s->quoted);

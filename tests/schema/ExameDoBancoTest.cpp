@@ -147,7 +147,35 @@ TEST_F(ExameDoBanco, OQueOProgramaNaoFazEhDitoEmPalavras)
         std::function<void()> muda;
         QStringList diferencas;
     };
+    // The firm's table made again as the program makes it, but for `de` in its statement put as `para`:
+    // every field of its type still, its index as the program makes it.
+    auto redefineEmpresa = [&](const char *de, const char *para) {
+        return [this, de, para] {
+            const QList<dao::FieldDef> campos = db().fields(u("empresa"));
+            QString sql = dao::Database::tableStatement(u("empresa"), campos);
+            ASSERT_TRUE(sql.contains(u(de)));
+            sql.replace(u(de), u(para));
+            db().dropTable(u("empresa"));
+            db().execute(sql);
+            db().createIndex(u("empresa"), {u("Primarykey"), u("cnpj")});
+        };
+    };
+    const QString naoEDoPrograma = u("a definição da tabela \"empresa\" não é a do programa");
     const QList<Caso> casos = {
+        {"tabela tal como o programa a faz", redefineEmpresa("\"firma\"", "\"firma\""), {}},
+        {"restrição que nenhuma linha passa", redefineEmpresa("BOOLEAN)", "BOOLEAN, CHECK(0))"), {naoEDoPrograma}},
+        {"campo que não pode ficar vazio",
+         redefineEmpresa("\"firma\" VARCHAR(100) COLLATE PTBR", "\"firma\" VARCHAR(100) COLLATE PTBR NOT NULL"),
+         {naoEDoPrograma}},
+        {"campo com valor de partida",
+         redefineEmpresa("\"firma\" VARCHAR(100) COLLATE PTBR", "\"firma\" VARCHAR(100) COLLATE PTBR DEFAULT 'X'"),
+         {naoEDoPrograma}},
+        {"campo em outra ordem de texto",
+         redefineEmpresa("\"firma\" VARCHAR(100) COLLATE PTBR", "\"firma\" VARCHAR(100) COLLATE NOCASE"),
+         {naoEDoPrograma}},
+        {"campo de valor único",
+         redefineEmpresa("\"firma\" VARCHAR(100) COLLATE PTBR", "\"firma\" VARCHAR(100) COLLATE PTBR UNIQUE"),
+         {naoEDoPrograma, u("o índice \"sqlite_autoindex_empresa_1\" não é do programa")}},
         {"gatilho que apaga as outras pessoas",
          [&] {
              db().execute(u("CREATE TRIGGER apaga_os_outros AFTER INSERT ON pessoal BEGIN "
