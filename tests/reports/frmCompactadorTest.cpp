@@ -582,12 +582,22 @@ TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
     EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
 }
 
+// Where the disk stalls during a backup: in the check of the copy (the file copied as it lies), or in
+// the engine's copy page by page (another program reading keeps the log from being emptied).
+struct ParadaNoBackup {
+    const char *nome;
+    bool outroLendo;
+};
+void PrintTo(const ParadaNoBackup &p, std::ostream *os) { *os << p.nome; }
+
+class BackupRespondendo : public CompactadorTest, public ::testing::WithParamInterface<ParadaNoBackup> {};
+
 // Copying and archiving the school's file takes seconds on a large school: both run off the window's
-// thread, so the window goes on turning its event loop (here while the disk stalls for a second in
-// the check of the copy), with the copy's and then the archive's progress on its line. Meanwhile
-// nothing in the window starts a second backup or a restore or closes it, and the school's file
-// stays open; the archive holds every save.
-TEST_F(CompactadorTest, BackupComAJanelaRespondendo)
+// thread, so the window goes on turning its event loop (here while the disk stalls for a second),
+// with the copy's and then the archive's progress on its line. Meanwhile nothing in the window
+// starts a second backup or a restore or closes it, and the school's file stays open; the archive
+// holds every save.
+TEST_P(BackupRespondendo, ComAJanelaRespondendo)
 {
     criaBanco({u("ANA")});
     insere(u("MARIA"));   // still in the log when the backup comes
@@ -595,8 +605,19 @@ TEST_F(CompactadorTest, BackupComAJanelaRespondendo)
     auto &f = janela();
     f.show();
     DiscoComFalhas disco;
+    sqlite3 *leitor = nullptr;
+    if (GetParam().outroLendo) {
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(banco()).constData(), &leitor, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        const QByteArray chave = ui::Configuracao::senhaBanco().toUtf8();
+        sqlite3_key(leitor, chave.constData(), int(chave.size()));
+        ASSERT_EQ(sqlite3_exec(leitor, "BEGIN; SELECT count(*) FROM pessoal", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     constexpr int kParadaDoDiscoMs = 1000;
-    disco.paraNaLeitura(u("/.copia-"), 5, kParadaDoDiscoMs);
+    if (GetParam().outroLendo)
+        disco.paraNaLeitura(QFileInfo(banco()).fileName(), 40, kParadaDoDiscoMs);
+    else
+        disco.paraNaLeitura(u("/.copia-"), 5, kParadaDoDiscoMs);
     QStringList registros;          // the progress, each step once
     bool percentualAVista = true;   // the line shows each step's percentage within its width
     QObject::connect(f.txtZip, &QLineEdit::textChanged, [&](const QString &t) {
@@ -621,6 +642,7 @@ TEST_F(CompactadorTest, BackupComAJanelaRespondendo)
     COM_CAIXAS(f.cmdCompactar_Click());
     const qint64 msTrabalhando = laco.msDesdeAPrimeira();
     laco.para();
+    sqlite3_close(leitor);
     EXPECT_CAIXAS_OK(*caixas);   // no box: nothing else started, and the backup went well
     EXPECT_EQ(disco.falhas(), 0);
 
@@ -653,6 +675,10 @@ TEST_F(CompactadorTest, BackupComAJanelaRespondendo)
     AbreBanco();
     EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Paradas, BackupRespondendo,
+                         ::testing::Values(ParadaNoBackup{"NaVerificacao", false}, ParadaNoBackup{"NaCopia", true}),
+                         [](const auto &p) { return std::string(p.param.nome); });
 
 // A restore replaces the operators and their rights with the school's data: only the posts that may
 // change everything restore, whatever rights the operator holds, and they are asked first, in
