@@ -17,6 +17,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -99,18 +100,20 @@ bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &
     dao::ComoCopiar como;
     como.longe = [](const std::function<void()> &parte) { ui::foraDaJanela(parte); };
     como.andamento = [&banco](int percentual) { AvisaProgresso({archive::acaoCopiando, banco, percentual}); };
-    const CopiaDoBanco copia(db, nome, como);
+    std::optional<CopiaDoBanco> copia(std::in_place, db, nome, como);
 
     return ui::foraDaJanela([&] {
         // Both read the whole copy: the check runs beside the archiving rather than before it.
-        auto verificacao = std::async(std::launch::async, [&copia] { return copia.inteira(); });
-        return archive::compacta(
-            arquivoZip, {copia.arquivo()}, 0,
+        auto verificacao = std::async(std::launch::async, [&copia] { return copia->inteira(); });
+        const bool inteira = archive::compacta(
+            arquivoZip, {copia->arquivo()}, 0,
             [&banco](archive::Progresso p) {
                 p.arquivo = banco;
                 AvisaProgresso(p);
             },
             [&verificacao] { return verificacao.get(); });
+        copia.reset();   // a file of gigabytes takes its time to go as well
+        return inteira;
     });
 }
 

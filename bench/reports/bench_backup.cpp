@@ -99,6 +99,9 @@ void BM_BackupZip(benchmark::State &state)
     bench::alvo(state, kVezesACopia * copiaMs / n);
     state.counters["parada_max_ms"] = paradaMax;
     state.counters["alvo_parada_ms"] = kParadaMaximaMs;
+    // What the machine alone keeps an idle loop from turning over as long as one backup: a longest
+    // pause near it is the machine's, one well above it the program's.
+    state.counters["parada_ociosa_ms"] = bench::paradaOciosa(backupMs / n);
     state.counters["MiB"] = double(QFileInfo(db.path()).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_BackupZip)->Apply(tamanhos)->Unit(benchmark::kMillisecond)->Iterations(3);
