@@ -10,6 +10,7 @@
 // alone made the loop wait meanwhile. At 20,000 people, and at 100,000 with KVD_BENCH_100000=1.
 // Each iteration restores the same backup, taken once before them (untimed).
 #include "bench/schema/EscolaGrande.h"
+#include "bench/schema/Paradas.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "platform/dao/CopiaOnline.h"
@@ -32,7 +33,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -62,41 +62,6 @@ struct Caixas : ui::CaixasRoteiro {
     }
 };
 
-// The longest the event loop of this thread went without turning while it was being watched, in ms:
-// a timer due every millisecond notes each turn.
-class Paradas {
-public:
-    Paradas()
-    {
-        tique_.setTimerType(Qt::PreciseTimer);
-        tique_.setInterval(1);
-        QObject::connect(&tique_, &QTimer::timeout, [this] { nota(); });
-    }
-    void comeca()
-    {
-        maior_ = 0;
-        desde_.start();
-        tique_.start();
-    }
-    void para()
-    {
-        if (!tique_.isActive()) return;
-        nota();
-        tique_.stop();
-    }
-    double maior() const { return maior_; }
-
-private:
-    void nota()
-    {
-        maior_ = std::max(maior_, double(desde_.nsecsElapsed()) / 1e6);
-        desde_.restart();
-    }
-    QTimer tique_;
-    QElapsedTimer desde_;
-    double maior_ = 0;
-};
-
 // What the reference took: the copy with its sync, the check of the copy, and the longest pause of
 // the event loop meanwhile, in ms.
 struct Referencia {
@@ -113,7 +78,7 @@ Referencia referencia()
     const QString senha = ui::Configuracao::senhaBanco();
     QFile::remove(copia);
     Referencia r;
-    Paradas paradas;
+    bench::VigiaDoLaco paradas;
     QEventLoop laco;
     paradas.comeca();
     std::thread fio([&] {
@@ -175,7 +140,7 @@ void BM_RecuperaBackup(benchmark::State &state)
         janela.d1->addItem(drive->path(), drive->path());
         janela.d1->setCurrentIndex(janela.d1->count() - 1);
         bench::mostraPintada(&janela);
-        Paradas paradas;
+        bench::VigiaDoLaco paradas;
         caixas.aoMostrar = [&] { paradas.para(); };
         QElapsedTimer relogio;
         state.ResumeTiming();

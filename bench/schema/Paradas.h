@@ -3,7 +3,9 @@
 // of its turns is how long the loop was kept from them.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -13,6 +15,24 @@ namespace bench {
 // One frame at 60 Hz: the longest the program may keep the loop from turning, beyond what the
 // machine alone keeps it.
 constexpr double kQuadroMs = 16;
+
+// Watches the event loop of its thread from comeca() to para(): the longest gap between two of its
+// turns, in ms, counting only the turns at which `conta()` holds (every one when it is not given);
+// `aCadaVolta()` runs at each turn, after it was noted.
+class VigiaDoLaco {
+public:
+    explicit VigiaDoLaco(std::function<bool()> conta = {}, std::function<void()> aCadaVolta = {});
+    void comeca();
+    void para();
+    double maior() const { return maior_; }
+
+private:
+    void nota();
+    std::function<bool()> conta_;
+    QTimer tique_;
+    QElapsedTimer desde_;
+    double maior_ = 0;
+};
 
 // Runs the event loop until `termina()` (asked at each turn) or `limiteMs` passed, and returns the
 // longest gap between two turns, in ms, counting only the turns at which `conta()` holds (every one
