@@ -110,15 +110,16 @@ void confereInicio(const archive::InicioDaEntrada &entrada)
 
 using ui::foraDaJanela;
 
-// Takes the database `nome` out of the archive into `pasta` and checks it whole, off the window's
-// thread (nothing here touches a window or the program's connection): the database brought back,
-// or Recusa with what is wrong with it. `alvo` is where it is to go, as the user is told.
-QString trazEConfere(const QString &arquivo, const QString &nome, const QString &pasta, const QString &alvo,
-                     const QString &senha)
+// Takes the database `nome` out of the archive `arquivo` (open in `aberto`) into `pasta` and checks it
+// whole, off the window's thread (nothing here touches a window or the program's connection): the
+// database brought back, or Recusa with what is wrong with it. `alvo` is where it is to go, as the user
+// is told.
+QString trazEConfere(const QFile &aberto, const QString &arquivo, const QString &nome, const QString &pasta,
+                     const QString &alvo, const QString &senha)
 {
     QStringList escritos;
     try {
-        escritos = DescompactaArquivo(arquivo, {nome}, pasta, confereInicio);
+        escritos = DescompactaArquivo(aberto, arquivo, {nome}, pasta, confereInicio);
     } catch (const archive::ArchiveError &e) {
         // What could not be written is, as the user sees it, the database of the program folder.
         if (e.arquivo().startsWith(pasta)) throw archive::ArchiveError(e.tipo(), e.descricao(), alvo);
@@ -453,15 +454,21 @@ void frmCompactador::cmdDescompacta_Click()
     const QString atual = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), txtArqOrigem->text());
     if (!atual.isEmpty() && !VerificaAcesso(acessoRecuperaBackup)) return;
     const QString arquivo = caminhoArquivo();
-    if (!ui::arquivoComum(arquivo)) {
+    // The archive is opened once, here: the file whose date the question gives is the one restored,
+    // whatever takes its name while the question waits (another archive, a pipe).
+    QFile arquivoZip;
+    if (!ui::abreArquivoComum(arquivo, arquivoZip)) {
         // Something else in the archive's place (a pipe, a device) is never opened.
-        MsgBox(QFileInfo::exists(arquivo) ? ui::mensagemNaoEArquivoComum(arquivo) + n(msgNaoAlterado)
-                                          : n("Não há backup no disco."),
-               vbOKOnly);
+        if (ui::arquivoComum(arquivo))
+            MsgBox(mensagemErroRestauracao(errAcessoArquivo, arquivo), vbOKOnly);
+        else
+            MsgBox(QFileInfo::exists(arquivo) ? ui::mensagemNaoEArquivoComum(arquivo) + n(msgNaoAlterado)
+                                              : n("Não há backup no disco."),
+                   vbOKOnly);
         return;
     }
     const QString anterior = atual.isEmpty() ? QString() : txtArqOrigem->text() + n(".anterior");
-    if (MsgBox(perguntaRestauracao(QFileInfo(arquivo).lastModified(), anterior),
+    if (MsgBox(perguntaRestauracao(arquivoZip.fileTime(QFileDevice::FileModificationTime), anterior),
                vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
         return;
     const Ocupada ocupada(*this);
@@ -470,7 +477,7 @@ void frmCompactador::cmdDescompacta_Click()
     QString falha;
     int botoes = vbOKOnly;
     try {
-        restaura(arquivo);
+        restaura(arquivoZip, arquivo);
     } catch (const Recusa &r) {
         falha = r.mensagem;
         botoes = vbOKOnly + vbCritical;
@@ -515,7 +522,7 @@ void frmCompactador::cmdDescompacta_Click()
 // only for the last steps, which run on the window's thread without a turn of the event loop, so
 // that nothing else can touch the database while it is closed. A failure after the close opens it
 // again before anything else is done.
-void frmCompactador::restaura(const QString &arquivo)
+void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
 {
     separados_.clear();
     const QString pasta = ui::Configuracao::pastaPrograma();
@@ -551,7 +558,8 @@ void frmCompactador::restaura(const QString &arquivo)
             }
         }
     } esvazia{temporaria, fechado};
-    const QString novo = foraDaJanela([&] { return trazEConfere(arquivo, nome, temporaria.path(), alvo, senha); });
+    const QString novo =
+        foraDaJanela([&] { return trazEConfere(aberto, arquivo, nome, temporaria.path(), alvo, senha); });
 
     // The file it replaces stays beside it, one copy: a wrong archive chosen by mistake loses
     // nothing. A second name for it, so that escola.mdb never goes missing on the way; a file system

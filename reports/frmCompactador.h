@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QDateTime;
+class QFile;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -44,7 +45,7 @@ public:
 
 private:
     struct Ocupada;
-    void restaura(const QString &arquivo);
+    void restaura(const QFile &aberto, const QString &arquivo);   // the archive `arquivo`, open in `aberto`
     QList<dao::Database::SideFile> separados_;   // what the restore put aside beside the database
     bool ocupado_ = false;                       // a backup or restore is running: its event loop lets clicks through
 };

@@ -117,10 +117,10 @@ bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &
     });
 }
 
-QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino,
-                               const archive::ConfereInicio &confere)
+QStringList DescompactaArquivo(const QFile &aberto, const QString &arquivoZip, const QStringList &permitidos,
+                               const QString &destino, const archive::ConfereInicio &confere)
 {
-    return archive::extrai(arquivoZip, permitidos, destino, AvisaProgresso, confere);
+    return archive::extrai(aberto, arquivoZip, permitidos, destino, AvisaProgresso, confere);
 }
 
 void AvisaProgresso(const archive::Progresso &p)

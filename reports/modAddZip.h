@@ -56,12 +56,13 @@ extern const char *const msgCopiaDanificada;
 // dao::DaoError.
 bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &nome);
 
-// Extracts from `arquivoZip` into `destino` only the files named in `permitidos` (without regard to
-// case), never a folder structure; returns the files written. `confere` sees the start of each
-// file first (archive::extrai). Raises archive::ArchiveError. May run off the window's thread: the
-// progress reaches the box through its event loop.
-QStringList DescompactaArquivo(const QString &arquivoZip, const QStringList &permitidos, const QString &destino,
-                               const archive::ConfereInicio &confere = {});
+// Extracts from `arquivoZip`, open for reading in `aberto` (ui::abreArquivoComum), into `destino` only
+// the files named in `permitidos` (without regard to case), never a folder structure; returns the
+// files written. `confere` sees the start of each file first (archive::extrai). Raises
+// archive::ArchiveError. May run off the window's thread: the progress reaches the box through its
+// event loop.
+QStringList DescompactaArquivo(const QFile &aberto, const QString &arquivoZip, const QStringList &permitidos,
+                               const QString &destino, const archive::ConfereInicio &confere = {});
 
 // Hands one progress step to the progress box, from whatever thread.
 void AvisaProgresso(const archive::Progresso &p);

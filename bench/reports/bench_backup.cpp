@@ -74,14 +74,15 @@ void BM_BackupZip(benchmark::State &state)
         janela.d1->addItem(drive->path(), drive->path());
         janela.d1->setCurrentIndex(janela.d1->count() - 1);
         bench::mostraPintada(&janela);
-        bench::ParadaDoLaco parada;
+        bench::VigiaDoLaco parada;
         state.ResumeTiming();
 
         QElapsedTimer t;
         t.start();
         parada.comeca();
         janela.cmdCompactar_Click();   // closes the window once the archive is in place
-        paradaMax = std::max(paradaMax, parada.termina());
+        parada.para();
+        paradaMax = std::max(paradaMax, parada.maior());
         backupMs += double(t.nsecsElapsed()) / 1e6;
 
         state.PauseTiming();

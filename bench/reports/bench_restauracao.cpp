@@ -33,7 +33,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -79,7 +78,7 @@ Referencia referencia()
     const QString senha = ui::Configuracao::senhaBanco();
     QFile::remove(copia);
     Referencia r;
-    bench::ParadaDoLaco paradas;
+    bench::VigiaDoLaco paradas;
     QEventLoop laco;
     paradas.comeca();
     std::thread fio([&] {
@@ -99,7 +98,8 @@ Referencia referencia()
     });
     laco.exec();
     fio.join();
-    r.paradaMs = paradas.termina();
+    paradas.para();
+    r.paradaMs = paradas.maior();
     QFile::remove(copia);
     return r;
 }
@@ -140,8 +140,8 @@ void BM_RecuperaBackup(benchmark::State &state)
         janela.d1->addItem(drive->path(), drive->path());
         janela.d1->setCurrentIndex(janela.d1->count() - 1);
         bench::mostraPintada(&janela);
-        bench::ParadaDoLaco paradas;
-        caixas.aoMostrar = [&] { paradas.termina(); };
+        bench::VigiaDoLaco paradas;
+        caixas.aoMostrar = [&] { paradas.para(); };
         QElapsedTimer relogio;
         state.ResumeTiming();
 
@@ -159,7 +159,8 @@ void BM_RecuperaBackup(benchmark::State &state)
 
         state.PauseTiming();
         restauraMs += double(relogio.nsecsElapsed()) / 1e6;
-        paradaMax = std::max(paradaMax, paradas.termina());
+        paradas.para();
+        paradaMax = std::max(paradaMax, paradas.maior());
         UnloadAll();
         if (encerrou) {
             // The next start of the program, on the restored file.

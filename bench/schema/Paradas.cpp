@@ -6,33 +6,57 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
 namespace bench {
 
+VigiaDoLaco::VigiaDoLaco(std::function<bool()> conta, std::function<void()> aCadaVolta) : conta_(std::move(conta))
+{
+    tique_.setTimerType(Qt::PreciseTimer);
+    tique_.setInterval(1);
+    QObject::connect(&tique_, &QTimer::timeout, [this, aCadaVolta = std::move(aCadaVolta)] {
+        nota();
+        if (aCadaVolta) aCadaVolta();
+    });
+}
+
+void VigiaDoLaco::comeca()
+{
+    maior_ = 0;
+    desde_.start();
+    tique_.start();
+}
+
+void VigiaDoLaco::para()
+{
+    if (!tique_.isActive()) return;
+    nota();
+    tique_.stop();
+}
+
+void VigiaDoLaco::nota()
+{
+    if (!conta_ || conta_()) maior_ = std::max(maior_, double(desde_.nsecsElapsed()) / 1e6);
+    desde_.restart();
+}
+
 double maiorParada(const std::function<bool()> &termina, int limiteMs, const std::function<bool()> &conta)
 {
     QEventLoop laco;
-    QTimer tique;
-    tique.setTimerType(Qt::PreciseTimer);
-    tique.setInterval(1);
-    QElapsedTimer desde, total;
-    double maior = 0;
-    QObject::connect(&tique, &QTimer::timeout, [&] {
-        if (!conta || conta()) maior = std::max(maior, double(desde.nsecsElapsed()) / 1e6);
-        desde.restart();
+    QElapsedTimer total;
+    VigiaDoLaco vigia(conta, [&] {
         if (termina() || total.elapsed() > limiteMs) laco.quit();
     });
     total.start();
-    desde.start();
-    tique.start();
+    vigia.comeca();
     laco.exec();
-    return maior;
+    vigia.para();
+    return vigia.maior();
 }
 
 double mediana(std::vector<double> v)
@@ -71,32 +95,6 @@ double paradaComPedacos(double ms, qint64 pedacoNs, const QString &arquivo)
     const double parada = maiorParada([&trabalho] { return !trabalho || trabalho->terminou(); }, int(ms) + 1000);
     ::close(fd);
     return parada;
-}
-
-ParadaDoLaco::ParadaDoLaco()
-{
-    tique_.setTimerType(Qt::PreciseTimer);
-    tique_.setInterval(1);
-    QObject::connect(&tique_, &QTimer::timeout, [this] {
-        maior_ = std::max(maior_, double(desde_.nsecsElapsed()) / 1e6);
-        desde_.restart();
-    });
-}
-
-void ParadaDoLaco::comeca()
-{
-    maior_ = 0;
-    desde_.start();
-    tique_.start();
-}
-
-double ParadaDoLaco::termina()
-{
-    if (tique_.isActive()) {
-        maior_ = std::max(maior_, double(desde_.nsecsElapsed()) / 1e6);
-        tique_.stop();
-    }
-    return maior_;
 }
 
 }   // namespace bench

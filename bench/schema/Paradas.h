@@ -16,6 +16,24 @@ namespace bench {
 // machine alone keeps it.
 constexpr double kQuadroMs = 16;
 
+// Watches the event loop of its thread from comeca() to para(): the longest gap between two of its
+// turns, in ms, counting only the turns at which `conta()` holds (every one when it is not given);
+// `aCadaVolta()` runs at each turn, after it was noted.
+class VigiaDoLaco {
+public:
+    explicit VigiaDoLaco(std::function<bool()> conta = {}, std::function<void()> aCadaVolta = {});
+    void comeca();
+    void para();
+    double maior() const { return maior_; }
+
+private:
+    void nota();
+    std::function<bool()> conta_;
+    QTimer tique_;
+    QElapsedTimer desde_;
+    double maior_ = 0;
+};
+
 // Runs the event loop until `termina()` (asked at each turn) or `limiteMs` passed, and returns the
 // longest gap between two turns, in ms, counting only the turns at which `conta()` holds (every one
 // when it is not given).
@@ -37,21 +55,5 @@ double paradaOciosa(double ms);
 // meets it). Work by pieces keeps the loop from turning for as long as the machine lets a piece run
 // past its end: this is what plain work in the same pieces meets, for a reading of the file in them.
 double paradaComPedacos(double ms, qint64 pedacoNs, const QString &arquivo);
-
-// The longest time the event loop went without turning while it was watched (from comeca() to
-// termina()): a timer that wants to run every millisecond, the gap between two of its turns being how
-// long the loop was kept from them.
-class ParadaDoLaco {
-public:
-    ParadaDoLaco();
-    void comeca();
-    // The longest gap, the one open now included, in ms; the watch ends. Called again, the same.
-    double termina();
-
-private:
-    QTimer tique_;
-    QElapsedTimer desde_;
-    double maior_ = 0;
-};
 
 }   // namespace bench

@@ -1,6 +1,8 @@
 // ZIP archives for the backup, on libzip.
 #include "ArquivoZip.h"
 
+#include "platform/ui/Arquivos.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace archive {
@@ -91,29 +94,52 @@ struct FechaZip {
 };
 using ZipPtr = std::unique_ptr<zip_t, FechaZip>;
 
-// Opens an archive for reading, telling a truncated ZIP apart from a file that never was one.
-ZipPtr abreLeitura(const QString &arquivoZip)
+// Reads the archive in `arquivo`, open for reading (by the name `nome`, for what is said of it), through a descriptor
+// of its own on the same open file, telling a truncated ZIP apart from a file that never was one. Nothing is opened by
+// name: what the name leads to by now is never read.
+ZipPtr abreLeitura(const QFile &arquivo, const QString &nome)
 {
-    QFileInfo info(arquivoZip);
-    if (!info.isFile())
-        throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + arquivoZip);
-    if (info.size() == 0)   // libzip would take an empty file for an empty archive
-        throw ArchiveError(ArchiveError::NaoEZip, arquivoZip + QStringLiteral(": arquivo vazio"));
+    struct stat st {};
+    if (arquivo.handle() < 0 || ::fstat(arquivo.handle(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + nome);
+    if (st.st_size == 0)   // libzip would take an empty file for an empty archive
+        throw ArchiveError(ArchiveError::NaoEZip, nome + QStringLiteral(": arquivo vazio"));
+    // libzip takes the descriptor it is given (and closes it once it has its own): ours stays open.
+    const int proprio = ::fcntl(arquivo.handle(), F_DUPFD_CLOEXEC, 0);
+    if (proprio < 0) {
+        const int sys = errno;
+        throw ArchiveError(tipoDoSistema(sys), nome + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys)),
+                           nome);
+    }
     int codigo = 0;
-    zip_t *za = zip_open(nativo(arquivoZip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+    zip_t *za = zip_fdopen(proprio, ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
     if (za)
         return ZipPtr(za);
+    ::close(proprio);
     zip_error_t erro;
     zip_error_init_with_code(&erro, codigo);
-    ArchiveError e = erroZip(&erro, arquivoZip, ArchiveError::Danificado);
+    ArchiveError e = erroZip(&erro, nome, ArchiveError::Danificado);
     zip_error_fini(&erro);
     if (e.tipo() == ArchiveError::NaoEZip) {
         // A ZIP cut short loses its closing directory; its first bytes still say what it was.
-        QFile f(arquivoZip);
-        if (f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4))
-            throw ArchiveError(ArchiveError::Danificado, arquivoZip + QStringLiteral(": arquivo incompleto"));
+        char inicio[4] = {};
+        if (::pread(arquivo.handle(), inicio, sizeof inicio, 0) == 4 &&
+            QByteArray(inicio, 4) == QByteArray("PK\x03\x04", 4))
+            throw ArchiveError(ArchiveError::Danificado, nome + QStringLiteral(": arquivo incompleto"));
     }
     throw e;
+}
+
+// Opens the archive named `arquivoZip` into `arquivo` by the rule of every file from outside
+// (ui::abreArquivoComum): a regular file only, never a pipe or a device.
+void abreArquivo(const QString &arquivoZip, QFile &arquivo)
+{
+    if (ui::abreArquivoComum(arquivoZip, arquivo)) return;
+    // A folder, a pipe or a device is no archive to be found there; a file that does not open is one
+    // that may not be read.
+    if (!ui::arquivoComum(arquivoZip))
+        throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + arquivoZip);
+    throw ArchiveError(ArchiveError::AcessoNegado, arquivoZip + QStringLiteral(": não pode ser lido"), arquivoZip);
 }
 
 struct EstadoCompacta {
@@ -216,7 +242,14 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
 
 QList<Entrada> lista(const QString &arquivoZip)
 {
-    ZipPtr za = abreLeitura(arquivoZip);
+    QFile arquivo;
+    abreArquivo(arquivoZip, arquivo);
+    return lista(arquivo, arquivoZip);
+}
+
+QList<Entrada> lista(const QFile &arquivo, const QString &arquivoZip)
+{
+    ZipPtr za = abreLeitura(arquivo, arquivoZip);
     QList<Entrada> entradas;
     const zip_int64_t n = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -270,7 +303,15 @@ bool nomeSeguro(const QString &nomeEntrada)
 QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
                    const AvisoProgresso &aviso, const ConfereInicio &confere)
 {
-    ZipPtr za = abreLeitura(arquivoZip);
+    QFile arquivo;
+    abreArquivo(arquivoZip, arquivo);
+    return extrai(arquivo, arquivoZip, permitidos, pasta, aviso, confere);
+}
+
+QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
+                   const AvisoProgresso &aviso, const ConfereInicio &confere)
+{
+    ZipPtr za = abreLeitura(arquivo, arquivoZip);
     const QDir destino(pasta);
     if (!destino.exists())
         throw ArchiveError(ArchiveError::PastaIndisponivel, QStringLiteral("Pasta indisponível: ") + pasta);

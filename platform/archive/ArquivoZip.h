@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+class QFile;
+
 namespace archive {
 
 // What the archive layer is doing when it reports progress; the codes are the ones the backup
@@ -82,6 +84,9 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel =
 
 // The entries of an archive. Raises Danificado/NaoEZip for a truncated, damaged or foreign file.
 QList<Entrada> lista(const QString &arquivoZip);
+// The same of an archive already open for reading (ui::abreArquivoComum) by the name `arquivoZip`:
+// everything is read through that one descriptor, whatever the name leads to by now.
+QList<Entrada> lista(const QFile &aberto, const QString &arquivoZip);
 
 // True for an entry name that is a bare file name: not absolute, no drive, no folder part, not "..".
 bool nomeSeguro(const QString &nomeEntrada);
@@ -96,6 +101,12 @@ bool nomeSeguro(const QString &nomeEntrada);
 // inflates past its declared size (a crafted archive) raises Danificado as soon as it does, so a
 // small archive can never fill the disk.
 QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
+                   const AvisoProgresso &aviso = {}, const ConfereInicio &confere = {});
+// The same from an archive already open for reading (ui::abreArquivoComum) by the name `arquivoZip`,
+// read through that one descriptor: the file that was looked at and chosen is the one taken out, even
+// where its name has been given to another file or a pipe since. An archive named by its path alone
+// is opened so too.
+QStringList extrai(const QFile &aberto, const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
                    const AvisoProgresso &aviso = {}, const ConfereInicio &confere = {});
 
 // Removes what an interrupted run left in `pasta`: the files and folders named `prefixo` followed by

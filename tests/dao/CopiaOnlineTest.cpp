@@ -190,6 +190,23 @@ TEST_F(VerificacaoTest, AchaNosIndicesOQueAVerificacaoInteiraAcha)
     }
 }
 
+// Every file the program has opened holds the planner's statistics, by which a table of a row or two
+// (the school's own data) is best scanned whole: its rows are still looked up by rowid on connections
+// of their own, and the check is not left to the engine's full check on one connection.
+TEST_F(VerificacaoTest, ComAsEstatisticasDoPlanejadorAVerificacaoSegueEmParalelo)
+{
+    db().createTable(QStringLiteral("empresa"),
+                     {{QStringLiteral("firma"), dao::dbText, 100}, {QStringLiteral("cidade"), dao::dbText, 50}},
+                     {{QStringLiteral("indfirma"), QStringLiteral("firma")}});
+    db().execute(QStringLiteral("INSERT INTO empresa (firma, cidade) VALUES ('ESCOLA', 'RECIFE')"));
+    db().analyze();
+    db().close();
+    aberturas::Olha olha;
+    EXPECT_EQ(dao::verificaIntegridade(file(), password, [](int) {}), QStringList());
+    EXPECT_GT(olha.vistas().size(), 1);
+    db().open(file(), password);
+}
+
 // The copy, the checks, the schema read, the page-size probe and the plain file's probe and
 // encryption open their connections as every other connection of the program is opened, through
 // the layer that records the log's header (or the check's count over it).

@@ -18,6 +18,7 @@
 #include "schema/Layouts.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
+#include "tests/support/AberturasDeConexao.h"
 #include "tests/support/ArquivosHostis.h"
 #include "tests/support/Caixas.h"
 #include "tests/support/Capturas.h"
@@ -812,6 +813,84 @@ TEST_F(CompactadorTest, CanoNoLugarDoBackupNaoEAberto)
     EXPECT_EQ(ui::Encerramento::vezes(), 0);
 }
 
+// The program's own close leaves nothing beside the file a restore replaces: it is not opened again
+// to settle what lies beside it (the key takes a while, on the window's thread, with the school's
+// file closed). Only the file brought back is opened, to be checked.
+TEST_F(CompactadorTest, RestauracaoNaoAbreDeNovoOArquivoQueSubstitui)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    insere(u("MARIA"));
+    caixas->espera(u(msgFechar));
+    auto &f = janela();
+    QStringList abertos;
+    {
+        aberturas::Olha olha;
+        EXPECT_TRUE(restaura(f));
+        for (const auto &[arquivo, camada] : olha.vistas())
+            abertos << QFileInfo(QFile::decodeName(arquivo)).absoluteFilePath();
+    }
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_FALSE(abertos.isEmpty());
+    EXPECT_FALSE(abertos.contains(QFileInfo(banco()).absoluteFilePath())) << abertos.join(u' ').toStdString();
+}
+
+// The backup the question names is the one restored: the archive is opened once, when it is chosen,
+// and read through that opening, though its name is given meanwhile to a pipe (never opened) or to
+// another backup.
+TEST_F(CompactadorTest, RestauraOBackupQueAPerguntaNomeia)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    const QString escolhido = drive.filePath("escolhido.qbk"), outro = drive.filePath("outro.qbk");
+    ASSERT_TRUE(QFile::copy(arquivoBackup(), escolhido));
+    insere(u("MARIA"));
+    janela().cmdCompactar_Click();
+    ASSERT_TRUE(QFile::rename(arquivoBackup(), outro));
+    const QString pergunta = u("O backup gravado em 10/03/2024 às 14:35 vai substituir os dados atuais da escola, que "
+                               "ficarão guardados em escola.mdb.anterior. Recuperar o backup?");
+    struct Caso {
+        const char *descricao;
+        std::function<void()> tomaONome;
+    };
+    const Caso casos[] = {
+        {"um cano",
+         [&] {
+             ASSERT_TRUE(QFile::remove(arquivoBackup()));
+             ASSERT_TRUE(hostis::criaFifo(arquivoBackup()));
+         }},
+        {"outro backup", [&] { ASSERT_EQ(::rename(QFile::encodeName(outro), QFile::encodeName(arquivoBackup())), 0); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const hostis::SemEsperaSemFim guarda;
+        QFile::remove(arquivoBackup());
+        ASSERT_TRUE(QFile::copy(escolhido, arquivoBackup()));
+        QFile backup(arquivoBackup());
+        ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            backup.setFileTime(QDateTime(QDate(2024, 3, 10), QTime(14, 35)), QFileDevice::FileModificationTime));
+        backup.close();
+        reinicia();
+        AbreBanco();
+        caixas->limpa();
+        caixas->confirmaRestauracao = false;
+        caixas->espera(pergunta, vbYes).espera(u(msgFechar));
+        bool tomado = false;
+        caixas->aoMostrar = [&] {
+            if (!std::exchange(tomado, true)) c.tomaONome();
+        };
+        EXPECT_TRUE(restaura(janela()));
+        caixas->aoMostrar = nullptr;
+        EXPECT_CAIXAS_OK(*caixas);
+        UnloadAll();
+        reinicia();
+        AbreBanco();
+        EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+        ui::Encerramento::limpa();
+    }
+}
+
 // Writes an archive with the given entries (name, file to store) by hand, as any other program might.
 void zipa(const QString &arquivo, const QList<QPair<QString, QString>> &entradas)
 {
@@ -1081,6 +1160,68 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
     }
     AbreBanco();
     EXPECT_EQ(pessoas(), antes);
+}
+
+// A backup of the version before, with the fields made wider since at their older widths, is the
+// program's own: restored, and widened by the next start. The same file with a constraint on one of
+// those tables that the program never writes is refused.
+TEST_F(CompactadorTest, BackupDaVersaoAnteriorERestauradoEAlargadoNaPartida)
+{
+    criaBanco({u("ANA"), u("JOÃO")});
+    const QStringList antes = pessoas();
+    reinicia();
+    QTemporaryDir outra;
+    auto daVersaoAnterior = [&](const char *nome, const QString &restricao) {
+        QDir(outra.path()).mkpath(nome);
+        const QString caminho = outra.filePath(QString(nome) + "/escola.mdb");
+        db().open(caminho, ui::Configuracao::senhaBanco(), true);
+        for (schema::TabelaLayout t : schema::layoutsAtuais()) {
+            for (const auto &a : schema::camposAlargados())
+                for (auto &c : t.campos)
+                    if (t.nome == a.tabela && c.name == a.campo) c.size = a.antes;
+            db().createTable(t.nome, t.campos, t.indices);
+        }
+        insere(u("PEDRO"));
+        if (!restricao.isEmpty()) {
+            db().execute(u("PRAGMA writable_schema = ON"));
+            db().execute(u("UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || ', %1)' "
+                           "WHERE name = 'historico'")
+                             .arg(restricao));
+        }
+        db().close();
+        return caminho;
+    };
+    const QString comRestricao = daVersaoAnterior("restricao", u("CHECK(length(curso) <= 40)"));
+    const QString anterior = daVersaoAnterior("anterior", {});
+
+    archive::compacta(arquivoBackup(), {comRestricao}, 0);
+    AbreBanco();
+    caixas->espera(u("O banco de dados do backup foi modificado fora do programa e não pode ser usado: a definição "
+                     "da tabela \"historico\" não é a do programa. O banco de dados atual não foi alterado."));
+    EXPECT_FALSE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(pessoas(), antes);
+    UnloadAll();
+
+    reinicia();
+    archive::compacta(arquivoBackup(), {anterior}, 0);
+    AbreBanco();
+    caixas->limpa();
+    caixas->espera(u(msgFechar));
+    EXPECT_TRUE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    UnloadAll();
+    reinicia();
+    AbreBanco();
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 PEDRO")});
+    for (const auto &a : schema::camposAlargados()) {
+        SCOPED_TRACE((a.tabela + QLatin1Char('.') + a.campo).toStdString());
+        qsizetype largura = -1;
+        for (const auto &c : db().fields(a.tabela))
+            if (c.name == a.campo) largura = c.size;
+        EXPECT_EQ(largura, a.agora);
+    }
 }
 
 TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
