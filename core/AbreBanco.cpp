@@ -32,9 +32,14 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
 {
     if (arquivo.isEmpty()) return false;
     // Before anything touches the file: a side file the engine must write and cannot would fail every
-    // save, and what lies beside it and is not provably its own goes aside.
+    // save, and what lies beside it and is not provably its own goes aside. That is judged by the
+    // file's key: with another password nothing of it can be told, and the opening then stops at the
+    // password, everything left where it lies.
     RecusaArquivosLateraisInutilizaveis(arquivo);
-    AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, senha, ui::Relogio::agora()));
+    if (dao::Database::hasSideFiles(arquivo) && dao::Database::keyThatReads(arquivo, {senha}) == 0) {
+        RecusaArquivosEstranhosEmUso(arquivo, senha);
+        AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, senha, ui::Relogio::agora()));
+    }
     ProtegeBanco(senha);
     return schema::abreSeDaEscola(db, arquivo, senha);
 }
@@ -183,7 +188,8 @@ std::function<void()> &GanchosAbreBanco::compactador()
 
 void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados)
 {
-    // By kind of what was found: a link, a log not provably the file's own, the replaced file's own log.
+    // By kind of what was found: a link, a log not provably the file's own, the replaced file's own log,
+    // a log an earlier version recorded.
     static const char *const textos[] = {
         "Havia um link simbólico no lugar de %1, ao lado do banco de dados. Ele não foi seguido e foi renomeado "
         "para:\n%2",
@@ -191,6 +197,11 @@ void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados)
         "banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%2",
         "O registro de gravações (%1) do banco de dados substituído não pôde ser aplicado a ele e foi guardado "
         "como:\n%2",
+        "Havia ao lado do banco de dados um registro de gravações (%1) deixado por uma versão anterior do programa, "
+        "que o anotava de um modo que não permite confirmar que ele seja deste banco de dados. Ele guarda gravações "
+        "que o programa deu como feitas e que não estão no banco de dados. Ele não foi aplicado ao banco de dados e "
+        "foi guardado como:\n%2\nNão apague esse arquivo: quem cuida do computador pode precisar dele para "
+        "recuperar essas gravações.",
     };
     QStringList partes;
     for (const auto &s : separados) partes << n(textos[s.kind]).arg(s.found, QDir::toNativeSeparators(s.keptAs));
@@ -215,6 +226,23 @@ void RecusaArquivosLateraisInutilizaveis(const QString &arquivo)
     for (const auto &a : inutilizaveis) partes << n(textos[a.kind]).arg(a.name, pasta);
     partes << n("O programa será fechado agora. Nada foi alterado no banco de dados.");
     MsgBox(partes.join(n("\n\n")), vbCritical + vbOKOnly);
+    EncerraPrograma();
+}
+
+void RecusaArquivosEstranhosEmUso(const QString &arquivo, const QString &senha)
+{
+    if (!dao::Database::openElsewhere(arquivo)) return;
+    const auto estranhos = dao::Database::unprovenSideFiles(arquivo, senha);
+    if (estranhos.isEmpty()) return;
+    QStringList nomes;
+    for (const auto &e : estranhos) nomes << e.found;
+    MsgBox(n("Outro programa está com o banco de dados aberto e, ao lado dele, em:\n%1\nhá o que não se pode "
+             "confirmar como sendo deste banco de dados:\n%2\nEnquanto o outro programa estiver com o banco de dados "
+             "aberto, nada disso pode ser posto de lado, e o que ali está poderia entrar no banco de dados. Feche o "
+             "outro programa e abra este programa de novo.\n\nO programa será fechado agora. Nada foi alterado no "
+             "banco de dados.")
+               .arg(QDir::toNativeSeparators(QFileInfo(arquivo).absolutePath()), nomes.join(u'\n')),
+           vbCritical + vbOKOnly);
     EncerraPrograma();
 }
 

@@ -19,6 +19,12 @@ void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados);
 // what to do) and ends the program, the file untouched.
 void RecusaArquivosLateraisInutilizaveis(const QString &arquivo);
 
+// Before the database file `arquivo` (its key `senha`) is opened: while another program has it open,
+// nothing beside it may be moved, and the engine would read what lies there as that program left it.
+// When something there is not provably the file's own, says so in one box (what lies where, and to
+// close the other program and start again) and ends the program, nothing applied, nothing moved.
+void RecusaArquivosEstranhosEmUso(const QString &arquivo, const QString &senha);
+
 // Opens the school's database (once per run: later calls keep the connection), makes sure the
 // schema is current, reopens every table recordset of `g` with its default index, and reloads the
 // fixed values, the flags, the school identity and type, and the grading settings. A database file

@@ -18,6 +18,7 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags)
         c.code = code;
         return c;
     };
+    useKeyForLogs(path, key);
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, recordingVfs());
     if (rc != SQLITE_OK) return fail(Connection::Opened, rc);
     if (!key.isEmpty() && (rc = sqlite3_key(db, key.constData(), int(key.size()))) != SQLITE_OK)

@@ -915,11 +915,15 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
     const QString diario = estranhoNoLugarDe.arg(u("escola.mdb-journal"), banco() + "-journal.2024-03-15_12-00-00");
     const QString estranhoEDiario = estranho + u("\n\n") + diario;
 
-    // Side files as a crash leaves them, taken once and laid again beside the other cases.
+    // Side files as a crash leaves them, taken once and laid again beside the other cases; and the file
+    // the last crash left them beside (its log's beginning marked it: a copy of the file from before is
+    // not that file).
     QMap<QString, QByteArray> lados;
+    QByteArray arquivoDaQueda;
     auto guardaLados = [&] {
         for (const char *lado : {"-wal", "-shm", "-journal", "-walid"})
             if (QFile::exists(banco() + lado)) lados[u(lado)] = bytes(banco() + lado);
+        arquivoDaQueda = bytes(banco());
     };
     auto poeLados = [&](const QStringList &quais) {
         for (const QString &lado : quais) {
@@ -1005,7 +1009,7 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
          ""},
         {"banco danificado",
          [&] {
-             QFile::copy(grande, banco());
+             grava(banco(), arquivoDaQueda);
              QFile f(banco());
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              f.seek(f.size() / 2);
