@@ -36,7 +36,8 @@ void AbreBanco();
 // payments have grown or shrunk by more than a quarter since they were taken: taking them reads every
 // index, seconds on a large school, so it runs only when the plans could have gone stale, and on a
 // thread of its own (see dao::Database::refreshStatistics). With `espera` it returns once they are
-// written (at close, where nobody waits on it), otherwise at once. Ignores every failure.
+// written, otherwise at once; nothing in the program waits for them (a close stops a refresh under
+// way, and the next start takes them again). Ignores every failure.
 void AtualizaEstatisticas(bool espera = true);
 
 // The school's identity (legal name, trade name, CNPJ, state registration) is installation data

@@ -313,9 +313,8 @@ void Database::close()
         return;
     // Their connections go first: the log and its index are removed by the file's last connection,
     // and a read under way would keep the log from being emptied. A refresh of the statistics under
-    // way ends first, so that the file is left with them, unless a save of this connection is open:
-    // its own short save would wait for that one, which the close rolls back.
-    if (d.statistics && d.transLevel == 0) d.statistics->wait();
+    // way is stopped, not waited for (seconds on a large school, and a quit or a restore would hang
+    // the window meanwhile): it writes nothing, and the next start takes them again.
     d.statistics.reset();
     d.checkpointer.reset();
     // Outside a transaction only: an open one is rolled back by the close, and its pages with it. A

@@ -69,7 +69,7 @@ public:
     // written into it, and closing leaves what lies beside it (a log of saves) as it was.
     void openReadOnly(const QString &path, const QString &password);
     // Closing empties the write-ahead log into the file first, so that the file alone is whole; a
-    // refresh of the planner statistics under way (refreshStatistics) ends first.
+    // refresh of the planner statistics under way (refreshStatistics) is stopped, writing nothing.
     void close();
     bool isOpen() const;
     QString path() const;

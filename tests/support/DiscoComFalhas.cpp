@@ -3,6 +3,8 @@
 #include "platform/dao/FileLayer.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
@@ -26,6 +28,33 @@ struct Estado {
     int falhas = 0;
 };
 Estado estado;
+
+// The reads slowed for other threads (lentoParaOutrosFios), apart from the state a new disk starts over.
+struct Lentidao {
+    std::mutex mutex;
+    std::condition_variable leu;
+    std::string trecho;
+    std::thread::id fioRapido;
+    int ms = 0;
+    int lentas = 0;   // reads that have waited
+};
+Lentidao lentidao;
+
+void esperaSeForDeOutroFio(const char *nome)
+{
+    int ms = 0;
+    {
+        std::lock_guard<std::mutex> trava(lentidao.mutex);
+        if (lentidao.ms == 0 || std::this_thread::get_id() == lentidao.fioRapido ||
+            !std::strstr(nome, lentidao.trecho.c_str()))
+            return;
+        ms = lentidao.ms;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::lock_guard<std::mutex> trava(lentidao.mutex);
+    ++lentidao.lentas;
+    lentidao.leu.notify_all();
+}
 
 // Our file: the name it was opened under, then the system's file in the space after it.
 struct Arquivo {
@@ -67,6 +96,7 @@ int sincroniza(sqlite3_file *f, int flags)
 int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 {
     auto *a = reinterpret_cast<Arquivo *>(f);
+    esperaSeForDeOutroFio(a->nome);
     if (!estado.lentoTrecho.empty() && std::strstr(a->nome, estado.lentoTrecho.c_str()) &&
         --estado.leiturasAteParar == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(estado.lentoMs));
@@ -125,6 +155,7 @@ DiscoComFalhas::DiscoComFalhas()
 
 DiscoComFalhas::~DiscoComFalhas()
 {
+    lentoParaOutrosFios(QString(), 0);
     sqlite3_vfs_unregister(&estado.vfs);
     sqlite3_vfs_register(estado.sistema, 1);
 }
@@ -152,3 +183,18 @@ void DiscoComFalhas::paraNaLeitura(const QString &trecho, int leitura, int ms)
 }
 
 int DiscoComFalhas::falhas() const { return estado.falhas; }
+
+void DiscoComFalhas::lentoParaOutrosFios(const QString &trecho, int ms)
+{
+    std::lock_guard<std::mutex> trava(lentidao.mutex);
+    lentidao.trecho = trecho.toStdString();
+    lentidao.fioRapido = std::this_thread::get_id();
+    lentidao.ms = ms;
+    lentidao.lentas = 0;
+}
+
+bool DiscoComFalhas::esperaLeituraLenta(int ms)
+{
+    std::unique_lock<std::mutex> trava(lentidao.mutex);
+    return lentidao.leu.wait_for(trava, std::chrono::milliseconds(ms), [] { return lentidao.lentas > 0; });
+}
