@@ -234,7 +234,12 @@ int waitUnlessStopped(void *stop, int attempt)
 void StatisticsRefresher::run(const QString &path, const QByteArray &key, const QStringList &watched)
 {
     sqlite3 *db = openConnection(path, key, SQLITE_OPEN_READWRITE).db;
-    if (db) sqlite3_busy_handler(db, waitUnlessStopped, &stop_);
+    if (db) {
+        sqlite3_busy_handler(db, waitUnlessStopped, &stop_);
+        // Each index is read in order, once per prefix of its key: a cache the size of the program's
+        // (32 MiB) would only fill with pages read once, and a start would keep that memory after.
+        sqlite3_exec(db, "PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         db_ = db;
