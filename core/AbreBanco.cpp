@@ -26,22 +26,43 @@ QString arquivoBanco()
     return !arquivo.isEmpty() && QFileInfo(arquivo).size() > 0 ? arquivo : QString();
 }
 
+// Moves the school's file `arquivo` from the key `antiga` it is still under to the school's own,
+// `nova`: what its log holds goes into it first, judged and read with the key the log was written
+// under, then the file is written anew under the school's key and takes its place in one rename, so
+// that a kill at any moment leaves the file as it was (its log with it) or the file under the
+// school's key. While another program has the file open, or when it is not the school's, it stays
+// as it is for this run. Gives the key the file is under.
+QString MudaParaAChaveDaEscola(dao::Database &db, const QString &arquivo, const QString &antiga, const QString &nova)
+{
+    if (dao::Database::openElsewhere(arquivo) || !schema::abreSeDaEscola(db, arquivo, antiga)) return antiga;
+    const bool assentado = db.checkpoint();
+    db.close();
+    if (!assentado || dao::Database::hasSideFiles(arquivo)) return antiga;
+    return dao::Database::rewriteUnderKey(arquivo, antiga, nova) ? nova : antiga;
+}
+
 // Opens `arquivo` when it holds the school's tables; otherwise leaves the connection closed, the
-// file untouched, and the caller treats it as a missing database.
+// file untouched, and the caller treats it as a missing database. `senha` is the school's key; a
+// file still under another key the settings name (a previous one, the one the program shipped with)
+// is moved to it first.
 bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
 {
     if (arquivo.isEmpty()) return false;
     // Before anything touches the file: a side file the engine must write and cannot would fail every
     // save, and what lies beside it and is not provably its own goes aside. That is judged by the
-    // file's key: with another password nothing of it can be told, and the opening then stops at the
+    // file's key: with none of the keys nothing of it can be told, and the opening then stops at the
     // password, everything left where it lies.
     RecusaArquivosLateraisInutilizaveis(arquivo);
-    if (dao::Database::hasSideFiles(arquivo) && dao::Database::keyThatReads(arquivo, {senha}) == 0) {
-        RecusaArquivosEstranhosEmUso(arquivo, senha);
-        AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, senha, ui::Relogio::agora()));
+    const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
+    const bool aoLado = dao::Database::hasSideFiles(arquivo);
+    const int qual = aoLado || chaves.size() > 1 ? dao::Database::keyThatReads(arquivo, chaves) : 0;
+    if (aoLado && qual >= 0) {
+        RecusaArquivosEstranhosEmUso(arquivo, chaves[qual]);
+        AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, chaves[qual], ui::Relogio::agora()));
     }
     ProtegeBanco(senha);
-    return schema::abreSeDaEscola(db, arquivo, senha);
+    const QString chave = qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha) : senha;
+    return schema::abreSeDaEscola(db, arquivo, chave);
 }
 
 struct RecordsetDaTabela {

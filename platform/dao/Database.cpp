@@ -430,14 +430,18 @@ bool Database::isPlainDatabase(const QString &path)
 bool Database::encryptPlainFile(const QString &path, const QString &password)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (password.isEmpty() || !isPlainDatabase(absolute))
-        return false;
-    if (instance().isOpen() && instance().path() == absolute)
-        return false;
+    return !password.isEmpty() && isPlainDatabase(absolute) && rewriteUnderKey(absolute, QString(), password);
+}
+
+bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (newKey.isEmpty() || (instance().isOpen() && instance().path() == absolute)) return false;
     const QString temp = absolute + QStringLiteral(".cifrando");
     QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));   // what a copy cut short left
     {
-        // The plain file is opened without the right to create files, and an attached file inherits
+        // The file is opened without the right to create files, and an attached file inherits
         // that: make the empty copy here.
         QFile empty(temp);
         if (!empty.open(QIODevice::WriteOnly))
@@ -450,20 +454,22 @@ bool Database::encryptPlainFile(const QString &path, const QString &password)
 
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    const QByteArray old = oldKey.toUtf8();
+    ok = ok && (old.isEmpty() || sqlite3_key(db, old.constData(), int(old.size())) == SQLITE_OK);
     if (ok) {
         PtBrCollation::registerOn(db);   // the copied tables and indexes are collated PTBR
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         sqlite3_stmt *st = nullptr;
         ok = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS cifrado KEY ?2", -1, &st, nullptr) == SQLITE_OK;
         if (ok) {
-            const QByteArray file = QFile::encodeName(temp), key = password.toUtf8();
+            const QByteArray file = QFile::encodeName(temp), key = newKey.toUtf8();
             sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
             ok = sqlite3_step(st) == SQLITE_DONE;
         }
         sqlite3_finalize(st);
     }
-    ok = ok && runSql(db, "BEGIN IMMEDIATE") == SQLITE_OK;   // nobody writes the plain file meanwhile
+    ok = ok && runSql(db, "BEGIN IMMEDIATE") == SQLITE_OK;   // nobody writes the file meanwhile
     ok = ok && runSql(db, "SELECT sqlcipher_export('cifrado')") == SQLITE_OK;
     if (ok) {
         // Copy the file's version number too, then check that every table came over whole.
@@ -494,6 +500,16 @@ bool Database::encryptPlainFile(const QString &path, const QString &password)
         ok = runSql(db, "COMMIT") == SQLITE_OK;
     if (!ok)
         runSql(db, "ROLLBACK");
+    // A file in log mode is put in its place in log mode: switching it there afterwards would write
+    // its first page with a journal beside it, which a kill would leave looking like another file's.
+    if (ok) {
+        sqlite3_stmt *st = nullptr;
+        const bool logMode = sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+                             sqlite3_step(st) == SQLITE_ROW &&
+                             qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "wal") == 0;
+        sqlite3_finalize(st);
+        ok = !logMode || runSql(db, "PRAGMA cifrado.journal_mode = WAL") == SQLITE_OK;
+    }
     ok = runSql(db, "DETACH DATABASE cifrado") == SQLITE_OK && ok;
     // sqlite3_close() frees the handle when it succeeds: only a refused close may be retried.
     if (sqlite3_close(db) != SQLITE_OK) {

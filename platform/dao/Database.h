@@ -165,11 +165,16 @@ public:
     // first three that are files that cannot be written (links are for setAsideSideFiles).
     static QList<UnusableSideFile> unusableSideFiles(const QString &path);
 
-    // Gives a plain (unencrypted) database file the password, keeping every row: the rows are
-    // exported into an encrypted copy beside it, which then replaces the file by an atomic rename.
-    // Returns false when the file is not a plain database (already encrypted, missing, not a database).
-    // The connection must not be open on that file.
+    // Gives a plain (unencrypted) database file the password (rewriteUnderKey). Returns false when
+    // the file is not a plain database (already encrypted, missing, not a database).
     static bool encryptPlainFile(const QString &path, const QString &password);
+    // Writes the database file `path`, read with `oldKey` (none when empty), anew under `newKey`,
+    // keeping every row: the rows are exported into an encrypted copy beside it, which then replaces
+    // the file by an atomic rename once it is whole and on the disk. A kill at any moment leaves the
+    // file as it was, or the copy in its place. Only for a file the connection does not have open and
+    // that has nothing beside it (a log of saves would stay with the file it replaces); false when
+    // it could not be done, the file as it was.
+    static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey);
     // True when the file opens as a plain (unencrypted) SQLite database.
     static bool isPlainDatabase(const QString &path);
 

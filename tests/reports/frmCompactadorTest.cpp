@@ -143,6 +143,7 @@ protected:
         for (const QString &p : pessoas) insere(p);
         db().close();
         AbreBanco();
+        AtualizaEstatisticas();   // the start's refresh, ended: a close would stop it
     }
 
     void insere(const QString &nome)

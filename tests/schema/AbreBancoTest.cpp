@@ -23,19 +23,6 @@
 
 namespace {
 
-QByteArray bytes(const QString &arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void grava(const QString &arquivo, const QByteArray &conteudo)
-{
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(conteudo);
-}
-
 // One save of many rows, spread over many pages.
 QStringList muitasPessoas(const char *nome)
 {

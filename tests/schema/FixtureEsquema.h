@@ -10,6 +10,7 @@
 #include "core/Globais.h"
 #include "tests/support/Ambiente.h"
 
+#include <QFile>
 #include <functional>
 
 class FixtureEsquema : public AmbienteTeste {
@@ -74,4 +75,18 @@ inline QStringList nomes(const QList<dao::FieldDef> &campos)
     QStringList r;
     for (const auto &c : campos) r << c.name;
     return r;
+}
+
+// A whole file's bytes ("" when it cannot be read), and a file written with `conteudo`.
+inline QByteArray bytes(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void grava(const QString &arquivo, const QByteArray &conteudo)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(conteudo);
 }

@@ -10,6 +10,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,8 @@ struct Estado {
     int lentoMs = 0;
     std::string morteFim;
     qint64 mortePosicao = -1;
+    int operacoesAteMorrer = 0;   // 0: none armed
+    std::vector<std::string> operacoes;
     int falhas = 0;
 };
 Estado estado;
@@ -79,9 +82,20 @@ int fecha(sqlite3_file *f)
     f->pMethods = nullptr;
     return rc;
 }
+// Counts a write or a sync of the file `nome` toward morreNaOperacao, and dies when it is the one.
+void contaOperacao(const char *tipo, const char *nome)
+{
+    static std::mutex mutex;   // the engine writes from other threads too
+    std::lock_guard<std::mutex> trava(mutex);
+    if (estado.operacoesAteMorrer > 0 && --estado.operacoesAteMorrer == 0) ::raise(SIGKILL);
+    const char *barra = std::strrchr(nome, '/');
+    estado.operacoes.push_back(std::string(tipo) + ' ' + (barra ? barra + 1 : nome));
+}
+
 int sincroniza(sqlite3_file *f, int flags)
 {
     auto *a = reinterpret_cast<Arquivo *>(f);
+    contaOperacao("sincronia", a->nome);
     if (estado.syncArmado && terminaCom(a->nome, estado.syncFim)) {
         sqlite3_int64 tamanho = 0;
         real(f)->pMethods->xFileSize(real(f), &tamanho);
@@ -104,6 +118,7 @@ int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 }
 int escreve(sqlite3_file *f, const void *dados, int n, sqlite3_int64 posicao)
 {
+    contaOperacao("escrita", reinterpret_cast<Arquivo *>(f)->nome);
     if (posicao == estado.mortePosicao && terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.morteFim))
         ::raise(SIGKILL);
     return real(f)->pMethods->xWrite(real(f), dados, n, posicao);
@@ -171,6 +186,15 @@ void DiscoComFalhas::morreAoEscrever(const QString &fim, qint64 posicao)
 {
     estado.morteFim = fim.toStdString();
     estado.mortePosicao = posicao;
+}
+
+void DiscoComFalhas::morreNaOperacao(int n) { estado.operacoesAteMorrer = n; }
+
+QStringList DiscoComFalhas::operacoes() const
+{
+    QStringList r;
+    for (const std::string &o : estado.operacoes) r << QString::fromStdString(o);
+    return r;
 }
 
 void DiscoComFalhas::falhaAbertura(const QString &trecho) { estado.aberturaTrecho = trecho.toStdString(); }
