@@ -30,9 +30,3 @@ void AvisaPessoaNaoEncontrada(QComboBox *cbonome, QLineEdit *txtmatricula)
         cbonome->setFocus();
     }
 }
-
-void MostraNome(QComboBox *cbonome, const QString &nome)
-{
-    cbonome->setEditText(nome);
-    if (QLineEdit *texto = cbonome->lineEdit(); texto && !texto->hasFocus()) texto->setCursorPosition(0);
-}

@@ -15,8 +15,3 @@ bool ConfereNomeOuMatricula(QComboBox *cbonome, QLineEdit *txtmatricula);
 // Favor conferir." and the focus to the number; without one, "Matrícula  … não encontrada" and
 // the focus to the name box.
 void AvisaPessoaNaoEncontrada(QComboBox *cbonome, QLineEdit *txtmatricula);
-
-// Puts the person's name into the name box, shown from its start when the box is not being typed
-// into: given the text it already holds, the box would move its caret to the end, and a long name
-// would show only its end.
-void MostraNome(QComboBox *cbonome, const QString &nome);

@@ -13,6 +13,12 @@ bool permite(const Variant &direito)
 
 } // namespace
 
+bool OperadorAdministrador()
+{
+    const QString cargo = g.cargooperador.toString().toUpper();
+    return cargo == QStringLiteral("ADMINISTRADOR") || cargo == QStringLiteral("SUPERVISOR");
+}
+
 bool VerificaAcesso(int tipo, int botoes, const QString &titulo)
 {
     const char *frase = nullptr;
@@ -28,6 +34,10 @@ bool VerificaAcesso(int tipo, int botoes, const QString &titulo)
     case 15: permitido = permite(g.direxclui_C); frase = " aos Módulos de EXCLUSÃO "; break;
     case 16: permitido = g.dirvisualiza_C; frase = " ao Módulo de VISUALIZAÇÃO "; break;
     case 17: permitido = permite(g.dirinclui_C); frase = " ao Módulo FINANCEIRO "; break;
+    case 18:
+        permitido = OperadorAdministrador();
+        frase = " ao Módulo de RECUPERAÇÃO DE BACKUP ";
+        break;
     default: break;
     }
     if (permitido)

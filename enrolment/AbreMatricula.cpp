@@ -110,6 +110,7 @@ void ImprimeCarteira()
     ui::FalhaImpressao falha;
     falha.erro = [](int, const QString &descricao) { return descricao; };
     falha.icone = vbCritical;
+    falha.titulo = n("Korvandile - Carteira");
     ui::ImprimeDireto(ui::Printer::padrao(), falha, [&](ui::Printer &p) { p.ImprimeJanela(&card); });
     Unload<Frmcarteira>();
 }

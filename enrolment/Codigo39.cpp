@@ -192,6 +192,7 @@ bool ImprimeFolha(ui::Printer &p, const Pessoas &pessoas, Folha folha)
     bool invalido = false, parou = false;
     ui::FalhaImpressao falha;
     falha.erro = [folha](int numero, const QString &) { return mensagemDoErro(folha, numero); };
+    falha.titulo = n("Korvandile - Etiquetas");
     const bool impresso = ui::ImprimeDireto(p, falha, [&](ui::Printer &impressora) {
         // Every run of the sheet (the PDF after a missing printer too) starts from the first
         // person at the first place.
@@ -307,6 +308,7 @@ void ImprimeUmaEtiqueta(const QString &matricula)
         return descricao + n(" (") + QString::number(numero) + n(")");
     };
     falha.icone = vbCritical;
+    falha.titulo = n("Korvandile - Etiqueta");
     // The PDF after a missing printer puts the label where the printer would have.
     const Grade antes = grade();
     ui::ImprimeDireto(p, falha, [&](ui::Printer &impressora) {

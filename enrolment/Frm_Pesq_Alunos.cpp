@@ -301,7 +301,7 @@ void Frm_Pesq_Alunos::teclaSolta(int tecla)
     case Qt::Key_Enter: Consulta(); break;
     case Qt::Key_F2: VerificaAcesso(acessoInclui, vbExclamation, n("Acesso Negado")); break;
     case Qt::Key_F3: VerificaAcesso(acessoAltera, vbExclamation, n("Acesso Negado")); break;
-    case Qt::Key_F4: VerificaAcesso(acessoExcluiFinanceiro, vbExclamation, n("Acesso Negado")); break;
+    case Qt::Key_F4: VerificaAcesso(acessoExclui, vbExclamation, n("Acesso Negado")); break;
     default: break;
     }
 }

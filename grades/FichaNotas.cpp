@@ -106,7 +106,9 @@ bool ImprimeFichaNotas(const FichaNotas &f)
     ui::CursorEspera espera;
     const QImage logo = f.individual ? logoDaEscola() : QImage();
     // The sheets word a printer error as the program's common trap does.
-    return ui::ImprimeDireto(ui::Printer::padrao(), ArmadilhaErro::comum().falhaImpressao(),
+    const QString titulo =
+        f.individual ? n("Korvandile - Ficha Individual de Notas") : n("Korvandile - Boletim de Notas");
+    return ui::ImprimeDireto(ui::Printer::padrao(), ArmadilhaErro::comum().falhaImpressao(titulo),
                              [&](ui::Printer &p) { desenhaFicha(p, f, logo); });
 }
 

@@ -397,7 +397,7 @@ void frmnotas::cbonome_LostFocus()
         return;
     }
     txtmatrícula->setText(matricula);
-    MostraNome(cbonome, texto.left(50).trimmed());
+    cbonome->setEditText(texto.left(50).trimmed());
 }
 
 void frmnotas::cbomediapor_Change()
@@ -412,7 +412,7 @@ void frmnotas::preencheCabecalho()
     auto campo = [&rs](const char *nome) { return textoDoCampo(rs.value(n(nome))); };
     txtcurso->setText(campo("curso"));
     txtmatrícula->setText(campo("matrícula"));
-    MostraNome(cbonome, campo("nome"));
+    cbonome->setEditText(campo("nome"));
     txtturma->setText(campo("turma"));
     txtsérie->setText(campo("série"));
     txtturno->setText(campo("turno"));

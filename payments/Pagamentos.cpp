@@ -44,6 +44,18 @@ dao::Currency soma(std::initializer_list<dao::Currency> termos)
     return t;
 }
 
+// The days in the period of an interest rate: "D" a day, "M" a 30-day month, "A" a 365-day year;
+// nothing for any other text, an empty one included.
+std::optional<double> divisorDoPeriodo(const Variant &periodo)
+{
+    if (periodo.isNull() || periodo.isEmpty()) return std::nullopt;
+    const QString p = periodo.toString();
+    if (p == n("D")) return 1;
+    if (p == n("M")) return 30;
+    if (p == n("A")) return 365;
+    return std::nullopt;
+}
+
 } // namespace
 
 // ---- Financial settings ----
@@ -79,9 +91,12 @@ ConfigFinanceira leConfig(const ConfigFinanceira &anterior, bool taxaPositivaLig
     if (ligado("optdesconto")) { c.valordesconto = rs.value(n("vl_desconto")); c.usavalordesconto = true; }
     if (ligado("opttxdesconto")) { c.taxadesconto = rs.value(n("tx_desconto2")); c.usataxadesconto = true; }
     const Variant tipo = rs.value(n("tipojuros"));
-    if (!tipo.isNull()) {
-        const QString t = tipo.toString();
-        if (t == n("D") || t == n("M") || t == n("A")) c.periodojuros = t;
+    // A rate whose period the row does not give is not charged (an earlier load's period is
+    // another setting's).
+    if (divisorDoPeriodo(tipo)) {
+        c.periodojuros = tipo.toString();
+    } else {
+        c.usataxajuros = false;
     }
     const Variant local = rs.value(n("local_pgt"));
     c.localpagamento = local.isNull() ? Variant(n("SECRETARIA DA ESCOLA")) : local;
@@ -148,6 +163,18 @@ QString tituloBoletos(const QString &titulosistema, const QDate &hoje, const Con
 
 // ---- Charges ----
 
+namespace {
+
+// The amount to collect from the charges as shown, and whether there is anything to receive.
+void fechaTotal(Encargos &r, const QString &mensalidade)
+{
+    const dao::Currency total = totalCobrado(r.dividas, mensalidade, r.juros, r.multas, r.desconto);
+    r.total = formataValor(total);
+    r.receber = total.scaled > 0;
+}
+
+} // namespace
+
 Encargos calculaEncargos(const EntradaEncargos &e)
 {
     const ConfigFinanceira &c = e.config;
@@ -159,16 +186,21 @@ Encargos calculaEncargos(const EntradaEncargos &e)
         if (e.mes == 2 && dia > 28) dia = 28;
         const int ultimo = QDate(e.ano, e.mes, 1).daysInMonth();
         vencimento = QDate(e.ano, e.mes, std::clamp(dia, 1, ultimo));
+        // The school cannot charge for lateness before it knew the student: admitted after the due
+        // day, the month falls due on the admission day.
+        if (e.admissao.isValid() && e.admissao.year() == e.ano && e.admissao.month() == e.mes &&
+            e.admissao > vencimento)
+            vencimento = e.admissao;
     }
     const qint64 dias = vencimento.daysTo(e.hoje);
     const double fee = leValor(e.mensalidade).toDouble();
 
     double juros = 0;
     if (c.usataxajuros) {
-        const QString p = c.periodojuros.toString();
-        const double divisor = p == n("D") ? 1 : p == n("M") ? 30 : 365;
+        // A rate without its period is no rate: nothing says by how much it grows.
+        const std::optional<double> divisor = divisorDoPeriodo(c.periodojuros);
         const double taxa = numero(c.taxajuros);
-        if (dias > 0 && taxa > 0) juros = (taxa * double(dias) / divisor) * fee / 100;
+        if (divisor && dias > 0 && taxa > 0) juros = (taxa * double(dias) / *divisor) * fee / 100;
     } else if (c.usavalorjuros) {
         juros = numero(c.valorjuros);
     }
@@ -197,11 +229,26 @@ Encargos calculaEncargos(const EntradaEncargos &e)
             r.desconto = formataValor(moeda(intermediario.toDouble() * numero(c.taxadesconto) / 100));
     }
     r.dividas = zero;
-    dao::Currency total = soma({leValor(r.dividas), mensalidade, leValor(r.juros), leValor(r.multas)});
-    total.scaled -= leValor(r.desconto).scaled;
-    r.total = formataValor(total);
-    r.receber = total.scaled > 0;
+    fechaTotal(r, e.mensalidade);
     return r;
+}
+
+Encargos recalculaNoDia(const EntradaEncargos &e, const Encargos &calculado, const QString &dividas,
+                        const QString &desconto)
+{
+    Encargos r = calculaEncargos(e);
+    r.dividas = dividas;
+    if (desconto != calculado.desconto) r.desconto = desconto;
+    fechaTotal(r, e.mensalidade);
+    return r;
+}
+
+dao::Currency totalCobrado(const QString &dividas, const QString &mensalidade, const QString &juros,
+                           const QString &multas, const QString &desconto)
+{
+    dao::Currency total = soma({leValor(dividas), leValor(mensalidade), leValor(juros), leValor(multas)});
+    total.scaled -= leValor(desconto).scaled;
+    return total;
 }
 
 // ---- Month grid ----
@@ -315,9 +362,7 @@ std::optional<AjusteCobranca> conferePercentual(const EntradaAjuste &e, double &
 
 AjusteCobranca fecha(AjusteCobranca r, const EntradaAjuste &e, const QString &dividas, const QString &desconto)
 {
-    dao::Currency total = soma({leValor(dividas), leValor(e.mensalidade), leValor(e.juros), leValor(e.multas)});
-    total.scaled -= leValor(desconto).scaled;
-    r.total = formataValor(total);
+    r.total = formataValor(totalCobrado(dividas, e.mensalidade, e.juros, e.multas, desconto));
     r.aplicado = true;
     return r;
 }

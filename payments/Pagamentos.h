@@ -23,8 +23,8 @@ extern const char *const sufixos[12];
 
 // ---- Financial settings ----
 
-// The fifteen settings variables. An Empty value (before the first load) reads as zero, an empty
-// flag as not "SIM" and an empty period as "A".
+// The fifteen settings variables. An Empty value (before the first load) reads as zero and an
+// empty flag as not "SIM"; interest by rate is charged only with a period "D", "M" or "A".
 struct ConfigFinanceira {
     Variant valormulta, taxamulta, valorjuros, taxajuros, valordesconto, taxadesconto;
     Variant periodojuros, diavencto, localpagamento;
@@ -60,7 +60,8 @@ struct EntradaEncargos {
     int ano = 0;              // the year shown
     QString mensalidade;      // the fee box's text
     ConfigFinanceira config;
-    QDate hoje;
+    QDate hoje;               // the day they are worked out for: today, or the day the money came in
+    QDate admissao;           // the student's admission date; none: admitted before every month
 };
 
 struct Encargos {
@@ -68,7 +69,17 @@ struct Encargos {
     bool receber = false;     // "&Receber" enabled
 };
 
+// The month's charges as of `e.hoje`. Interest by rate is charged only with its period; in the
+// admission month the fee is not late before the admission date.
 Encargos calculaEncargos(const EntradaEncargos &e);
+// The same month's charges worked out again for another day (the day the money was received),
+// keeping what the operator set by hand on the charges worked out before (`calculado`): the other
+// amounts ("&Outros", which are never worked out) and a discount other than the one worked out.
+Encargos recalculaNoDia(const EntradaEncargos &e, const Encargos &calculado, const QString &dividas,
+                        const QString &desconto);
+// Other amounts + fee + interest + fine - discount, each as shown: the amount to collect.
+dao::Currency totalCobrado(const QString &dividas, const QString &mensalidade, const QString &juros,
+                           const QString &multas, const QString &desconto);
 
 // ---- Month grid ----
 

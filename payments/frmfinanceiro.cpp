@@ -171,8 +171,11 @@ void frmfinanceiro::Form_Load()
         txtlocalpgt->setText(local.isNull() || local.toString().isEmpty() ? n("SECRETARIA DA ESCOLA") : local.toString());
         const dao::Variant dia = rs.value(n("vencimento"));
         cbodia->setCurrentText(dia.isNull() || dia.toString().isEmpty() ? n("05") : dia.toString());
+        // Only the period stored is shown chosen: with none, none is.
         const QString tipo = rs.value(n("tipojuros")).toString();
-        (tipo == n("D") ? optaodia : tipo == n("M") ? optaomês : optaoano)->setChecked(true);
+        marca(optaodia, tipo == n("D"));
+        marca(optaomês, tipo == n("M"));
+        marca(optaoano, tipo == n("A"));
     } catch (const dao::DaoError &e) {
         MsgBox(n("Erro financeiro informe ao suporte - erro número: ") + QString::number(e.number()));
     }
@@ -216,6 +219,12 @@ void frmfinanceiro::cmdconfirma_Click()
             return;
         }
         valores << v;
+    }
+    // A rate means nothing without its period, and the payments would charge none.
+    if (Optjurospercentual->isChecked() && !optaodia->isChecked() && !optaomês->isChecked() && !optaoano->isChecked()) {
+        MsgBox(n("Escolha o período dos juros: ao dia, ao mês ou ao ano."));
+        optaodia->setFocus();
+        return;
     }
     try {
         dao::Transacao t;

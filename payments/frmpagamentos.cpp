@@ -253,7 +253,7 @@ void frmpagamentos::cbonome_LostFocus()
     rs.setIndex(n("Primarykey"));
     rs.seek(n("="), texto.right(11));
     if (!rs.noMatch()) txtmatrícula->setText(rs.value(n("matrícula")).toString());
-    MostraNome(cbonome, texto.left(50).trimmed());
+    cbonome->setEditText(texto.left(50).trimmed());
 }
 
 QDate frmpagamentos::admissao() const
@@ -309,10 +309,35 @@ void frmpagamentos::MostraMesesPagamento()
     mostraGrade();
 }
 
+EntradaEncargos frmpagamentos::entradaEncargos(const QDate &dia) const
+{
+    return {mesMarcado(), txtanopgt->text().toInt(), txtmensalidade->text(), configGlobal(), dia, admissao()};
+}
+
 void frmpagamentos::CalculaEncargos()
 {
-    const Encargos r = calculaEncargos(
-        {mesMarcado(), txtanopgt->text().toInt(), txtmensalidade->text(), configGlobal(), ui::Relogio::hoje()});
+    calculados_ = calculaEncargos(entradaEncargos(ui::Relogio::hoje()));
+    mostraEncargos(calculados_);
+}
+
+Encargos frmpagamentos::encargosMostrados() const
+{
+    Encargos r;
+    r.vencimento = txtvencimento->text();
+    r.dias = txtdias->text();
+    r.valordia = txtvalordia->text();
+    r.juros = txtjuros->text();
+    r.multas = txtmultas->text();
+    r.desconto = txtdesconto->text();
+    r.dividas = txtdívidas->text();
+    r.total = txttotal->text();
+    r.instrucao = txtinstrução->text();
+    r.receber = cmdpagar->isEnabled();
+    return r;
+}
+
+void frmpagamentos::mostraEncargos(const Encargos &r)
+{
     txtvencimento->setText(r.vencimento);
     txtdias->setText(r.dias);
     txtvalordia->setText(r.valordia);
@@ -401,7 +426,7 @@ void frmpagamentos::cmdlocalizar_Click()
         cmdlocalizar->setEnabled(false);
         frmfinanceira->show();
         frmescolha->setEnabled(false);
-        MostraNome(cbonome, nome);
+        cbonome->setEditText(nome);
         txtadmissão->setText(admissaoTexto);
         txtmatrícula->setText(matricula);
         txtturma->setText(turma);
@@ -525,10 +550,21 @@ void frmpagamentos::cmdpagar_Click()
         break;
     }
     const int mes = mesMarcado();
+    // The money is charged as of the day it came in: the confirmation, the month and the cash book
+    // all take the charges of that day. A change the operator made by hand stays.
+    const Encargos mostrados = encargosMostrados();
+    const Encargos naData = recalculaNoDia(entradaEncargos(data), calculados_, mostrados.dividas, mostrados.desconto);
+    if (dinheiro::leValor(naData.total).scaled < 0) {
+        MsgBox(n("Não pode resultar em valor negativo."));
+        return;
+    }
+    mostraEncargos(naData);
     g.localrecebimento = branco;
     Form<frmlocalrecebimento>().ShowModal();
-    if (g.cancelado == dao::Variant(n("SIM"))) return;
-    if (mes == 0) return;
+    if (g.cancelado == dao::Variant(n("SIM")) || mes == 0) {
+        mostraEncargos(mostrados);
+        return;
+    }
 
     Recebimento r;
     r.matricula = txtmatrícula->text();

@@ -58,7 +58,13 @@ private:
     void mostraGrade();
     void voltaEscolha();
     QDate admissao() const;
+    // The marked month's charges as of `dia`, the fee and admission date as the window shows them.
+    pagamentos::EntradaEncargos entradaEncargos(const QDate &dia) const;
+    void mostraEncargos(const pagamentos::Encargos &r);
+    pagamentos::Encargos encargosMostrados() const;
     pagamentos::GradeMeses grade_;
+    // The charges as CalculaEncargos last worked them out, before any change by hand.
+    pagamentos::Encargos calculados_;
     // The student's course was found: without a fee there is nothing to charge.
     bool cursoAchado_ = false;
 };

@@ -391,7 +391,9 @@ void desenhaVerso(ui::Printer &p, const QList<AnoVerso> &anos, const QString &ob
             topoPagina(p);
         }
         emColuna(p, 10, n("Ano/Série: ") + a.serie);
-        emColuna(p, 30, n("Estabelecimento: ") + a.firma);
+        // The school's whole name (a hundred letters), kept before the year's column.
+        p.Tab(30);
+        p.PrintContinuaNaLargura(n("Estabelecimento: ") + a.firma, 69 * p.LarguraColuna());
         emColuna(p, 100, n("ANO: ") + a.ano);
         p.Print();
         for (const AnoVerso::Linha &l : a.linhas) {

@@ -3,6 +3,7 @@
 #include "core/AbreBanco.h"
 #include "core/ExecutaTratador.h"
 #include "core/Globais.h"
+#include "core/VerificaAcesso.h"
 #include "core/ListaPessoas.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
@@ -473,15 +474,15 @@ void frmhistorico::cmdimprimir_Click()
             return;
         }
         // The preview needs no printer; the back page does: without one it is offered as a PDF.
-        ui::FalhaImpressao falha = ArmadilhaErro::comum().falhaImpressao();
-        falha.titulo = n("Korvandile - Histórico Escolar - Verso");
-        ui::ImprimeDireto(ui::Printer::padrao(), falha,
+        ui::ImprimeDireto(ui::Printer::padrao(),
+                          ArmadilhaErro::comum().falhaImpressao(n("Korvandile - Histórico Escolar - Verso")),
                           [&](ui::Printer &p) { imprimeVerso(p, anosDoVerso(), txtobs->text(), ui::Relogio::hoje()); });
     });
 }
 
 void frmhistorico::cmdexcluir_Click()
 {
+    if (!VerificaAcesso(acessoExclui)) return;
     QStringList legendas;
     for (int i = 0; i < nAbas; ++i)
         legendas << SSnotas->tabText(i);
@@ -504,6 +505,10 @@ void frmhistorico::cmdobs_Click() { Form<frmobs>().ShowModal(); }
 
 void frmhistorico::cmdalterar_Click()
 {
+    // Opening the years to typing asks for the right to alter; closing them asks for nothing.
+    bool abre = false;
+    for (int t = 0; t < nAbas; ++t) abre = abre || !quadroHabilitado(framenotas[t]);
+    if (abre && !VerificaAcesso(acessoAltera)) return;
     for (int t = 0; t < nAbas; ++t) {
         const bool novo = !quadroHabilitado(framenotas[t]);
         for (QGroupBox *f : {framenotas[t], Frame2[t], Frame3[t], Frame4[t]})

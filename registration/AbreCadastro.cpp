@@ -126,6 +126,7 @@ void GravaAlunoImportado(const AlunoImportado &a)
     pessoa.serie = a.serie;
     pessoa.turno = a.turno;
     pessoa.nascimento = a.nascimento;
+    pessoa.admissao = a.admissao;
     pessoa.estadoNasc = QStringLiteral("--");
     const QString b = QStringLiteral(" ");
     pessoa.cidadeNasc = pessoa.endereco = pessoa.bairro = b;

@@ -76,7 +76,7 @@ QPixmap FotoDoCadastro();
 // A student brought in from a class list, with what the list gives; the rest of the record blank.
 struct AlunoImportado {
     QString matricula, nome, turma, curso, serie, turno, cidadeEnd;
-    QDate nascimento;
+    QDate nascimento, admissao;
 };
 // Saves the new student as the registration window's save does (documents row, month rows, one
 // place in the class), inside the caller's transaction when there is one; raises storage errors.

@@ -411,14 +411,6 @@ Foto achaFoto(const QString &pastaPrograma, const QString &numero)
     return f;
 }
 
-namespace {
-
-// The photo shows 116 x 140 pixels in the registration window and about 3 x 2.8 cm on the card: 1024
-// pixels on the longer side keep it sharp there even when printed at 600 dpi and more.
-constexpr int ladoMaximoFoto = 1024;
-
-} // namespace
-
 QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QString &origem)
 {
     if (!numeroValido(numero)) return n("Matrícula inválida.");
@@ -443,14 +435,10 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
             .arg(nomeOrigem);
     case ui::ArquivoDeImagem::Ilegivel: return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
     }
-    const QSize tamanho = arquivo.tamanho();
-    const bool grande = qMax(tamanho.width(), tamanho.height()) > ladoMaximoFoto;
-    const QImage imagem = arquivo.le(QSize(ladoMaximoFoto, ladoMaximoFoto));
-    if (imagem.isNull()) return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
-    // A picture of the right size and kind goes in as the file holds it, less its text and metadata;
-    // any other is written anew from its pixels alone.
-    const QByteArray formatoDoNome = ext == QStringLiteral("JPG") ? QByteArray("jpeg") : QByteArray("bmp");
-    const bool copiaComoEsta = !grande && arquivo.formato() == formatoDoNome;
+    // What goes in is written anew from the picture's pixels, upright and at most ui::ladoMaximo a
+    // side, whatever else the file carried.
+    const QByteArray foto = arquivo.comoGuardada(ext == QStringLiteral("JPG") ? "JPG" : "BMP");
+    if (foto.isEmpty()) return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
 
     ui::criaPastaPrivada(QDir(pastaPrograma).filePath(QStringLiteral("FOTOS")));
     QString fotos = ui::achaSemCaixa(pastaPrograma, QStringLiteral("FOTOS"));
@@ -460,11 +448,9 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
     // Written beside and renamed over the old photo only when complete.
     const QString temporario = destino + QStringLiteral(".tmp");
     QFile::remove(temporario);
-    const bool escrito = [&] {
-        if (!copiaComoEsta) return imagem.save(temporario, ext == QStringLiteral("JPG") ? "JPG" : "BMP", 90);
-        QFile copia(temporario);
-        return copia.open(QIODevice::WriteOnly) && arquivo.copia(copia) && copia.flush();
-    }();
+    QFile copia(temporario);
+    const bool escrito = copia.open(QIODevice::WriteOnly) && copia.write(foto) == foto.size() && copia.flush();
+    copia.close();
     if (!escrito) {
         QFile::remove(temporario);
         return n("Não foi possível copiar a foto.");

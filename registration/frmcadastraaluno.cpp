@@ -4,6 +4,7 @@
 #include "platform/ui/BotaoComando.h"
 #include "platform/ui/CabeTexto.h"
 #include "platform/ui/CaixaMascara.h"
+#include "platform/ui/CursorEspera.h"
 #include "platform/ui/Imagens.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
@@ -1455,14 +1456,19 @@ void frmcadastraaluno::cmdfotolocalizar_Click()
 {
     const QString numero = txtmatrícula->text().trimmed();
     if (!numeroValido(numero)) return;
+    // The photo is stored at once, in place of the person's: a change of the record.
+    if (!VerificaAcesso(acessoAltera)) return;
     // The program's own chooser where it is connected; the plain file dialog otherwise.
     const QString origem = GanchosCadastro::escolheFoto()
                                ? GanchosCadastro::escolheFoto()()
                                : EscolheArquivo(n("Localizar Foto"), ui::Configuracao::pastaPrograma(),
                                                 n("Fotos (*.jpg *.JPG *.bmp *.BMP)"));
     if (origem.isEmpty()) return;
+    // The picture is read and written anew on the window's thread, in under a second.
+    ui::CursorEspera ampulheta;
     const QString erro = guardaFoto(ui::Configuracao::pastaPrograma(), numero, origem);
     if (!erro.isEmpty()) {
+        ampulheta.restaura();
         MsgBox(erro, vbExclamation);
         return;
     }

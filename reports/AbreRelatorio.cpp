@@ -34,9 +34,10 @@ QString ArmadilhaErro::mensagem(int numero) const
     return antes + (branco ? QStringLiteral(" ") : QString()) + QString::number(numero) + depois;
 }
 
-ui::FalhaImpressao ArmadilhaErro::falhaImpressao() const
+ui::FalhaImpressao ArmadilhaErro::falhaImpressao(const QString &titulo) const
 {
     ui::FalhaImpressao f;
+    f.titulo = titulo;
     f.semImpressora = semImpressora;
     // The trap's numbered message says nothing of a printer that is there but cannot start.
     f.naoIniciou = ui::textoImpressoraNaoIniciou();

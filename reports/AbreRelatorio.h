@@ -34,9 +34,9 @@ struct ArmadilhaErro {
     // "Não há uma impressora instalada." / "Número " ... " - Informe este número ao suporte. "
     static ArmadilhaErro comum();
     QString mensagem(int numero) const;
-    // The same words for a printout drawn straight on the printer (ui::ImprimeDireto), and the
-    // program's words for a printer that cannot start the document.
-    ui::FalhaImpressao falhaImpressao() const;
+    // The same words for a printout drawn straight on the printer (ui::ImprimeDireto) named
+    // `titulo`, and the program's words for a printer that cannot start the document.
+    ui::FalhaImpressao falhaImpressao(const QString &titulo) const;
 };
 
 // One item of the formula list: "nome=valor" with ?N for the bound values.

@@ -39,7 +39,7 @@ QString nomeDaCelula(const dao::Variant &v)
 {
     if (v.isNull())
         return {};
-    return ui::semControles(v.toString()).trimmed().normalized(QString::NormalizationForm_C);
+    return ui::semControles(v.toString()).trimmed();
 }
 
 bool linhaVazia(const sheet::Planilha &p, int i)
@@ -126,7 +126,8 @@ Resultado importa(const sheet::Planilha &p, const QString &turmaTexto)
     }
 
     const QString cidade = db.scalar(n("SELECT \"cidade\" FROM empresa")).toString();
-    const QString letraAno = n("A") + QString::number(ui::Relogio::hoje().year());
+    const QDate hoje = ui::Relogio::hoje();
+    const QString letraAno = n("A") + QString::number(hoje.year());
     dao::Transacao t;
     const QStringList numeros = MatriculasLivres(letraAno, int(linhas.size()));
     if (numeros.size() < linhas.size()) {
@@ -146,6 +147,8 @@ Resultado importa(const sheet::Planilha &p, const QString &turmaTexto)
         aluno.serie = serie;
         aluno.turno = turno;
         aluno.nascimento = dataDaCelula(p.celula(i, 1));
+        // The student joins the class today: the payments count from here, not from January.
+        aluno.admissao = hoje;
         aluno.cidadeEnd = cidade;
         GravaAlunoImportado(aluno);
         r.matriculas.append(numero);

@@ -16,8 +16,8 @@ struct Recusa {
 };
 
 // The name a cell gives, as a typed name is taken: control characters blanked, invisible format
-// characters out (ui::semControles), trimmed, in composed form (a letter and its accent one
-// character), as it is stored.
+// characters out and in composed form (a letter and its accent one character: ui::semControles),
+// trimmed, as it is stored.
 QString nomeDaCelula(const dao::Variant &v);
 
 // Neither a name nor a birth date: the row adds nobody and is no refusal either.

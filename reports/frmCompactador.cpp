@@ -15,6 +15,7 @@
 #include "core/AbreBanco.h"
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
+#include "core/VerificaAcesso.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStorageInfo>
@@ -69,6 +71,10 @@ const char *const msgSemSenha = "O banco de dados do backup não é protegido po
 const char *const msgOutraPagina =
     "O banco de dados do backup abre com a senha do programa, mas foi gravado em outro formato (páginas de %1 "
     "bytes; o programa usa %2) e o programa não pode usá-lo. O banco de dados atual não foi alterado.";
+const char *const msgComprimido =
+    "O arquivo de backup não contém um banco de dados do programa: o escola.mdb que está nele diz ter %1 bytes "
+    "guardados em %2, e o banco de dados do programa, cifrado, não se comprime. O banco de dados atual não foi "
+    "alterado.";
 const char *const msgOutroEsquema = "O banco de dados do backup foi modificado fora do programa e não pode ser "
                                     "usado: %1. O banco de dados atual não foi alterado.";
 const char *const msgNaoAlterado = " O banco de dados atual não foi alterado.";
@@ -81,13 +87,13 @@ struct Recusa {
     QString mensagem;
 };
 
-// What the first bytes of the database taken out of an archive show it is not: a database of the
-// program is encrypted from its first byte, and encrypted pages look like noise. Nothing when they
-// may be one (an empty file is told once it shows no tables).
-void confereInicio(const QString &, const QByteArray &inicio)
+// What the start of the database taken out of an archive shows it is not: a database of the program
+// is encrypted from its first byte, and encrypted pages look like noise. Nothing when it may be one
+// (an empty file is told once it shows no tables).
+void confereInicio(const archive::InicioDaEntrada &entrada)
 {
-    if (inicio.isEmpty()) return;
-    if (inicio.count('\0') == inicio.size()) throw Recusa{n(msgSoZeros)};
+    const QByteArray &inicio = entrada.bytes;
+    if (!inicio.isEmpty() && inicio.count('\0') == inicio.size()) throw Recusa{n(msgSoZeros)};
     if (inicio.startsWith(QByteArray("SQLite format 3\0", 16))) throw Recusa{n(msgSemSenha)};
     // Nearly every byte value turns up in a page of noise (240 or more of the 256 in every page of a
     // school's file); text, pictures, documents and zeros come nowhere near.
@@ -95,6 +101,13 @@ void confereInicio(const QString &, const QByteArray &inicio)
         std::bitset<256> vistos;
         for (qint64 i = 0; i < dao::Database::pageSize; ++i) vistos.set(uchar(inicio[i]));
         if (vistos.count() < 200) throw Recusa{n(msgOutroArquivo)};
+    }
+    // Noise does not compress: deflated, a school's file comes out a little larger than it went in.
+    // An entry that claims more than a hundredth and a page over what it takes in the archive is
+    // no such file, whatever its start (noise followed by gigabytes of zeros): nothing of it is written.
+    if (entrada.tamanho > entrada.comprimido + entrada.comprimido / 100 + dao::Database::pageSize) {
+        const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+        throw Recusa{n(msgComprimido).arg(brasil.toString(entrada.tamanho), brasil.toString(entrada.comprimido))};
     }
 }
 
@@ -146,15 +159,20 @@ QString trazEConfere(const QString &arquivo, const QString &nome, const QString 
     // A file that opens with the password may still be damaged: it would stop the program from ever
     // starting again, so it never takes escola.mdb's place. Only a whole file whose first page does
     // not open may be a database of another password: a file cut short, or one that fails past its
-    // first page, is damaged.
-    if (QFileInfo(novo).size() % dao::Database::pageSize != 0) throw Recusa{n(msgBackupDanificado)};
+    // first page, is damaged. What lies past its last page (a school's file followed by gigabytes of
+    // zeros) is no part of the database, and every later backup would copy it: it is cut off.
+    const bool inteiro = QFileInfo(novo).size() % dao::Database::pageSize == 0;
     QStringList problemas;
+    AvisaProgresso({archive::acaoTestando, nome, 0});
     try {
+        dao::cortaAlemDasPaginas(novo, senha);
+        if (QFileInfo(novo).size() % dao::Database::pageSize != 0) throw Recusa{n(msgBackupDanificado)};
         problemas = dao::verificaIntegridade(novo, senha, [&nome](int percentual) {
             AvisaProgresso({archive::acaoTestando, nome, percentual});
         });
     } catch (const dao::DaoError &e) {
         if (e.number() != dao::errNotADatabase) throw;
+        if (!inteiro) throw Recusa{n(msgBackupDanificado)};
         if (const int pagina = dao::paginaQueAbre(novo, senha))
             throw Recusa{n(msgOutraPagina).arg(pagina).arg(dao::Database::pageSize)};
         throw Recusa{n(msgSenhaBackup)};
@@ -185,6 +203,14 @@ bool renomeia(const QString &de, const QString &para)
     return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
 }
 
+// Syncs the file `arquivo`; 0, or the system's error.
+int sincroniza(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return errno ? errno : EACCES;
+    return ::fsync(f.handle()) == 0 ? 0 : errno;
+}
+
 // Copies `de` to `para` and syncs it, off the window's thread; 0, or the system's error.
 int copiaSincronizada(const QString &de, const QString &para)
 {
@@ -208,6 +234,21 @@ int copiaSincronizada(const QString &de, const QString &para)
     }
     if (lidos < 0) return EIO;
     return ::fsync(destino.handle()) == 0 ? 0 : errno;
+}
+
+// The school's file open on the program's connection `db`, copied to `para` whole as it stands, with
+// every save up to now, and synced, off the window's thread while the connection stays open (the
+// engine's copy keeps any save under way out of it); 0, or the system's error.
+int copiaDoBancoAberto(const QString &de, const QString &para, const QString &senha)
+{
+    AvisaProgresso({archive::acaoCopiando, QFileInfo(de).fileName(), 0});
+    try {
+        dao::copiaOnline(de, para, senha);
+    } catch (const dao::DaoError &e) {
+        return e.number() == dao::errDiskFull ? ENOSPC : EACCES;
+    }
+    AvisaProgresso({archive::acaoCopiando, QFileInfo(de).fileName(), 100});
+    return sincroniza(para);
 }
 
 } // namespace
@@ -429,6 +470,11 @@ void frmCompactador::cmdDescompacta_Click()
 {
     if (ocupado_)
         return;
+    // The archive's database replaces the school's whole data, its operators and their rights with
+    // it: only an operator who may change everything puts one in place. With no database there is
+    // nothing to replace and nobody to log in (the start offers the restore then).
+    const QString atual = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), txtArqOrigem->text());
+    if (!atual.isEmpty() && !VerificaAcesso(acessoRecuperaBackup)) return;
     const QString arquivo = caminhoArquivo();
     if (!ui::arquivoComum(arquivo)) {
         // Something else in the archive's place (a pipe, a device) is never opened.
@@ -437,6 +483,10 @@ void frmCompactador::cmdDescompacta_Click()
                vbOKOnly);
         return;
     }
+    const QString anterior = atual.isEmpty() ? QString() : txtArqOrigem->text() + n(".anterior");
+    if (MsgBox(perguntaRestauracao(QFileInfo(arquivo).lastModified(), anterior),
+               vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
+        return;
     const Ocupada ocupada(*this);
     auto &db = dao::Database::instance();
     const bool estavaAberto = db.isOpen();
@@ -483,10 +533,11 @@ void frmCompactador::cmdDescompacta_Click()
 
 // Takes the database out of the archive into a folder of its own, makes sure it is a whole database
 // of the program that opens with the program's password, and only then puts it in place of
-// escola.mdb. What takes long (reading the archive, checking the file, removing files of gigabytes)
-// runs off the window's thread; the school's database stays open until the last steps, which run
-// on the window's thread without a pause of the event loop, so that nothing else can touch the
-// database while it is closed.
+// escola.mdb. What takes long (reading the archive, checking the file, copying or removing files of
+// gigabytes) runs off the window's thread while the school's database is still open; it is closed
+// only for the last steps, which run on the window's thread without a turn of the event loop, so
+// that nothing else can touch the database while it is closed. A failure after the close opens it
+// again before anything else is done.
 void frmCompactador::restaura(const QString &arquivo)
 {
     separados_.clear();
@@ -494,6 +545,7 @@ void frmCompactador::restaura(const QString &arquivo)
     const QString nome = txtArqOrigem->text();
     const QString alvo = QDir(pasta).filePath(nome);
     const QString senha = ui::Configuracao::senhaBanco();
+    auto &db = dao::Database::instance();
     // Beside the database, so that the final rename stays on one file system.
     foraDaJanela([&] {
         archive::removeSobras(pasta, n(prefixoRestaura));
@@ -502,74 +554,105 @@ void frmCompactador::restaura(const QString &arquivo)
     QTemporaryDir temporaria(QDir(pasta).filePath(n(prefixoRestaura) + n("XXXXXX")));
     if (!temporaria.isValid())
         throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, alvo);
-    // What the folder holds at the end (the file refused, the copy the restore replaced) goes too.
+    // What the folder holds at the end (the file refused, what was set aside) goes too: off the
+    // window's thread, unless this restore has closed the school's database (the restored file in
+    // place), when it is only what was spelt otherwise beside it.
+    bool fechado = false;
     struct Esvazia {
         QTemporaryDir &pasta;
+        const bool &fechado;
         ~Esvazia()
         {
             pasta.setAutoRemove(false);
             try {
-                foraDaJanela([this] { return pasta.remove(); });
+                if (fechado)
+                    pasta.remove();
+                else
+                    foraDaJanela([this] { return pasta.remove(); });
             } catch (...) {
                 // Left for the next restore to remove.
             }
         }
-    } esvazia{temporaria};
+    } esvazia{temporaria, fechado};
     const QString novo = foraDaJanela([&] { return trazEConfere(arquivo, nome, temporaria.path(), alvo, senha); });
 
-    // What the engine keeps beside the current file (saves still in its log, the undo of a save cut
-    // short) belongs to that file: settled into it or put aside, never played into the restored one.
-    auto &db = dao::Database::instance();
-    if (db.isOpen()) db.close();
-    const QDateTime agora = ui::Relogio::agora();
+    // The file it replaces stays beside it, one copy: a wrong archive chosen by mistake loses
+    // nothing. A second name for it, so that escola.mdb never goes missing on the way; a file system
+    // without links (FAT, exFAT) gets a copy of it instead, made while the program's connection
+    // still keeps every save whole. The copy it replaces is removed now, while the database is open.
     const QString atual = ui::achaSemCaixa(pasta, nome);
-    if (!atual.isEmpty() && QFileInfo(atual) != QFileInfo(alvo))
-        separados_ += schema::assentaArquivosLaterais(atual, senha, agora);
-    separados_ += schema::assentaArquivosLaterais(alvo, senha, agora);
-
-    // The file it replaces stays beside it, one copy, whole now that its log is in it: a wrong
-    // archive chosen by mistake loses nothing. A second name for it, so that escola.mdb never goes
-    // missing on the way; a file system without links (FAT, exFAT) gets a copy of it instead. The
-    // copy it replaces goes into the temporary folder, to be removed with it.
     const QString anterior = alvo + n(".anterior");
-    const QString velho = QDir(temporaria.path()).filePath(n("anterior"));
-    bool guardouVelho = false;
-    auto poeDeVolta = [&] {
-        if (guardouVelho) renomeia(velho, anterior);
-    };
     if (!atual.isEmpty() && QFileInfo(atual).isFile()) {
-        guardouVelho = QFileInfo(anterior).isFile() && renomeia(anterior, velho);
         const QString temporario = anterior + n(".tmp");
         QFile::remove(temporario);
         int erro =
             ::link(QFile::encodeName(atual).constData(), QFile::encodeName(temporario).constData()) == 0 ? 0 : errno;
-        if (erro == EPERM || erro == EOPNOTSUPP || erro == EMLINK)
-            erro = foraDaJanela([&] { return copiaSincronizada(atual, temporario); });
+        if (erro == EPERM || erro == EOPNOTSUPP || erro == EMLINK) {
+            const bool aberto = db.isOpen() && QFileInfo(db.path()) == QFileInfo(atual);
+            erro = foraDaJanela([&] {
+                return aberto ? copiaDoBancoAberto(atual, temporario, senha) : copiaSincronizada(atual, temporario);
+            });
+        }
+        const QString velho = QDir(temporaria.path()).filePath(n("anterior"));
+        const bool guardouVelho = erro == 0 && QFileInfo(anterior).isFile() && renomeia(anterior, velho);
         if (erro == 0 && !renomeia(temporario, anterior)) erro = errno;
         if (erro != 0) {
             QFile::remove(temporario);
-            poeDeVolta();
+            if (guardouVelho) renomeia(velho, anterior);
             throw archive::ArchiveError(erro == ENOSPC || erro == EDQUOT ? archive::ArchiveError::SemEspaco
                                                                          : archive::ArchiveError::AcessoNegado,
                                         anterior, anterior);
         }
         QFile::setPermissions(anterior, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (guardouVelho) foraDaJanela([&] { return QFile::remove(velho); });
     }
 
-    // The school's data: for this user only.
-    QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!renomeia(novo, alvo)) {
-        const int erro = errno;
-        poeDeVolta();
-        throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
-                                                   : archive::ArchiveError::AcessoNegado,
-                                    alvo, alvo);
+    // What the engine keeps beside the current file (saves still in its log, the undo of a save cut
+    // short) belongs to that file: settled into it or put aside, never played into the restored one.
+    // The second name above is the same file, and takes them with it.
+    const bool estavaAberto = db.isOpen();
+    if (estavaAberto) db.close();
+    fechado = estavaAberto;
+    try {
+        const QDateTime agora = ui::Relogio::agora();
+        if (!atual.isEmpty() && QFileInfo(atual) != QFileInfo(alvo))
+            separados_ += schema::assentaArquivosLaterais(atual, senha, agora);
+        separados_ += schema::assentaArquivosLaterais(alvo, senha, agora);
+
+        // The school's data: for this user only.
+        QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!renomeia(novo, alvo)) {
+            const int erro = errno;
+            throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
+                                                       : archive::ArchiveError::AcessoNegado,
+                                        alvo, alvo);
+        }
+    } catch (...) {
+        // The school's file is as it was: open again before anything turns the event loop.
+        if (estavaAberto) {
+            try {
+                AbreBanco();
+                fechado = false;
+            } catch (const dao::DaoError &) {
+                // The next operation's own AbreBanco meets and reports the same error.
+            }
+        }
+        throw;
     }
     // The file keeps one spelling: an old copy spelt otherwise would linger as a stale second database.
     for (const QString &outro : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
         for (const char *lado : {"", "-wal", "-shm", "-journal"})
             if (outro != nome + n(lado) && outro.compare(nome + n(lado), Qt::CaseInsensitive) == 0)
                 renomeia(QDir(pasta).filePath(outro), QDir(temporaria.path()).filePath(outro));
+}
+
+QString perguntaRestauracao(const QDateTime &data, const QString &anterior)
+{
+    const QString quando = data.toString(n("dd/MM/yyyy 'às' HH:mm"));
+    if (anterior.isEmpty()) return n("Recuperar o backup gravado em %1?").arg(quando);
+    return n("O backup gravado em %1 vai substituir os dados atuais da escola, que ficarão guardados em %2. "
+             "Recuperar o backup?")
+        .arg(quando, anterior);
 }
 
 void RegistraJanelaBackup()

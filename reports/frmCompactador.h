@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QDateTime;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -64,6 +65,10 @@ QString mensagemDiscoCheio(const QString &arquivo);
 // A restore stopped by the database engine before it replaced anything: the error's number and its
 // own description.
 QString mensagemErroBancoRestauracao(const dao::DaoError &e);
+
+// The question before a restore: the archive's date and, when a database is in place, that the
+// school's current data will be replaced and kept as `anterior` ("" when there is none to replace).
+QString perguntaRestauracao(const QDateTime &data, const QString &anterior);
 
 // Lets AbreBanco offer the restore when the database file is missing: the backup window, modal,
 // with "&Fazer Backup" disabled.

@@ -2,6 +2,7 @@
 
 #include "core/AbreBanco.h"
 #include "core/ExecutaTratador.h"
+#include "core/VerificaAcesso.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/CursorEspera.h"
@@ -172,6 +173,8 @@ void frmbackup::cmdbackup_Click()
 
 void frmbackup::cmdrecuperar_Click()
 {
+    // Restoring is for an operator who may change everything, here as in the zip backup window.
+    if (!VerificaAcesso(acessoRecuperaBackup)) return;
     MsgBox(n(observe), vbOKOnly);
     Unload(this);
 }

@@ -27,9 +27,8 @@ QString frmdiretorio::Escolhe(int modo)
         if (caminho.isEmpty())
             return {};
         // A pipe or a device is never opened: its open would not return.
-        QFile leitura(caminho);
-        if (ui::arquivoComum(caminho) && leitura.open(QIODevice::ReadOnly))
-            return QFileInfo(caminho).absoluteFilePath();
+        QFile leitura;
+        if (ui::abreArquivoComum(caminho, leitura)) return QFileInfo(caminho).absoluteFilePath();
         MsgBox(QStringLiteral("Não é possível o acesso!"), vbExclamation, QStringLiteral("Erro"));
     }
 }

@@ -350,3 +350,20 @@ void AtualizaMesesAno()
         }
     });
 }
+
+void AtualizaCamposAlargados()
+{
+    // A field an older file holds narrower than the layout refuses a value another table gives it.
+    auto &db = banco();
+    QList<CampoAlargado> estreitos;
+    for (const CampoAlargado &a : camposAlargados()) {
+        if (!db.tableExists(a.tabela)) continue;
+        for (const auto &f : db.fields(a.tabela))
+            if (f.name.compare(a.campo, Qt::CaseInsensitive) == 0 && f.type == dao::dbText && f.size < a.agora)
+                estreitos << a;
+    }
+    if (estreitos.isEmpty()) return;
+    altera([&] {
+        for (const CampoAlargado &a : estreitos) db.widenField(a.tabela, {a.campo, dao::dbText, a.agora});
+    });
+}

@@ -22,3 +22,4 @@ void AtualizaColunasJanelas();     // payer, recovery-grade, rate and payment-ke
 void AtualizaFinanceiraTaxas();   // the three rates as currency, keeping their values, silently
 void AtualizaPagamentosChaves();  // fills a missing payment key of the rows of a real year, silently
 void AtualizaMesesAno();           // the year of the month tables' times, silently
+void AtualizaCamposAlargados();    // the fields later layouts made wider, in place, silently

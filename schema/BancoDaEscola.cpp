@@ -56,8 +56,8 @@ bool mesmoCampo(const dao::FieldDef &a, const dao::FieldDef &b)
 }
 
 // A field whose definition is not the latest layout's, but one an older version made and an upgrade
-// step still converts: the transcript and slip tables as first created, and the columns a step
-// makes again whatever they held before.
+// step still converts: the transcript and slip tables as first created, the columns a step makes
+// again whatever they held before, and the fields a later layout widened, at their older size.
 bool definicaoAntiga(const QString &tabela, const dao::FieldDef &campo, const QStringList &doArquivo)
 {
     auto e = [&](const char *t) { return tabela.compare(QString::fromUtf8(t), Qt::CaseInsensitive) == 0; };
@@ -67,6 +67,10 @@ bool definicaoAntiga(const QString &tabela, const dao::FieldDef &campo, const QS
             if (const dao::FieldDef *antes = criacao->campo(campo.name); antes && mesmoCampo(*antes, campo))
                 return true;
     if (e("opusua") && chamado(QStringLiteral("senha"))) return true;
+    for (const CampoAlargado &a : camposAlargados())
+        if (tabela.compare(a.tabela, Qt::CaseInsensitive) == 0 && chamado(a.campo) && campo.type == dao::dbText &&
+            campo.size == a.antes)
+            return true;
     if (e("financeira") && nomes(colunasFinanceiraTaxas()).contains(campo.name, Qt::CaseInsensitive)) return true;
     // The people table before its conversion, which runs while either of these two is missing.
     if (e("pessoal") && (chamado(QStringLiteral("nascimento")) || chamado(QString::fromUtf8("numero_no_diário")) ||
@@ -98,7 +102,11 @@ QStringList diferencasDoEsquema(const dao::EsquemaDoArquivo &esquema)
     QStringList d;
     // Each index, by its name without case: its name and its statement; and the program's tables.
     QHash<QString, QPair<QString, QString>> indices;
-    QList<QPair<const TabelaLayout *, QString>> tabelas;
+    struct Tabela {
+        const TabelaLayout *layout;
+        QString nome, sql;
+    };
+    QList<Tabela> tabelas;
     for (const auto &o : esquema.objetos) {
         if (o.tipo == QLatin1String("index")) {
             indices.insert(o.nome.toLower(), {o.nome, o.sql});
@@ -113,15 +121,16 @@ QStringList diferencasDoEsquema(const dao::EsquemaDoArquivo &esquema)
             for (const auto &l : layoutsAtuais())
                 if (l.nome.compare(o.nome, Qt::CaseInsensitive) == 0) layout = &l;
             if (layout)
-                tabelas.append({layout, o.nome});
+                tabelas.append({layout, o.nome, o.sql});
             else
                 d << QString::fromUtf8("a tabela %1 não é do programa").arg(aspas(o.nome));
         }
     }
 
-    for (const auto &[layout, tabela] : std::as_const(tabelas)) {
+    for (const auto &[layout, tabela, sql] : std::as_const(tabelas)) {
         const QList<dao::FieldDef> campos = esquema.campos.value(tabela);
         const QStringList doArquivo = nomes(campos);
+        const qsizetype antes = d.size();
         for (const auto &c : campos) {
             const dao::FieldDef *l = layout->campo(c.name);
             if (!l)
@@ -132,6 +141,11 @@ QStringList diferencasDoEsquema(const dao::EsquemaDoArquivo &esquema)
         for (const auto &l : layout->campos)
             if (!doArquivo.contains(l.name, Qt::CaseInsensitive) && !passoAcrescenta(tabela, l.name))
                 d << QString::fromUtf8("falta o campo %1 na tabela %2").arg(aspas(l.name), aspas(tabela));
+        // Fields of the program's types may still carry what the program never declares (a CHECK, a
+        // NOT NULL, a DEFAULT, another text order, UNIQUE): the table as a whole must be as the
+        // program makes it, with the fields it holds.
+        if (d.size() == antes && sql.compare(dao::Database::tableStatement(tabela, campos), Qt::CaseInsensitive) != 0)
+            d << QString::fromUtf8("a definição da tabela %1 não é a do programa").arg(aspas(tabela));
         // Each index of its layout as the program makes it: on its one field, in the file's spelling.
         for (const auto &i : layout->indices) {
             const QString nome = tabela + u'.' + i.name;
@@ -233,7 +247,10 @@ QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, c
     if (dao::Database::openElsewhere(arquivo)) throw dao::DaoError::make(dao::errFileInUse, arquivo);
     auto separados = dao::Database::setAsideSideFiles(arquivo, senha, agora);
     auto &db = dao::Database::instance();
-    if (QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
+    // Only a log or the undo of a save cut short has anything to go into the file: the program's own
+    // close leaves neither, and the file is not opened again for nothing (the key takes a while).
+    const bool temLado = dao::Database::hasLog(arquivo) || QFileInfo(arquivo + QStringLiteral("-journal")).size() > 0;
+    if (temLado && QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
         try {
             if (abreSeDaEscola(db, arquivo, senha)) db.checkpoint();
         } catch (const dao::DaoError &) {

@@ -28,7 +28,8 @@ EstadoBanco examinaBanco(dao::Database &db);
 // Examines a file about to take the school's place (a restore), on its layout read apart
 // (dao::leEsquema), so that it needs no connection and may run on another thread. Its schema must
 // be the program's own, as the layouts give it or as an older version left it for the upgrade steps
-// to take: only the program's tables, their fields of their types, their indexes and the indexes
+// to take: only the program's tables, each defined as the program defines it (its fields of their
+// types, and no constraint, default or text order of another's), their indexes and the indexes
 // the program adds, and no trigger or view (the program makes none, and a trigger would run at the
 // next save). What else it finds goes into `diferencas`, in words, and the file is Alterado. (The
 // engine's full check of the file, which reads all of it, is dao::verificaIntegridade's.)

@@ -124,6 +124,7 @@ void atualizaEsquema()
     AtualizaColunasJanelas();
     AtualizaFinanceiraTaxas();
     AtualizaPagamentosChaves();
+    AtualizaCamposAlargados();
     garanteIndicesForaDosLayouts(dao::Database::instance());
     garanteNotasUnicas(dao::Database::instance());
     AtualizaMesesAno();

@@ -312,7 +312,8 @@ QList<FieldDef> colunasHistoricoMaterias()
 
 QList<FieldDef> colunasHistoricoConclusao()
 {
-    return {tipo(n("data_conclusão"), dao::dbDate), txt(n("curso"), 40), tipo(n("declaração"), dao::dbMemo)};
+    // The course as wide as a course's name; older versions added it 40 wide (camposAlargados).
+    return {tipo(n("data_conclusão"), dao::dbDate), txt(n("curso"), 50), tipo(n("declaração"), dao::dbMemo)};
 }
 
 QList<FieldDef> colunasHistoricoOperador()
@@ -356,6 +357,20 @@ const QStringList &tabelasMeses()
     return m;
 }
 
+const QList<CampoAlargado> &camposAlargados()
+{
+    static const QList<CampoAlargado> l{
+        // The course's name, as `cursos.Nome_Curso` holds it, reaches the transcript through the
+        // student's class.
+        {n("historico"), n("curso"), 40, 50},
+        // The school's name, as `empresa` holds it: the transcript's establishment and the slip's
+        // beneficiary.
+        {n("historico"), n("firma"), 50, 100},
+        {n("boleto"), n("cedente"), 50, 100},
+    };
+    return l;
+}
+
 const QList<TabelaLayout> &layoutsAtuais()
 {
     static const QList<TabelaLayout> todas = [] {
@@ -364,6 +379,11 @@ const QList<TabelaLayout> &layoutsAtuais()
         l << montaCursos() << montaDocumentos() << montaFinanceira() << montaNotas() << montaPagamentos()
           << montaSituacao() << montaHistoricoAtual() << layoutMorto() << montaBoletoAtual() << layoutCaixa()
           << layoutOpusua() << layoutAtempSempgt() << layoutDeclaraDiploma();
+        for (const CampoAlargado &a : camposAlargados())
+            for (auto &t : l)
+                if (t.nome == a.tabela)
+                    for (auto &c : t.campos)
+                        if (c.name == a.campo) c.size = a.agora;
         return l;
     }();
     return todas;

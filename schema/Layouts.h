@@ -47,6 +47,15 @@ dao::FieldDef colunaPagamentosChave();             // Ano_Matrícula
 dao::IndexDef indicePagamentosChave();             // IndGeral
 dao::IndexDef indiceNotasMatricula();              // finds a student's grade rows without a scan
 
+// A text field that a later layout made wider, so that what the program copies into it from another
+// table fits whole: the size older files gave it and the size it has now. The layouts give the new
+// size; the start-up step widens the field of an older file in place.
+struct CampoAlargado {
+    QString tabela, campo;
+    int antes = 0, agora = 0;
+};
+const QList<CampoAlargado> &camposAlargados();
+
 // Every table at the latest layout: what an empty database made today holds.
 const QList<TabelaLayout> &layoutsAtuais();
 const TabelaLayout &layoutAtual(const QString &tabela);   // case-insensitive; throws 3078 when unknown

@@ -4,6 +4,7 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
+#include "platform/ui/CursorEspera.h"
 #include "platform/ui/Logo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Teclado.h"
@@ -11,6 +12,7 @@
 #include "core/AbreBanco.h"
 #include "startup/Empresa.h"
 #include "core/Globais.h"
+#include "core/VerificaAcesso.h"
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
 
@@ -246,7 +248,10 @@ bool frmempresa::mostraLogo(const QString &caminho)
 {
     Foto->clear();
     if (caminho.trimmed().isEmpty() || !QFileInfo(caminho).isFile()) return true;
-    const QPixmap p = QPixmap::fromImage(ui::ImagemDoLogo(caminho));
+    const QPixmap p = [&caminho] {
+        ui::CursorEspera ampulheta;   // read on the window's thread, in under a second
+        return QPixmap::fromImage(ui::ImagemDoLogo(caminho));
+    }();
     if (p.isNull()) return false;
     const QSize area = Foto->contentsRect().size();
     Foto->setPixmap(p.width() > area.width() || p.height() > area.height()
@@ -295,8 +300,15 @@ void frmempresa::mostraEmpresa()
     }
 }
 
+bool frmempresa::podeAlterar()
+{
+    // The first access sets up the school before any operator, and so any right, exists.
+    return g.primeiroacesso || VerificaAcesso(acessoAltera);
+}
+
 void frmempresa::cmdalterar_Click()
 {
+    if (!podeAlterar()) return;
     quadroEmpresa->setEnabled(true);
     frmresp->setEnabled(true);
     cmdcancelar->setText(n("&Cancelar"));
@@ -333,6 +345,7 @@ void frmempresa::recusa(const QString &texto, QWidget *foco)
 
 void frmempresa::Cmdconfirma_Click()
 {
+    if (!podeAlterar()) return;
     const QListWidgetItem *item = lstestado->currentItem();
     const QString estado = item && item->isSelected() ? item->text() : QString();
     if (txtendereço->text().trimmed().isEmpty()) return recusa(n("Faltou o endereço."), txtendereço);

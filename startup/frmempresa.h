@@ -54,5 +54,8 @@ private:
     // The stored values into the boxes; run when the window loads, never on a repaint, so that
     // nothing the user is typing is overwritten.
     void mostraEmpresa();
+    // The school's record (its type among it, which hides the financial module) changes only with
+    // the right to alter; says so when not.
+    static bool podeAlterar();
     void recusa(const QString &texto, QWidget *foco);
 };

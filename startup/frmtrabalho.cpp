@@ -17,6 +17,7 @@
 #include "courses/AbreCursos.h"
 #include "enrolment/AbreMatricula.h"
 #include "core/Globais.h"
+#include "core/VerificaAcesso.h"
 #include "startup/Inicio.h"
 #include "startup/MenusIcones.h"
 #include "startup/frmajuda.h"
@@ -334,8 +335,7 @@ void AplicaDireitosMenus()
     const bool financeiro = acesso.isNumeric() && acesso.toBool();
     for (QAction *a : {f.mnusupfinanceiro, f.Buttons(7), f.Buttons(4)})
         a->setEnabled(financeiro);
-    const QString cargo = g.cargooperador.toString().toUpper();
-    f.mnuoperador->setEnabled(cargo == n("ADMINISTRADOR") || cargo == n("SUPERVISOR"));
+    f.mnuoperador->setEnabled(OperadorAdministrador());
 }
 
 void LigaMenusPrincipais()

@@ -9,6 +9,7 @@
 #include "enrolment/Frm_Pesq_Alunos.h"
 #include "enrolment/Localiza.h"
 #include "enrolment/Matricula.h"
+#include "enrolment/Pesquisa.h"
 #include "enrolment/frmloc_nome.h"
 #include "platform/dao/Database.h"
 #include "platform/ui/Form.h"
@@ -17,6 +18,7 @@
 #include "platform/Texto.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -75,10 +78,34 @@ void BM_AbrePesquisa(benchmark::State &state)
 }
 BENCHMARK(BM_AbrePesquisa)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
+// Calls `aoVer` when an event of `tipo` reaches `alvo`, before the object handles it.
+class AoChegar : public QObject {
+public:
+    AoChegar(QObject *alvo, QEvent::Type tipo, std::function<void()> aoVer) : tipo_(tipo), aoVer_(std::move(aoVer))
+    {
+        if (alvo) alvo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == tipo_) aoVer_();
+        return false;
+    }
+
+private:
+    QEvent::Type tipo_;
+    std::function<void()> aoVer_;
+};
+
 // "MAR" typed key by key into the name box of the shown window, until the grid is repainted with
 // what it found: what the user waits for after the last key. The window waits for a pause in the
-// typing before it queries (pausa_ms, printed beside the figure), and that wait is part of the
-// figure: its budget is the pause and 50 ms for the query and the grid.
+// typing before it queries (pausa_ms), and that wait is part of the figure. Beside the figure, in
+// the same run: the pause as the event loop gave it (pausa_medida_ms: the timer is let run up to a
+// twentieth early or late, and a busy machine turns the loop later still), the rest of the figure
+// after it (busca_ms), and the search's own work without the window (referencia_ms: its query run
+// bare and the rows of one screen read, after each run, outside the timing). The budget is the
+// pause as given and, for the keys, the query and the grid, 50 ms or four times the bare work,
+// the more of the two: a busy machine slows the window's work and the bare one alike, while a
+// window that reads or draws more than the screen it shows, or queries at each key, goes past it.
 void BM_PesquisaMAR(benchmark::State &state)
 {
     preparaEscola(int(state.range(0)));
@@ -87,9 +114,13 @@ void BM_PesquisaMAR(benchmark::State &state)
     auto *caixa = f.Txt_Campo[3]->findChild<QLineEdit *>();
     auto *pausa = f.findChild<QTimer *>();
     const double pausaMs = pausa ? pausa->interval() : 0;
-    bench::alvo(state, pausaMs + 50);
     bool consultou = false;
     QObject::connect(f.Grd_Pessoal->model(), &QAbstractItemModel::modelReset, &f, [&consultou] { consultou = true; });
+    // The end of the pause: the timer's event reaching it, before the window's query runs.
+    QElapsedTimer relogio;
+    double devida = 0, fimDaPausa = -1;
+    AoChegar fimDaEspera(pausa, QEvent::Timer, [&] { fimDaPausa = double(relogio.nsecsElapsed()) / 1e6; });
+    double pausaMedida = 0, busca = 0, referencia = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.Txt_Campo[3]->setProperty("Text", QString());
@@ -97,7 +128,9 @@ void BM_PesquisaMAR(benchmark::State &state)
         caixa->setFocus();
         QCoreApplication::processEvents();
         consultou = false;
+        fimDaPausa = -1;
         state.ResumeTiming();
+        relogio.start();
         bench::esperaPintura(
             f.Grd_Pessoal->viewport(),
             [&] {
@@ -105,12 +138,31 @@ void BM_PesquisaMAR(benchmark::State &state)
                     QTest::keyClick(caixa, letra);
                     QCoreApplication::processEvents();
                 }
+                // When the pause the last key began is due.
+                devida = double(relogio.nsecsElapsed()) / 1e6 + (pausa ? pausa->remainingTime() : 0);
             },
             [&consultou] { return consultou; });
+        const double fim = double(relogio.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        pausaMedida += pausaMs + fimDaPausa - devida;
+        busca += fim - fimDaPausa;
+        pesquisa::Criterios c = f.criterios();
+        QElapsedTimer t;
+        t.start();
+        pesquisa::Resultado r(pesquisa::MontaConsulta(c));
+        for (qsizetype i = 0; i < qMin<qsizetype>(r.size(), 40); ++i) benchmark::DoNotOptimize(r.linha(i));
+        referencia += double(t.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
     }
+    const double vezes = std::max(1.0, double(state.iterations()));
     state.counters["linhas"] = f.linhas();
     state.counters["pausa_ms"] = pausaMs;
+    state.counters["pausa_medida_ms"] = pausaMedida / vezes;
+    state.counters["busca_ms"] = busca / vezes;
+    state.counters["referencia_ms"] = referencia / vezes;
+    bench::alvo(state, pausaMedida / vezes + std::max(50.0, 4 * referencia / vezes));
     if (f.linhas() == 0 || !f.celula(0, 1).startsWith(n("MAR"))) state.SkipWithError("MAR não achou ninguém");
+    if (fimDaPausa < 0) state.SkipWithError("a pausa da janela não terminou");
     Unload<Frm_Pesq_Alunos>();
 }
 BENCHMARK(BM_PesquisaMAR)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);

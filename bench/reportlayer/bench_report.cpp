@@ -93,8 +93,8 @@ BENCHMARK(BM_Selecao20000)->Unit(benchmark::kMillisecond);
 // from the template's loading to the finished file. Beside it: the bare query of that class (its
 // people's list columns, found as the class windows find them), the pages' drawing (the same run
 // over a copy of the class's rows alone, which costs next to nothing to read), and a plain
-// reference: the same rows' texts drawn with a painter straight onto as many PDF pages, one call a
-// text (referencia_ms). The budget is three bare queries and, for each page drawn, twice the
+// reference: the same texts drawn with a painter straight onto as many PDF pages, one call a text,
+// in the template's faces (referencia_ms). The budget is three bare queries and, for each page drawn, twice the
 // reference's page (alvo_pagina_ms): slow drawing fails it, whatever the machine's load.
 const QString turmaMedida = QStringLiteral("TURMA 007");
 
@@ -138,24 +138,65 @@ int paginasDoPdf(const QString &arquivo)
     return int(pdf.count("/Type /Page\n")) + int(pdf.count("/Type /Page/"));
 }
 
-// The plain reference: `linhas` drawn in the report's 8-point font, each of its texts with one
-// call, as many to a page as the report put, onto `paginas` A4 pages of a PDF file.
-void referencia(const QList<QStringList> &linhas, int paginas, const QString &arquivo)
+// The face a template gives a text.
+QFont face(const report::Fonte &f)
+{
+    QFont q(f.nome);
+    q.setPointSizeF(f.tamanho);
+    q.setBold(f.negrito);
+    q.setItalic(f.italico);
+    q.setUnderline(f.sublinhado);
+    return q;
+}
+
+// The plain reference: the texts the list prints drawn with a painter straight onto as many A4
+// pages of a PDF file at the printer's resolution, one call a text, each in the face the template
+// gives it: on each page the page heading's texts, then as many rows as the list put on a page
+// (`linhas`: each of its texts in the detail's face), the class's heading and its total. A file
+// holds each face it draws with, in its own right, and so the reference draws with every face the
+// list does: a reference in one face made the list's bold and italic texts (the headings, the
+// total) cost it two fonts more to embed than the reference, a third of a page's budget.
+void referencia(const report::Modelo &modelo, const QList<QStringList> &linhas, int paginas, const QString &arquivo)
 {
     QPdfWriter pdf(arquivo);
     pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setResolution(300);
+    pdf.setResolution(1200);
     QPainter p(&pdf);
-    QFont fonte = p.font();
-    fonte.setPointSize(8);
-    p.setFont(fonte);
+    const double mm = pdf.resolution() / 25.4;
+    // Each text of a band (the element's own text, or its value's place held by the row's first
+    // text) at its place from `y` down.
+    const auto banda = [&](const report::Banda &b, double y, const QString &valor) {
+        for (const report::Elemento &e : b.elementos) {
+            if (e.tipo == report::Elemento::Linha || e.tipo == report::Elemento::Caixa ||
+                e.tipo == report::Elemento::Figura)
+                continue;
+            p.setFont(face(e.fonte));
+            p.drawText(QPointF(e.x * mm, (y + e.y) * mm + p.fontMetrics().ascent()), e.texto + valor);
+        }
+        return y + b.altura;
+    };
+    const report::Banda &detalhe = modelo.detalhe;
+    p.setFont(face(detalhe.elementos.value(0).fonte));
+    const QFont daLinha = p.font();
+    const double acima = p.fontMetrics().ascent();
     const int porPagina = int(qMax<qsizetype>(1, (linhas.size() + paginas - 1) / qMax(1, paginas)));
-    const int altura = p.fontMetrics().height(), coluna = pdf.width() / 6;
+    const double coluna = pdf.width() / 6.0;
+    const QString total = QString::number(linhas.size());
+    double y = 0;
     for (qsizetype i = 0; i < linhas.size(); ++i) {
-        if (i > 0 && i % porPagina == 0) pdf.newPage();
-        const int y = int(i % porPagina + 1) * altura;
-        for (qsizetype k = 0; k < linhas[i].size(); ++k) p.drawText(int(k) * coluna, y, linhas[i][k]);
+        if (i % porPagina == 0) {
+            if (i > 0) pdf.newPage();
+            y = banda(modelo.cabecalhoPagina, 0, linhas[i].value(0));
+            if (i == 0)
+                for (const report::Grupo &g : modelo.grupos) y = banda(g.cabecalho, y, linhas[i].value(0));
+            p.setFont(daLinha);
+        }
+        for (qsizetype k = 0; k < linhas[i].size(); ++k)
+            p.drawText(QPointF(double(k) * coluna, y * mm + acima), linhas[i][k]);
+        y += detalhe.altura;
     }
+    for (const report::Grupo &g : modelo.grupos) y = banda(g.rodape, y, total);
+    banda(modelo.rodapeRelatorio, y, total);
 }
 
 void BM_TurmaPdf(benchmark::State &state)
@@ -164,6 +205,9 @@ void BM_TurmaPdf(benchmark::State &state)
     auto &db = dao::Database::instance();
     const QString pasta = qEnvironmentVariable("KORVANDILE_HOME");
     listaDaTurma();   // the template and the fonts loaded once, as after the program's first report
+    const report::Modelo modelo =
+        report::Modelo::carrega(report::Controle::arquivoModelo(QStringLiteral("relação2.rpt")),
+                                [](const QString &, const QString &) { return true; });
     const int paginas = paginasDoPdf(QDir(pasta).filePath(QStringLiteral("relacao.pdf")));
     QList<QStringList> linhas;
     double consulta = 0, desenho = 0, plano = 0;
@@ -187,7 +231,8 @@ void BM_TurmaPdf(benchmark::State &state)
             SoATurma so(db);
             desenho += ms(listaDaTurma);
         }
-        plano += ms([&] { referencia(linhas, paginas, QDir(pasta).filePath(QStringLiteral("referencia.pdf"))); });
+        plano +=
+            ms([&] { referencia(modelo, linhas, paginas, QDir(pasta).filePath(QStringLiteral("referencia.pdf"))); });
         state.ResumeTiming();
     }
     const double vezes = qMax<double>(1, double(state.iterations()));

@@ -1,16 +1,25 @@
 // The restore of the large school's zip backup through the backup window ("&Recuperar Backup"),
 // from the click to its closing message, as the user waits for it: the archive read, the file it
-// brings back checked whole, and put in the school file's place. Beside the figure, the longest time
-// the window's event loop went without turning meanwhile (parada_max_ms, budget alvo_parada_ms: 100
-// ms, past which the window is seen to freeze). At 20,000 people, and at 100,000 with
-// KVD_BENCH_100000=1. Each iteration restores the same backup, taken once before them (untimed).
+// brings back checked whole, and put in the school file's place. Beside it, in the same iteration,
+// its reference: the least a restore of that file costs, a plain copy of the school's file with its
+// sync (copia_ms) and the engine's check that reads every page once (quick_check_ms), both off the
+// window's thread; the restore may take 2.5 times their sum (alvo_ms, the ratio in
+// vezes_referencia). Beside the pause figure, the longest time the window's event loop went without
+// turning during the restore (parada_max_ms) and during the reference (parada_referencia_ms): the
+// budget (alvo_parada_ms) is 100 ms, past which the window is seen to freeze, over what the machine
+// alone made the loop wait meanwhile. At 20,000 people, and at 100,000 with KVD_BENCH_100000=1.
+// Each iteration restores the same backup, taken once before them (untimed).
 #include "bench/schema/EscolaGrande.h"
 #include "core/AbreBanco.h"
+#include "core/Globais.h"
+#include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/Configuracao.h"
 #include "platform/ui/CaixaInesperada.h"
 #include "platform/ui/CaixasRoteiro.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/ProgramaEncerrado.h"
 #include "reports/frmCompactador.h"
 #include "reports/modAddZip.h"
@@ -19,28 +28,116 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr double kParadaMaximaMs = 100;
+constexpr double kVezesAReferencia = 2.5;
 
 QTemporaryDir *drive = nullptr;
 
 // The window's boxes answered from a script, noting when one comes up: no benchmark waits on a box.
+// The question before the restore is answered "Sim" at once, as the user who clicked would.
 struct Caixas : ui::CaixasRoteiro {
     std::function<void()> aoMostrar;
     void responde(ui::CaixaVista &c) override
     {
+        if (c.icone == vbQuestion && c.texto.contains(QStringLiteral("backup gravado em"))) {
+            c.resposta = vbYes;
+            return;
+        }
         if (aoMostrar) aoMostrar();
         CaixasRoteiro::responde(c);
     }
 };
+
+// The longest the event loop of this thread went without turning while it was being watched, in ms:
+// a timer due every millisecond notes each turn.
+class Paradas {
+public:
+    Paradas()
+    {
+        tique_.setTimerType(Qt::PreciseTimer);
+        tique_.setInterval(1);
+        QObject::connect(&tique_, &QTimer::timeout, [this] { nota(); });
+    }
+    void comeca()
+    {
+        maior_ = 0;
+        desde_.start();
+        tique_.start();
+    }
+    void para()
+    {
+        if (!tique_.isActive()) return;
+        nota();
+        tique_.stop();
+    }
+    double maior() const { return maior_; }
+
+private:
+    void nota()
+    {
+        maior_ = std::max(maior_, double(desde_.nsecsElapsed()) / 1e6);
+        desde_.restart();
+    }
+    QTimer tique_;
+    QElapsedTimer desde_;
+    double maior_ = 0;
+};
+
+// What the reference took: the copy with its sync, the check of the copy, and the longest pause of
+// the event loop meanwhile, in ms.
+struct Referencia {
+    double copiaMs = 0, verificaMs = 0, paradaMs = 0;
+};
+
+// The school's file (its log emptied into it first) copied to the drive and synced there, then checked
+// with the engine's quick_check, off this thread while its event loop turns; the copy is removed after.
+Referencia referencia()
+{
+    auto &db = dao::Database::instance();
+    db.checkpoint();
+    const QString origem = db.path(), copia = QDir(drive->path()).filePath(QStringLiteral("referencia.mdb"));
+    const QString senha = ui::Configuracao::senhaBanco();
+    QFile::remove(copia);
+    Referencia r;
+    Paradas paradas;
+    QEventLoop laco;
+    paradas.comeca();
+    std::thread fio([&] {
+        QElapsedTimer t;
+        t.start();
+        QFile::copy(origem, copia);
+        const int fd = ::open(QFile::encodeName(copia).constData(), O_RDONLY);
+        ::fsync(fd);
+        ::close(fd);
+        r.copiaMs = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        if (!dao::verificaEstrutura(copia, senha).isEmpty())
+            r.verificaMs = -1;
+        else
+            r.verificaMs = double(t.nsecsElapsed()) / 1e6;
+        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    laco.exec();
+    fio.join();
+    paradas.para();
+    r.paradaMs = paradas.maior();
+    QFile::remove(copia);
+    return r;
+}
 
 void tamanhos(benchmark::internal::Benchmark *b)
 {
@@ -59,32 +156,32 @@ void BM_RecuperaBackup(benchmark::State &state)
         return;
     }
     ui::Encerramento::modoTeste(true);   // the restore ends the program: here it only says so
-    double paradaMax = 0;
+    double paradaMax = 0, restauraMs = 0;
+    Referencia ref;
     for (auto _ : state) {
         state.PauseTiming();
+        const Referencia r = referencia();
+        if (r.verificaMs < 0) {
+            state.SkipWithError("a cópia de referência não passou na verificação");
+            break;   // (the timing may be neither paused nor resumed after an error)
+        }
+        ref.copiaMs += r.copiaMs;
+        ref.verificaMs += r.verificaMs;
+        ref.paradaMs = std::max(ref.paradaMs, r.paradaMs);
         Caixas caixas;
         caixas.espera(QStringLiteral("O programa será fechado para atualização. Favor Reiniciá-lo."));
+        g.cargooperador = QStringLiteral("ADMINISTRADOR");   // the one who may restore
         auto &janela = Form<frmCompactador>();
         janela.d1->addItem(drive->path(), drive->path());
         janela.d1->setCurrentIndex(janela.d1->count() - 1);
         bench::mostraPintada(&janela);
-        QElapsedTimer desde;
-        double parada = 0;
-        QTimer tique;
-        tique.setTimerType(Qt::PreciseTimer);
-        tique.setInterval(1);
-        QObject::connect(&tique, &QTimer::timeout, [&] {
-            parada = std::max(parada, double(desde.nsecsElapsed()) / 1e6);
-            desde.restart();
-        });
-        caixas.aoMostrar = [&] {
-            parada = std::max(parada, double(desde.nsecsElapsed()) / 1e6);
-            tique.stop();
-        };
+        Paradas paradas;
+        caixas.aoMostrar = [&] { paradas.para(); };
+        QElapsedTimer relogio;
         state.ResumeTiming();
 
-        desde.start();
-        tique.start();
+        relogio.start();
+        paradas.comeca();
         bool encerrou = false;
         try {
             janela.cmdDescompacta_Click();
@@ -92,25 +189,37 @@ void BM_RecuperaBackup(benchmark::State &state)
             encerrou = true;
         } catch (const ui::CaixaInesperada &e) {
             state.SkipWithError(e.mensagem().toStdString().c_str());
+            break;
         }
 
         state.PauseTiming();
-        tique.stop();
-        paradaMax = std::max(paradaMax, parada);
+        restauraMs += double(relogio.nsecsElapsed()) / 1e6;
+        paradas.para();
+        paradaMax = std::max(paradaMax, paradas.maior());
         UnloadAll();
         if (encerrou) {
             // The next start of the program, on the restored file.
             schema::esqueceEsquemaAtual();
             AbreBanco();
-        } else if (!caixas.verificaFim().isEmpty()) {
-            state.SkipWithError(caixas.verificaFim().join(QStringLiteral(" | ")).toStdString().c_str());
+        } else {
+            state.SkipWithError(("a restauração não terminou: " + caixas.verificaFim().join(QStringLiteral(" | ")))
+                                    .toStdString()
+                                    .c_str());
+            break;
         }
         state.ResumeTiming();
-        if (!encerrou) break;
     }
     ui::Encerramento::modoTeste(false);
+    const double n = double(state.iterations());
+    const double referenciaMs = (ref.copiaMs + ref.verificaMs) / n;
+    state.counters["copia_ms"] = ref.copiaMs / n;
+    state.counters["quick_check_ms"] = ref.verificaMs / n;
+    state.counters["referencia_ms"] = referenciaMs;
+    state.counters["vezes_referencia"] = restauraMs / n / referenciaMs;
+    bench::alvo(state, kVezesAReferencia * referenciaMs);
     state.counters["parada_max_ms"] = paradaMax;
-    state.counters["alvo_parada_ms"] = kParadaMaximaMs;
+    state.counters["parada_referencia_ms"] = ref.paradaMs;
+    state.counters["alvo_parada_ms"] = kParadaMaximaMs + ref.paradaMs;
     state.counters["MiB"] = double(QFileInfo(dao::Database::instance().path()).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_RecuperaBackup)->Apply(tamanhos)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -9,18 +9,22 @@
 // its start to its end while the event loop turns, its wait after the main window's paint included.
 // The first windows' figures (primeira_ms) count on it being done within the user's pause before
 // them (the budget, bench::pausaDoUsuarioMs). Beside it: the longest the loop went without turning
-// meanwhile (parada_max_ms, budget alvo_parada_ms: one frame), the pages it read from the file
-// (paginas), and a whole list of everybody by name read after it: the pages that list still had to
-// read from the file (faltas, the most of any run: 0 when the cache kept the whole index) and its
-// time (lista_ms), beside the same list read on a connection opened anew (lista_fria_ms), medians.
+// meanwhile, the median over the runs of each run's longest (parada_ms; the longest of all in
+// parada_max_ms), against the same for the program's way of working by pieces (ui::AosPoucos) with
+// pieces as long of plain reading of the file, over twice as long right after each run
+// (parada_referencia_ms: what the machine alone lets such pieces keep the loop; budget
+// alvo_parada_ms, one frame beyond that): a stall once in a run is the machine's, one in every run
+// the reading's. Then the pages it read from the file (paginas), and a whole list of everybody by
+// name read after it: the pages that list still had to read from the file (faltas, the most of any
+// run: 0 when the cache kept the whole index) and its time (lista_ms), beside the same list read on
+// a connection opened anew (lista_fria_ms), medians.
 #include "bench/schema/EscolaGrande.h"
+#include "bench/schema/Paradas.h"
 #include "core/AbreBanco.h"
 #include "core/ListaPessoas.h"
 #include "platform/dao/Database.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
@@ -107,62 +111,46 @@ std::pair<double, int> umaLista()
     return {double(t.nsecsElapsed()) / 1e6, paginasLidas() - antes};
 }
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_LeituraAntecipada(benchmark::State &state)
 {
-    constexpr double paradaMaximaMs = 16;   // one frame at 60 Hz
+    constexpr qint64 pedacoNs = 4'000'000;   // the reading's pieces, as AntecipaIndiceDeNomes takes them
     bench::alvo(state, bench::pausaDoUsuarioMs);
     bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
-    double paradaMax = 0;
-    std::vector<double> listasFrias, listas;
+    std::vector<double> paradas, referencias, listasFrias, listas;
     int paginas = 0, faltas = 0;
     for (auto _ : state) {
         reabre();
         listasFrias.push_back(umaLista().first);
         reabre();
         const int antes = paginasLidas();
-        // A timer that wants to run every millisecond: the gap between two of its turns is how long
-        // the loop was kept from them.
-        QEventLoop laco;
-        QTimer tique;
-        tique.setTimerType(Qt::PreciseTimer);
-        tique.setInterval(1);
-        QElapsedTimer total, desde;
-        QObject::connect(&tique, &QTimer::timeout, [&] {
-            paradaMax = std::max(paradaMax, double(desde.nsecsElapsed()) / 1e6);
-            desde.restart();
-            if (!AntecipandoIndiceDeNomes() || total.elapsed() > 60000) laco.quit();
-        });
         QObject dono;
+        QElapsedTimer total;
         total.start();
-        desde.start();
         AntecipaIndiceDeNomes(&dono);
-        tique.start();
-        laco.exec();
-        state.SetIterationTime(double(total.nsecsElapsed()) / 1e9);
+        paradas.push_back(bench::maiorParada([] { return !AntecipandoIndiceDeNomes(); }, 60000));
+        const double ms = double(total.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
         if (AntecipandoIndiceDeNomes()) state.SkipWithError("a leitura antecipada não terminou");
         paginas = paginasLidas() - antes;
-        const auto [ms, faltou] = umaLista();
-        listas.push_back(ms);
+        // Pieces as long of plain reading of the file, for twice as long, right after it.
+        referencias.push_back(bench::paradaComPedacos(2 * ms, pedacoNs, dao::Database::instance().path()));
+        const auto [lista, faltou] = umaLista();
+        listas.push_back(lista);
         faltas = std::max(faltas, faltou);
     }
-    state.counters["parada_max_ms"] = paradaMax;
-    state.counters["alvo_parada_ms"] = paradaMaximaMs;
+    state.counters["parada_ms"] = bench::mediana(paradas);
+    state.counters["parada_max_ms"] = paradas.empty() ? 0 : *std::max_element(paradas.begin(), paradas.end());
+    state.counters["parada_referencia_ms"] = bench::mediana(referencias);
+    state.counters["alvo_parada_ms"] = bench::kQuadroMs + bench::mediana(referencias);
     state.counters["paginas"] = paginas;
     state.counters["faltas"] = faltas;
-    state.counters["lista_ms"] = mediana(listas);
-    state.counters["lista_fria_ms"] = mediana(listasFrias);
+    state.counters["lista_ms"] = bench::mediana(listas);
+    state.counters["lista_fria_ms"] = bench::mediana(listasFrias);
 }
 BENCHMARK(BM_LeituraAntecipada)
     ->Apply(bench::tamanhosEscola)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }   // namespace

@@ -301,8 +301,9 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
         const QString caminho = destino.filePath(canonico);
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) < 0 || !(st.valid & ZIP_STAT_SIZE)
-            || st.size > zip_uint64_t(std::numeric_limits<qint64>::max())) {
+        if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) < 0 || !(st.valid & ZIP_STAT_SIZE) ||
+            !(st.valid & ZIP_STAT_COMP_SIZE) || st.size > zip_uint64_t(std::numeric_limits<qint64>::max()) ||
+            st.comp_size > zip_uint64_t(std::numeric_limits<qint64>::max())) {
             desfaz();
             throw ArchiveError(ArchiveError::Danificado, nome + QStringLiteral(": tamanho desconhecido"), arquivoZip);
         }
@@ -338,7 +339,7 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
         for (qint64 lidos; inicio < bloco.size() && (lidos = le(inicio)) > 0;) inicio += lidos;
         if (confere) {
             try {
-                confere(canonico, QByteArray(bloco.constData(), inicio));
+                confere({canonico, total, qint64(st.comp_size), QByteArray(bloco.constData(), inicio)});
             } catch (...) {
                 para();
                 throw;

@@ -29,9 +29,16 @@ struct Progresso {
 // Called on the thread that does the work, while it goes on.
 using AvisoProgresso = std::function<void(const Progresso &)>;
 
-// Shown the first bytes of an entry (the first 64 KiB, the whole entry when shorter) before any of
-// it is written, under the name it is to be written as; raises whatever stops the extraction.
-using ConfereInicio = std::function<void(const QString &nome, const QByteArray &inicio)>;
+// An entry about to be taken out, as it is shown before any of it is written.
+struct InicioDaEntrada {
+    QString nome;            // the name it is to be written as
+    qint64 tamanho = 0;      // its size once inflated, as the archive declares it
+    qint64 comprimido = 0;   // its size in the archive
+    QByteArray bytes;        // its first 64 KiB, the whole entry when shorter
+};
+
+// Shown the start of an entry before any of it is written; raises whatever stops the extraction.
+using ConfereInicio = std::function<void(const InicioDaEntrada &)>;
 
 class ArchiveError : public std::runtime_error {
 public:

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <vector>
 
@@ -53,21 +54,51 @@ PtBrCollation::PtBrCollation()
     // A Latin-1 letter that is a plain letter with one accent weighs as that letter, the accent
     // coming in only between texts whose letters are all equal. Each one is checked against the
     // collator: a later letter must outweigh the accent both ways.
-    auto texto = [this](QChar x, char y, QChar z, char w) {
-        const QChar a[2] = {x, QChar(y)}, b[2] = {z, QChar(w)};
+    auto texto = [this](QChar x, QChar y, QChar z, QChar w) {
+        const QChar a[2] = {x, y}, b[2] = {z, w};
         return collator_.compare(QStringView(a, 2), QStringView(b, 2));
     };
+    auto um = [this](char16_t x, char16_t y) {
+        const QChar qx(x), qy(y);
+        return collator_.compare(QStringView(&qx, 1), QStringView(&qy, 1));
+    };
+    std::vector<char16_t> acentuados;
     for (char16_t c = 0xC0; c <= 0xFF; ++c) {
         const QString d = QChar(c).decomposition();
         if (QChar(c).decompositionTag() != QChar::Canonical || d.size() != 2 || d[0].unicode() >= 0x80
             || !d[0].isLetter() || d[1].unicode() < 0x300 || d[1].unicode() > 0x36F)
             continue;
         const QChar base = d[0];
-        if (texto(QChar(c), 'a', base, 'b') < 0 && texto(QChar(c), 'b', base, 'a') > 0) {
+        if (texto(QChar(c), u'a', base, u'b') < 0 && texto(QChar(c), u'b', base, u'a') > 0) {
             primario_[c] = primario_[base.unicode()];
-            acentuado_[c] = true;
+            acentuados.push_back(c);
         }
     }
+
+    // Between texts whose letters are all equal the collator weighs the accents, and the first
+    // accent that differs decides, none weighing least. Each letter's accented characters are
+    // ranked as the collator ranks them alone; the ranks are used only where the collator agrees
+    // with them on pairs whose second accent would decide the other way.
+    for (const char16_t c : acentuados) {
+        std::vector<char16_t> abaixo;   // one character of each accent of its letter that weighs less
+        for (const char16_t o : acentuados)
+            if (primario_[o] == primario_[c] && um(o, c) < 0 &&
+                std::none_of(abaixo.begin(), abaixo.end(), [&](char16_t e) { return um(e, o) == 0; }))
+                abaixo.push_back(o);
+        acento_[c] = std::uint8_t(abaixo.size() + 1);
+    }
+    const QChar agudo(u'\u00E9'), plano(u'e');
+    bool concorda = true;
+    for (const char16_t x : acentuados)
+        for (char16_t y = 0x20; y <= 0xFF && concorda; ++y) {
+            if (primario_[y] != primario_[x]) continue;
+            const int esperado = acento_[x] == acento_[y] ? 0 : acento_[x] < acento_[y] ? -1 : 1;
+            concorda = sign(um(x, y)) == esperado &&
+                       (esperado == 0 || sign(texto(QChar(x), esperado < 0 ? agudo : plano, QChar(y),
+                                                    esperado < 0 ? plano : agudo)) == esperado);
+        }
+    if (!concorda)
+        for (const char16_t c : acentuados) acento_[c] = kAcentoAoColador;
 }
 
 void PtBrCollation::registerOn(sqlite3 *db)
@@ -107,14 +138,16 @@ struct LeitorUtf8 {
     }
 };
 
-// The base-letter comparison that decides most pairs: 1 or -1 when the letters themselves differ,
-// 0 when they are the same letters with the same case-folding (nothing else can differ), and 2 when
-// the collator must decide (an accent against no accent, or a character off the table).
+// The comparison of two texts made of characters on the tables: 1 or -1 when their letters differ,
+// else by the first accent that differs (0 when none does: the same letters, the same accents, case
+// aside), and 2 when the collator must decide (a character off the table, or an accent the tables
+// do not weigh).
 template <typename Leitor>
-int comparaPrimario(const std::array<std::uint8_t, 256> &primario, const std::array<bool, 256> &acentuado,
-                    Leitor a, Leitor b)
+int comparaPorTabela(const std::array<std::uint8_t, 256> &primario, const std::array<std::uint8_t, 256> &acento,
+                     std::uint8_t acentoAoColador, Leitor a, Leitor b)
 {
-    bool acento = false;
+    int porAcento = 0;
+    bool aoColador = false;
     for (;;) {
         if (a.acabou() || b.acabou()) {
             if (!a.acabou() || !b.acabou()) {
@@ -127,7 +160,7 @@ int comparaPrimario(const std::array<std::uint8_t, 256> &primario, const std::ar
                 }
                 return aMaisCurto ? -1 : 1;
             }
-            return acento ? 2 : 0;
+            return aoColador ? 2 : porAcento;
         }
         const int ca = a.proximo(), cb = b.proximo();
         if (ca < 0 || cb < 0) return 2;
@@ -142,7 +175,11 @@ int comparaPrimario(const std::array<std::uint8_t, 256> &primario, const std::ar
                 if (const int c = b.proximo(); c < 0 || !primario[size_t(c)]) return 2;
             return pa < pb ? -1 : 1;
         }
-        acento = acento || acentuado[size_t(ca)] || acentuado[size_t(cb)];
+        const std::uint8_t xa = acento[size_t(ca)], xb = acento[size_t(cb)];
+        if (xa == acentoAoColador || xb == acentoAoColador)
+            aoColador = true;
+        else if (porAcento == 0 && xa != xb)
+            porAcento = xa < xb ? -1 : 1;
     }
 }
 
@@ -151,14 +188,19 @@ int comparaPrimario(const std::array<std::uint8_t, 256> &primario, const std::ar
 int PtBrCollation::compare(QStringView a, QStringView b) const
 {
     const auto *pa = reinterpret_cast<const char16_t *>(a.data()), *pb = reinterpret_cast<const char16_t *>(b.data());
-    const int r = comparaPrimario(primario_, acentuado_, LeitorUtf16{pa, pa + a.size()}, LeitorUtf16{pb, pb + b.size()});
+    const int r = comparaPorTabela(primario_, acento_, kAcentoAoColador, LeitorUtf16{pa, pa + a.size()},
+                                   LeitorUtf16{pb, pb + b.size()});
     return r == 2 ? compareSlow(a, b) : r;
 }
 
 int PtBrCollation::compareUtf8(const char *a, int na, const char *b, int nb) const
 {
+    // The same text is equal to itself, whatever it holds: an index checked against its table looks
+    // every row's own value up.
+    if (na == nb && (na == 0 || std::memcmp(a, b, size_t(na)) == 0)) return 0;
     const auto *pa = reinterpret_cast<const unsigned char *>(a), *pb = reinterpret_cast<const unsigned char *>(b);
-    const int r = comparaPrimario(primario_, acentuado_, LeitorUtf8{pa, pa + na}, LeitorUtf8{pb, pb + nb});
+    const int r =
+        comparaPorTabela(primario_, acento_, kAcentoAoColador, LeitorUtf8{pa, pa + na}, LeitorUtf8{pb, pb + nb});
     return r == 2 ? slowUtf8(a, na, b, nb) : r;
 }
 

@@ -8,7 +8,8 @@
 
 namespace dao {
 
-Connection openConnection(const QString &path, const QByteArray &key, int flags)
+Connection openConnection(const QString &path, const QByteArray &key, int flags, const QByteArray &cipher,
+                          const char *vfs)
 {
     Connection c;
     sqlite3 *db = nullptr;
@@ -19,9 +20,12 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags)
         return c;
     };
     useKeyForLogs(path, key);
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, recordingVfs());
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX,
+                             vfs ? vfs : recordingVfs());
     if (rc != SQLITE_OK) return fail(Connection::Opened, rc);
     if (!key.isEmpty() && (rc = sqlite3_key(db, key.constData(), int(key.size()))) != SQLITE_OK)
+        return fail(Connection::Keyed, rc);
+    if (!cipher.isEmpty() && (rc = sqlite3_exec(db, cipher.constData(), nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(Connection::Keyed, rc);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     PtBrCollation::registerOn(db);

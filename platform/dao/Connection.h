@@ -26,7 +26,11 @@ struct Connection {
 // a time) through the layer that records the log's header (recordingVfs), signed with `key`
 // (useKeyForLogs), gives it `key` (none when empty), the wait
 // for another connection's lock, the program's text order, its page cache and synchronous FULL, and
-// reads the file's table list, which checks the key. On failure the connection is closed again.
-Connection openConnection(const QString &path, const QByteArray &key, int flags);
+// reads the file's table list, which checks the key. `cipher`, when given, is run once the key is
+// given and before anything is read: the cipher settings of a file written another way (another page
+// size). `vfs`, when given, is a layer of the caller's over recordingVfs() to open the files through
+// (one that counts what a check reads). On failure the connection is closed again.
+Connection openConnection(const QString &path, const QByteArray &key, int flags, const QByteArray &cipher = {},
+                          const char *vfs = nullptr);
 
 }   // namespace dao

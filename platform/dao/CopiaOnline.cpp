@@ -1,11 +1,11 @@
 #include "CopiaOnline.h"
 
-#include "Collation.h"
+#include "Connection.h"
 #include "Database.h"
 #include "DatabaseImpl.h"
-#include "FileLayer.h"
 #include "SqlValue.h"
 #include "TableSchema.h"
+#include "VerificacaoParalela.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,89 +50,14 @@ struct Fecha {
     }
 };
 
-// Opens `arquivo` with `senha` and the program's text order; false when the engine refuses.
-bool abre(Fecha &c, const QString &arquivo, const QString &senha, int modo, const char *vfs = nullptr)
+// Opens `arquivo` with `senha` as every connection is opened (openConnection); what it got to.
+Connection abre(Fecha &c, const QString &arquivo, const QString &senha, int modo, const QByteArray &cifra = {},
+                const char *camada = nullptr)
 {
-    if (sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &c.db, modo, vfs) != SQLITE_OK) return false;
-    const QByteArray chave = senha.toUtf8();
-    if (!chave.isEmpty() && sqlite3_key(c.db, chave.constData(), int(chave.size())) != SQLITE_OK)
-        return false;
-    PtBrCollation::registerOn(c.db);   // the indexes of text columns are checked in this order
-    return true;
+    const Connection r = openConnection(arquivo, senha.toUtf8(), modo, cifra, camada);
+    c.db = r.db;
+    return r;
 }
-
-// ---- the full check's progress ---------------------------------------------------------------
-
-// How far one check has come. The engine's check first reads every page of the file once (its
-// reads are counted), then walks the rows of every table against each of its indexes (its steps
-// are counted). In a school's file the reading is some 30% of the time and the walk takes about
-// 46 steps a page (as measured on the benchmark schools of 2,000 and 20,000 people); the figure
-// stops at 99 until the check ends.
-constexpr int kParteDaLeitura = 30;
-constexpr double kPassosPorPagina = 46;
-constexpr int kPassosPorAviso = 1000;
-
-struct Andamento {
-    double paginas = 1;
-    qint64 lidos = 0;    // bytes read from the file
-    qint64 passos = 0;   // the engine's steps
-    int ultimo = -1;
-    const std::function<void(int)> *progresso = nullptr;
-
-    void conta()
-    {
-        const double leitura = qMin(1.0, double(lidos) / (paginas * double(Database::pageSize)));
-        const double caminho = qMin(1.0, double(passos) / (kPassosPorPagina * paginas));
-        const int percentual = qMin(99, int(kParteDaLeitura * leitura + (100 - kParteDaLeitura) * caminho));
-        if (percentual != ultimo && *progresso) {
-            ultimo = percentual;
-            (*progresso)(percentual);
-        }
-    }
-};
-// The check under way on this thread: the reads of its file land on the thread that runs it.
-thread_local Andamento *andamento = nullptr;
-
-// The files of the counting layer: the file beneath, and whether it is a database file itself.
-struct ArquivoContado {
-    sqlite3_file base;
-    sqlite3_file *real;
-    bool banco;
-};
-
-sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<ArquivoContado *>(f)->real; }
-
-int fechaContado(sqlite3_file *f) { return closeBeneath(reinterpret_cast<ArquivoContado *>(f)->real); }
-
-int leContado(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
-{
-    auto *p = reinterpret_cast<ArquivoContado *>(f);
-    const int rc = p->real->pMethods->xRead(p->real, b, n, o);
-    if (p->banco && andamento) {
-        andamento->lidos += n;
-        andamento->conta();
-    }
-    return rc;
-}
-
-const sqlite3_io_methods metodosContados = FileLayer<real>::methods(fechaContado, nullptr, nullptr, leContado);
-
-int abreContado(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida)
-{
-    auto *p = reinterpret_cast<ArquivoContado *>(f);
-    p->base.pMethods = nullptr;
-    if (const int rc = openBeneath(sqlite3_vfs_find(nullptr), nome, &p->real, flags, saida); rc != SQLITE_OK) return rc;
-    p->banco = (flags & SQLITE_OPEN_MAIN_DB) != 0;
-    p->base.pMethods = &metodosContados;
-    return SQLITE_OK;
-}
-
-// A layer over the engine's default files that counts what a check reads of its database.
-const char *vfsContado() { return registerLayer<abreContado>("korvandile-verificacao", int(sizeof(ArquivoContado))); }
-
-// The first read of a file opened with a key, of its first page alone: SQLITE_NOTADB when the key
-// does not fit it.
-int primeiraLeitura(sqlite3 *db) { return sqlite3_exec(db, "PRAGMA user_version", nullptr, nullptr, nullptr); }
 
 // An error of the disk under the file rather than of what it holds.
 bool erroDoDisco(int rc)
@@ -142,12 +67,42 @@ bool erroDoDisco(int rc)
            primario == SQLITE_FULL || primario == SQLITE_NOMEM || primario == SQLITE_BUSY;
 }
 
+// `arquivo` opened read-only with `senha` for a file about to take the school's place: raises
+// DaoError 3343 when the engine finds no database there with that key, 3051 (or the disk's error)
+// when it cannot be read; a file whose table list is damaged gives the engine's words in `dano`.
+Connection abreParaConferir(Fecha &c, const QString &arquivo, const QString &senha, QString *dano,
+                            const char *camada = nullptr)
+{
+    if (!QFileInfo(arquivo).isFile()) throw DaoError::make(errCannotOpenFile, arquivo);
+    const Connection r = abre(c, arquivo, senha, SQLITE_OPEN_READONLY, {}, camada);
+    if (r.db) return r;
+    if ((r.code & 0xff) == SQLITE_NOTADB) throw DaoError::make(errNotADatabase, arquivo);
+    if (r.failedAt != Connection::Read || erroDoDisco(r.code)) {
+        if (r.failedAt == Connection::Opened) throw DaoError::make(errCannotOpenFile, arquivo);
+        SqlValue::raise(nullptr, r.code, arquivo);
+    }
+    *dano = QString::fromUtf8(sqlite3_errstr(r.code));
+    return r;
+}
+
 QStringList verificaArquivo(const QString &arquivo, const QString &senha, const char *verificacao)
 {
     Fecha c;
-    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY))
+    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY).db)
         return {QStringLiteral("não foi possível abrir ") + arquivo};
     return problemas(c.db, verificacao);
+}
+
+// The file `origem` copied as it lies to `alvo`, where nothing is yet. Raises 3026 when the disk of
+// `alvo` has no room for it, 3051 otherwise, leaving nothing there.
+void copiaBytes(const QString &origem, const QString &alvo)
+{
+    const qint64 tamanho = QFileInfo(origem).size();
+    if (QFile::copy(origem, alvo) && QFileInfo(alvo).size() == tamanho) return;
+    QFile::remove(alvo);
+    // The copy does not say why; a disk without room for the file is the likely reason.
+    const QStorageInfo disco(QFileInfo(alvo).absolutePath());
+    throw DaoError::make(disco.isValid() && disco.bytesAvailable() < tamanho ? errDiskFull : errCannotOpenFile, alvo);
 }
 
 // The file as it lies on disk, copied while the engine keeps every writer out and the log holds
@@ -158,16 +113,66 @@ bool copiaDoArquivo(Database &db, const QString &alvo)
     if (!db.impl().checkpoint(false)) return false;
     Transacao escrita(db);   // BEGIN IMMEDIATE: no save anywhere until it ends
     if (QFileInfo(db.path() + QStringLiteral("-wal")).size() > 0) return false;
-    const qint64 tamanho = QFileInfo(db.path()).size();
-    if (!QFile::copy(db.path(), alvo) || QFileInfo(alvo).size() != tamanho) {
-        QFile::remove(alvo);
-        // The copy does not say why; a disk without room for the file is the likely reason.
-        const QStorageInfo disco(QFileInfo(alvo).absolutePath());
-        throw DaoError::make(disco.isValid() && disco.bytesAvailable() < tamanho ? errDiskFull : errCannotOpenFile,
-                             alvo);
-    }
+    copiaBytes(db.path(), alvo);
     escrita.commit();   // nothing was written: no sync
     return true;
+}
+
+// The same on a connection of its own, `c`, on the file `arquivo`.
+bool copiaDoArquivo(sqlite3 *c, const QString &arquivo, const QString &alvo)
+{
+    sqlite3_busy_timeout(c, 0);   // a checkpoint that would wait for a reader is left to the backup
+    const bool vazio = sqlite3_wal_checkpoint_v2(c, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(c, kBusyTimeoutMs);
+    if (!vazio || sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    struct Termina {
+        sqlite3 *c;
+        ~Termina() { sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr); }   // nothing was written
+    } termina{c};
+    if (QFileInfo(arquivo + QStringLiteral("-wal")).size() > 0) return false;
+    copiaBytes(arquivo, alvo);
+    return true;
+}
+
+// The engine's online backup of the database open on `origem` (the file `arquivo`) into the new file
+// `alvo`, encrypted with `senha`: every page in one step, under one read lock.
+void copiaPorPaginas(sqlite3 *origem, const QString &arquivo, const QString &alvo, const QString &senha)
+{
+    Fecha copia;
+    copia.apagar = alvo;
+    if (!abre(copia, alvo, senha, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).db)
+        throw DaoError::make(errCannotOpenFile, alvo);
+    // A scratch file until it is zipped: no journal and no syncs, which would only slow the copy.
+    sqlite3_exec(copia.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+
+    sqlite3_backup *b = sqlite3_backup_init(copia.db, "main", origem, "main");
+    if (!b) SqlValue::raise(copia.db, sqlite3_errcode(copia.db), alvo);
+    QElapsedTimer relogio;
+    relogio.start();
+    int rc;
+    while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (relogio.elapsed() > kEsperaMaximaMs) break;
+        sqlite3_sleep(50);
+    }
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        const int primario = rc & 0xff;
+        if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) throw DaoError::make(errFileInUse, arquivo);
+        // What keeps the copy from being written is told as the disk gives it: full, protected.
+        SqlValue::raise(copia.db, rc, alvo);
+    }
+    if (sqlite3_close(copia.db) != SQLITE_OK) throw DaoError::make(errCannotOpenFile, alvo);
+    copia.db = nullptr;
+    copia.apagar.clear();
+}
+
+// Where a copy is to be made: its full path, when nothing is there yet and its folder is.
+QString destinoDaCopia(const QString &destino)
+{
+    const QString alvo = QFileInfo(destino).absoluteFilePath();
+    if (QFileInfo::exists(alvo) || !QFileInfo(alvo).absoluteDir().exists())
+        throw DaoError::make(errCannotOpenFile, alvo);
+    return alvo;
 }
 
 } // namespace
@@ -187,46 +192,37 @@ QStringList verificaIntegridade(const QString &arquivo, const QString &senha)
 QStringList verificaIntegridade(const QString &arquivo, const QString &senha, const std::function<void(int)> &progresso)
 {
     Fecha c;
-    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY, vfsContado()))
-        throw DaoError::make(errCannotOpenFile, arquivo);
-    // The check reads the whole file, some of it many times over: the program's cache, not the
-    // engine's small default, saves a third of its time.
-    sqlite3_exec(c.db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-    // Its first page opens with the key, or the file is no database of this password; a fault past
-    // it is damage, as the check would find.
-    int rc = primeiraLeitura(c.db);
-    if (rc == SQLITE_NOTADB) throw DaoError::make(errNotADatabase, arquivo);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(c.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (erroDoDisco(rc)) SqlValue::raise(c.db, rc, arquivo);
-    if (rc != SQLITE_OK) return {QString::fromUtf8(sqlite3_errmsg(c.db))};
+    QString dano;
+    abreParaConferir(c, arquivo, senha, &dano, camadaQueConta());
+    if (!dano.isEmpty()) return {dano};
+    return verificaEmParalelo(c.db, arquivo, senha, progresso);
+}
 
-    Andamento a;
-    a.paginas = qMax<double>(1, double(QFileInfo(arquivo).size() / Database::pageSize));
-    a.progresso = &progresso;
-    andamento = &a;
-    struct Solta {
-        ~Solta() { andamento = nullptr; }
-    } solta;
-    sqlite3_progress_handler(
-        c.db, kPassosPorAviso,
-        [](void *p) {
-            auto *a = static_cast<Andamento *>(p);
-            a->passos += kPassosPorAviso;
-            a->conta();
-            return 0;
-        },
-        &a);
-    return problemas(c.db);
+qint64 cortaAlemDasPaginas(const QString &arquivo, const QString &senha)
+{
+    qint64 paginas = 0;
+    {
+        Fecha c;
+        QString dano;
+        abreParaConferir(c, arquivo, senha, &dano);
+        if (!dano.isEmpty()) return 0;   // the check tells what is wrong with it
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(c.db, "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            paginas = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    const qint64 tamanho = paginas * Database::pageSize, antes = QFileInfo(arquivo).size();
+    if (paginas <= 0 || antes <= tamanho) return 0;
+    if (!QFile::resize(arquivo, tamanho)) throw DaoError::make(errCannotOpenFile, arquivo);
+    return antes - tamanho;
 }
 
 int paginaQueAbre(const QString &arquivo, const QString &senha)
 {
     for (int pagina : {512, 2048, 4096, 8192, 16384, 32768, 65536}) {
         Fecha c;
-        if (!abre(c, arquivo, senha, SQLITE_OPEN_READONLY)) continue;
-        const QByteArray tamanho = "PRAGMA cipher_page_size = " + QByteArray::number(pagina);
-        if (sqlite3_exec(c.db, tamanho.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-            primeiraLeitura(c.db) == SQLITE_OK)
+        if (abre(c, arquivo, senha, SQLITE_OPEN_READONLY, "PRAGMA cipher_page_size = " + QByteArray::number(pagina)).db)
             return pagina;
     }
     return 0;
@@ -268,7 +264,7 @@ EsquemaDoArquivo leEsquema(Database &db) { return leEsquema(db.impl().conn(), QS
 EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha)
 {
     Fecha c;
-    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY))
+    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY).db)
         throw DaoError::make(errCannotOpenFile, arquivo);
     return leEsquema(c.db, arquivo);
 }
@@ -285,42 +281,17 @@ void copiaOnline(Database &db, const QString &destino, const QString &senha)
     // The engine refuses to copy from a connection in the middle of its own writes.
     if (db.transactionLevel() > 0)
         throw DaoError::make(errFileInUse, db.path());
-    const QString alvo = QFileInfo(destino).absoluteFilePath();
-    if (QFileInfo::exists(alvo) || !QFileInfo(alvo).absoluteDir().exists())
-        throw DaoError::make(errCannotOpenFile, alvo);
-    if (copiaDoArquivo(db, alvo)) return;
+    const QString alvo = destinoDaCopia(destino);
+    if (!copiaDoArquivo(db, alvo)) copiaPorPaginas(db.handle(), db.path(), alvo, senha);
+}
 
-    Fecha copia;
-    copia.apagar = alvo;
-    if (!abre(copia, alvo, senha, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
-        throw DaoError::make(errCannotOpenFile, alvo);
-    // A scratch file until it is zipped: no journal and no syncs, which would only slow the copy.
-    sqlite3_exec(copia.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-
-    sqlite3_backup *b = sqlite3_backup_init(copia.db, "main", db.handle(), "main");
-    if (!b)
-        SqlValue::raise(copia.db, sqlite3_errcode(copia.db), alvo);
-    QElapsedTimer relogio;
-    relogio.start();
-    int rc;
-    // Every page in one step: the read lock is held from the first page to the last.
-    while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        if (relogio.elapsed() > kEsperaMaximaMs)
-            break;
-        sqlite3_sleep(50);
-    }
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) {
-        const int primario = rc & 0xff;
-        if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
-            throw DaoError::make(errFileInUse, db.path());
-        // What keeps the copy from being written is told as the disk gives it: full, protected.
-        SqlValue::raise(copia.db, rc, alvo);
-    }
-    if (sqlite3_close(copia.db) != SQLITE_OK)
-        throw DaoError::make(errCannotOpenFile, alvo);
-    copia.db = nullptr;
-    copia.apagar.clear();
+void copiaOnline(const QString &arquivo, const QString &destino, const QString &senha)
+{
+    const QString alvo = destinoDaCopia(destino);
+    Fecha c;
+    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READWRITE).db)
+        throw DaoError::make(errCannotOpenFile, arquivo);
+    if (!copiaDoArquivo(c.db, arquivo, alvo)) copiaPorPaginas(c.db, arquivo, alvo, senha);
 }
 
 } // namespace dao

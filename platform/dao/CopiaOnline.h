@@ -23,6 +23,9 @@ namespace dao {
 // locked for long, 3026 when the disk of `destino` is full, 3051 (or the disk's error) when
 // `destino` cannot be written, 91 when `db` is closed.
 void copiaOnline(Database &db, const QString &destino, const QString &senha);
+// The same copy of the database file `arquivo`, made on a connection of its own (it may run on another
+// thread while the program's connection stays open on the file): opened with `senha`, its key.
+void copiaOnline(const QString &arquivo, const QString &destino, const QString &senha);
 
 // PRAGMA integrity_check on the database open on `db`: the problems found, empty when it is whole.
 // A file too damaged to be read at all gives the engine's error as its one problem.
@@ -32,13 +35,21 @@ QStringList verificaIntegridade(Database &db);
 // that it may run on another thread; a file that does not open gives that as its one problem.
 QStringList verificaIntegridade(const QString &arquivo, const QString &senha);
 
-// The same full check, for a file about to take the school's place: with the program's cache, on a
-// connection of its own (it may run on another thread), telling `progresso`, on the thread that runs
-// it, how far it has come in whole percents (0 to 99; the return is the end). A file that does not
-// open with `senha` raises DaoError: 3343 when the engine finds no database there with that key
-// (another password, another page size, or no database at all), 3051 when it cannot be read.
+// The same full check, for a file about to take the school's place, on connections of its own (it
+// may run on another thread), several at once: one reads every page and checks the structure of
+// every table and index (PRAGMA quick_check) while the others look every row up in each index of its
+// table, as the engine's full check does. Tells `progresso`, on the thread that calls it, how far it
+// has come in whole percents (1 to 99, the return being the end). A file that does not open with
+// `senha` raises DaoError: 3343 when the engine finds no database there with that key (another
+// password, another page size, or no database at all), 3051 when it cannot be read.
 QStringList verificaIntegridade(const QString &arquivo, const QString &senha,
                                 const std::function<void(int)> &progresso);
+
+// Cuts the database file `arquivo` (nobody has it open) to the pages its first page says it has, as
+// the engine reads it with `senha`: what lies past them is no part of the database, and would be
+// copied by every backup of it. Gives the bytes cut (0 when none, or when it does not open: the check
+// tells why). Raises DaoError as verificaIntegridade does, and 3051 when the file cannot be cut.
+qint64 cortaAlemDasPaginas(const QString &arquivo, const QString &senha);
 
 // The page size, other than the program's, with which the file `arquivo` opens with `senha` (a
 // database another program wrote with the same password); 0 when none does.

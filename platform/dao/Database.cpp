@@ -1,6 +1,5 @@
 #include "Database.h"
 
-#include "Collation.h"
 #include "Connection.h"
 #include "DatabaseImpl.h"
 #include "LogRecord.h"
@@ -420,11 +419,10 @@ bool Database::isPlainDatabase(const QString &path)
 {
     if (!hasPlainHeader(path))
         return false;
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && runSql(db, "SELECT count(*) FROM sqlite_master") == SQLITE_OK;
+    // The connection reads the file's table list as it opens: no key, so only a plain file passes.
+    sqlite3 *db = openConnection(path, {}, SQLITE_OPEN_READONLY).db;
     sqlite3_close_v2(db);
-    return ok;
+    return db != nullptr;
 }
 
 bool Database::encryptPlainFile(const QString &path, const QString &password)
@@ -452,13 +450,14 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
     if (::stat(QFile::encodeName(absolute).constData(), &original) == 0)
         ::chmod(QFile::encodeName(temp).constData(), original.st_mode & 07777);
 
-    sqlite3 *db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(absolute).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    const QByteArray old = oldKey.toUtf8();
-    ok = ok && (old.isEmpty() || sqlite3_key(db, old.constData(), int(old.size())) == SQLITE_OK);
-    if (ok) {
-        PtBrCollation::registerOn(db);   // the copied tables and indexes are collated PTBR
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Opened as every connection, with the program's text order: the copied indexes are collated PTBR.
+    sqlite3 *db = openConnection(absolute, oldKey.toUtf8(), SQLITE_OPEN_READWRITE).db;
+    if (!db) {
+        QFile::remove(temp);
+        return false;
+    }
+    bool ok = true;
+    {
         sqlite3_stmt *st = nullptr;
         ok = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS cifrado KEY ?2", -1, &st, nullptr) == SQLITE_OK;
         if (ok) {
@@ -631,18 +630,14 @@ void Database::createTable(const QString &table, const QList<FieldDef> &fields, 
     if (fields.isEmpty())
         throw DaoError::make(errGeneric, QStringLiteral("a tabela '%1' não tem campos").arg(table));
     QSet<QString> seen;
-    QByteArray sql = "CREATE TABLE " + SqlValue::quote(table) + " (";
-    for (int i = 0; i < fields.size(); ++i) {
-        const QString folded = TableSchema::fold(fields[i].name);
-        if (seen.contains(folded))
-            throw DaoError::make(errFieldExists, fields[i].name, table);
+    for (const FieldDef &f : fields) {
+        const QString folded = TableSchema::fold(f.name);
+        if (seen.contains(folded)) throw DaoError::make(errFieldExists, f.name, table);
         seen.insert(folded);
-        sql += (i ? ", " : "") + SqlValue::quote(fields[i].name) + ' ' + SqlValue::declaration(fields[i]);
     }
-    sql += ')';
     {
         SchemaChange change(d);
-        d.exec(sql);
+        d.exec(tableStatement(table, fields).toUtf8());
         change.commit();
     }
     try {
@@ -653,6 +648,14 @@ void Database::createTable(const QString &table, const QList<FieldDef> &fields, 
         try { dropTable(table); } catch (...) {}
         throw;
     }
+}
+
+QString Database::tableStatement(const QString &table, const QList<FieldDef> &fields)
+{
+    QByteArray sql = "CREATE TABLE " + SqlValue::quote(table) + " (";
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        sql += (i ? ", " : "") + SqlValue::quote(fields[i].name) + ' ' + SqlValue::declaration(fields[i]);
+    return QString::fromUtf8(sql + ')');
 }
 
 void Database::dropTable(const QString &table)
@@ -686,6 +689,98 @@ void Database::addField(const QString &table, const FieldDef &field)
     change.commit();
 }
 
+void Database::widenField(const QString &table, const FieldDef &field)
+{
+    Impl &d = *d_;
+    const auto s = d.schema(table);
+    const int c = s->column(field.name);
+    if (c < 0) throw DaoError::make(errItemNotFound, field.name);
+    const FieldDef antes = s->columns[size_t(c)];
+    auto recusa = [&](const QString &porque) {
+        return DaoError(
+            errGeneric,
+            QStringLiteral("O campo '%1' da tabela '%2' não pode ser alargado: %3").arg(antes.name, s->name, porque));
+    };
+    if (antes.type != dbText || field.type != dbText || field.size < antes.size)
+        throw recusa(QStringLiteral("só um texto ganha tamanho"));
+    if (field.size == antes.size) return;
+
+    // The engine keeps a text the same whatever size its column declares: only the declaration in
+    // the table's stored definition changes, the way the engine's own documentation gives for a
+    // change that touches nothing stored. Copying the table instead would rewrite every row and
+    // index of a table that may hold a million.
+    const QByteArray declarado = s->quotedColumns[size_t(c)] + " VARCHAR(";
+    const QByteArray de = declarado + QByteArray::number(antes.size) + ')';
+    const QByteArray para = declarado + QByteArray::number(field.size) + ')';
+    SchemaChange change(d);
+    QByteArray definicao;
+    {
+        sqlite3_stmt *st = nullptr;
+        const int rc = sqlite3_prepare_v2(d.conn(), "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1",
+                                          -1, &st, nullptr);
+        if (rc != SQLITE_OK) SqlValue::raise(d.db, rc);
+        const QByteArray nome = s->name.toUtf8();
+        sqlite3_bind_text(st, 1, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
+        const int passo = sqlite3_step(st);
+        if (passo == SQLITE_ROW)
+            definicao =
+                QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+        sqlite3_finalize(st);
+        if (passo != SQLITE_ROW && passo != SQLITE_DONE) SqlValue::raise(d.db, passo);
+    }
+    // Exactly once, as a whole declaration (after the opening parenthesis, a comma or a blank): a
+    // definition made some other way is left alone.
+    qsizetype onde = -1;
+    int vezes = 0;
+    for (qsizetype i = definicao.indexOf(de); i >= 0; i = definicao.indexOf(de, i + 1))
+        if (i > 0 && (definicao[i - 1] == '(' || definicao[i - 1] == ',' || definicao[i - 1] == ' ')) {
+            onde = i;
+            ++vezes;
+        }
+    if (vezes != 1) throw recusa(QStringLiteral("a definição da tabela não o declara como o programa"));
+    definicao.replace(onde, de.size(), para);
+
+    const int versao = [&] {
+        sqlite3_stmt *st = nullptr;
+        int v = -1;
+        if (sqlite3_prepare_v2(d.db, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }();
+    if (versao < 0) SqlValue::raise(d.db, sqlite3_errcode(d.db));
+    d.exec("PRAGMA writable_schema = ON");
+    try {
+        sqlite3_stmt *st = nullptr;
+        const int rc = sqlite3_prepare_v2(d.db, "UPDATE sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2",
+                                          -1, &st, nullptr);
+        if (rc != SQLITE_OK) SqlValue::raise(d.db, rc);
+        const QByteArray nome = s->name.toUtf8();
+        sqlite3_bind_text(st, 1, definicao.constData(), int(definicao.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
+        try {
+            d.step(st);
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+        sqlite3_finalize(st);
+        // The new version makes other connections read the definitions again; this one keeps what
+        // it parsed until a rollback tells it that a definition changed, which an empty savepoint
+        // rolled back gives without undoing anything.
+        d.exec("PRAGMA schema_version = " + QByteArray::number(versao + 1));
+        d.exec("SAVEPOINT kvd_rele_definicoes");
+        d.exec("ROLLBACK TO kvd_rele_definicoes");
+        d.exec("RELEASE kvd_rele_definicoes");
+    } catch (...) {
+        runSql(d.db, "PRAGMA writable_schema = OFF");
+        throw;
+    }
+    d.exec("PRAGMA writable_schema = OFF");
+    change.commit();
+}
+
 void Database::dropField(const QString &table, const QString &field)
 {
     Impl &d = *d_;
@@ -698,16 +793,18 @@ void Database::dropField(const QString &table, const QString &field)
 
     // The engine cannot drop a column: build the table again without it, keeping every row (and its
     // rowid, which is the table's order), the other columns' types and the indexes on other fields.
-    QByteArray defs, names;
+    QList<FieldDef> kept;
+    QByteArray names;
     for (size_t i = 0; i < s->columns.size(); ++i) {
         if (int(i) == gone)
             continue;
-        defs += (defs.isEmpty() ? "" : ", ") + s->quotedColumns[i] + ' ' + SqlValue::declaration(s->columns[i]);
+        kept.append(s->columns[i]);
         names += (names.isEmpty() ? "" : ", ") + s->quotedColumns[i];
     }
-    const QByteArray temp = SqlValue::quote(s->name + QStringLiteral("_kvd_reconstrucao"));
+    const QString rebuilt = s->name + QStringLiteral("_kvd_reconstrucao");
+    const QByteArray temp = SqlValue::quote(rebuilt);
     SchemaChange change(d);
-    d.exec("CREATE TABLE " + temp + " (" + defs + ")");
+    d.exec(tableStatement(rebuilt, kept).toUtf8());
     d.exec("INSERT INTO " + temp + " (rowid, " + names + ") SELECT rowid, " + names + " FROM " + s->quoted);
     d.exec("DROP TABLE " + s->quoted);
     d.exec("ALTER TABLE " + temp + " RENAME TO " + s->quoted);

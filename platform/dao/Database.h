@@ -198,6 +198,14 @@ public:
     bool fieldExists(const QString &table, const QString &field) const;
     void addField(const QString &table, const FieldDef &field);   // 3380 when it exists
     void dropField(const QString &table, const QString &field);   // rebuilds the table, keeps rows and other indexes
+    // The statement the file keeps for a table of `fields` that these made (created, a field added
+    // or dropped since): each field with its declared type and the program's text order, nothing else.
+    static QString tableStatement(const QString &table, const QList<FieldDef> &fields);
+    // Gives a text field a larger size, in place: its position, every row and every index stay as
+    // they are. 3265 when the field is missing; refused when it is not a text, `field` is no text of
+    // at least its size, or the table's stored definition does not declare it, once, as this layer does
+    // (3146).
+    void widenField(const QString &table, const FieldDef &field);
     void createIndex(const QString &table, const IndexDef &index);
     void dropIndex(const QString &table, const QString &index);
     QList<IndexDef> indexes(const QString &table) const;

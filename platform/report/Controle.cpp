@@ -171,11 +171,12 @@ void Controle::executa()
     auto motor = std::make_shared<Motor>(modelo, selecao, itens, achaFigura(),
                                          empresaFixa() ? empresaFixa()() : QHash<QString, Variant>());
     const QDate hoje = ui::Relogio::hoje();
+    // The printout's name: the preview's, the job's in the printer's queue, the PDF's.
+    const QString titulo = titulo_.isEmpty() && janela_ ? janela_->windowTitle() : titulo_;
 
     switch (destino_) {
     case Tela: {
         fechaVisualizacao();
-        const QString titulo = titulo_.isEmpty() && janela_ ? janela_->windowTitle() : titulo_;
         auto *v = new Visualizacao(motor, modelo, titulo, hoje, janela_);
         if (janela_) {
             if (!janela_->layout()) {
@@ -194,6 +195,7 @@ void Controle::executa()
         ui::Printer &padrao = ui::Printer::padrao();
         if (auto *q = dynamic_cast<ui::QPrinterBackend *>(&padrao.destino()))
             Visualizacao::aplicaPagina(q->printer(), modelo);
+        padrao.destino().defineTitulo(titulo);
         // A printer of its own on the program's backend, so the run leaves the program's scale and font alone.
         ui::Printer p(std::shared_ptr<ui::PrinterBackend>(&padrao.destino(), [](ui::PrinterBackend *) {}));
         motor->desenha(dao::Database::instance(), p, hoje);
@@ -201,7 +203,7 @@ void Controle::executa()
     }
     case ArquivoPdf: {
         auto pdf = ui::QPrinterBackend::pdf(arquivoPdf_);
-        pdf->printer().setDocName(titulo_);
+        pdf->defineTitulo(titulo);
         Visualizacao::aplicaPagina(pdf->printer(), modelo);
         ui::Printer p(pdf);
         motor->desenha(dao::Database::instance(), p, hoje);

@@ -3,6 +3,7 @@
 #include "ErroRelatorio.h"
 
 #include "platform/dao/Collation.h"
+#include "platform/ui/TextoLimpo.h"
 
 #include <QRegularExpression>
 #include <QtNumeric>
@@ -90,8 +91,9 @@ public:
                 }
                 s += t_[i_++];
             }
+            // A formula's text is a template's own text, drawn as it is: cleaned as a typed one.
             k.tipo = Token::Texto;
-            k.valor = s;
+            k.valor = ui::semControles(s);
             return k;
         }
         if (ch.isDigit()) {

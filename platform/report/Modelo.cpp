@@ -3,6 +3,7 @@
 #include "ErroRelatorio.h"
 
 #include "platform/ui/Arquivos.h"
+#include "platform/ui/TextoLimpo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,15 +25,74 @@ constexpr double espessuraMaxima = 10;                 // mm
 constexpr double fonteMaxima = 200;                    // points
 constexpr int casasMaximas = 15;                       // the digits a double holds
 constexpr int colunasMaximas = 20;
+// Each element is drawn for every row of its band, each link, group and sort field is a term of
+// the report's query (the database takes at most 64 tables and 2,000 sort terms), and a text is
+// measured again at each size tried: bounds that keep a run in proportion to its rows.
+constexpr qsizetype elementosMaximos = 500;
+constexpr qsizetype ligacoesMaximas = 20;
+constexpr qsizetype gruposMaximos = 20;
+constexpr qsizetype ordemMaxima = 20;
+constexpr qsizetype formulasMaximas = 100;
+constexpr qsizetype textoMaximo = 4000;   // characters, as a formula's
 
 struct Leitura {
     QString arquivo;
     const Modelo::VerificaNome &verifica;
 
+    // What is wrong, with what was read as it was read: a name cut short at a NUL where the
+    // message is shown would name something else, a field that exists, say.
     [[noreturn]] void falha(const QString &oque) const
     {
-        throw ErroRelatorio(errModeloInvalido,
-                            QStringLiteral("Modelo inválido (") + QFileInfo(arquivo).fileName() + QStringLiteral("): ") + oque);
+        throw ErroRelatorio(errModeloInvalido, visivel(QStringLiteral("Modelo inválido (") +
+                                                       QFileInfo(arquivo).fileName() + QStringLiteral("): ") + oque));
+    }
+
+    // `s` with each character that shows nothing (a control, a format character, half of a pair)
+    // written as its code, \uXXXX for each of its UTF-16 units, as JSON writes it.
+    static QString visivel(const QString &s)
+    {
+        QString r;
+        r.reserve(s.size());
+        for (qsizetype i = 0, n = 1; i < s.size(); i += n) {
+            const QChar c = s.at(i);
+            const bool par = c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate();
+            n = par ? 2 : 1;
+            const char32_t u = par ? QChar::surrogateToUcs4(c, s.at(i + 1)) : c.unicode();
+            if ((!par && c.isSurrogate()) || ui::ehControle(u) || ui::ehInvisivel(u))
+                for (qsizetype k = i; k < i + n; ++k)
+                    r += QStringLiteral("\\u") +
+                         QString::number(s.at(k).unicode(), 16).toUpper().rightJustified(4, u'0');
+            else
+                r += QStringView(s).mid(i, n);
+        }
+        return r;
+    }
+
+    // `n` items of `chave` when it may hold at most `maximo`: refused past that.
+    void contaItens(const char *chave, qsizetype n, qsizetype maximo) const
+    {
+        if (n > maximo)
+            falha(QStringLiteral("\"%1\" com itens demais (mais de %2): %3")
+                      .arg(QLatin1String(chave))
+                      .arg(maximo)
+                      .arg(n));
+    }
+
+    // A list of at most `maximo` items.
+    QJsonArray lista(const QJsonObject &o, const char *chave, qsizetype maximo) const
+    {
+        const QJsonArray a = o.value(QLatin1String(chave)).toArray();
+        contaItens(chave, a.size(), maximo);
+        return a;
+    }
+
+    // A text the template draws: cleaned as a typed text is, and within the bound.
+    QString texto(const QJsonObject &o) const
+    {
+        const QString t = o.value(QLatin1String("texto")).toString();
+        if (t.size() > textoMaximo)
+            falha(QStringLiteral("\"texto\" longo demais (mais de %1 caracteres): %2").arg(textoMaximo).arg(t.size()));
+        return ui::semControles(t);
     }
 
     // The number `v` (named `nome` in the message) within [minimo, maximo]; `padrao` when it is
@@ -100,7 +160,7 @@ struct Leitura {
         e.y = numero(o, "y", 0, -medidaMaxima, medidaMaxima);
         e.largura = numero(o, "largura", 0, -medidaMaxima, medidaMaxima);
         e.altura = numero(o, "altura", 0, -medidaMaxima, medidaMaxima);
-        e.texto = o.value(QLatin1String("texto")).toString();
+        e.texto = texto(o);
         e.formato = o.value(QLatin1String("formato")).toString();
         if (!QStringList{"", "numero", "moeda", "data", "mascara"}.contains(e.formato))
             falha(QStringLiteral("formato desconhecido: \"") + e.formato + QLatin1Char('"'));
@@ -206,10 +266,14 @@ Modelo Modelo::carrega(const QString &arquivo, const VerificaNome &verifica)
     Leitura l{arquivo, verifica};
     // A device or a pipe in the template's place would never end a read.
     if (!ui::arquivoComum(arquivo)) l.falha(QStringLiteral("não é um arquivo comum"));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        l.falha(QStringLiteral("não foi possível ler o arquivo"));
-    const QByteArray texto = f.read(tamanhoMaximoArquivo + 1);
+    QFile f;
+    if (!ui::abreArquivoComum(arquivo, f)) l.falha(QStringLiteral("não foi possível ler o arquivo"));
+    return le(f.read(tamanhoMaximoArquivo + 1), arquivo, verifica);
+}
+
+Modelo Modelo::le(const QByteArray &texto, const QString &arquivo, const VerificaNome &verifica)
+{
+    Leitura l{arquivo, verifica};
     if (texto.size() > tamanhoMaximoArquivo)
         l.falha(QStringLiteral("arquivo grande demais (mais de %1 KB)").arg(tamanhoMaximoArquivo / 1024));
     QJsonParseError erro;
@@ -242,7 +306,26 @@ Modelo Modelo::carrega(const QString &arquivo, const VerificaNome &verifica)
     m.tabela = o.value(QLatin1String("tabela")).toString();
     if (m.tabela.isEmpty() || !verifica(m.tabela, {}))
         l.falha(QStringLiteral("tabela desconhecida: \"") + m.tabela + QLatin1Char('"'));
-    for (const QJsonValue &v : o.value(QLatin1String("ligacoes")).toArray()) {
+    const QJsonArray ligacoes = l.lista(o, "ligacoes", ligacoesMaximas), ordem = l.lista(o, "ordem", ordemMaxima),
+                     grupos = l.lista(o, "grupos", gruposMaximos);
+    const QJsonObject bandas = o.value(QLatin1String("bandas")).toObject();
+    const QJsonObject formulas = o.value(QLatin1String("formulas")).toObject();
+    l.contaItens("formulas", formulas.size(), formulasMaximas);
+    // Every band's elements together, before any is read.
+    qsizetype elementos = 0;
+    const auto conta = [&elementos](const QJsonValue &banda) {
+        elementos += banda.toObject().value(QLatin1String("elementos")).toArray().size();
+    };
+    for (const char *b : {"cabecalhoRelatorio", "cabecalhoPagina", "detalhe", "rodapePagina", "rodapeRelatorio"})
+        conta(bandas.value(QLatin1String(b)));
+    for (const QJsonValue &g : grupos) {
+        conta(g.toObject().value(QLatin1String("cabecalho")));
+        conta(g.toObject().value(QLatin1String("rodape")));
+    }
+    if (elementos > elementosMaximos)
+        l.falha(QStringLiteral("elementos demais (mais de %1): %2").arg(elementosMaximos).arg(elementos));
+
+    for (const QJsonValue &v : ligacoes) {
         const QJsonObject lo = v.toObject();
         Ligacao lg{lo.value(QLatin1String("tabela")).toString(), lo.value(QLatin1String("campo")).toString(),
                    l.campo(lo.value(QLatin1String("com")))};
@@ -250,20 +333,17 @@ Modelo Modelo::carrega(const QString &arquivo, const VerificaNome &verifica)
             l.falha(QStringLiteral("ligação desconhecida: ") + lg.tabela + QLatin1Char('.') + lg.campo);
         m.ligacoes << lg;
     }
-    for (const QJsonValue &v : o.value(QLatin1String("ordem")).toArray())
-        m.ordem << l.campo(v);
-    for (const QJsonValue &v : o.value(QLatin1String("grupos")).toArray()) {
+    for (const QJsonValue &v : ordem) m.ordem << l.campo(v);
+    for (const QJsonValue &v : grupos) {
         const QJsonObject go = v.toObject();
         m.grupos << Grupo{l.campo(go.value(QLatin1String("campo"))), l.banda(go.value(QLatin1String("cabecalho"))),
                           l.banda(go.value(QLatin1String("rodape")))};
     }
-    const QJsonObject bandas = o.value(QLatin1String("bandas")).toObject();
     m.cabecalhoRelatorio = l.banda(bandas.value(QLatin1String("cabecalhoRelatorio")));
     m.cabecalhoPagina = l.banda(bandas.value(QLatin1String("cabecalhoPagina")));
     m.detalhe = l.banda(bandas.value(QLatin1String("detalhe")));
     m.rodapePagina = l.banda(bandas.value(QLatin1String("rodapePagina")));
     m.rodapeRelatorio = l.banda(bandas.value(QLatin1String("rodapeRelatorio")));
-    const QJsonObject formulas = o.value(QLatin1String("formulas")).toObject();
     for (auto f = formulas.begin(); f != formulas.end(); ++f) {
         ItemFormula item;
         try {

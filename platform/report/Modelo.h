@@ -93,6 +93,8 @@ struct Modelo {
     // Reads the file. A file that is not a template of this format, or that names a table or field
     // `verifica` does not know, raises ErroRelatorio errModeloInvalido.
     static Modelo carrega(const QString &arquivo, const VerificaNome &verifica);
+    // The same for the file's contents, `texto`, read from `arquivo`.
+    static Modelo le(const QByteArray &texto, const QString &arquivo, const VerificaNome &verifica);
 };
 
 } // namespace report

@@ -80,13 +80,17 @@ struct Motor::Estado {
     QString ultimaFigura;
     QImage figura;
 
-    int indice(const NomeCampo &c) const
+    // The column of a field the template names, found once a run: a field is matched by its name
+    // without case, which cost more than drawing it when it was done again for every row.
+    QHash<const NomeCampo *, int> colunas;
+    int indice(const NomeCampo &c)
     {
+        if (const auto achada = colunas.constFind(&c); achada != colunas.constEnd()) return *achada;
         const QList<NomeCampo> &lista = ehEmpresa(c) ? m.colunasEmpresa_ : m.colunas_;
-        const qsizetype i = lista.indexOf(c);
-        if (i < 0)
-            return -1;
-        return int(ehEmpresa(c) ? m.colunas_.size() + i : i);
+        qsizetype i = lista.indexOf(c);
+        if (i >= 0 && ehEmpresa(c)) i += m.colunas_.size();
+        colunas.insert(&c, int(i));
+        return int(i);
     }
 
     void elemento(const Elemento &e, double x0, double y0, const std::vector<Variant> &linha, const Totais &t)

@@ -190,10 +190,7 @@ void Visualizacao::imprime()
 void Visualizacao::imprimeEm(ui::Printer &p)
 {
     // The printer's or the PDF's page is the template's.
-    if (auto *q = dynamic_cast<ui::QPrinterBackend *>(&p.destino())) {
-        aplicaPagina(q->printer(), modelo_);
-        q->printer().setDocName(titulo());
-    }
+    if (auto *q = dynamic_cast<ui::QPrinterBackend *>(&p.destino())) aplicaPagina(q->printer(), modelo_);
     // Opened before the run, which would tell any printer error as a missing printer.
     p.AbrePagina();
     try {
@@ -212,6 +209,7 @@ void Visualizacao::salvaPdf(const QString &arquivo)
     pdf.setOutputFileName(arquivo);
     pdf.setDocName(titulo_->text());
     aplicaPagina(pdf, modelo_);
+    ui::preparaArquivoPdf(arquivo);
     try {
         desenhaNaImpressora(pdf);
     } catch (const ErroRelatorio &e) {

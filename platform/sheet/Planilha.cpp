@@ -457,8 +457,8 @@ Livro leGlobais(const QByteArray &s)
 Planilha Planilha::abre(const QString &caminho, const QString &folha, int colunas)
 {
     // A pipe or a device in the workbook's place would never end the open or the read.
-    QFile f(caminho);
-    if (!ui::arquivoComum(caminho) || !f.open(QIODevice::ReadOnly)) throw ErroPlanilha(ErroPlanilha::NaoAbre, caminho);
+    QFile f;
+    if (!ui::abreArquivoComum(caminho, f)) throw ErroPlanilha(ErroPlanilha::NaoAbre, caminho);
     const QByteArray arquivo = f.readAll();
     f.close();
     Planilha r;

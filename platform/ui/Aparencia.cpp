@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -84,27 +85,54 @@ protected:
     }
 };
 
-// A text the program puts into a box shows from its start, as the windows always showed it: Qt
-// leaves the caret at its end, and a text longer than the box showed only its end. What the user
-// types or pastes (Qt marks the box modified) keeps its caret, and so does a box with the focus: it
-// is being typed into, or has just selected its whole text.
-void mostraDoInicio(QLineEdit *caixa)
+// The box the keyboard is in, or comes back to with its window: the one its window's focus stands
+// on (a drop-down's box through its list).
+bool temOTeclado(const QLineEdit *caixa)
 {
-    if (!caixa->isModified() && !caixa->hasFocus() && caixa->cursorPosition() != 0) caixa->setCursorPosition(0);
+    const QWidget *dono = caixa;
+    while (dono->focusProxy()) dono = dono->focusProxy();
+    return caixa->hasFocus() || dono == caixa->window()->focusWidget();
 }
 
-// Every one-line box (a drop-down list's too) shows a text it is given from its start. The boxes of
-// the date and number fields keep their own caret: it names the part the arrows change.
-void mostraDoInicioAoReceber(QWidget *w)
-{
-    auto *caixa = qobject_cast<QLineEdit *>(w);
-    if (!caixa || qobject_cast<QAbstractSpinBox *>(caixa->parentWidget())) return;
-    if (!caixa->property("kvd_do_inicio").toBool()) {
+// A text the program puts into a box shows from its start, as the windows always showed it: Qt
+// leaves the caret at its end, and a text longer than the box showed only its end; the same text
+// put back, or the user's own once saved and shown again, kept the end the typing left in view.
+// So does the box the user is in when the program fills it (a completion, a name looked up). What
+// the user types or pastes (Qt marks the box modified) keeps its caret while the user is in the
+// box. The boxes of the date and number fields keep their own caret: it names the part the arrows
+// change.
+class VigiaInicio : public QObject {
+public:
+    using QObject::QObject;
+
+    static void vigia(QWidget *w)
+    {
+        auto *caixa = qobject_cast<QLineEdit *>(w);
+        if (!caixa || qobject_cast<QAbstractSpinBox *>(caixa->parentWidget()) ||
+            caixa->property("kvd_do_inicio").toBool())
+            return;
         caixa->setProperty("kvd_do_inicio", true);
-        QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa] { mostraDoInicio(caixa); });
+        QObject::connect(caixa, &QLineEdit::textChanged, caixa, [caixa] {
+            if (!caixa->isModified()) mostraDoInicio(caixa);
+        });
+        static VigiaInicio vigia;
+        caixa->installEventFilter(&vigia);
+        if (!caixa->isModified() && !temOTeclado(caixa)) caixa->setCursorPosition(0);
     }
-    mostraDoInicio(caixa);
-}
+
+protected:
+    // A box the user has left, drawn with a text that is not the user's unsaved typing: from its
+    // start, however the caret came to stand elsewhere.
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            auto *caixa = static_cast<QLineEdit *>(o);
+            if (!caixa->isModified() && caixa->cursorPosition() != 0 && !temOTeclado(caixa))
+                caixa->setCursorPosition(0);
+        }
+        return false;
+    }
+};
 
 // A caption as shown (each "&" that marks an access key dropped, "&&" as one "&") and where its
 // access key falls in it (-1 without one).
@@ -132,7 +160,7 @@ public:
     void polish(QWidget *w) override
     {
         QProxyStyle::polish(w);
-        mostraDoInicioAoReceber(w);
+        VigiaInicio::vigia(w);
         if (eCaixa(w)) {
             static VigiaPaleta vigia;
             mostraDesabilitada(w);
@@ -189,6 +217,23 @@ public:
 } // namespace
 
 void mantemTinta(QWidget *caixa) { caixa->setProperty("kvd_tinta_fixa", true); }
+
+void mostraDoInicio(QLineEdit *caixa)
+{
+    // (what a mask shows is what the caret walks)
+    const int n = int(caixa->displayText().size());
+    if (n > 0 && caixa->selectionLength() == n)
+        caixa->setSelection(n, -n);
+    else
+        caixa->setCursorPosition(0);
+    // The view keeps the scroll a longer text gave it until a paint finds the caret out of it: drawn
+    // once now with the caret at the start, the box starts at the first letter, whatever moves the
+    // caret next within what shows (a completion puts it after the letters typed).
+    if (caixa->isVisible() && temOTeclado(caixa)) {
+        QImage folha(1, 1, QImage::Format_ARGB32_Premultiplied);
+        caixa->render(&folha, QPoint(), QRegion(0, 0, 1, 1));
+    }
+}
 
 void PreparaAparencia()
 {

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ui {
 
@@ -35,6 +37,32 @@ QString achaSemCaixa(const QString &pasta, const QString &nome)
 QString caminhoDentro(const QString &pasta, const QString &nome)
 {
     return nomeSimples(nome) ? QDir(pasta).filePath(nome) : QString();
+}
+
+bool abreArquivoComum(const QString &caminho, QFile &arquivo)
+{
+    arquivo.close();
+    if (caminho.isEmpty()) return false;
+    const QByteArray nome = QFile::encodeName(caminho);
+    // A device is never opened on purpose: opening some of them does something.
+    struct stat antes {};
+    if (::stat(nome.constData(), &antes) != 0 || !S_ISREG(antes.st_mode)) return false;
+    const int fd = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat aberto {};
+    if (::fstat(fd, &aberto) != 0 || !S_ISREG(aberto.st_mode) || aberto.st_dev != antes.st_dev ||
+        aberto.st_ino != antes.st_ino) {
+        ::close(fd);
+        return false;
+    }
+    // A regular file reads the same either way; its reads go back to the usual kind.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    arquivo.setFileName(caminho);
+    if (!arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 bool arquivoComum(const QString &caminho)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace ui {
 
 // True for a plain name of one file in one folder: not empty, not "." or "..", no "/" or "\",
@@ -17,9 +19,15 @@ QString achaSemCaixa(const QString &pasta, const QString &nome);
 // `pasta`/`nome` when `nome` is a plain name, else "": for files the program is about to write.
 QString caminhoDentro(const QString &pasta, const QString &nome);
 
-// True when `caminho` names a regular file (symbolic links followed): not a folder, a device, a
-// named pipe or a socket, where opening or reading may wait forever. Asked before any file chosen
-// by the user or named by the data is opened.
+// Opens `caminho` for reading into `arquivo` when it names a regular file (symbolic links
+// followed): never a folder, a device, a named pipe or a socket, where opening or reading may wait
+// forever. A file chosen by the user or named by the data is opened through this and nothing else:
+// the open itself does not wait (a pipe put in the file's place after the name was looked at opens
+// at once), and what was opened is looked at again before it is used, so that a name swapped
+// between the look and the open is never read. False, with `arquivo` closed, for anything else.
+bool abreArquivoComum(const QString &caminho, QFile &arquivo);
+// Whether `caminho` names a regular file now, by the same rule, opening nothing: for what the user
+// is told of a name before anything is done with it. The file is then opened through the above.
 bool arquivoComum(const QString &caminho);
 // What the user is told of a chosen name that is there but is no regular file.
 QString mensagemNaoEArquivoComum(const QString &caminho);

@@ -66,18 +66,38 @@ void estreitaParaCaber(QWidget *w, const QStringList &textos)
 
 QStringList quebraEmLinhas(const QString &texto, double largura, const std::function<double(const QString &)> &mede)
 {
+    // A line's width grows by each word: measuring the whole line again for every word made a long
+    // text cost the square of its length. What a word adds is measured with the word before it,
+    // so that a kerning across the blank ("A" after a blank, say) counts as in the line drawn
+    // whole: each word is measured twice, alone and after its neighbour.
     QStringList linhas;
-    QString atual;
-    for (const QString &palavra : texto.split(u' ')) {
-        const QString tentativa = atual.isEmpty() ? palavra : atual + u' ' + palavra;
-        if (!atual.isEmpty() && mede(tentativa) > largura) {
-            linhas << atual;
-            atual = palavra;
+    const QStringView t(texto);
+    qsizetype inicio = 0, fim = 0;   // the current line in `texto`; blanks that begin it are left out
+    double ocupa = 0;                // its width
+    QString anterior;                // its last word, and that word's width
+    double larguraAnterior = 0;
+    for (qsizetype de = 0; de <= t.size();) {
+        qsizetype ate = t.indexOf(u' ', de);
+        if (ate < 0) ate = t.size();
+        const QString palavra = t.mid(de, ate - de).toString();
+        const double sozinha = mede(palavra);
+        if (fim == inicio) {
+            inicio = de;
+            ocupa = sozinha;
+        } else if (const double acrescimo = mede(anterior + u' ' + palavra) - larguraAnterior;
+                   ocupa + acrescimo > largura) {
+            linhas << t.mid(inicio, fim - inicio).toString();
+            inicio = de;
+            ocupa = sozinha;
         } else {
-            atual = tentativa;
+            ocupa += acrescimo;
         }
+        fim = ate;
+        anterior = palavra;
+        larguraAnterior = sozinha;
+        de = ate + 1;
     }
-    linhas << atual;
+    linhas << t.mid(inicio, fim - inicio).toString();
     return linhas;
 }
 

@@ -1,16 +1,24 @@
 #include "CaixasReais.h"
 
+#include "Arquivos.h"
+#include "Configuracao.h"
 #include "Janelas.h"
 #include "MsgBox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -98,8 +106,28 @@ QString mostraEntrada(const CaixaVista &c, QWidget *janela)
     return d.textValue();
 }
 
+// Qt's file dialog keeps the folders it went through (the school's among them) in a settings file
+// of its own. It goes beside korvandile.conf, in the folder only this user reads, and is made
+// readable by its owner alone before the dialog first writes it: the dialog's rewrites keep the
+// file's mode.
+void guardaEstadoDoDialogoComAConfiguracao()
+{
+    const QString pasta = QFileInfo(Configuracao::arquivo()).absolutePath();
+    if (!criaPastaPrivada(pasta)) return;
+    QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, pasta);
+    const QString arquivo = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd >= 0)
+        ::close(fd);
+    else
+        tornaPrivado(arquivo);
+}
+
 void mostra(CaixaVista &c, QWidget *janela)
 {
+    if (c.tipo == CaixaVista::Arquivo || c.tipo == CaixaVista::Pasta || c.tipo == CaixaVista::Salvar)
+        guardaEstadoDoDialogoComAConfiguracao();
     switch (c.tipo) {
     case CaixaVista::Mensagem: c.resposta = mostraMensagem(c, janela); break;
     case CaixaVista::Entrada: c.respostaTexto = mostraEntrada(c, janela); break;

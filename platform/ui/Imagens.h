@@ -1,12 +1,16 @@
 // Pictures from outside the program (a person's photo, the school's logo, a picture a report draws)
 // are read by one rule, so that a small file never costs more than its pixels: the file is looked at
-// before a pixel is decoded (a regular file, a JPEG, PNG or BMP, whole, of a size memory takes), and
-// its pixels are decoded from it without its text and metadata (JPEG comments and EXIF, PNG text
-// chunks, compressed or not), which the decoder would otherwise inflate and keep beside them.
+// before a pixel is decoded (a regular file, a JPEG, PNG or BMP, whole, of a size memory and time
+// take, its data enough for the size it claims), and its pixels are decoded from it without its text
+// and metadata (JPEG comments and EXIF, PNG text chunks, compressed or not), which the decoder would
+// otherwise inflate and keep beside them. Only the way a camera held the picture is taken from its
+// metadata, so that what shows is upright. What is kept of a picture is always written anew from its
+// pixels: nothing the file carried besides them comes along.
 //
 //     const ui::ArquivoDeImagem a(caminho);
 //     if (a.estado() != ui::ArquivoDeImagem::Legivel) ...   // say why, keep what was there
-//     const QImage foto = a.le(QSize(1024, 1024));          // scaled down to fit, when larger
+//     const QImage foto = a.le();                           // upright, at most ladoMaximo a side
+//     const QByteArray guardada = a.comoGuardada("JPG");     // the same, opaque, as a new file
 #pragma once
 
 #include <QByteArray>
@@ -15,15 +19,37 @@
 #include <QPair>
 #include <QSize>
 #include <QString>
+#include <memory>
 
 class QIODevice;
 
 namespace ui {
 
-// What a picture decoded whole may take: 256 MB is a camera's 8000 x 8000 photo, and refuses a file
-// of a few bytes that claims a size nobody's memory holds.
+// What reading one picture may hold in memory, the decoder's own buffers included: 256 MB is a
+// camera's 8000 x 8000 photo, and refuses a file of a few bytes that claims a size nobody's memory
+// holds.
 constexpr int limiteDecodificacaoMb = 256;
 constexpr qint64 pixelsMaximos = qint64(limiteDecodificacaoMb) * 1024 * 1024 / 4;
+// A picture is kept and shown at most this many pixels a side: the photo shows at 116 x 140 pixels in
+// the registration window and about 3 x 2.8 cm on the card, the logo and a report's pictures a few
+// centimetres wide; 1024 pixels keep them sharp there even when printed at 600 dpi and more.
+constexpr int ladoMaximo = 1024;
+// The picture that takes longest to read is read on the window's thread within a second: the
+// bounds below keep it so, with some room for a busy machine.
+//
+// The bytes a picture file may hold, looked at before any is read: a phone's photo takes a few MB,
+// a camera's of pixelsMaximos some tens at its finest.
+constexpr qint64 bytesMaximos = qint64(24) * 1024 * 1024;
+// What decoding a picture may work through besides its file's bytes: the bytes a PNG's rows inflate
+// to, and for a JPEG in several scans (a progressive one) the coefficients its decoder holds until
+// the last scan (128 bytes for every block of 8 x 8 samples of every colour), with six bytes for
+// each byte of its compressed data, which the decoder goes through about six times slower. Both
+// also bound the memory the decoder holds.
+constexpr qint64 trabalhoMaximo = qint64(96) * 1024 * 1024;
+// The scans a JPEG may hold. A progressive one is sent in several, each over the whole picture (a
+// camera's or a browser's about ten, the JPEG library's own for four colour channels eighteen); the
+// decoder runs through the picture once per scan.
+constexpr int varredurasMaximas = 20;
 
 class ArquivoDeImagem {
 public:
@@ -31,33 +57,44 @@ public:
         Legivel,        // a JPEG, PNG or BMP, whole, of a size the reader takes
         NaoEArquivo,    // missing, or a folder, device, named pipe or socket (never opened)
         Ilegivel,       // none of these formats, or damaged
-        GrandeDemais,   // claims more pixels than pixelsMaximos
-        Incompleto,     // ends before its picture does: a copy cut short, or data far shorter than its size claims
+        GrandeDemais,   // more bytes than bytesMaximos, more pixels than pixelsMaximos, or more
+                        // work for the decoder than trabalhoMaximo
+        Incompleto,     // ends before its picture does, or its data cannot cover the size it claims
     };
 
-    // Looks at the file's structure; decodes nothing.
+    // Opens the file and looks at its structure; decodes nothing. The file stays open for le().
     explicit ArquivoDeImagem(const QString &caminho);
+    // The same for a picture's bytes already in memory.
+    explicit ArquivoDeImagem(const QByteArray &dados);
 
     Estado estado() const { return estado_; }
     QByteArray formato() const { return formato_; }   // "jpeg", "png" or "bmp"
-    QSize tamanho() const { return tamanho_; }        // as the file claims
+    QSize tamanho() const { return tamanho_; }        // as the file claims, before it is turned upright
+    // How the camera held the picture (a JPEG's EXIF orientation, 1 to 8); 1 when the file does not say.
+    int orientacao() const { return orientacao_; }
 
-    // The pixels, without the file's text and metadata; scaled to fit `caber` (keeping the
-    // proportions) when they are larger. Null when the file is not Legivel or does not decode.
-    QImage le(const QSize &caber = {}) const;
-    // Writes the file as it stands without its text and metadata (and without anything past the
-    // end of its picture) to `destino`, open for writing. False when it is not Legivel or a write fails.
-    bool copia(QIODevice &destino) const;
+    // The pixels, upright, without the file's text and metadata; scaled down to fit `caber` and
+    // ladoMaximo (keeping the proportions) when they are larger, decoded at a reduced scale where the
+    // format allows. Null when the file is not Legivel or does not decode.
+    QImage le(const QSize &caber = QSize(ladoMaximo, ladoMaximo)) const;
+    // What the program keeps of the picture: le() put on white, as it shows on paper, and written
+    // anew as `formato` ("JPG" or "BMP"). Empty when it is not Legivel or does not decode.
+    QByteArray comoGuardada(const char *formato) const;
 
 private:
-    QString caminho_;
+    void examina();
+
+    std::shared_ptr<QIODevice> arquivo_;
     Estado estado_ = Ilegivel;
     QByteArray formato_;
     QSize tamanho_;
+    int orientacao_ = 1;
+    bool reduzLendo_ = false;                // the decoder scales down as it reads
     QList<QPair<qint64, qint64>> trechos_;   // the parts of the file (start, length) that make the picture
 };
 
-// The picture of the file `caminho`, pixels only; null when it is no whole picture the reader takes.
+// The picture of the file `caminho`, pixels only, upright, at most ladoMaximo a side; null when it is
+// no whole picture the reader takes.
 QImage leImagem(const QString &caminho);
 
 }   // namespace ui

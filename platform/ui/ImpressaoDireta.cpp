@@ -50,6 +50,7 @@ bool salvaEmPdf(const Printer &estado, const QString &titulo, const std::functio
     const QString arquivo = EscolheArquivoPdf(titulo);
     if (arquivo.isEmpty()) return false;
     Printer pdf(QPrinterBackend::pdf(arquivo));
+    pdf.destino().defineTitulo(titulo);
     // The same pages: the printout starts from the scale, font and pen it found on the printer.
     pdf.adotaEstado(estado);
     int numero = 0;
@@ -87,6 +88,7 @@ bool ImprimeDireto(Printer &p, const FalhaImpressao &falha, const std::function<
 {
     Printer estado(std::shared_ptr<PrinterBackend>(&p.destino(), [](PrinterBackend *) {}));
     estado.adotaEstado(p);
+    p.destino().defineTitulo(falha.titulo);
     int numero = 0;
     QString descricao;
     if (desenhaDocumento(p, desenha, numero, descricao))

@@ -25,7 +25,8 @@ struct FalhaImpressao {
     // The message when the printer cannot start the document (a queue out of reach); "" = erro(482, ...).
     QString naoIniciou;
     int icone = 0;
-    // What the PDF offered in the printer's place is called (ArquivoPdfProposto).
+    // The printout's name: the job's title in the printer's queue, and what the PDF offered in the
+    // printer's place is called (ArquivoPdfProposto) and titled.
     QString titulo = QStringLiteral("Impressão");
 };
 

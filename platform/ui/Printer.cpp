@@ -141,6 +141,7 @@ QPainter *Printer::garanteAberto()
         aberto_ = true;
         pagina_ = 1;
         quebraPendente_ = false;
+        fonteDoPintor_.reset();
     } else if (quebraPendente_) {
         destino_->novaPagina();
         ++pagina_;
@@ -205,17 +206,34 @@ void Printer::terminaDocumento(PrinterOp::Tipo como)
 
 // ---- text
 
-double Printer::TextWidth(const QString &texto) const
+const QFontMetricsF &Printer::medidas() const
 {
-    const QFontMetricsF fm(fonte_, destino_->dispositivo());
-    return fm.horizontalAdvance(texto) / fatorX();
+    QPaintDevice *d = destino_->dispositivo();
+    Medidas &m = medidas_;
+    if (!m.fm || m.dispositivo != d || m.dpiX != d->logicalDpiX() || m.dpiY != d->logicalDpiY() ||
+        !(m.fonte == fonte_)) {
+        m.fm.emplace(fonte_, d);
+        m.fonte = fonte_;
+        m.dispositivo = d;
+        m.dpiX = d->logicalDpiX();
+        m.dpiY = d->logicalDpiY();
+        m.larguras.clear();
+    }
+    return *m.fm;
 }
 
-double Printer::TextHeight(const QString &) const
+double Printer::larguraNoDispositivo(const QString &texto) const
 {
-    const QFontMetricsF fm(fonte_, destino_->dispositivo());
-    return fm.lineSpacing() / fatorY();
+    const QFontMetricsF &fm = medidas();
+    QHash<QString, double> &larguras = medidas_.larguras;
+    if (const auto achada = larguras.constFind(texto); achada != larguras.constEnd()) return *achada;
+    if (larguras.size() >= 4096) larguras.clear();
+    return *larguras.insert(texto, fm.horizontalAdvance(texto));
 }
+
+double Printer::TextWidth(const QString &texto) const { return larguraNoDispositivo(texto) / fatorX(); }
+
+double Printer::TextHeight(const QString &) const { return medidas().lineSpacing() / fatorY(); }
 
 void Printer::PrintContinua(const QString &texto)
 {
@@ -228,10 +246,12 @@ void Printer::PrintContinua(const QString &texto)
     o.y2 = y_ + TextHeight();
     destino_->registra(o);
     if (p && !texto.isEmpty()) {
-        const QFontMetricsF fm(fonte_, destino_->dispositivo());
-        p->setFont(fonte_);
+        if (!fonteDoPintor_ || !(*fonteDoPintor_ == fonte_)) {
+            p->setFont(fonte_);
+            fonteDoPintor_ = fonte_;
+        }
         p->setPen(cor_);
-        p->drawText(QPointF(dispX(x_), dispY(y_) + fm.ascent()), texto);
+        p->drawText(QPointF(dispX(x_), dispY(y_) + medidas().ascent()), texto);
     }
     x_ = o.x2;
 }
@@ -258,7 +278,7 @@ double Printer::LarguraColuna() const
     // Letter frequencies per thousand, a to z, then the space.
     static const int pesos[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
                                   56, 56, 17, 4,  49, 56, 71, 31, 10, 18, 3,  18, 2, 166};
-    const QFontMetricsF fm(fonte_, destino_->dispositivo());
+    const QFontMetricsF &fm = medidas();
     double soma = 0;
     for (int i = 0; i < 27; ++i)
         soma += pesos[i] * fm.horizontalAdvance(i < 26 ? QChar(u'a' + i) : QChar(u' '));

@@ -19,8 +19,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QImage;
 class QWidget;
@@ -138,6 +141,8 @@ private:
     double dispX(double x) const;
     double dispY(double y) const;
     QPainter *garanteAberto();
+    const QFontMetricsF &medidas() const;
+    double larguraNoDispositivo(const QString &texto) const;
     PrinterOp op(PrinterOp::Tipo t) const;
     void redefine();
     void terminaDocumento(PrinterOp::Tipo como);
@@ -155,6 +160,23 @@ private:
     int largura_ = 1;
     QColor cor_ = Qt::black;
     QFont fonte_;
+
+    // The measures of the current face on the current device, kept while both stay the same: a
+    // face made anew for every text is a font looked up and loaded again, which cost a printout more
+    // than its drawing. A text is measured to see whether it fits, and again where it is placed and
+    // printed, and a column repeats its values row after row: the widths found in the face are kept
+    // with it (a few thousand at most).
+    struct Medidas {
+        QFont fonte;
+        const QPaintDevice *dispositivo = nullptr;
+        int dpiX = 0, dpiY = 0;
+        std::optional<QFontMetricsF> fm;
+        QHash<QString, double> larguras;   // in device pixels
+    };
+    mutable Medidas medidas_;
+    // The face the painter was last given, so that a text in the face of the one before it does not
+    // make the painter load it again.
+    std::optional<QFont> fonteDoPintor_;
 };
 
 } // namespace ui

@@ -3,6 +3,8 @@
 
 #include "PrinterOp.h"
 
+#include <QString>
+
 class QPaintDevice;
 class QPainter;
 
@@ -24,6 +26,14 @@ public:
     virtual void aborta() { fecha(); }
     // Every operation, before it is drawn.
     virtual void registra(const PrinterOp &op) {}
+
+    // The printout's name, given before its document opens: the job's title in the printer's queue,
+    // the title a PDF carries.
+    void defineTitulo(const QString &titulo) { titulo_ = titulo; }
+    const QString &titulo() const { return titulo_; }
+
+private:
+    QString titulo_;
 };
 
 } // namespace ui

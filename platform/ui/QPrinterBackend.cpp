@@ -1,9 +1,11 @@
 #include "QPrinterBackend.h"
 
+#include "Arquivos.h"
 #include "ErroImpressora.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinterInfo>
@@ -43,6 +45,19 @@ QPrinterBackend::~QPrinterBackend()
         painter_->end();
 }
 
+void preparaArquivoPdf(const QString &arquivo)
+{
+    // A printout tells about people, as the database does: readable by the user alone from its first
+    // byte. The printer's writer truncates the file and keeps its rights; one it cannot open is
+    // told by the writer itself.
+    if (QFileInfo::exists(arquivo)) {
+        tornaPrivado(arquivo);
+        return;
+    }
+    QFile f(arquivo);
+    f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 std::shared_ptr<QPrinterBackend> QPrinterBackend::impressoraPadrao()
 {
     return std::make_shared<QPrinterBackend>();
@@ -80,7 +95,11 @@ void QPrinterBackend::escolheImpressora()
 QPainter *QPrinterBackend::abre()
 {
     if (printer_.outputFileName().isEmpty()) escolheImpressora();
+    // A job without one reaches the queue untitled.
+    if (!titulo().isEmpty()) printer_.setDocName(titulo());
     if (dialogo_ && !dialogo_(printer_)) throw ImpressaoDesistida();
+    if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
+        preparaArquivoPdf(printer_.outputFileName());
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&printer_)) {
         painter_.reset();

@@ -9,12 +9,16 @@
 
 namespace ui {
 
+// Makes the PDF file a printer is about to write readable by its owner only: created empty so, or
+// the one there (which the user chose to replace) with the rights of group and others taken away.
+void preparaArquivoPdf(const QString &arquivo);
+
 class QPrinterBackend : public PrinterBackend {
 public:
     // The default printer; opening a document throws ErroImpressora when there is none
     // (errSemImpressora) or when its queue cannot be reached (errImpressora).
     static std::shared_ptr<QPrinterBackend> impressoraPadrao();
-    // A PDF file on A4 paper, written when the document ends.
+    // A PDF file on A4 paper, written when the document ends, readable by its owner only.
     static std::shared_ptr<QPrinterBackend> pdf(const QString &arquivo);
 
     QPrinter &printer() { return printer_; }

@@ -54,6 +54,7 @@ QStringList RecordingPrinterBackend::textos() const
 void RecordingPrinterBackend::limpa()
 {
     ops_.clear();
+    titulos_.clear();
     abertos_ = fechados_ = paginas_ = abortados_ = 0;
 }
 
@@ -78,6 +79,7 @@ QPainter *RecordingPrinterBackend::abre()
 {
     paginaAtual_ = 1;
     talvezFalhe();
+    titulos_ << titulo();
     ++abertos_;
     ++paginas_;
     return nullptr;

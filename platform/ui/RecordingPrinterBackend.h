@@ -23,6 +23,8 @@ public:
     int documentosFechados() const { return fechados_; }
     int paginas() const { return paginas_; }   // pages begun, over all documents
     int documentosAbortados() const { return abortados_; }
+    // The title each document opened with, in order.
+    const QStringList &titulos() const { return titulos_; }
     void limpa();
     // Every document from now on fails as its page `pagina` (1 = the first) begins, with the
     // printer error `numero`; 0 = no failure. A failure at page 1 with errSemImpressora is a
@@ -40,6 +42,7 @@ public:
 private:
     std::unique_ptr<QPaintDevice> medida_;
     QList<PrinterOp> ops_;
+    QStringList titulos_;
     int abertos_ = 0, fechados_ = 0, paginas_ = 0, abortados_ = 0;
     int paginaAtual_ = 0;        // page of the open document
     int falhaPagina_ = 0, falhaNumero_ = 0;

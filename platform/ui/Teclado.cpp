@@ -1,5 +1,6 @@
 #include "Teclado.h"
 
+#include "Aparencia.h"
 #include "CaixaMascara.h"
 #include "TextoLimpo.h"
 
@@ -41,6 +42,7 @@ QObject *alvoDoTexto(QWidget *w)
 void selecionaTudo(QWidget *w)
 {
     QMetaObject::invokeMethod(alvoDoTexto(w), "selectAll", Qt::DirectConnection);
+    if (auto *le = qobject_cast<QLineEdit *>(alvoDoTexto(w))) mostraDoInicio(le);
 }
 
 // Text of the control without what is selected (what stays after a key replaces the selection).
@@ -272,9 +274,9 @@ private:
         if (k->matches(QKeySequence::Paste)) return cola(controle, le);
         if (!imprimivel(k)) return false;
         brancoDaLugar(le);
-        const QString texto = k->text();
+        const QString texto = comoFica(controle, k->text());
         const qsizetype lugar = lugares(controle, le);
-        if (!partiria(texto, lugar)) return false;
+        if (texto == k->text() && !partiria(texto, lugar)) return false;
         const QString inteiro = inicioQueCabe(texto, lugar);
         if (inteiro.isEmpty()) return true;
         QKeyEvent troca(k->type(), k->key(), k->modifiers(), inteiro, k->isAutoRepeat(), k->count());
@@ -288,13 +290,22 @@ private:
         QLineEdit *le = caixaComLimite(obj, &controle);
         if (!le || im->commitString().isEmpty()) return false;
         brancoDaLugar(le);
+        const QString texto = comoFica(controle, im->commitString());
         const qsizetype lugar = lugares(controle, le);
-        if (!partiria(im->commitString(), lugar)) return false;
+        if (texto == im->commitString() && !partiria(texto, lugar)) return false;
         QInputMethodEvent troca(im->preeditString(), im->attributes());
-        troca.setCommitString(inicioQueCabe(im->commitString(), lugar), im->replacementStart(),
-                              im->replacementLength());
+        troca.setCommitString(inicioQueCabe(texto, lugar), im->replacementStart(), im->replacementLength());
         QCoreApplication::sendEvent(obj, &troca);
         return true;
+    }
+
+    // What arrives in the box as it will stay there: where the box takes no control or invisible
+    // characters and keeps one form of a letter (semControles), cleaned and composed first, so
+    // that it takes the places it will hold.
+    static QString comoFica(QWidget *controle, const QString &texto)
+    {
+        const Teclado *t = tecladoDe(controle);
+        return t && t->semControles_ ? ui::semControles(texto) : texto;
     }
 
     // A paste takes the clipboard's text into the place of the selection or of the lone blank.
@@ -304,8 +315,7 @@ private:
     static bool cola(QWidget *controle, QLineEdit *le)
     {
         const QString copiado = QGuiApplication::clipboard()->text();
-        const Teclado *t = tecladoDe(controle);
-        QString texto = t && t->semControles_ ? ui::semControles(copiado) : copiado;
+        QString texto = comoFica(controle, copiado);
         brancoDaLugar(le);
         const qsizetype lugar = lugares(controle, le);
         if (texto == copiado && !partiria(texto, lugar)) return false;

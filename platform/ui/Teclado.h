@@ -59,8 +59,9 @@ public:
     // Whether `texto` typed now keeps the box within its limiteDigitado (true without one).
     static bool cabe(QWidget *w, const QString &texto);
     // Control characters typed or pasted into a one-line box (a line break, a tab, NUL, C1,
-    // U+2028/2029) become blanks as they arrive, and invisible format characters (direction marks
-    // and overrides, zero-width characters) leave (ui::semControles), wherever the caret is.
+    // U+2028/2029) become blanks as they arrive, invisible format characters (direction marks
+    // and overrides, zero-width characters) leave, and an accent that came apart from its letter
+    // joins it (ui::semControles), wherever the caret is.
     static void semControles(QWidget *w);
     // select all on focus + upper case + Enter to next + no control characters: what most text
     // boxes have.

@@ -30,7 +30,10 @@ QString semControles(const QString &s)
     // A text without any (nearly every one) is handed back shared, not copied.
     qsizetype i = 0, tamanho = 0;
     while (i < s.size() && limpo(caractere(i, tamanho))) i += tamanho;
-    if (i == s.size()) return s;
+    // One form for the letters: an accent typed or pasted apart from its letter ("E" and U+0301) is
+    // joined to it, as the letter made in one key is stored, or the two spellings of one name
+    // would be told apart by every search.
+    if (i == s.size()) return s.normalized(QString::NormalizationForm_C);
     QString r = s.left(i);
     r.reserve(s.size());
     for (; i < s.size(); i += tamanho) {
@@ -40,7 +43,7 @@ QString semControles(const QString &s)
         else if (limpo(c))
             r += QStringView(s).mid(i, tamanho);
     }
-    return r;
+    return r.normalized(QString::NormalizationForm_C);
 }
 
 bool temLetraOuDigito(const QString &s)

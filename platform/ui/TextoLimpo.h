@@ -19,7 +19,8 @@ bool ehInvisivel(char32_t c);
 
 // `s` with every control character turned into one blank (where the text broke, a blank keeps the
 // words apart) and every invisible format character taken out (the text reads as it showed), as
-// is half of a character cut in two (a surrogate without its pair).
+// is half of a character cut in two (a surrogate without its pair), in composed form (NFC: a letter
+// and its accent one character wherever Unicode has one).
 QString semControles(const QString &s);
 
 // True when `s` holds a letter or a digit: a name made only of blanks, signs or emoji (which the

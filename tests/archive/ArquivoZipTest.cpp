@@ -220,7 +220,8 @@ TEST_F(ArquivoZipTest, ArquivoDanificadoOuEstranhoEhRecusadoSemDeixarNada)
 
 // Sets the uncompressed size that the local header and the central directory declare for the
 // archive's only entry, as a crafted archive would.
-void declaraTamanho(QByteArray &zip, quint32 tamanho)
+// Makes the first entry of `zip` declare `tamanho` bytes inflated or, with `comprimido`, in the archive.
+void declaraTamanho(QByteArray &zip, quint32 tamanho, bool comprimido = false)
 {
     auto poe = [&](qsizetype pos) {
         for (int i = 0; i < 4; ++i)
@@ -230,8 +231,8 @@ void declaraTamanho(QByteArray &zip, quint32 tamanho)
     const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
     ASSERT_GE(local, 0);
     ASSERT_GT(central, local);
-    poe(local + 22);
-    poe(central + 24);
+    poe(local + (comprimido ? 18 : 22));
+    poe(central + (comprimido ? 20 : 24));
 }
 
 TEST_F(ArquivoZipTest, EntradaQueNaoCabeOuPassaDoTamanhoDeclaradoParaAntesDeEncherODisco)
@@ -261,6 +262,26 @@ TEST_F(ArquivoZipTest, EntradaQueNaoCabeOuPassaDoTamanhoDeclaradoParaAntesDeEnch
         EXPECT_EQ(e.tipo(), ArchiveError::Danificado) << e.what();
     }
     EXPECT_LE(maior, 100 * 1024);
+    EXPECT_TRUE(QDir(caminho("rest")).isEmpty());
+
+    // A compressed size past the end of the archive, which would let the bomb pass for an entry that
+    // does not compress: refused as damaged before anything of it is shown or written.
+    QByteArray longa = honesta;
+    declaraTamanho(longa, quint32(zeros.size()), true);
+    {
+        QFile f(caminho("longa.qbk"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(longa);
+    }
+    bool vista = false;
+    try {
+        extrai(caminho("longa.qbk"), {"escola.mdb"}, caminho("rest"), {},
+               [&](const InicioDaEntrada &) { vista = true; });
+        ADD_FAILURE() << "sem erro";
+    } catch (const ArchiveError &e) {
+        EXPECT_EQ(e.tipo(), ArchiveError::Danificado) << e.what();
+    }
+    EXPECT_FALSE(vista);
     EXPECT_TRUE(QDir(caminho("rest")).isEmpty());
 
     // A declared size larger than the free space: refused before a byte is written, naming the file.
@@ -313,20 +334,40 @@ TEST_F(ArquivoZipTest, OInicioDeCadaEntradaEhVistoAntesDeSerGravado)
         ASSERT_EQ(zip_close(za), 0);
     }
     QDir(tmp.path()).mkdir("rest");
-    QList<QPair<QString, QByteArray>> vistos;
+    // Each entry's sizes as the archive keeps them: inflated, and in the archive.
+    QList<QPair<qint64, qint64>> tamanhos;
+    {
+        int err = 0;
+        zip_t *za = zip_open(QFile::encodeName(caminho("varios.qbk")).constData(), ZIP_RDONLY, &err);
+        ASSERT_NE(za, nullptr);
+        for (zip_uint64_t i = 0; i < 3; ++i) {
+            zip_stat_t st;
+            ASSERT_EQ(zip_stat_index(za, i, 0, &st), 0);
+            tamanhos.append({qint64(st.size), qint64(st.comp_size)});
+        }
+        zip_discard(za);
+    }
+    ASSERT_LT(tamanhos[2].second, 1 << 20);   // 64 MiB of zeros in a few kilobytes
+    QList<InicioDaEntrada> vistos;
     QStringList escritos;
-    const auto olha = [&](const QString &nome, const QByteArray &inicio) {
-        vistos.append({nome, inicio});
-        if (inicio.count('\0') == inicio.size()) throw Para{};
+    const auto olha = [&](const InicioDaEntrada &e) {
+        vistos.append(e);
+        if (e.bytes.count('\0') == e.bytes.size()) throw Para{};
     };
     EXPECT_THROW(extrai(
                      caminho("varios.qbk"), {"curto.txt", "longo.txt", "zeros.mdb"}, caminho("rest"),
                      [&](const Progresso &p) { escritos << p.arquivo; }, olha),
                  Para);
     ASSERT_EQ(vistos.size(), 3);
-    EXPECT_EQ(vistos[0], qMakePair(QStringLiteral("curto.txt"), curto));
-    EXPECT_EQ(vistos[1], qMakePair(QStringLiteral("longo.txt"), longo.left(64 * 1024)));
-    EXPECT_EQ(vistos[2], qMakePair(QStringLiteral("zeros.mdb"), QByteArray(64 * 1024, '\0')));
+    const QList<QPair<QString, QByteArray>> esperados{
+        {"curto.txt", curto}, {"longo.txt", longo.left(64 * 1024)}, {"zeros.mdb", QByteArray(64 * 1024, '\0')}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(vistos[i].nome, esperados[i].first);
+        EXPECT_EQ(vistos[i].bytes, esperados[i].second);
+        EXPECT_EQ(vistos[i].tamanho, tamanhos[i].first);
+        EXPECT_EQ(vistos[i].comprimido, tamanhos[i].second);
+    }
     EXPECT_FALSE(escritos.contains("zeros.mdb"));
     EXPECT_TRUE(QDir(caminho("rest")).isEmpty());
 
@@ -344,9 +385,7 @@ TEST_F(ArquivoZipTest, OInicioDeCadaEntradaEhVistoAntesDeSerGravado)
     EXPECT_TRUE(QDir(caminho("rest")).isEmpty());
 
     // Nothing raised: written as ever.
-    EXPECT_EQ(
-        extrai(caminho("varios.qbk"), {"longo.txt", "curto.txt"}, caminho("rest"), {}, [](auto &, auto &) {}).size(),
-        2);
+    EXPECT_EQ(extrai(caminho("varios.qbk"), {"longo.txt", "curto.txt"}, caminho("rest"), {}, [](auto &) {}).size(), 2);
     EXPECT_EQ(le(caminho("rest/longo.txt")), longo);
     EXPECT_EQ(le(caminho("rest/curto.txt")), curto);
 }

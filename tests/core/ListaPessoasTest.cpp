@@ -1,10 +1,13 @@
 #include "core/ListaPessoas.h"
+#include "platform/ui/Teclado.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/EventosReais.h"
 #include "tests/support/ListaNaCaixa.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -41,6 +44,41 @@ TEST(ListaDePessoas, ItensComoOsDaListaELimpezaDaCaixa)
     EXPECT_EQ(caixa.itemText(1), ItemDaLista(u("CONCEIÇÃO"), u("A2024-00002")));
     caixa.clear();
     EXPECT_EQ(caixa.count(), 0);
+}
+
+// The name boxes' completion puts in a whole item after the letters typed over the last one chosen:
+// the box shows it from its start, the letters typed and the rest of the name.
+TEST(ListaDePessoas, NomeCompletadoSobreOutroMostraOInicio)
+{
+    ListaDePessoas l;
+    for (const char *nome : {"ANA BEATRIZ LIMA", "ÉRICA MÜLLER", "ZULEICA DE ALBUQUERQUE CAVALCANTI"})
+        l.acrescenta(QByteArray(nome), QByteArrayLiteral("A2024-00001"));
+    QDialog janela;
+    auto *caixa = new QComboBox(&janela);
+    caixa->setEditable(true);
+    caixa->setFixedWidth(200);
+    ui::Teclado::selecionaAoFocar(caixa);
+    ui::Teclado::maiusculas(caixa);
+    PoeNaCaixa(caixa, new ModeloPessoas(l, caixa));
+    ativaJanela(janela);
+    caixa->setFocus();
+    QCoreApplication::processEvents();
+    QLineEdit *texto = caixa->lineEdit();
+    for (const auto &[teclas, nome] :
+         {std::pair{"zu", "ZULEICA"}, {"an", "ANA BEATRIZ LIMA"}, {"\xc3\xa9", "ÉRICA MÜLLER"}}) {
+        SCOPED_TRACE(nome);
+        QTest::keyClick(texto, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : QString::fromUtf8(teclas))
+            QTest::sendKeyEvent(QTest::Click, texto, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        ASSERT_TRUE(texto->text().startsWith(u(nome))) << texto->text().toStdString();
+        ASSERT_GT(texto->fontMetrics().horizontalAdvance(texto->text()), texto->width());
+        texto->grab();
+        const int x = texto->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        EXPECT_LE(qAbs(x - texto->fontMetrics().horizontalAdvance(texto->text().left(texto->cursorPosition()))), 3);
+        // The end of the item in view, as the user sees it before the next search.
+        QTest::keyClick(texto, Qt::Key_End);
+        texto->grab();
+    }
 }
 
 // A school of `quantas` people read a piece at a time, after `vazios` pieces that bring nobody; the

@@ -6,7 +6,7 @@
 #include "courses/Cursos.h"
 #include "courses/frmcadastracursos.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/RespondeCaixas.h"
+#include "tests/support/CursorNasCaixas.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,8 +20,6 @@ namespace {
 // the disk); -1 for the default pointer, -2 before any sync was seen.
 std::atomic<bool> vigiando{false};
 int cursorNaSincronia = -2;
-
-int cursorAgora() { return QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1; }
 
 int sincroniza(int fd, const char *nome)
 {
@@ -39,22 +37,6 @@ extern "C" int fsync(int fd) { return sincroniza(fd, "fsync"); }
 extern "C" int fdatasync(int fd) { return sincroniza(fd, "fdatasync"); }
 
 namespace {
-
-// The pointer shown when each box comes up, the box then answered by the test's script.
-class CursorNasCaixas : public ui::RespondeCaixas {
-public:
-    CursorNasCaixas() : script_(ui::RespondeCaixas::instala(this)) {}
-    ~CursorNasCaixas() override { ui::RespondeCaixas::instala(script_); }
-    void responde(ui::CaixaVista &c) override
-    {
-        cursores << cursorAgora();
-        script_->responde(c);
-    }
-    QList<int> cursores;
-
-private:
-    ui::RespondeCaixas *script_;
-};
 
 TEST_F(FixtureCursos, RenomearMostraAAmpulhetaEnquantoGrava)
 {

@@ -203,6 +203,31 @@ TEST_F(Grade, TeclasEOrdemDoEnter)
     EXPECT_TRUE(f().frammatérias->isEnabled());
 }
 
+// A long subject typed into its box and saved: the box shows the name from its start, not the end
+// the typing left in view ("RTUGUESA E LITERATURA DO BRASIL").
+TEST_F(Grade, NomeLongoDigitadoMostraOInicioDepoisDeGravado)
+{
+    localiza("02");
+    f().cmdconfirma_Click();
+    mostraAtiva();
+    f().txtcarga[1]->setText(u("80"));
+    QLineEdit *caixa = f().txtmatéria[1];
+    const QString nome = u("LÍNGUA PORTUGUESA E LITERATURA DO BRASIL");
+    caixa->setFocus();
+    caixa->selectAll();
+    digita(caixa, nome.toLower());
+    ASSERT_EQ(caixa->text(), nome);
+    ASSERT_GT(caixa->fontMetrics().horizontalAdvance(nome), caixa->width());
+    caixa->grab();   // drawn as typed: the end in view
+    f().cmdconfirma->setFocus();
+    f().cmdconfirma_Click();
+    EXPECT_EQ(db().scalar(u("SELECT \"matéria1\" FROM \"cursos\" WHERE \"Cód_Curso\" = '02'")).toString(), nome);
+    EXPECT_FALSE(f().frammatérias->isEnabled());
+    caixa->grab();
+    EXPECT_EQ(caixa->cursorPosition(), 0);
+    EXPECT_LE(caixa->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), 2);
+}
+
 TEST_F(Grade, AlterarPedeODireito)
 {
     g.diraltera_A = false;

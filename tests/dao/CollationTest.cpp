@@ -67,3 +67,57 @@ TEST(Collation, FastPathAgreesWithCollator)
         for (int y = 0x20; y < 0x100; ++y)
             if (imprimivel(x) && imprimivel(y)) confere(QString(QChar(x)), QString(QChar(y)));
 }
+
+// Where the letters of two texts are all equal, the first accent that differs decides, and texts
+// equal but for case are equal: the fast path must give the collator's answer on each such pair as
+// on the pairs it leaves to the collator (characters past Latin-1, ones that stand for two letters,
+// a combining accent), with digits, blanks and the empty text among them.
+TEST(Collation, FastPathAgreesWithCollatorOnTrickyPairs)
+{
+    const char *const pares[][2] = {
+        {"JOÃO", "joão"},
+        {"JOÃO DA SILVA", "JOAO DA SILVA"},
+        {"Ângela", "angela"},
+        {"éa", "eá"},
+        {"àa", "áa"},
+        {"âe", "ãe"},
+        {"çÇ", "Çc"},
+        {"Érica", "Erica"},
+        {"conceição", "CONCEIÇÃO"},
+        {"ÓTIMO", "ôtimo"},
+        {"Mário", "Mario "},
+        {"ü", "u"},
+        {"ÿ", "Ý"},
+        {"ñ", "n"},
+        {"a1", "á1"},
+        {"10", "9"},
+        {"José 2", "JOSÉ 10"},
+        {" ", ""},
+        {"a b", "ab"},
+        {"", ""},
+        {"Ana", "Ana"},
+        {"Łukasz", "Lukasz"},
+        {"Ÿ", "ÿ"},
+        {"ß", "ss"},
+        {"Æ", "AE"},
+        {"ı", "i"},
+        {"a\u0301", "á"},
+        {"中文", "文中"},
+        {"😀", "a"},
+        {"º", "o"},
+        {"Ana·Maria", "Ana Maria"},
+        {"ÅSA", "åsa"},
+        {"Ö", "Ó"},
+    };
+    const auto &c = PtBrCollation::instance();
+    for (const auto &par : pares) {
+        for (const auto &[x, y] : {std::pair{par[0], par[1]}, std::pair{par[1], par[0]}, std::pair{par[0], par[0]}}) {
+            const QString a = QString::fromUtf8(x), b = QString::fromUtf8(y);
+            const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+            const int esperado = c.compareSlow(a, b);
+            EXPECT_EQ(c.compareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size())), esperado)
+                << x << " | " << y;
+            EXPECT_EQ(c.compare(a, b), esperado) << x << " | " << y;
+        }
+    }
+}

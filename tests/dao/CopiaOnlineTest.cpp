@@ -1,9 +1,12 @@
 // The online copy of the open database and the integrity check.
 #include "DaoFixture.h"
 
+#include "platform/dao/Connection.h"
 #include "platform/dao/CopiaOnline.h"
+#include "tests/support/AberturasDeConexao.h"
 
 #include <QFile>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -72,3 +75,152 @@ TEST_F(CopiaOnlineTest, CopiaRecusadaNaoDeixaArquivoPelaMetade)
 }
 
 } // namespace
+
+namespace {
+
+// A file whose tables and indexes are then spoilt as a hand with the password could spoil them,
+// each as the engine's own full check finds it: the check of a file about to take the school's
+// place, made on several connections at once, must find every one.
+class VerificacaoTest : public DaoFixture {
+protected:
+    // Runs `sql` on a connection of its own to the file, with the schema writable.
+    void executa(const QByteArray &sql)
+    {
+        db().close();
+        const dao::Connection c = dao::openConnection(file(), password.toUtf8(), SQLITE_OPEN_READWRITE);
+        ASSERT_NE(c.db, nullptr);
+        char *erro = nullptr;
+        EXPECT_EQ(sqlite3_exec(c.db, "PRAGMA writable_schema = ON; " + sql, nullptr, nullptr, &erro), SQLITE_OK)
+            << (erro ? erro : "");
+        sqlite3_free(erro);
+        sqlite3_close(c.db);
+        db().open(file(), password);
+    }
+    QStringList emParalelo()
+    {
+        db().close();
+        const QStringList r = dao::verificaIntegridade(file(), password, [](int) {});
+        db().open(file(), password);
+        return r;
+    }
+};
+
+}   // namespace
+
+// The two indexes `a` and `b` each take the other's entries.
+QByteArray troca(const QByteArray &a, const QByteArray &b)
+{
+    return "CREATE TEMP TABLE raizes AS SELECT name, rootpage FROM sqlite_master WHERE name IN ('" + a + "', '" + b +
+           "'); UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM raizes WHERE name = CASE sqlite_master.name "
+           "WHEN '" +
+           a + "' THEN '" + b + "' ELSE '" + a + "' END) WHERE name IN ('" + a + "', '" + b + "')";
+}
+
+TEST_F(VerificacaoTest, AchaNosIndicesOQueAVerificacaoInteiraAcha)
+{
+    const QString nomes[] = {QString::fromUtf8("ÂNGELA"), QStringLiteral("ana"),     QString::fromUtf8("JOÃO"),
+                             QStringLiteral("Bruno"),     QString::fromUtf8("éder"), QStringLiteral("ZÉLIA")};
+    struct Caso {
+        const char *descricao;
+        QList<QByteArray> estragos;   // run one after the other once the file is made
+    };
+    // Beside the people, three lists made as theirs: ten people fewer, one person of another name and
+    // class, and one person more; their indexes are swapped with the people's.
+    const QList<Caso> casos = {
+        {"intacto", {}},
+        // The index of names made over the classes: each entry holds another value than its row.
+        {"índice com os valores de outro campo",
+         {"UPDATE sqlite_master SET sql = 'CREATE INDEX \"pessoal.indnome\" ON \"pessoal\" (\"turma\")' "
+          "WHERE name = 'pessoal.indnome'"}},
+        {"índice com menos entradas", {troca("pessoal.indnome", "poucos.indnome")}},
+        {"índice com uma entrada de outro nome", {troca("pessoal.indnome", "outros.indnome")}},
+        // Entries in the order of bytes where the index says the program's text order.
+        {"índice em outra ordem",
+         {"UPDATE sqlite_master SET sql = 'CREATE INDEX \"pessoal.binario\" ON \"pessoal\" (\"nome\")' "
+          "WHERE name = 'pessoal.binario'"}},
+        // A unique index over repeated numbers.
+        {"único com repetidos",
+         {"UPDATE sqlite_master SET sql = 'CREATE UNIQUE INDEX \"pessoal.numero\" ON \"pessoal\" (\"numero\")' "
+          "WHERE name = 'pessoal.numero'"}},
+        // Indexes of an expression: one entry of another value; one entry of a row that is not there
+        // (the one more, taken out of its own list after the swap: that list is whole again).
+        {"índice de expressão com uma entrada de outro valor", {troca("pessoal_turma", "outros_turma")}},
+        {"índice de expressão com uma entrada a mais",
+         {troca("pessoal_turma", "mais_turma"), "DELETE FROM mais WHERE rowid = 601"}},
+        {"campo NOT NULL vazio",
+         {"UPDATE sqlite_master SET sql = replace(sql, '\"numero\" INTEGER', '\"numero\" INTEGER NOT NULL') "
+          "WHERE name = 'pessoal'"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        db().close();
+        QFile::remove(file());
+        db().open(file(), password, true);
+        const QList<dao::FieldDef> campos{{QStringLiteral("nome"), dao::dbText, 50},
+                                          {QStringLiteral("turma"), dao::dbText, 10},
+                                          {QStringLiteral("numero"), dao::dbLong, 0}};
+        for (const char *t : {"pessoal", "poucos", "outros", "mais"}) {
+            db().createTable(QString::fromUtf8(t), campos, {{QStringLiteral("indnome"), QStringLiteral("nome")}});
+            db().execute(QStringLiteral("CREATE INDEX %1_turma ON %1 (TRIM(turma))").arg(QString::fromUtf8(t)));
+        }
+        db().createIndex(QStringLiteral("pessoal"), {QStringLiteral("numero"), QStringLiteral("numero")});
+        db().execute(QStringLiteral("CREATE INDEX \"pessoal.binario\" ON pessoal (nome COLLATE BINARY)"));
+        dao::Transacao t(db());
+        for (int i = 1; i <= 601; ++i) {
+            const QString nome = nomes[i % 6] + QString::number(i / 6), turma = QStringLiteral(" T%1 ").arg(i % 7);
+            const QList<dao::Variant> linha{i, nome, turma, i % 300};
+            const QString insere = QStringLiteral("INSERT INTO %1 (rowid, nome, turma, numero) VALUES (?, ?, ?, ?)");
+            if (i <= 600) db().execute(insere.arg(u"pessoal"), linha);
+            if (i <= 590) db().execute(insere.arg(u"poucos"), linha);
+            if (i <= 600)
+                db().execute(insere.arg(u"outros"),
+                             i == 400 ? QList<dao::Variant>{i, QStringLiteral("OUTRO"), QStringLiteral("T9"), i % 300}
+                                      : linha);
+            db().execute(insere.arg(u"mais"), linha);
+        }
+        db().execute(QStringLiteral("UPDATE pessoal SET numero = NULL WHERE rowid = 7"));
+        t.commit();
+        for (const QByteArray &estrago : c.estragos) executa(estrago);
+        db().close();
+        const QStringList inteira = dao::verificaIntegridade(file(), password);
+        db().open(file(), password);
+        const QStringList paralela = emParalelo();
+        EXPECT_EQ(inteira.isEmpty(), c.estragos.isEmpty()) << inteira.join(u'|').toStdString();
+        EXPECT_EQ(paralela.isEmpty(), c.estragos.isEmpty()) << paralela.join(u'|').toStdString();
+    }
+}
+
+// The copy, the checks, the schema read, the page-size probe and the plain file's probe and
+// encryption open their connections as every other connection of the program is opened, through
+// the layer that records the log's header (or the check's count over it).
+TEST_F(VerificacaoTest, TodaConexaoAbrePelaMesmaCamada)
+{
+    db().createTable(QStringLiteral("pessoal"), {{QStringLiteral("nome"), dao::dbText, 50}},
+                     {{QStringLiteral("indnome"), QStringLiteral("nome")}});
+    db().execute(QStringLiteral("INSERT INTO pessoal (nome) VALUES ('ANA')"));
+    const QString plano = file(QStringLiteral("plano.mdb"));
+    {
+        sqlite3 *c = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(plano).constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(c, "CREATE TABLE t (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(c);
+    }
+    aberturas::Olha olha;
+    dao::copiaOnline(db(), file(QStringLiteral("copia.mdb")), password);
+    dao::copiaOnline(file(), file(QStringLiteral("outra.mdb")), password);
+    EXPECT_EQ(dao::verificaIntegridade(file(QStringLiteral("copia.mdb")), password), QStringList());
+    EXPECT_EQ(dao::verificaEstrutura(file(QStringLiteral("copia.mdb")), password), QStringList());
+    EXPECT_EQ(dao::verificaIntegridade(file(QStringLiteral("copia.mdb")), password, [](int) {}), QStringList());
+    EXPECT_EQ(dao::cortaAlemDasPaginas(file(QStringLiteral("copia.mdb")), password), 0);
+    EXPECT_TRUE(dao::leEsquema(file(QStringLiteral("copia.mdb")), password).campos.contains(QStringLiteral("pessoal")));
+    EXPECT_EQ(dao::paginaQueAbre(file(QStringLiteral("copia.mdb")), QStringLiteral("outra senha")), 0);
+    EXPECT_TRUE(dao::Database::isPlainDatabase(plano));
+    EXPECT_TRUE(dao::Database::encryptPlainFile(plano, password));
+    const auto vistas = olha.vistas();
+    EXPECT_GE(vistas.size(), 15);
+    for (const auto &[arquivo, camada] : vistas)
+        EXPECT_TRUE(camada == "korvandile" || camada == "korvandile-verificacao")
+            << arquivo.constData() << " por " << camada.constData();
+}

@@ -231,6 +231,88 @@ TEST_F(DatabaseTest, AddAndDropFieldKeepRowsTypesAndIndexes)
     EXPECT_EQ(errorOf([&] { rs.setIndex("IndTurma"); }), errIndexNotFound);
 }
 
+TEST_F(DatabaseTest, WidenFieldKeepsPositionRowsAndIndexesAndTakesTheWiderText)
+{
+    db().createTable("historico", {{"matrícula", dbText, 15}, {"curso", dbText, 40}, {"nota", dbCurrency}},
+                     {{"Primarykey", "matrícula"}, {"IndCurso", "curso"}});
+    db().execute("CREATE INDEX historico_curso_nota ON historico (curso, nota)");
+    db().addField("historico", {"firma", dbText, 50});   // declared by ALTER TABLE, at the end of the definition
+    const QString curso40(40, QChar(0x00C9)), curso50 = QString(50, QChar(0x00C7));
+    db().execute("INSERT INTO historico VALUES (?, ?, ?, ?)", {"A1", curso40, Currency{5}, "ESCOLA"});
+    Recordset rs = db().openTable("historico");   // stays usable across the change
+    rs.setIndex("IndCurso");
+
+    db().widenField("historico", {"CURSO", dbText, 50});
+    db().widenField("historico", {"firma", dbText, 100});
+    EXPECT_EQ(db().fields("historico"),
+              (QList<FieldDef>{
+                  {"matrícula", dbText, 15}, {"curso", dbText, 50}, {"nota", dbCurrency, 0}, {"firma", dbText, 100}}));
+    EXPECT_EQ(db().indexes("historico"),
+              (QList<IndexDef>{{"Primarykey", "matrícula", false}, {"IndCurso", "curso", false}}));
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM sqlite_master WHERE name = 'historico_curso_nota'").toLong(), 1);
+    rs.seek("=", curso40);
+    ASSERT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs["matrícula"].toString(), "A1");
+    rs.edit();
+    rs["curso"] = curso50;
+    rs["firma"] = QString(100, QChar('F'));
+    rs.update();
+    rs.addNew();
+    EXPECT_EQ(errorOf([&] { rs["curso"] = curso50 + "X"; }), errFieldTooSmall);   // the new size is the limit
+    rs.cancelUpdate();
+
+    // The definition the file keeps: a connection opened anew reads the new sizes and the rows.
+    db().close();
+    db().open(file(), password);
+    EXPECT_EQ(db().fields("historico")[1], (FieldDef{"curso", dbText, 50}));
+    EXPECT_EQ(db().scalar("SELECT curso FROM historico INDEXED BY \"historico.IndCurso\" WHERE curso = ?", {curso50})
+                  .toString(),
+              curso50);
+    EXPECT_EQ(db().scalar("PRAGMA integrity_check").toString(), "ok");
+
+    // A rolled back transaction takes the change back with it.
+    db().beginTrans();
+    db().widenField("historico", {"matrícula", dbText, 80});
+    EXPECT_EQ(db().fields("historico")[0].size, 80);
+    db().rollback();
+    EXPECT_EQ(db().fields("historico")[0].size, 15);
+    Recordset outro = db().openTable("historico");
+    outro.addNew();
+    EXPECT_EQ(errorOf([&] { outro["matrícula"] = QString(16, 'M'); }), errFieldTooSmall);
+    outro.cancelUpdate();
+}
+
+TEST_F(DatabaseTest, WidenFieldRefusesWhatIsNoWiderTextAndChangesNothing)
+{
+    db().createTable("historico", {{"curso", dbText, 40}, {"nota", dbCurrency}});
+    db().execute("CREATE TABLE outra (\"curso\" VARCHAR(40), \"cópia\" TEXT DEFAULT ' \"curso\" VARCHAR(40)')");
+    db().execute("CREATE TABLE feita (\"curso\" CHAR(40))");
+    const QByteArray antes = db().scalar("SELECT group_concat(sql, ';') FROM sqlite_master").toString().toUtf8();
+    struct Caso {
+        const char *tabela;
+        FieldDef campo;
+        int erro;
+    };
+    const Caso casos[] = {
+        {"historico", {"série", dbText, 50}, errItemNotFound},
+        {"historico", {"curso", dbText, 39}, errGeneric},
+        {"historico", {"curso", dbMemo, 0}, errGeneric},
+        {"historico", {"nota", dbText, 50}, errGeneric},
+        {"nada", {"curso", dbText, 50}, errTableNotFound},
+        // Declared otherwise, or seemingly twice (once inside a default): not the layer's own.
+        {"feita", {"curso", dbText, 50}, errGeneric},
+        {"outra", {"curso", dbText, 50}, errGeneric},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.campo.name.toStdString() + " " + std::to_string(c.campo.size));
+        EXPECT_EQ(errorOf([&] { db().widenField(c.tabela, c.campo); }), c.erro);
+    }
+    EXPECT_EQ(db().scalar("SELECT group_concat(sql, ';') FROM sqlite_master").toString().toUtf8(), antes);
+    EXPECT_EQ(db().fields("historico")[0], (FieldDef{"curso", dbText, 40}));
+    db().widenField("historico", {"curso", dbText, 40});   // the size it has: nothing to do
+    EXPECT_EQ(db().scalar("SELECT group_concat(sql, ';') FROM sqlite_master").toString().toUtf8(), antes);
+}
+
 TEST_F(DatabaseTest, NestedTransactionsCommitOnlyAtTheOuterLevel)
 {
     db().createTable("caixa", {{"valor", dbCurrency}});

@@ -4,6 +4,7 @@
 
 #include "enrolment/Frm_Pesq_Alunos.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/registration/JanelaCadastro.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -83,4 +84,71 @@ TEST_F(JanelaPesquisa, TeclasDaJanela)
     EXPECT_FALSE(IsLoaded<Frm_Pesq_Alunos>());
 }
 
+// F4 is the people's exclusion: it tests the registration's right to exclude, not the financial one.
+TEST_F(JanelaPesquisa, F4TestaODireitoDeExcluirDoCadastro)
+{
+    f().Show();
+    QWidget *alvo = f().Grd_Pessoal;
+    struct Caso {
+        bool excluiCadastro, excluiFinanceiro, recusa;
+    } casos[] = {{false, true, true}, {true, false, false}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.excluiCadastro);
+        g.direxclui_A = c.excluiCadastro;
+        g.direxclui_C = c.excluiFinanceiro;
+        if (c.recusa)
+            caixas->espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de EXCLUSÃO  do Sistema ") +
+                           g.titulosistema.toString() + u("."));
+        QTest::keyRelease(alvo, Qt::Key_F4);
+        EXPECT_CAIXAS_OK(*caixas);
+        if (c.recusa && !caixas->vistas().isEmpty()) {
+            EXPECT_EQ(caixas->vistas().last().titulo, u("Acesso Negado"));
+            EXPECT_EQ(caixas->vistas().last().icone, vbExclamation);
+        }
+    }
+}
+
 } // namespace
+
+namespace {
+
+// The registration window and the search window over the same school.
+class NomeDigitado : public JanelaCadastro {
+protected:
+    QStringList achados(const QString &nome)
+    {
+        auto &p = Form<Frm_Pesq_Alunos>();
+        p.Txt_Campo[3]->setProperty("Text", nome);
+        QStringList l;
+        for (int i = 0; i < p.linhas(); ++i) l << p.celula(i, 1);
+        return l;
+    }
+};
+
+}   // namespace
+
+// A name typed with its accent apart from its letter (as some keyboards and input methods send it)
+// is stored as the name typed with one key for the letter is, and the search finds both people by
+// the name, with its accent or without.
+TEST_F(NomeDigitado, ComOAcentoApartadoGuardadoComoUmaLetraEAchadoPelaPesquisa)
+{
+    turma(u("T1"), 30);
+    const std::pair<const char *, QString> pessoas[] = {
+        {"A2024-00001", u("jose\u0301 silva")},   // "e", then the accent on a key of its own
+        {"A2024-00002", u("jos\u00E9 souza")},
+    };
+    for (const auto &[matricula, digitado] : pessoas) {
+        novoAluno(u(matricula));
+        f().txtnome->selectAll();
+        digita(f().txtnome, digitado);
+        preencheMenosONome();
+        caixas->espera(u("Confirma o cadastro ?"), vbYes).espera(u("Continuar Matriculando ?"), vbNo);
+        COM_CAIXAS(f().sscmdmatricular_Click());
+        ASSERT_CAIXAS_OK(*caixas);
+    }
+    EXPECT_EQ(db().scalar(u("SELECT nome FROM pessoal WHERE \"matrícula\" = 'A2024-00001'")).toString(),
+              u("JOS\u00C9 SILVA"));
+    for (const QString &procurado : {u("JOS\u00C9"), u("JOSE")})
+        EXPECT_EQ(achados(procurado), (QStringList{u("JOS\u00C9 SILVA"), u("JOS\u00C9 SOUZA")}))
+            << procurado.toStdString();
+}

@@ -4,6 +4,7 @@
 #include "platform/dao/DaoError.h"
 #include "tests/support/EventosReais.h"
 #include "tests/support/Digita.h"
+#include "tests/support/ListaNaCaixa.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -76,15 +77,19 @@ TEST_F(FixtureNotas, EnterNaMatriculaLocalizaComoBotaoPadrao)
 
 // Typed into the box after a click into it, a name completes to the item of the list that begins with it,
 // as in the other windows that pick a person by name, and is found by its number; a name that no
-// item begins with stays as typed and gives the typing error.
+// item begins with stays as typed and gives the typing error. The list is longer than is read at
+// once, and the item lies in the part still unread when the keys come.
 TEST_F(FixtureNotas, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
 {
+    alunosNaFrente(1500);
     auto &f = janela();
     ativaJanela(f);
+    ModeloPessoas *lista = listaRecemAberta(f.cbonome);
     mouse(QTest::MouseClick, f.cbonome->lineEdit());
     ASSERT_TRUE(f.cbonome->hasFocus());
     digita(f.cbonome, u("mar"));
-    EXPECT_EQ(f.cbonome->currentText(), f.cbonome->itemText(2));   // "MARIA SILVA", then its number
+    EXPECT_EQ(f.cbonome->currentText(), ItemDaLista(u("MARIA SILVA"), u("A2024-00001")));
+    ASSERT_FALSE(lista->completo());
     QTest::keyClick(f.cbonome, Qt::Key_Tab);
     EXPECT_EQ(f.txtmatrícula->text(), u("A2024-00001"));
     EXPECT_EQ(f.cbonome->currentText(), u("MARIA SILVA"));

@@ -8,6 +8,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/RespondeCaixas.h"
 #include "reports/frmumadata.h"
+#include "schema/Layouts.h"
 #include "tests/support/Modal.h"
 
 #include <QDateEdit>
@@ -325,6 +326,32 @@ TEST_F(FixtureNotas, EnviaOAnoAoHistorico)
     EXPECT_EQ(db().scalar(u("SELECT \"médiafin1\" FROM \"historico\"")).toString(), u("4,00"));
 }
 
+// The widest course name the course window takes and the widest school name the school record
+// holds reach the transcript whole.
+TEST_F(FixtureNotas, EnviaAoHistoricoOCursoEAEscolaDeNomesMaisLongos)
+{
+    const QString curso = u("ENSINO MÉDIO TÉCNICO EM ADMINISTRAÇÃO E LOGÍSTICAS");
+    ASSERT_EQ(curso.size(), schema::layoutAtual(u("cursos")).campo(u("Nome_Curso"))->size);
+    const QString escola =
+        (u("CENTRO EDUCACIONAL INTEGRADO NOSSA SENHORA APARECIDA DO PERPÉTUO SOCORRO ") + QString(100, QChar(0x00C9)))
+            .left(schema::layoutAtual(u("empresa")).campo(u("firma"))->size);
+    insere(u("cursos"), {{u("Cód_Curso"), u("03")},
+                         {u("Nome_Curso"), curso},
+                         {u("matéria1"), u("PORTUGUÊS")},
+                         {u("carga1"), 80},
+                         {u("opt1"), true}});
+    insere(u("empresa"),
+           {{u("cnpj"), u("1")}, {u("firma"), escola}, {u("cidade"), u("RECIFE")}, {u("estado"), u("PE")}});
+    aluno("A2024-00010", "LUÍSA", curso.toUtf8().constData());
+    AbreBanco();
+    localiza("A2024-00010");
+    quandoAbrir<frmumadata>([](frmumadata &d) { d.cmdok_Click(); });
+    COM_CAIXAS(janela().cmdhistorico_Click());
+    EXPECT_EQ(db().scalar(u("SELECT \"curso\" FROM \"historico\"")).toString().toStdString(), curso.toStdString());
+    EXPECT_EQ(db().scalar(u("SELECT \"firma\" FROM \"historico\"")).toString().toStdString(), escola.toStdString());
+    EXPECT_EQ(db().scalar(u("SELECT \"matéria1\" FROM \"historico\"")).toString(), u("PORTUGUÊS"));
+}
+
 TEST_F(FixtureNotas, FichasDesenhadasDasCaixasMaisAbaixoNaPosicao2)
 {
     localiza("A2024-00001");
@@ -345,6 +372,9 @@ TEST_F(FixtureNotas, FichasDesenhadasDasCaixasMaisAbaixoNaPosicao2)
         if (op.texto == u("FICHA INDIVIDUAL")) topo2 = op.y1;
     EXPECT_GT(topo2, topo1);
     EXPECT_EQ(impressora->documentosFechados(), 2);
+    // Each job under the sheet's name in the printer's queue.
+    EXPECT_EQ(impressora->titulos(),
+              (QStringList{u("Korvandile - Boletim de Notas"), u("Korvandile - Ficha Individual de Notas")}));
 }
 
 TEST_F(FixtureNotas, SemSlot1AsLinhasSobemEAs16a18GuardamNosSeusCampos)

@@ -45,8 +45,13 @@ TEST(Encargos, Tabela)
         {"juros ao mes", juros("2", "M"), 3, d20, "05/03/2024", "15", "0,20", "3,00", "0,00", "0,00", "303,00", "20/03/2024", true},
         {"juros ao dia", juros("1", "D"), 3, d20, "05/03/2024", "15", "3,00", "45,00", "0,00", "0,00", "345,00", "20/03/2024", true},
         {"juros ao ano", juros("10", "A"), 3, d20, "05/03/2024", "15", "0,08", "1,23", "0,00", "0,00", "301,23", "20/03/2024", true},
-        {"periodo vazio como ano", [](ConfigFinanceira &c) { c.usataxajuros = true; c.taxajuros = 10; c.periodojuros = Variant(); },
-         3, d20, "05/03/2024", "15", "0,08", "1,23", "0,00", "0,00", "301,23", "20/03/2024", true},
+        // A rate without its period charges nothing, whatever the rate.
+        {"periodo vazio sem juros", [](ConfigFinanceira &c) { c.usataxajuros = true; c.taxajuros = 10; c.periodojuros = Variant(); },
+         3, d20, "05/03/2024", "15", "0,00", "0,00", "0,00", "0,00", "300,00", "20/03/2024", true},
+        {"periodo nulo sem juros", [](ConfigFinanceira &c) { c.usataxajuros = true; c.taxajuros = 10; c.periodojuros = Variant::null(); },
+         3, d20, "05/03/2024", "15", "0,00", "0,00", "0,00", "0,00", "300,00", "20/03/2024", true},
+        {"periodo desconhecido sem juros", juros("10", "X"),
+         3, d20, "05/03/2024", "15", "0,00", "0,00", "0,00", "0,00", "300,00", "20/03/2024", true},
         {"juros com decimais", juros("1,5", "D"), 3, d20, "05/03/2024", "15", "4,50", "67,50", "0,00", "0,00", "367,50", "20/03/2024", true},
         {"taxa de juros nula", [](ConfigFinanceira &c) { c.usataxajuros = true; c.taxajuros = Variant::null(); },
          3, d20, "05/03/2024", "15", "0,00", "0,00", "0,00", "0,00", "300,00", "20/03/2024", true},
@@ -95,7 +100,7 @@ TEST(Encargos, Tabela)
     for (const Caso &k : casos) {
         ConfigFinanceira c = semNada();
         if (k.ajusta) k.ajusta(c);
-        const Encargos r = calculaEncargos({k.mes, 2024, u("300,00"), c, k.hoje});
+        const Encargos r = calculaEncargos({k.mes, 2024, u("300,00"), c, k.hoje, {}});
         SCOPED_TRACE(k.nome);
         EXPECT_EQ(r.vencimento, u(k.venc));
         EXPECT_EQ(r.dias, u(k.dias));
@@ -109,8 +114,8 @@ TEST(Encargos, Tabela)
         EXPECT_EQ(r.receber, k.receber);
     }
     // A fee of zero (or a course not found) leaves nothing to receive.
-    EXPECT_FALSE(calculaEncargos({3, 2024, u(" "), semNada(), d15}).receber);
-    EXPECT_EQ(calculaEncargos({3, 2024, u("1.234,50"), semNada(), d15}).total, u("1.234,50"));
+    EXPECT_FALSE(calculaEncargos({3, 2024, u(" "), semNada(), d15, {}}).receber);
+    EXPECT_EQ(calculaEncargos({3, 2024, u("1.234,50"), semNada(), d15, {}}).total, u("1.234,50"));
 }
 
 // Interest and fine are computed in floating point and cut to cents once, by the mask; the total
@@ -133,7 +138,7 @@ TEST(Encargos, MascaraArredondaUmaVez)
     for (const Caso &k : multas) {
         SCOPED_TRACE(k.mensalidade);
         // January of 2024, falling due on the 5th, paid on the 6th.
-        const Encargos r = calculaEncargos({1, 2024, u(k.mensalidade), c, QDate(2024, 1, 6)});
+        const Encargos r = calculaEncargos({1, 2024, u(k.mensalidade), c, QDate(2024, 1, 6), {}});
         EXPECT_EQ(r.dias, u("1"));
         EXPECT_EQ(r.multas, u(k.multas));
         EXPECT_EQ(r.total, u(k.total));
@@ -143,7 +148,7 @@ TEST(Encargos, MascaraArredondaUmaVez)
     c.usataxajuros = true;
     c.taxajuros = dao::Currency::fromDouble(10.75);
     c.periodojuros = u("D");
-    Encargos r = calculaEncargos({1, 2024, u("1.367,86"), c, QDate(2024, 1, 6)});
+    Encargos r = calculaEncargos({1, 2024, u("1.367,86"), c, QDate(2024, 1, 6), {}});
     EXPECT_EQ(r.juros, u("147,04"));
     EXPECT_EQ(r.valordia, u("147,04"));
     EXPECT_EQ(r.total, u("1.661,94"));
@@ -153,7 +158,7 @@ TEST(Encargos, MascaraArredondaUmaVez)
     m.usataxajuros = true;
     m.taxajuros = 2;
     m.periodojuros = u("M");
-    r = calculaEncargos({3, 2024, u("307,45"), m, QDate(2024, 3, 20)});
+    r = calculaEncargos({3, 2024, u("307,45"), m, QDate(2024, 3, 20), {}});
     EXPECT_EQ(r.juros, u("3,07"));
     EXPECT_EQ(r.valordia, u("0,20"));
     EXPECT_EQ(r.total, u("310,52"));
@@ -240,7 +245,7 @@ TEST_F(Financeira, TipoNuloEVencimentoNulo)
 {
     insere(u("financeira"), {{u("opttxjuros"), true}, {u("tx_juros2"), Variant::null()}, {u("local_pgt"), u("BANCO X")}});
     const ConfigFinanceira c = leConfigFinanceira({});
-    EXPECT_TRUE(c.usataxajuros);
+    EXPECT_FALSE(c.usataxajuros);   // no period, no interest by rate
     EXPECT_TRUE(c.taxajuros.isNull());
     EXPECT_TRUE(c.periodojuros.isEmpty());
     EXPECT_TRUE(c.diavencto.isNull());

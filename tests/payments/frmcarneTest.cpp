@@ -1,5 +1,6 @@
 // The slip window: the hand-over from the payment window, the lookup, the slip rows and their
 // preview, and the hidden text slips.
+#include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "payments/AbrePagamentos.h"
 #include "payments/Pagamentos.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/QPrinterBackend.h"
 #include "reports/frmrelatorio.h"
+#include "schema/Layouts.h"
 #include "tests/payments/AmbienteFinancas.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/Ferramentas.h"
@@ -150,6 +152,22 @@ TEST_F(JanelaBoleto, ImprimirAtualNovaSubstituiENaoDuplica)
     f().cmdatual_Click();
     EXPECT_EQ(f().txtinstrução->toPlainText(), u("INSTR R$ 10,00"));   // the note once
     EXPECT_EQ(db().count(u("boleto")), 1);
+}
+
+// The widest trade name the school record holds is the slip's beneficiary whole.
+TEST_F(JanelaBoleto, CedenteDeNomeMaisLongoGuardadoInteiro)
+{
+    const QString escola =
+        (u("COLÉGIO INTEGRADO NOSSA SENHORA APARECIDA DO PERPÉTUO SOCORRO E SÃO JOSÉ ") + QString(100, QChar(0x00C7)))
+            .left(schema::layoutAtual(u("empresa")).campo(u("fantasia"))->size);
+    ui::Configuracao::defineNomeFantasia(escola);
+    AbreBanco();
+    localizaAna();
+    ASSERT_EQ(f().txtcedente->text(), escola);
+    fechaAoAbrir<frmrelatório>();
+    COM_CAIXAS(f().cmdatual_Click());
+    EXPECT_EQ(db().scalar(u("SELECT \"cedente\" FROM \"boleto\"")).toString().toStdString(), escola.toStdString());
+    EXPECT_EQ(report::Controle::pedidos().size(), 1);
 }
 
 TEST_F(JanelaBoleto, ImprimirTodosAteDezembroNoFimDoMes)

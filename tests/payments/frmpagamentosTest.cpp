@@ -1,5 +1,6 @@
 // The payment window, its dialogs and the financial settings window, driven as the office uses
 // them on a small school.
+#include "core/Dinheiro.h"
 #include "core/Globais.h"
 #include "payments/AbrePagamentos.h"
 #include "payments/frm_data_pgt.h"
@@ -12,11 +13,15 @@
 #include "platform/ui/CaixaMascara.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Relogio.h"
+#include "platform/sheet/Planilha.h"
+#include "reports/Importacao.h"
 #include "platform/dao/Collation.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/EventosReais.h"
 #include "tests/support/Digita.h"
+#include "tests/support/ListaNaCaixa.h"
 #include "tests/support/Modal.h"
 
 #include <QAbstractItemView>
@@ -27,8 +32,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -148,13 +155,17 @@ TEST_F(JanelaPagamentos, LocalizarMostraOAnoEOsEncargos)
 
 // After a click into the box, a typed name completes to the item of the list that begins with it,
 // as in the other windows that pick a person by name, and is found by its number; a name no item
-// begins with stays as typed and the search asks for the number.
+// begins with stays as typed and the search asks for the number. The list is longer than is read
+// at once, and the item lies in the part still unread when the keys come.
 TEST_F(JanelaPagamentos, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
 {
+    alunosNaFrente(1500);
     ativaJanela(f());
+    ModeloPessoas *lista = listaRecemAberta(f().cbonome);
     mouse(QTest::MouseClick, f().cbonome->lineEdit());
     digita(f().cbonome, u("zz"));
-    EXPECT_EQ(f().cbonome->currentText(), f().cbonome->itemText(1));
+    EXPECT_EQ(f().cbonome->currentText(), ItemDaLista(QString(50, u'Z'), u("A2023-00002")));
+    ASSERT_FALSE(lista->completo());
     mouse(QTest::MouseClick, f().txtmatrícula);
     EXPECT_EQ(f().txtmatrícula->text(), u("A2023-00002"));
     EXPECT_EQ(f().cbonome->currentText(), QString(50, u'Z'));
@@ -471,6 +482,247 @@ TEST_F(JanelaPagamentos, LocalEmBrancoRecusado)
     EXPECT_EQ(f().mesMarcado(), 1);
 }
 
+// ---- Charges as of the day ----
+
+// The year 2026 seen on 13/12/2026: a fee of 487,50 due on the 10th, a fine of 10,00, interest of
+// 0,33 % a day and 20,00 off for paying before the due date; students admitted at different times.
+class Ano2026 : public JanelaPagamentos {
+protected:
+    void SetUp() override
+    {
+        JanelaPagamentos::SetUp();
+        ui::Relogio::fixa(QDate(2026, 12, 13));
+        insere(u("financeira"), {{u("optmulta"), true},
+                                 {u("vl_multa"), dao::Currency::fromDouble(10)},
+                                 {u("opttxjuros"), true},
+                                 {u("tx_juros2"), dao::Currency::fromDouble(0.33)},
+                                 {u("tipojuros"), u("D")},
+                                 {u("optdesconto"), true},
+                                 {u("vl_desconto"), dao::Currency::fromDouble(20)},
+                                 {u("vencimento"), u("10")}});
+        insere(u("cursos"), {{u("Cód_Curso"), u("02")},
+                             {u("Nome_Curso"), u("FUNDAMENTAL")},
+                             {u("Valor_Curso"), dao::Currency::fromDouble(487.5)}});
+        const std::pair<const char *, QDate> alunos[] = {{"A2025-00001", QDate(2025, 2, 2)},
+                                                         {"A2026-00001", QDate(2026, 12, 13)},
+                                                         {"A2026-00002", QDate(2026, 3, 15)},
+                                                         {"A2026-00003", QDate(2026, 3, 5)}};
+        for (const auto &[matricula, admissao] : alunos)
+            insere(u("pessoal"), {{u("matrícula"), u(matricula)},
+                                  {u("nome"), u("ALUNO ") + u(matricula)},
+                                  {u("curso"), u("FUNDAMENTAL")},
+                                  {u("turma"), u("T2")},
+                                  {u("data_adm"), admissao}});
+    }
+    // "&Receber" with the date typed into the date dialog; the confirmation must ask for `valor`.
+    void recebeEm(const QString &data, const QString &valor, int resposta = vbYes)
+    {
+        quandoAbrir<frm_data_pgt>([data](frm_data_pgt &d) {
+            d.mskdata->defineTexto(data);
+            d.cmdok->click();
+        });
+        quandoAbrir<frmlocalrecebimento>([](frmlocalrecebimento &d) { d.cmdok->click(); });
+        caixas->espera(u("Confirma este pagamento no valor de R$  ") + valor + u(" ?"), resposta);
+        f().cmdpagar_Click();
+    }
+};
+
+// In the admission month the fee is late only from the admission date when that comes after the
+// due day: admitted today, December is owed without fine or interest; admitted on 15/03, March counts
+// from 15/03; admitted on 05/03, from the due day 10/03.
+TEST_F(Ano2026, MesDaAdmissaoAtrasaDesdeAAdmissao)
+{
+    struct Caso {
+        const char *matricula;
+        int mes;
+        const char *vencimento, *dias, *juros, *multas, *total;
+    };
+    const Caso casos[] = {
+        {"A2026-00001", 12, "13/12/2026", "0", "0,00", "0,00", "487,50"},
+        {"A2026-00002", 3, "15/03/2026", "273", "439,19", "10,00", "936,69"},
+        {"A2026-00003", 3, "10/03/2026", "278", "447,23", "10,00", "944,73"},
+        {"A2025-00001", 1, "10/01/2026", "337", "542,15", "10,00", "1.039,65"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.matricula);
+        localiza(k.matricula);
+        EXPECT_EQ(f().mesMarcado(), k.mes);
+        EXPECT_EQ(f().txtvencimento->text(), u(k.vencimento));
+        EXPECT_EQ(f().txtdias->text(), u(k.dias));
+        EXPECT_EQ(f().txtjuros->text(), u(k.juros));
+        EXPECT_EQ(f().txtmultas->text(), u(k.multas));
+        EXPECT_EQ(f().txtdesconto->text(), u("0,00"));
+        EXPECT_EQ(f().txttotal->text(), u(k.total));
+        f().cmdoutro_Click();
+    }
+}
+
+// A month received on an earlier day is charged as of that day: the amount asked, the month stored
+// and the cash-book row agree with it. Today's date changes nothing; a date before the due date is
+// early and takes the discount; in the admission year a date before the admission day is taken.
+TEST_F(Ano2026, RecebidoNumDiaAnteriorCobraAteEsseDia)
+{
+    struct Caso {
+        const char *matricula, *data, *valor;
+        int dias;
+        const char *multa, *desconto;
+    };
+    const Caso casos[] = {
+        {"A2025-00001", "13/12/2026", "1.039,65", 337, "10,00", "0,00"},
+        {"A2025-00001", "10/01/2026", "487,50", 0, "0,00", "0,00"},
+        {"A2025-00001", "15/01/2026", "505,54", 5, "10,00", "0,00"},
+        {"A2025-00001", "05/01/2026", "467,50", 0, "0,00", "20,00"},
+        {"A2025-00001", "01/01/2025", "467,50", 0, "0,00", "20,00"},
+        {"A2026-00002", "14/03/2026", "467,50", 0, "0,00", "20,00"},
+        {"A2026-00002", "20/03/2026", "505,54", 5, "10,00", "0,00"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(std::string(k.matricula) + " " + k.data);
+        db().execute(u("DELETE FROM pagamentos"));
+        db().execute(u("DELETE FROM caixa"));
+        localiza(k.matricula);
+        const int mes = f().mesMarcado();
+        recebeEm(u(k.data), u(k.valor));
+        ASSERT_CAIXAS_OK(*caixas);
+        const QDate data = QDate::fromString(u(k.data), u("dd/MM/yyyy"));
+        const dao::QueryResult pg =
+            db().select(u("SELECT vlpg_%1, dtpg_%1 FROM pagamentos").arg(u(pagamentos::sufixos[mes - 1])));
+        ASSERT_EQ(pg.rows.size(), 1u);
+        EXPECT_EQ(dinheiro::formataValor(pg.rows[0][0].toCurrency()), u(k.valor));
+        EXPECT_EQ(pg.rows[0][1].toDateTime().date(), data);
+        const dao::QueryResult cx =
+            db().select(u("SELECT data, dias_de_atraso, valor_multa, valor_desconto, valor_entrada FROM caixa"));
+        ASSERT_EQ(cx.rows.size(), 1u);
+        EXPECT_EQ(cx.rows[0][0].toDateTime().date(), data);
+        EXPECT_EQ(cx.rows[0][1].toLong(), k.dias);
+        EXPECT_EQ(dinheiro::formataValor(cx.rows[0][2].toCurrency()), u(k.multa));
+        EXPECT_EQ(dinheiro::formataValor(cx.rows[0][3].toCurrency()), u(k.desconto));
+        EXPECT_EQ(dinheiro::formataValor(cx.rows[0][4].toCurrency()), u(k.valor));
+        EXPECT_EQ(f().txtvalor[mes - 1]->text(), u(k.valor));
+        EXPECT_EQ(f().txtdatapgt[mes - 1]->text(), u(k.data));
+        f().cmdoutro_Click();
+    }
+}
+
+// The two dates the date dialog asks again for: one ahead of today, one in a year before the
+// admission year. Nothing is written.
+TEST_F(Ano2026, DatasRecusadasPedemOutra)
+{
+    localiza("A2025-00001");
+    const std::pair<const char *, const char *> casos[] = {{"14/12/2026", "Data não pode ser superior a atual"},
+                                                           {"31/12/2024", "Aluno matriculado em 2025"}};
+    for (const auto &[data, mensagem] : casos) {
+        SCOPED_TRACE(data);
+        quandoAbrir<frm_data_pgt>([data = u(data)](frm_data_pgt &d) {
+            d.mskdata->defineTexto(data);
+            quandoAbrir<frm_data_pgt>([](frm_data_pgt &d2) { d2.cmdcancelar->click(); });
+            d.cmdok->click();
+        });
+        caixas->espera(u(mensagem));
+        f().cmdpagar_Click();
+        ASSERT_CAIXAS_OK(*caixas);
+    }
+    EXPECT_EQ(db().count(u("pagamentos")), 0);
+    EXPECT_EQ(db().count(u("caixa")), 0);
+    EXPECT_EQ(f().txttotal->text(), u("1.039,65"));
+}
+
+// What the operator set by hand on the charges stays when they are worked out for an earlier day:
+// the other amounts and a discount of his own. Declined, the window shows today's charges again;
+// a discount of his own larger than what is left is refused before anything is asked.
+TEST_F(Ano2026, AjusteAMaoFicaNoDiaAnterior)
+{
+    localiza("A2025-00001");
+    quandoAbrir<frmacrescimo>([](frmacrescimo &d) {
+        d.txtvalor->setText(u("50,00"));
+        d.Command1->click();
+    });
+    f().cmddivida_Click();
+    ASSERT_EQ(f().txttotal->text(), u("1.089,65"));
+    recebeEm(u("10/01/2026"), u("537,50"), vbNo);
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(db().count(u("caixa")), 0);
+    EXPECT_EQ(f().txttotal->text(), u("1.089,65"));
+    EXPECT_EQ(f().txtdias->text(), u("337"));
+    EXPECT_EQ(f().txtjuros->text(), u("542,15"));
+    EXPECT_EQ(f().txtdívidas->text(), u("50,00"));
+
+    quandoAbrir<frmdesconto>([](frmdesconto &d) {
+        d.txtvalor->setText(u("30,00"));
+        d.Command1->click();
+    });
+    f().cmddesconto_Click();
+    ASSERT_EQ(f().txttotal->text(), u("1.059,65"));
+    recebeEm(u("10/01/2026"), u("507,50"));
+    ASSERT_CAIXAS_OK(*caixas);
+    dao::Recordset cx = db().openTable(u("caixa"));
+    cx.moveFirst();
+    EXPECT_EQ(cx[u("valor_outros")].toCurrency(), dao::Currency::fromDouble(50));
+    EXPECT_EQ(cx[u("valor_desconto")].toCurrency(), dao::Currency::fromDouble(30));
+    EXPECT_EQ(cx[u("valor_entrada")].toCurrency(), dao::Currency::fromDouble(507.5));
+
+    // February: a discount of the whole amount of today, more than is left of the 10th of February.
+    ASSERT_EQ(f().mesMarcado(), 2);
+    const QString hoje = f().txttotal->text();
+    quandoAbrir<frmdesconto>([hoje](frmdesconto &d) {
+        d.txtvalor->setText(hoje);
+        d.Command1->click();
+    });
+    f().cmddesconto_Click();
+    quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) {
+        d.mskdata->defineTexto(u("10/02/2026"));
+        d.cmdok->click();
+    });
+    // Were the place asked for, it would be turned down here, and counted.
+    QObject vigia;
+    int perguntasDeLocal = 0;
+    auto *relogio = new QTimer(&vigia);
+    QObject::connect(relogio, &QTimer::timeout, [&perguntasDeLocal] {
+        if (!IsLoaded<frmlocalrecebimento>() || !Form<frmlocalrecebimento>().isVisible()) return;
+        ++perguntasDeLocal;
+        Form<frmlocalrecebimento>().cmdcancelar->click();
+    });
+    relogio->start(0);
+    caixas->espera(u("Não pode resultar em valor negativo."));
+    f().cmdpagar_Click();
+    EXPECT_EQ(perguntasDeLocal, 0);
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(db().count(u("caixa")), 1);
+    EXPECT_EQ(f().txttotal->text(), u("0,00"));
+    EXPECT_EQ(f().txtdesconto->text(), hoje);
+}
+
+// A student brought in by the class-list import is admitted on the day of the import: the payments
+// window shows that date and owes December from it, not every month since January. A person
+// without an admission date, found next, shows none.
+TEST_F(Ano2026, ImportadoDeveDesdeODiaDaImportacao)
+{
+    insere(u("turmas"), {{u("Turma"), u("T2")},
+                         {u("curso"), u("FUNDAMENTAL")},
+                         {u("turno"), u("MANHÃ")},
+                         {u("máximodealuno"), 30},
+                         {u("totaldealuno"), 0}});
+    insere(u("pessoal"),
+           {{u("matrícula"), u("A2020-00001")}, {u("nome"), u("SEM DATA")}, {u("curso"), u("FUNDAMENTAL")}});
+    const importacao::Resultado r =
+        importacao::importa(sheet::Planilha::abre(u(KVD_PLANILHAS "/uma.xls"), u("Plan1")), u("T2"));
+    ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    ASSERT_EQ(r.matriculas.size(), 1);
+
+    localiza(r.matriculas[0].toUtf8().constData());
+    EXPECT_EQ(f().txtadmissão->text(), u("13/12/2026"));
+    EXPECT_EQ(f().mesMarcado(), 12);
+    EXPECT_EQ(f().txtvencimento->text(), u("13/12/2026"));
+    EXPECT_EQ(f().txtdias->text(), u("0"));
+    EXPECT_EQ(f().txttotal->text(), u("487,50"));
+
+    f().cmdoutro_Click();
+    localiza("A2020-00001");
+    EXPECT_EQ(f().txtadmissão->text(), u(" "));
+    EXPECT_EQ(f().mesMarcado(), 1);
+    EXPECT_EQ(f().txtvencimento->text(), u("10/01/2026"));
+}
+
 // ---- Financial settings ----
 
 class JanelaFinanceiro : public JanelaPagamentos {
@@ -541,14 +793,70 @@ TEST_F(JanelaFinanceiro, ValoresDeMilharMantemOsCentavos)
     EXPECT_EQ(rs[u("tx_desconto2")].toCurrency(), dao::Currency::fromUnits(100));
 }
 
+// The period options show the period stored, and none when the row holds none (as an earlier
+// version saved "Percentual" confirmed without a period).
+TEST_F(JanelaFinanceiro, PeriodoMostradoEOGuardado)
+{
+    insere(u("financeira"), {{u("opttxjuros"), true}, {u("tx_juros2"), dao::Currency::fromDouble(1)}});
+    const std::pair<dao::Variant, const char *> casos[] = {
+        {u("D"), "optaodia"}, {u("M"), "optaomês"}, {u("A"), "optaoano"}, {dao::Variant::null(), ""}, {u("X"), ""}};
+    for (const auto &[tipo, marcada] : casos) {
+        SCOPED_TRACE(marcada);
+        db().execute(u("UPDATE financeira SET tipojuros = ?"), {tipo});
+        fin().Show();
+        EXPECT_TRUE(fin().Optjurospercentual->isChecked());
+        EXPECT_TRUE(fin().Frame2->isVisibleTo(&fin()));
+        for (QRadioButton *o : {fin().optaodia, fin().optaomês, fin().optaoano})
+            EXPECT_EQ(o->isChecked(), o->objectName() == u(marcada)) << o->objectName().toStdString();
+        Unload<frmfinanceiro>();
+    }
+}
+
+// "Percentual" interest confirmed with no period chosen asks for the period and saves nothing; with
+// the period chosen it is saved, and the window opened again shows it.
+TEST_F(JanelaFinanceiro, JurosPercentualSemPeriodoPedeOPeriodo)
+{
+    fin().Show();
+    fin().Optjurospercentual->click();
+    fin().txttx_juros->setText(u("1,00"));
+    caixas->espera(u("Escolha o período dos juros: ao dia, ao mês ou ao ano."));
+    fin().cmdconfirma_Click();
+    ASSERT_CAIXAS_OK(*caixas);
+    EXPECT_TRUE(IsLoaded<frmfinanceiro>());
+    EXPECT_EQ(db().count(u("financeira")), 0);
+
+    fin().optaodia->click();
+    fin().cmdconfirma_Click();
+    EXPECT_FALSE(IsLoaded<frmfinanceiro>());
+    EXPECT_EQ(db().scalar(u("SELECT tipojuros FROM financeira")).toString(), u("D"));
+    fin().Show();
+    EXPECT_TRUE(fin().Optjurospercentual->isChecked());
+    EXPECT_TRUE(fin().optaodia->isChecked());
+    EXPECT_FALSE(fin().optaoano->isChecked());
+}
+
+// A rate stored without its period charges nothing and the caption names no rate.
+TEST_F(JanelaFinanceiro, JurosSemPeriodoNaoSaoCobrados)
+{
+    insere(u("financeira"), {{u("opttxjuros"), true}, {u("tx_juros2"), dao::Currency::fromDouble(1)}});
+    localiza("A2023-00001");
+    EXPECT_EQ(f().windowTitle(), u("Korvandile/ 2024 - Pagamentos     -     Data: 15/03/2024     "));
+    EXPECT_EQ(f().txtdias->text(), u("70"));
+    EXPECT_EQ(f().txtjuros->text(), u("0,00"));
+    EXPECT_EQ(f().txttotal->text(), u("300,00"));
+}
+
 // Pictures of the payment windows for checking them by eye (set KVD_CAPTURAS to a folder).
 TEST_F(JanelaFinanceiro, Capturas)
 {
     const QByteArray pasta = qgetenv("KVD_CAPTURAS");
     if (pasta.isEmpty()) GTEST_SKIP() << "KVD_CAPTURAS not set";
+    // The window, and the screen with it as the window manager placed it.
     auto foto = [&](QWidget &w, const char *nome) {
         QApplication::processEvents();
         w.grab().save(QString::fromUtf8(pasta) + u("/") + u(nome) + u(".png"));
+        QTest::qWait(300);
+        w.screen()->grabWindow(0).save(QString::fromUtf8(pasta) + u("/tela_") + u(nome) + u(".png"));
     };
     insere(u("pagamentos"), {{u("Matrícula"), u("A2023-00001")}, {u("Ano"), 2024}, {u("Ano_Matrícula"), u("2024A2023-00001")},
                              {u("vlpg_jan"), dao::Currency::fromDouble(300)}, {u("dtpg_jan"), QDate(2024, 1, 5)},
@@ -575,6 +883,11 @@ TEST_F(JanelaFinanceiro, Capturas)
     foto(Form<frmdividas>(), "dividas");
     fin().Show();
     foto(fin(), "financeiro");
+    Unload<frmfinanceiro>();
+    // A rate stored without its period: no period shown chosen.
+    insere(u("financeira"), {{u("opttxjuros"), true}, {u("tx_juros2"), dao::Currency::fromDouble(1)}});
+    fin().Show();
+    foto(fin(), "financeiro_sem_periodo");
 }
 
 } // namespace

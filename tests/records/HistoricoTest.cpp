@@ -10,6 +10,7 @@
 #include "platform/ui/RecordingPrinterBackend.h"
 #include "platform/ui/Relogio.h"
 #include "records/Historico.h"
+#include "schema/Layouts.h"
 #include "tests/support/ListaNaCaixa.h"
 #include "tests/support/ModoArquivo.h"
 
@@ -357,6 +358,27 @@ TEST_F(Historico, VersoColunasQuebrasParidadeEData)
     EXPECT_GT(yGeo, yHist);
     const QStringList t = impressora->textos();
     EXPECT_EQ(t.count(u("Materia")), 6);   // a heading on each of the three pages
+}
+
+// The school's whole name, as wide as the school record holds it, is printed before the year.
+TEST_F(Historico, VersoEstabelecimentoDeNomeMaisLongoAntesDoAno)
+{
+    const QString escola =
+        (u("CENTRO EDUCACIONAL INTEGRADO NOSSA SENHORA APARECIDA DO PERPÉTUO SOCORRO ") + QString(100, u'W'))
+            .left(schema::layoutAtual(u("historico")).campo(u("firma"))->size);
+    ASSERT_EQ(escola.size(), 100);
+    imprimeVerso(ui::Printer::padrao(), {AnoVerso{u("1ª"), escola, u("2024"), u("80"), u("RECIFE"), {}}}, u(" "),
+                 QDate(2024, 9, 5));
+    const ui::PrinterOp *estabelecimento = nullptr, *ano = nullptr;
+    for (const auto &o : impressora->operacoes()) {
+        if (o.tipo != ui::PrinterOp::Texto) continue;
+        if (o.texto == u("Estabelecimento: ") + escola) estabelecimento = &o;
+        if (o.texto == u("ANO: 2024")) ano = &o;
+    }
+    ASSERT_NE(estabelecimento, nullptr);
+    ASSERT_NE(ano, nullptr);
+    EXPECT_EQ(estabelecimento->y1, ano->y1);
+    EXPECT_LT(estabelecimento->x2, ano->x1);
 }
 
 // A printer that fails at the page break before the fifth year: the half-done job is thrown

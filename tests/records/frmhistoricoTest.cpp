@@ -537,6 +537,36 @@ TEST_F(JanelaHistorico, ExcluirNaoNaSegundaNaoRefazALista)
     EXPECT_EQ(f.cbonome->itemText(0), ItemDaLista(u("BIA"), u("A2014-00002")));
 }
 
+// Deleting years asks for the right to exclude people and opening them to typing the right to
+// alter, as the registration does; the financial group's rights do not stand in for them.
+TEST_F(JanelaHistorico, ExcluirEAlterarPedemOsDireitosDoCadastro)
+{
+    ano(mat, 2020, u("ANA"));
+    frmhistorico &f = janela();
+    busca(f, mat, u("X"));
+    g.direxclui_A = false;
+    g.diraltera_A = false;
+    g.direxclui_C = true;
+    g.diraltera_C = true;
+    caixas->espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de EXCLUSÃO  do Sistema KORVANDILE / 2017."))
+        .espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema KORVANDILE / 2017."));
+    COM_CAIXAS(f.cmdexcluir_Click());
+    EXPECT_EQ(db().count(u("historico")), 1);
+    EXPECT_EQ(f.cbonome->count(), 1);
+    COM_CAIXAS(f.cmdalterar_Click());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_FALSE(frmhistorico::quadroHabilitado(f.framenotas[0]));
+    EXPECT_TRUE(f.txtpai[0]->isReadOnly());
+
+    // Opened with the right, the years close again without it.
+    g.diraltera_A = true;
+    f.cmdalterar_Click();
+    EXPECT_FALSE(f.txtpai[0]->isReadOnly());
+    g.diraltera_A = false;
+    COM_CAIXAS(f.cmdalterar_Click());
+    EXPECT_TRUE(f.txtpai[0]->isReadOnly());
+}
+
 TEST_F(JanelaHistorico, ObservacaoAlternarESair)
 {
     ano(mat, 2020, u("ANA"));

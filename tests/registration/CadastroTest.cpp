@@ -436,6 +436,30 @@ TEST_F(Gravacao, FotoQueNaoSeLeNaoEntraNaPasta)
         f.write(b);
     }
     ASSERT_EQ(QImageReader(declarado).size(), QSize(65000, 65000));
+    // A 64-byte BMP of runs that claims 8192 x 8192 and holds only the end mark, and a JPEG of a few
+    // hundred bytes that claims 8000 x 8000: pictures whose data cannot cover their size, which
+    // would be stored black or grey.
+    const QString soOFim = programa + u("/so_o_fim.bmp");
+    ASSERT_TRUE(hostis::grava(soOFim, hostis::bmpRle8(8192, 8192, QByteArray("\x00\x01", 2))));
+    const QString cinzaDeclarado = programa + u("/cinza.jpg");
+    {
+        QImage pequena(16, 16, QImage::Format_Grayscale8);
+        pequena.fill(128);
+        const QByteArray b = hostis::jpegQueDiz(hostis::bytesDe(pequena, "JPG"), {8000, 8000});
+        ASSERT_LT(b.size(), 1024);
+        ASSERT_TRUE(hostis::grava(cinzaDeclarado, b));
+    }
+    // A 16 x 12 JPEG in a file of 1 GiB (the rest a hole, nothing written), and an 8000 x 8000 BMP
+    // of 192 MB: more bytes than any photo needs, refused before they are read.
+    const QString umGiga = programa + u("/um_giga.jpg");
+    {
+        QFile f(umGiga);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hostis::bytesDe(hostis::ruido(16).copy(0, 0, 16, 12), "JPG"));
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    const QString bmpDe192Mb = programa + u("/grande.bmp");
+    bmpDeclarado(bmpDe192Mb, 8000, 8000, 24000LL * 8000);
 
     const char *const incompleta =
         "A imagem %1 está incompleta: o arquivo acaba antes do fim da figura (uma cópia "
@@ -448,6 +472,10 @@ TEST_F(Gravacao, FotoQueNaoSeLeNaoEntraNaPasta)
         {enorme, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
         {absurdo, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
         {declarado, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
+        {umGiga, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
+        {bmpDe192Mb, "A imagem %1 é grande demais para ser lida. Escolha uma imagem menor."},
+        {soOFim, incompleta},
+        {cinzaDeclarado, incompleta},
         {curto, incompleta},
         {quaseNoLimite, incompleta},
         {jpegCortado, incompleta},
@@ -491,17 +519,29 @@ TEST_F(Gravacao, FotoNovaQueNaoEntraDeixaAAntiga)
     EXPECT_EQ(QDir(programa + u("/FOTOS")).entryList(QDir::Files), QStringList{u("A2024-00001.JPG")});
 }
 
+// Every photo goes in written anew from its pixels, upright, at most 1024 pixels a side, in the
+// format its name gives.
 TEST_F(Gravacao, FotoGrandeGuardadaReduzidaNoFormatoDoNome)
 {
     const QString programa = pastaPrograma();
     const int limiteAntes = QImageReader::allocationLimit();
-    // A camera's 8000 x 8000 photo as a JPEG, a black one as a 24-bit BMP (192 MB of pixels, more than
-    // the reader's usual limit), a wide one, a PNG named .jpg and a small BMP that goes in as it stands.
+    // A camera's 8000 x 8000 photo as a JPEG, a black one as a 24-bit BMP of 23 MB, a wide one, a PNG
+    // named .jpg, a small BMP, a phone's portrait photo (stored as the sensor reads, sideways, with
+    // the EXIF orientation 6) and a PNG with transparency named .jpg.
     QImage cinza(8000, 8000, QImage::Format_Grayscale8);
     cinza.fill(128);
     ASSERT_TRUE(cinza.save(programa + u("/grande.jpg"), "JPG"));
     cinza = QImage();
-    bmpDeclarado(programa + u("/grande.bmp"), 8000, 8000, 24000LL * 8000);
+    bmpDeclarado(programa + u("/grande.bmp"), 2800, 2800, 8400LL * 2800);
+    {
+        QImage deLado(2016, 1512, QImage::Format_RGB32);
+        deLado.fill(Qt::blue);
+        ASSERT_TRUE(
+            hostis::grava(programa + u("/retrato.jpg"), hostis::jpegComOrientacao(hostis::bytesDe(deLado, "JPG"), 6)));
+        QImage vidro(100, 120, QImage::Format_ARGB32);
+        vidro.fill(Qt::transparent);
+        ASSERT_TRUE(vidro.save(programa + u("/vidro.jpg"), "PNG"));
+    }
     QImage larga(3000, 600, QImage::Format_RGB32);
     larga.fill(Qt::green);
     ASSERT_TRUE(larga.save(programa + u("/larga.bmp"), "BMP"));
@@ -514,6 +554,8 @@ TEST_F(Gravacao, FotoGrandeGuardadaReduzidaNoFormatoDoNome)
     const Caso casos[] = {
         {"grande.jpg", "A2024-00001", "A2024-00001.JPG", "jpeg", {1024, 1024}},
         {"grande.bmp", "A2024-00002", "A2024-00002.BMP", "bmp", {1024, 1024}},
+        {"retrato.jpg", "A2024-00006", "A2024-00006.JPG", "jpeg", {768, 1024}},
+        {"vidro.jpg", "A2024-00007", "A2024-00007.JPG", "jpeg", {100, 120}},
         {"larga.bmp", "A2024-00003", "A2024-00003.BMP", "bmp", {1024, 204}},
         {"png.jpg", "A2024-00004", "A2024-00004.JPG", "jpeg", {100, 120}},
         {"pequena.bmp", "A2024-00005", "A2024-00005.BMP", "bmp", {100, 120}},
@@ -530,15 +572,17 @@ TEST_F(Gravacao, FotoGrandeGuardadaReduzidaNoFormatoDoNome)
         EXPECT_EQ(achaFoto(programa, u(c.numero)).caminho, guardada);
         EXPECT_EQ(QImageReader::allocationLimit(), limiteAntes);
     }
-    // The small BMP went in as it stood.
-    QFile a(programa + u("/pequena.bmp")), b(programa + u("/FOTOS/A2024-00005.BMP"));
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
+    // The small BMP holds its pixels as they were; what was transparent is white, as on paper.
+    EXPECT_EQ(QImage(programa + u("/FOTOS/A2024-00005.BMP")).convertToFormat(QImage::Format_RGB32), pequena);
+    const QImage vidro(programa + u("/FOTOS/A2024-00007.JPG"));
+    EXPECT_EQ(vidro.pixel(50, 60), qRgb(255, 255, 255));
 }
 
 // Pictures whose text swells far past their pixels: a 64 x 64 PNG of some 300 KB carrying 300
-// compressed text chunks of 1 MiB each, and a JPEG carrying EXIF and 12 MB of comments. Chosen as a
-// photo, each costs no more memory than a small picture, and is stored as its pixels alone.
+// compressed text chunks of 1 MiB each, a JPEG carrying EXIF and 12 MB of comments, a 200 x 100 JPEG
+// carrying 300 blocks of 60 KB of text where the decoder looks for how its colours are coded, and a
+// 4 x 2 BMP whose pixels begin after 20 MB of text. Chosen as a photo, each costs no more memory than
+// a small picture, and is stored as its pixels alone.
 TEST_F(Gravacao, FotoGuardaSoOsPixelsSemIncharOTexto)
 {
     const QString programa = pastaPrograma();
@@ -548,10 +592,18 @@ TEST_F(Gravacao, FotoGuardaSoOsPixelsSemIncharOTexto)
     const QByteArray jpegLimpo = hostis::bytesDe(hostis::ruido(300), "JPG", 90);
     const QString jpeg = programa + u("/comentada.jpg");
     ASSERT_TRUE(hostis::grava(jpeg, hostis::jpegComComentarios(jpegLimpo, 200, 60000)));
+    const QString jfif = programa + u("/jfif.jpg");
+    ASSERT_TRUE(hostis::grava(
+        jfif, hostis::jpegComSegmentos(hostis::bytesDe(hostis::ruido(200).copy(0, 0, 200, 100), "JPG", 90), 0xE0, 300,
+                                       60000)));
+    ASSERT_GT(QFileInfo(jfif).size(), 18000000);
+    const QString bmp = programa + u("/texto.bmp");
+    ASSERT_TRUE(hostis::grava(bmp, hostis::bmpComTextoAntes(4, 2, qRgb(0, 0, 255), 20000000)));
 
     // Each save in a process of its own, its peak memory measured: the text alone would take some
     // 1.5 GB.
-    for (const auto &[origem, numero] : {std::pair{png, "A2024-00001"}, std::pair{jpeg, "A2024-00002"}}) {
+    for (const auto &[origem, numero] : {std::pair{png, "A2024-00001"}, std::pair{jpeg, "A2024-00002"},
+                                         std::pair{jfif, "A2024-00003"}, std::pair{bmp, "A2024-00004"}}) {
         SCOPED_TRACE(numero);
         const hostis::Medida m = hostis::medeMemoria([&] { return guardaFoto(programa, u(numero), origem).isEmpty(); });
         EXPECT_TRUE(m.certo) << "a foto não foi guardada";
@@ -559,16 +611,29 @@ TEST_F(Gravacao, FotoGuardaSoOsPixelsSemIncharOTexto)
         EXPECT_LT(m.kb, 64 * 1024);
     }
 
-    // The PNG stored as a JPEG of its pixels, with no text; the JPEG as it was before the comments
-    // and the EXIF were put in.
+    // The PNG stored as a JPEG of its pixels, with no text; so are the JPEGs, written anew without
+    // the comments, the EXIF and the text; the BMP is its 4 x 2 pixels and headers alone.
     const QString foto1 = programa + u("/FOTOS/A2024-00001.JPG");
     QImageReader r(foto1);
     EXPECT_EQ(r.size(), QSize(64, 64));
     EXPECT_TRUE(r.textKeys().isEmpty()) << r.textKeys().join(u(",")).toStdString();
     EXPECT_LT(QFileInfo(foto1).size(), 16 * 1024);
-    QFile foto2(programa + u("/FOTOS/A2024-00002.JPG"));
-    ASSERT_TRUE(foto2.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(foto2.readAll() == jpegLimpo);
+    const auto conteudo = [&](const char *nome) {
+        QFile f(programa + u("/FOTOS/") + u(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const auto &[nome, tamanho] :
+         {std::pair{"A2024-00002.JPG", QSize(300, 300)}, std::pair{"A2024-00003.JPG", QSize(200, 100)}}) {
+        SCOPED_TRACE(nome);
+        const QByteArray foto = conteudo(nome);
+        EXPECT_EQ(QImage::fromData(foto).size(), tamanho);
+        EXPECT_LT(foto.size(), jpegLimpo.size() * 2);
+        EXPECT_FALSE(foto.contains("Exif"));
+        for (char c = 'a'; c <= 'z'; ++c) EXPECT_FALSE(foto.contains(QByteArray(100, c))) << c;
+    }
+    const QByteArray foto4 = conteudo("A2024-00004.BMP");
+    EXPECT_EQ(foto4.size(), 54 + 2 * 12);
+    EXPECT_EQ(QImage::fromData(foto4).pixel(3, 1), qRgb(0, 0, 255));
 }
 
 TEST_F(Gravacao, VizinhosPorNomeComHomonimos)

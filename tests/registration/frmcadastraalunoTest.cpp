@@ -1,18 +1,22 @@
 // The registration window: new registration, show, change, delete, archive, rights and keys.
-#include "FixtureCadastro.h"
+#include "JanelaCadastro.h"
 
 #include "platform/ui/MsgBox.h"
 #include "registration/AbreCadastro.h"
 #include "platform/ui/CaixaMascara.h"
 #include "registration/frmcadastraaluno.h"
+#include "tests/support/ArquivosHostis.h"
 #include "tests/support/CaixasReaisComTecla.h"
+#include "tests/support/CursorNasCaixas.h"
 #include "tests/support/Digita.h"
 #include "tests/support/EventosReais.h"
+#include "tests/support/OlharDoNome.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractItemView>
@@ -25,61 +29,6 @@
 #include <QTest>
 
 namespace {
-
-class JanelaCadastro : public FixtureCadastro {
-protected:
-    // A date as the window's date boxes write it, by the system's year form.
-    static QString dataCurta(const char *dma)
-    {
-        const QDate d = QDate::fromString(u(dma), u("dd/MM/yyyy"));
-        return d.toString(g.ano4digitos ? u("dd/MM/yyyy") : u("dd/MM/yy"));
-    }
-    frmcadastraaluno &f() { return Form<frmcadastraaluno>(); }
-
-    // The enrolment side of a new student: class chosen, number issued, window set up.
-    void novoAluno(const QString &matricula)
-    {
-        f().IniciaNovoCadastro();
-        f().txtturmacargo->setText(u("T1"));
-        f().txtcursoaluno->setText(u("FUNDAMENTAL"));
-        f().txtturno->setText(u("MANHÃ"));
-        f().MostraNovoCadastro(matricula, u("FUNDAMENTAL"), u("1º ANO"));
-    }
-    void preencheAluno()
-    {
-        f().txtnome->selectAll();
-        digita(f().txtnome, u("ana çá"));
-        preencheMenosONome();
-    }
-    // Every field a new student needs but the name.
-    void preencheMenosONome()
-    {
-        digita(f().msknascimento, dataCurta("04/05/2010").remove(u'/'));
-        f().txtcidade_nasc->setText(u("NITERÓI"));
-        frmcadastraaluno::selecionaLinha(f().lstestado[1], 1);
-        frmcadastraaluno::selecionaLinha(f().lstsexo, 2);
-        f().txtendereço->setText(u("RUA A, 10"));
-        f().txtbairro->setText(u("CENTRO"));
-        digita(f().mskcep, u("24020"));
-        f().cbocidade->setEditText(u("Niterói"));
-        f().cbosangue->setEditText(u(" A   + "));
-        f().txtnomepai->setText(u("JOSÉ"));
-        frmcadastraaluno::selecionaLinha(f().lstestado[2], 3);
-        f().cboresppgt->setEditText(u("Pai"));
-        f().cboresppgt_Click();
-        digita(f().mskcpfpgt, u("52998224725"));
-        f().txtobs->setPlainText(u("ALÉRGICA"));
-        f().txtrg->setText(u("12345"));
-        f().txtctps->setText(u("CT 9"));
-        f().cbohorário->setEditText(u("TARDE "));
-        f().txtdisciplina1->setText(u("MATEMÁTICA"));
-        f().txtobs2->setPlainText(u("OBS DOC"));
-        f().txt_diário->selectAll();
-        digita(f().txt_diário, u("7"));
-        QFocusEvent saida(QEvent::FocusOut);
-        QCoreApplication::sendEvent(f().txt_diário, &saida);
-    }
-};
 
 TEST_F(JanelaCadastro, NovoAlunoGravaEAlteracaoSemMudancaDeixaALinhaIgual)
 {
@@ -325,6 +274,42 @@ TEST_F(JanelaCadastro, PesquisaMostraEmOrdemDeNomeENavega)
     EXPECT_EQ(f().txtmatrícula->text(), u("F2024-00002"));
 }
 
+// A photo chosen is read and written anew on the window's thread under the hourglass, and the
+// pointer comes back before a box says why a picture was refused.
+TEST_F(JanelaCadastro, FotoEscolhidaLidaSobAAmpulheta)
+{
+    turma(u("T1"), 0);
+    pessoa(u("A2024-00001"), u("ANA"));
+    AbreCadastroPesquisa(false);
+    ASSERT_EQ(f().txtmatrícula->text(), u("A2024-00001"));
+    const QString boa = pastaPrograma() + u("/boa.jpg"), ruim = pastaPrograma() + u("/ruim.jpg");
+    ASSERT_TRUE(hostis::grava(boa, hostis::bytesDe(hostis::ruido(40), "JPG")));
+    ASSERT_TRUE(hostis::grava(ruim, "isto não é uma imagem"));
+    QString escolhida;
+    GanchosCadastro::escolheFoto() = [&escolhida] { return escolhida; };
+    const std::pair<QString, QString> casos[] = {
+        {boa, QString()},
+        {ruim, u("O arquivo %1 não é uma imagem que se possa ler.").arg(ruim)},
+    };
+    for (const auto &[arquivo, recusa] : casos) {
+        SCOPED_TRACE(arquivo.toStdString());
+        QList<int> nosOlhares;
+        olhar::aoOlhar(arquivo, [&nosOlhares] { nosOlhares << cursorAgora(); });
+        escolhida = arquivo;
+        if (!recusa.isEmpty()) caixas->espera(recusa);
+        CursorNasCaixas nasCaixas;
+        COM_CAIXAS(f().cmdfotolocalizar_Click());
+        ASSERT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(nosOlhares, QList<int>{int(Qt::WaitCursor)});
+        EXPECT_EQ(nasCaixas.cursores, recusa.isEmpty() ? QList<int>{} : QList<int>{-1});
+        EXPECT_EQ(cursorAgora(), -1);
+    }
+    olhar::aoOlhar({}, {});
+    GanchosCadastro::escolheFoto() = nullptr;
+    EXPECT_TRUE(QFile::exists(pastaPrograma() + u("/FOTOS/A2024-00001.JPG")));
+    EXPECT_FALSE(f().pctfoto->pixmap().isNull());
+}
+
 TEST_F(JanelaCadastro, ExcluirPedeDuasVezesEMostraOutraPessoa)
 {
     turma(u("T1"), 0);
@@ -431,6 +416,35 @@ TEST_F(JanelaCadastro, DireitosDoCadastro)
     GanchosCadastro::trocaTurma() = nullptr;
     EXPECT_FALSE(escolheu);
     EXPECT_EQ(g.modoescolha.toLong(), 0);
+}
+
+// "&Localizar Foto" stores the chosen picture at once, in place of the person's photo: it asks for
+// the right to alter before the chooser opens.
+TEST_F(JanelaCadastro, LocalizarFotoPedeODireitoDeAlterar)
+{
+    pessoa(u("A2024-00001"), u("ANA"));
+    AbreCadastroPesquisa(false);
+    const QString figura = pastaPrograma() + u("/escolhida.jpg");
+    QImage imagem(30, 40, QImage::Format_RGB32);
+    imagem.fill(Qt::red);
+    ASSERT_TRUE(imagem.save(figura, "JPG"));
+    int escolhas = 0;
+    GanchosCadastro::escolheFoto() = [&] {
+        ++escolhas;
+        return figura;
+    };
+    g.diraltera_A = false;
+    caixas->espera(u("O Usuário ANA -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema KORVANDILE / 2017."));
+    COM_CAIXAS(f().cmdfotolocalizar_Click());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(escolhas, 0);
+    EXPECT_EQ(cadastro::achaFoto(pastaPrograma(), u("A2024-00001")).tipo, u(" "));
+
+    g.diraltera_A = true;
+    COM_CAIXAS(f().cmdfotolocalizar_Click());
+    GanchosCadastro::escolheFoto() = nullptr;
+    EXPECT_EQ(escolhas, 1);
+    EXPECT_EQ(cadastro::achaFoto(pastaPrograma(), u("A2024-00001")).tipo, u("JPG"));
 }
 
 TEST_F(JanelaCadastro, TeclasDoFormulario)
@@ -635,6 +649,20 @@ TEST_F(JanelaCadastro, Capturas)
     pessoa(u("A2024-00001"), u("ANA MARIA DA SILVA"));
     AbreCadastroPesquisa(false);
     f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_mostra.png"));
+    {
+        // A phone's portrait photo as the sensor stores it, sideways (sky on the left), with the
+        // orientation 6: chosen, it shows upright, the sky on top.
+        QImage deLado(400, 300, QImage::Format_RGB32);
+        deLado.fill(QColor(40, 140, 40));
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 130; ++x) deLado.setPixel(x, y, qRgb(90, 160, 230));
+        const QString retrato = pastaPrograma() + u("/retrato.jpg");
+        hostis::grava(retrato, hostis::jpegComOrientacao(hostis::bytesDe(deLado, "JPG"), 6));
+        GanchosCadastro::escolheFoto() = [retrato] { return retrato; };
+        f().cmdfotolocalizar_Click();
+        GanchosCadastro::escolheFoto() = nullptr;
+        f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_foto_retrato.png"));
+    }
     f().sstabcadastraaluno->setCurrentIndex(1);
     f().grab().save(QString::fromUtf8(pasta) + u("/cadastro_documentos.png"));
     f().sstabcadastraaluno->setCurrentIndex(2);

@@ -98,7 +98,7 @@ QString carrega(const Mudanca &mudanca)
 {
     QJsonObject m = modeloBase();
     mudanca(m);
-    return carrega(QJsonDocument(m).toJson());
+    return carrega(QJsonDocument(m).toJson(QJsonDocument::Compact));
 }
 
 }   // namespace
@@ -161,5 +161,135 @@ TEST(Modelo, NoFileInTheTemplatesPlaceIsRefused)
     } catch (const report::ErroRelatorio &e) {
         EXPECT_EQ(e.number(), report::errModeloInvalido);
         EXPECT_EQ(e.description().toStdString(), "Modelo inválido (relação2.rpt): não é um arquivo comum");
+    }
+}
+
+namespace {
+
+// `n` copies of `item` in a list.
+QJsonArray vezes(int n, const QJsonValue &item)
+{
+    QJsonArray a;
+    for (int i = 0; i < n; ++i) a.append(item);
+    return a;
+}
+
+// The detail band with `n` elements more, each a field in its fewest words.
+Mudanca camposNoDetalhe(int n)
+{
+    return [n](QJsonObject &m) {
+        QJsonObject bandas = m[u("bandas")].toObject(), detalhe = bandas[u("detalhe")].toObject();
+        QJsonArray elementos = detalhe[u("elementos")].toArray();
+        const QJsonObject campo{{u("tipo"), u("campo")}, {u("campo"), u("pessoal.turma")}};
+        for (int i = 0; i < n; ++i) elementos.append(campo);
+        detalhe[u("elementos")] = elementos;
+        bandas[u("detalhe")] = detalhe;
+        m[u("bandas")] = bandas;
+    };
+}
+
+// A text element of `palavras` short words.
+Mudanca textoDe(int palavras) { return noCampo("texto", QStringList(palavras, u("ab")).join(u' ')); }
+
+}   // namespace
+
+// Each item of a template is drawn for its rows or becomes a term of the report's query: a list past
+// what the query takes, or a template that would cost a run far more than its rows, is refused
+// naming the bound, before anything is drawn or queried.
+TEST(Modelo, ListsAndTextsPastTheirBoundsAreRefused)
+{
+    const QString prefixo = u("Modelo inválido (relação2.rpt): ");
+    const QJsonObject ligacao{{u("tabela"), u("turmas")}, {u("campo"), u("turma")}, {u("com"), u("pessoal.turma")}};
+    const QJsonObject grupo{{u("campo"), u("pessoal.turma")}};
+    QJsonObject formulas;
+    for (int i = 0; i < 100; ++i) formulas[u("F%1").arg(i)] = u("1");
+    QJsonObject formulasDemais = formulas;
+    formulasDemais[u("F100")] = u("1");
+    const struct {
+        const char *descricao;
+        Mudanca mudanca;
+        const char *recusa;   // after the prefix; "" when the template loads
+    } casos[] = {
+        {"70 ligações", noModelo("ligacoes", vezes(70, ligacao)), "\"ligacoes\" com itens demais (mais de 20): 70"},
+        {"21 ligações", noModelo("ligacoes", vezes(21, ligacao)), "\"ligacoes\" com itens demais (mais de 20): 21"},
+        {"20 ligações", noModelo("ligacoes", vezes(20, ligacao)), ""},
+        {"2.001 campos de ordem", noModelo("ordem", vezes(2001, u("pessoal.nome"))),
+         "\"ordem\" com itens demais (mais de 20): 2001"},
+        {"20 campos de ordem", noModelo("ordem", vezes(20, u("pessoal.nome"))), ""},
+        {"2.001 grupos", noModelo("grupos", vezes(2001, grupo)), "\"grupos\" com itens demais (mais de 20): 2001"},
+        {"20 grupos", noModelo("grupos", vezes(20, grupo)), ""},
+        {"101 fórmulas", noModelo("formulas", formulasDemais), "\"formulas\" com itens demais (mais de 100): 101"},
+        {"100 fórmulas", noModelo("formulas", formulas), ""},
+        {"13.000 campos no detalhe", camposNoDetalhe(12999), "elementos demais (mais de 500): 13000"},
+        {"501 elementos", camposNoDetalhe(500), "elementos demais (mais de 500): 501"},
+        {"500 elementos", camposNoDetalhe(499), ""},
+        {"30.000 palavras", textoDe(30000), "\"texto\" longo demais (mais de 4000 caracteres): 89999"},
+        {"4.000 caracteres", noCampo("texto", QString(4000, u'x')), ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        EXPECT_EQ(carrega(c.mudanca).toStdString(), (*c.recusa ? prefixo + u(c.recusa) : QString()).toStdString());
+    }
+    // The elements of the groups' bands count with the others'.
+    QJsonObject cheio = grupo;
+    cheio[u("cabecalho")] = QJsonObject{{u("elementos"), vezes(250, QJsonObject{{u("tipo"), u("linha")}})}};
+    cheio[u("rodape")] = cheio[u("cabecalho")];
+    EXPECT_EQ(carrega(noModelo("grupos", QJsonArray{cheio})).toStdString(),
+              (prefixo + u("elementos demais (mais de 500): 501")).toStdString());
+}
+
+// The template's own texts, its elements' and its formulas', are drawn as a typed text is kept: a
+// control character a blank, an invisible one or half a character gone. A name is refused as it was
+// read: cut at its NUL where the message is shown, it would name a field that exists.
+TEST(Modelo, ItsTextsAreCleanedAndNamesShownAsRead)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u("relação2.rpt"));
+    const auto grava = [&arquivo](const QByteArray &conteudo) {
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+    };
+    const auto conhecidos = [](const QString &tabela, const QString &campo) {
+        return tabela == u("pessoal") && (campo.isEmpty() || campo == u("nome") || campo == u("turma"));
+    };
+    grava(R"({"tabela": "pessoal", "formulas": {"T": "\"DE\u0000CLARA\u200bÇÃO\ud800\""},
+              "bandas": {"detalhe": {"altura": 5, "elementos": [
+                  {"tipo": "texto", "texto": "NO\u0000ME\u202e:\tx\udc00"},
+                  {"tipo": "campo", "campo": "pessoal.nome", "texto": "\u00adALUNO\u2028: "}]}}})");
+    const report::Modelo m = report::Modelo::carrega(arquivo, conhecidos);
+    ASSERT_EQ(m.detalhe.elementos.size(), 2);
+    EXPECT_EQ(m.detalhe.elementos[0].texto.toStdString(), "NO ME: x");
+    EXPECT_EQ(m.detalhe.elementos[1].texto.toStdString(), "ALUNO : ");
+    ASSERT_EQ(m.formulas.size(), 1);
+    EXPECT_EQ(m.formulas[0].valor.avalia().toString().toStdString(), "DE CLARAÇÃO");
+
+    const struct {
+        const char *descricao;
+        const char *modelo;
+        const char *recusa;
+    } nomes[] = {
+        {"campo com NUL", R"({"tabela": "pessoal", "ordem": ["pessoal.nome\u0000x"]})",
+         R"(campo desconhecido: pessoal.nome\u0000x)"},
+        {"campo com marca invisível", R"({"tabela": "pessoal", "ordem": ["pessoal.nome\u200b"]})",
+         R"(campo desconhecido: pessoal.nome\u200B)"},
+        {"metade de um caractere", R"({"tabela": "pessoal", "ordem": ["pessoal.nome\ud83d"]})",
+         R"(campo desconhecido: pessoal.nome\uD83D)"},
+        {"campo de fórmula com NUL", R"({"tabela": "pessoal", "formulas": {"T": "{pessoal.turma\u0000}"}})",
+         R"(campo desconhecido: pessoal.turma\u0000)"},
+        {"tabela com NUL", R"({"tabela": "pessoal\u0000"})", R"(tabela desconhecida: "pessoal\u0000")"},
+        {"um caractere inteiro fica", R"({"tabela": "pessoal", "ordem": ["pessoal.nomé😀"]})",
+         "campo desconhecido: pessoal.nomé😀"},
+    };
+    for (const auto &c : nomes) {
+        SCOPED_TRACE(c.descricao);
+        grava(c.modelo);
+        try {
+            report::Modelo::carrega(arquivo, conhecidos);
+            ADD_FAILURE() << "carregou";
+        } catch (const report::ErroRelatorio &e) {
+            EXPECT_EQ(e.number(), report::errModeloInvalido);
+            EXPECT_EQ(e.description().toStdString(), "Modelo inválido (relação2.rpt): " + std::string(c.recusa));
+        }
     }
 }

@@ -15,6 +15,7 @@
 #include "tests/support/ArquivosHostis.h"
 #include "tests/support/Ferramentas.h"
 #include "tests/support/Modal.h"
+#include "tests/support/ModoArquivo.h"
 #include "tests/support/ServicoDeImpressao.h"
 
 #include <QAction>
@@ -46,10 +47,12 @@ protected:
                       u("CENTRO"), u("RECIFE"), u("PE"), u("50000-000"), u("(81)3333-4444")});
     }
     // Runs a template to the recording printer.
-    void imprime(const QString &modelo, const QString &selecao = {}, const QList<Variant> &valores = {})
+    void imprime(const QString &modelo, const QString &selecao = {}, const QList<Variant> &valores = {},
+                 const QString &titulo = {})
     {
         report::Controle c;
         c.setModelo(modelo);
+        c.setTitulo(titulo);
         c.setSelecao(selecao, valores);
         c.setDestino(report::Controle::Impressora);
         c.executa();
@@ -128,7 +131,9 @@ TEST_F(RelatorioTest, LongListsBreakPagesWithTheirHeaders)
 TEST_F(RelatorioTest, CoverShowsTheSchoolAndWritesAPdf)
 {
     empresa();
-    imprime(u("capaboleto.rpt"));
+    impressora->defineTitulo(u("título de outro trabalho"));
+    imprime(u("capaboleto.rpt"), {}, {}, u("Korvandile - Capa de Boleto"));
+    EXPECT_EQ(impressora->titulos(), QStringList{u("Korvandile - Capa de Boleto")});   // the job's title in the queue
     EXPECT_EQ(impressora->textos(),
               (QStringList{u("COLÉGIO ALFA"), u("ESCOLA ALFA LTDA"), u("CNPJ: 12.345.678/0001-90"), u("CARNÊ DE PAGAMENTO"),
                            u("RUA DAS FLORES, 10"), u("Bairro: CENTRO"), u("RECIFE"), u(" - PE"), u("CEP: 50000-000"),
@@ -151,6 +156,7 @@ TEST_F(RelatorioTest, CoverShowsTheSchoolAndWritesAPdf)
         c.setDestino(report::Controle::ArquivoPdf);
         c.setArquivoPdf(pdf);
         c.executa();
+        EXPECT_EQ(modoDoArquivo(pdf), 0600) << modelo;
         QFile f(pdf);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << modelo;
         const QByteArray dados = f.readAll();
@@ -511,6 +517,14 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     QFile salvo(pasta.filePath(u("capa.pdf")));
     ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
     EXPECT_TRUE(salvo.readAll().startsWith("%PDF-"));
+    // The pupils' data of a printout: readable by the user alone, as the declaration; the same when
+    // it replaces a file that all could read.
+    EXPECT_EQ(modoDoArquivo(salvo.fileName()), 0600);
+    salvo.close();
+    ASSERT_TRUE(salvo.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    caixas->esperaSalvar(u("Salvar como PDF"), salvo.fileName());
+    c.visualizacao()->findChild<QAction *>(u("salvarPdf"))->trigger();
+    EXPECT_EQ(modoDoArquivo(salvo.fileName()), 0600);
     // A file that cannot be written is named, not told as a missing printer.
     const QString semPasta = pasta.filePath(u("sumiu/capa.pdf"));
     caixas->esperaSalvar(u("Salvar como PDF"), semPasta);

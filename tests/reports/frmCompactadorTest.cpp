@@ -35,6 +35,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QPushButton>
@@ -47,6 +48,7 @@
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 #include <csignal>
+#include <cstring>
 #include <cerrno>
 #include <dlfcn.h>
 #include <sys/wait.h>
@@ -58,8 +60,21 @@ namespace {
 
 // A file system without hard links (FAT, exFAT) under the program folder, while it is set.
 std::atomic<bool> semLinks{false};
+// The restored file cannot be put in escola.mdb's place (a protected folder), while it is set.
+std::atomic<bool> naoPoeNoLugar{false};
 
 }   // namespace
+
+extern "C" int rename(const char *de, const char *para)
+{
+    if (naoPoeNoLugar && std::strstr(de, "/.restaura-") && QByteArray(para).endsWith("/escola.mdb")) {
+        errno = EACCES;
+        return -1;
+    }
+    using Real = int (*)(const char *, const char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
+    return real(de, para);
+}
 
 // The program's calls land here before the C library's.
 extern "C" int link(const char *de, const char *para)
@@ -85,14 +100,19 @@ const char *const msgEstranho =
 const char *const msgSenha =
     "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
 
-// Scripted boxes that also let a test look at the window at the moment a box comes up.
 // Scripted boxes that also let a test look at the window at the moment a box comes up, or take a
-// box whatever it says (`aceita`), to look at its text afterwards.
+// box whatever it says (`aceita`), to look at its text afterwards. The question before a restore is
+// answered "Sim" outside the script (and left out of the record) unless `confirmaRestauracao` is off.
 struct CaixasComOlho : ui::CaixasRoteiro {
     std::function<void()> aoMostrar;
     bool aceita = false;
+    bool confirmaRestauracao = true;
     void responde(ui::CaixaVista &c) override
     {
+        if (confirmaRestauracao && c.icone == vbQuestion && c.texto.contains(QStringLiteral("backup gravado em"))) {
+            c.resposta = vbYes;
+            return;
+        }
         if (aoMostrar) aoMostrar();
         if (aceita) espera(c.texto);
         CaixasRoteiro::responde(c);
@@ -128,9 +148,12 @@ protected:
     QString banco() const { return pasta.filePath("escola.mdb"); }
     QString arquivoBackup() const { return drive.filePath("kvd_bck.qbk"); }
 
+    // A new run of the program, with an administrator logged in: the one who may restore.
     void reinicia()
     {
         reiniciaGlobais();
+        g.operadoratual = u("ANA");
+        g.cargooperador = u("ADMINISTRADOR");
         if (db().isOpen()) db().close();
         schema::esqueceEsquemaAtual();
     }
@@ -353,6 +376,128 @@ TEST_F(CompactadorTest, RestauracaoGuardaOArquivoQueSubstituiu)
     }
 }
 
+// A school's file followed by what is no part of it: restored as its pages alone, so that what every
+// later backup copies is the school's file. Zeros after it, stored as they are, and noise, deflated,
+// which cannot shrink; the same zeros deflated shrink as no file of the program does, and are refused
+// by what the archive says of them before anything is written.
+TEST_F(CompactadorTest, RestauracaoLevaSoAsPaginasDoArquivo)
+{
+    criaBanco({u("ANA"), u("JOÃO")});
+    const QStringList antes = pessoas();
+    db().close();   // its log emptied into it
+    const QByteArray original = bytes(banco());
+    ASSERT_EQ(original.size() % 1024, 0);
+    QByteArray ruido(1 << 20, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(ruido.data()), ruido.size() / 4);
+    struct Caso {
+        const char *descricao;
+        QByteArray cauda;
+        bool deflate;
+        bool restaurado;
+    };
+    const QList<Caso> casos = {
+        {"zeros guardados", QByteArray(8 << 20, '\0'), false, true},
+        {"ruído fora de página, comprimido", ruido + "fim de arquivo", true, true},
+        {"zeros comprimidos", QByteArray(8 << 20, '\0'), true, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const QByteArray conteudo = original + c.cauda;
+        qint64 comprimido = 0;
+        {
+            int erro = 0;
+            zip_t *za = zip_open(QFile::encodeName(arquivoBackup()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+            ASSERT_NE(za, nullptr);
+            zip_source_t *fonte = zip_source_buffer(za, conteudo.constData(), zip_uint64_t(conteudo.size()), 0);
+            const zip_int64_t i = zip_file_add(za, "escola.mdb", fonte, 0);
+            ASSERT_GE(i, 0);
+            ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(i), c.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0), 0);
+            ASSERT_EQ(zip_close(za), 0);
+            za = zip_open(QFile::encodeName(arquivoBackup()).constData(), ZIP_RDONLY, &erro);
+            zip_stat_t st;
+            ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+            comprimido = qint64(st.comp_size);
+            zip_discard(za);
+        }
+        AbreBanco();
+        caixas->limpa();
+        caixas->espera(c.restaurado
+                           ? u(msgFechar)
+                           : u("O arquivo de backup não contém um banco de dados do programa: o escola.mdb que está "
+                               "nele diz ter %1 bytes guardados em %2, e o banco de dados do programa, cifrado, não se "
+                               "comprime. O banco de dados atual não foi alterado.")
+                                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(conteudo.size()),
+                                      QLocale(QLocale::Portuguese, QLocale::Brazil).toString(comprimido)));
+        EXPECT_EQ(restaura(janela()), c.restaurado);
+        EXPECT_CAIXAS_OK(*caixas);
+        UnloadAll();
+        reinicia();
+        EXPECT_EQ(bytes(banco()), original);
+        // The next backup copies the school's file, nothing after it.
+        AbreBanco();
+        EXPECT_EQ(pessoas(), antes);
+        janela().cmdCompactar_Click();
+        const auto entradas = archive::lista(arquivoBackup());
+        ASSERT_EQ(entradas.size(), 1);
+        EXPECT_EQ(entradas[0].tamanho, original.size());
+        reinicia();
+        QFile::remove(banco() + u(".anterior"));
+    }
+}
+
+// The school's database is closed only for the last steps of a restore, which never turn the event
+// loop meanwhile (a timer, a repaint or a click could reach the closed database): the copy of the file
+// it replaces, on a file system without links, is made while it is still open, what the temporary
+// folder holds goes while it is open, and a failure after the close opens it again first.
+TEST_F(CompactadorTest, RestauracaoNaoGiraOLacoComOBancoFechado)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    struct Caso {
+        const char *descricao;
+        bool links, poeNoLugar;
+    };
+    const QList<Caso> casos = {
+        {"com links", true, true},
+        {"sem links", false, true},
+        {"com links, escola.mdb protegido", true, false},
+        {"sem links, escola.mdb protegido", false, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        AbreBanco();
+        insere(u("MARIA"));   // a save after the backup, which the restore takes back
+        const QStringList antes = pessoas();
+        int voltasComOBancoFechado = 0;
+        QTimer tique;
+        tique.setInterval(0);
+        QObject::connect(&tique, &QTimer::timeout, [&] { voltasComOBancoFechado += db().isOpen() ? 0 : 1; });
+        caixas->limpa();
+        caixas->aceita = true;
+        caixas->aoMostrar = [&] { tique.stop(); };
+        tique.start();
+        semLinks = !c.links;
+        naoPoeNoLugar = !c.poeNoLugar;
+        EXPECT_EQ(restaura(janela()), c.poeNoLugar);
+        semLinks = false;
+        naoPoeNoLugar = false;
+        caixas->aoMostrar = nullptr;
+        caixas->aceita = false;
+        EXPECT_EQ(voltasComOBancoFechado, 0);
+        ASSERT_EQ(caixas->vistas().size(), 1);
+        EXPECT_EQ(caixas->vistas()[0].texto, c.poeNoLugar ? u(msgFechar) : mensagemErroRestauracao(75, banco()));
+        if (!c.poeNoLugar) {
+            ASSERT_TRUE(db().isOpen());
+            EXPECT_EQ(pessoas(), antes);
+        }
+        UnloadAll();
+        reinicia();
+        EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+        AbreBanco();
+        EXPECT_EQ(pessoas(), c.poeNoLugar ? QStringList{u("A2024-00001 ANA")} : antes);
+    }
+}
+
 // The full check of what a restore brings back reads the whole file, a minute on a large school: it
 // runs off the window's thread, so the window goes on turning its event loop (here while the disk
 // stalls for a second in the middle of the check), with the check's progress on its line.
@@ -432,6 +577,84 @@ TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
     reinicia();
     AbreBanco();
     EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+}
+
+// A restore replaces the operators and their rights with the school's data: only the posts that may
+// change everything restore, whatever rights the operator holds, and they are asked first, in
+// words that name the archive's date and where the current data stays. "Não" changes nothing.
+TEST_F(CompactadorTest, SoQuemPodeAlterarTudoRecuperaEDepoisDeConfirmar)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    ASSERT_TRUE(QFile::exists(arquivoBackup()));
+    QFile backup(arquivoBackup());
+    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(backup.setFileTime(QDateTime(QDate(2024, 3, 10), QTime(14, 35)), QFileDevice::FileModificationTime));
+    backup.close();
+    insere(u("MARIA"));
+    const QStringList atuais = pessoas();
+    caixas->confirmaRestauracao = false;
+    const QString recusa = u("O Usuário JOÃO -  não tem Acesso  ao Módulo de RECUPERAÇÃO DE BACKUP  do Sistema ") +
+                           g.titulosistema.toString() + u(".");
+    const QString pergunta = u("O backup gravado em 10/03/2024 às 14:35 vai substituir os dados atuais da escola, que "
+                               "ficarão guardados em escola.mdb.anterior. Recuperar o backup?");
+    struct Caso {
+        const char *cargo;
+        bool pergunta;
+    } casos[] = {
+        {"USUARIO", false},      {"PROFESSOR", false}, {"", false},
+        {"ADMINISTRADOR", true}, {"SUPERVISOR", true}, {"administrador", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cargo);
+        caixas->limpa();
+        g.operadoratual = u("JOÃO");
+        g.cargooperador = u(c.cargo);
+        // Every right of both groups: the post decides.
+        for (Variant *d :
+             {&g.dirinclui_A, &g.diraltera_A, &g.direxclui_A, &g.dirinclui_C, &g.diraltera_C, &g.direxclui_C})
+            *d = true;
+        caixas->espera(c.pergunta ? pergunta : recusa, c.pergunta ? vbNo : vbOK);
+        auto &f = janela();
+        EXPECT_FALSE(restaura(f));
+        EXPECT_CAIXAS_OK(*caixas);
+        if (c.pergunta && caixas->vistas().size() == 1) {
+            EXPECT_EQ(caixas->vistas()[0].icone, vbQuestion);
+            EXPECT_EQ(caixas->vistas()[0].botoes, vbYesNo);
+            EXPECT_EQ(caixas->vistas()[0].botaoPadrao, 2);
+        }
+        EXPECT_TRUE(IsLoaded<frmCompactador>());
+        EXPECT_TRUE(f.cmdDescompacta->isEnabled());
+        EXPECT_EQ(ui::Encerramento::vezes(), 0);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(pessoas(), atuais);
+        EXPECT_FALSE(QFile::exists(banco() + u(".anterior")));
+        UnloadAll();
+    }
+}
+
+// With no database in place there is nothing to replace and nobody logged in (the start offers the
+// restore): the question names the archive's date alone.
+TEST_F(CompactadorTest, SemBancoARecuperacaoSoPerguntaPelaData)
+{
+    criaBanco({u("ANA")});
+    const QStringList antes = pessoas();
+    janela().cmdCompactar_Click();
+    QFile backup(arquivoBackup());
+    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(backup.setFileTime(QDateTime(QDate(2023, 12, 1), QTime(8, 5)), QFileDevice::FileModificationTime));
+    backup.close();
+    reinicia();
+    reiniciaGlobais();   // no login
+    QFile::remove(banco());
+    caixas->confirmaRestauracao = false;
+    caixas->espera(u("Recuperar o backup gravado em 01/12/2023 às 08:05?"), vbYes).espera(u(msgFechar));
+    EXPECT_TRUE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_FALSE(QFile::exists(banco() + u(".anterior")));
+    reinicia();
+    AbreBanco();
+    EXPECT_EQ(pessoas(), antes);
 }
 
 TEST_F(CompactadorTest, SemBackupNoDiscoAJanelaFicaEOBancoAberto)
@@ -609,18 +832,35 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         db().dropTable(u("pessoal"));
         db().createTable(u("pessoal"), {{u("nome"), dao::dbText, 50}});
     });
-    // 64 MiB of zeros in a few kilobytes, as escola.mdb.
-    const QString bomba = outra.filePath("bomba.qbk");
-    {
+    // A check no row passes: once it took the school's place nobody could be registered.
+    const QString comRestricao = alterado("restricao", [&] {
+        db().execute(u("PRAGMA writable_schema = ON"));
+        db().execute(u("UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || ', CHECK(0))' "
+                       "WHERE name = 'pessoal'"));
+    });
+    // 64 MiB of zeros in a few kilobytes, as escola.mdb; and the same after 64 KiB of noise, which
+    // look like an encrypted page.
+    auto bombaDe = [&](const char *nome, const QByteArray &inicio) {
+        const QString caminho = outra.filePath(QString::fromUtf8(nome));
         int erro = 0;
-        zip_t *za = zip_open(QFile::encodeName(bomba).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
-        ASSERT_NE(za, nullptr);
-        static const QByteArray zeros(64 << 20, '\0');
-        zip_source_t *fonte = zip_source_buffer(za, zeros.constData(), zip_uint64_t(zeros.size()), 0);
-        ASSERT_GE(zip_file_add(za, "escola.mdb", fonte, 0), 0);
-        ASSERT_EQ(zip_close(za), 0);
-        ASSERT_LT(QFileInfo(bomba).size(), 1 << 20);
-    }
+        zip_t *za = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+        EXPECT_NE(za, nullptr);
+        static QByteArray dados;
+        dados = inicio + QByteArray(64 << 20, '\0');
+        zip_source_t *fonte = zip_source_buffer(za, dados.constData(), zip_uint64_t(dados.size()), 0);
+        EXPECT_GE(zip_file_add(za, "escola.mdb", fonte, 0), 0);
+        EXPECT_EQ(zip_close(za), 0);
+        EXPECT_LT(QFileInfo(caminho).size(), 1 << 20);
+        zip_stat_t st;
+        za = zip_open(QFile::encodeName(caminho).constData(), ZIP_RDONLY, &erro);
+        EXPECT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+        zip_discard(za);
+        return qMakePair(caminho, qint64(st.comp_size));
+    };
+    const QString bomba = bombaDe("bomba.qbk", {}).first;
+    QByteArray ruidoInicial(64 * 1024, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(ruidoInicial.data()), ruidoInicial.size() / 4);
+    const auto [bombaDeRuido, ruidoComprimido] = bombaDe("bomba-ruido.qbk", ruidoInicial);
     archive::compacta(outra.filePath("bom.qbk"), {banco()});
     const QByteArray bom = bytes(outra.filePath("bom.qbk"));
 
@@ -669,6 +909,16 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
          },
          u("O arquivo de backup não contém um banco de dados: o escola.mdb que está nele só tem zeros.") + naoAlterado,
          false},
+        {"ruído e zeros que enchem o disco",
+         [&] {
+             QFile::remove(arquivoBackup());
+             QFile::copy(bombaDeRuido, arquivoBackup());
+         },
+         u("O arquivo de backup não contém um banco de dados do programa: o escola.mdb que está nele diz ter "
+           "67.174.400 bytes guardados em %1, e o banco de dados do programa, cifrado, não se comprime.")
+                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ruidoComprimido)) +
+             naoAlterado,
+         false},
         {"banco sem senha", comEscola(semSenha),
          u("O banco de dados do backup não é protegido por senha, como os do programa são: não foi gravado pelo "
            "programa.") +
@@ -689,6 +939,11 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         {"banco com um gatilho que apaga as outras pessoas", comEscola(comGatilho),
          u("O banco de dados do backup foi modificado fora do programa e não pode ser usado: há um gatilho "
            "(\"apaga_os_outros\", na tabela \"pessoal\"), que o programa não cria.") +
+             naoAlterado,
+         true},
+        {"pessoas com uma restrição que o programa não faz", comEscola(comRestricao),
+         u("O banco de dados do backup foi modificado fora do programa e não pode ser usado: a definição da tabela "
+           "\"pessoal\" não é a do programa.") +
              naoAlterado,
          true},
         {"pessoas com uma coluna só", comEscola(umaColuna),
@@ -1311,6 +1566,9 @@ TEST_F(CompactadorTest, Capturas)
             QTimer::singleShot(100, [arquivo] {
                 if (QWidget *caixa = QApplication::activeModalWidget()) {
                     caixa->grab().save(arquivo);
+                    // The question before a restore defaults to "Não": the restore goes on by "Sim".
+                    for (QPushButton *b : caixa->findChildren<QPushButton *>())
+                        if (b->text() == u("Sim")) return b->click();
                     QTest::keyClick(caixa, Qt::Key_Return);
                 }
             });
@@ -1323,6 +1581,14 @@ TEST_F(CompactadorTest, Capturas)
     UnloadAll();
     auto &f = janela();
     f.Show();
+    {   // refused to an operator who may not change everything
+        g.operadoratual = u("JOÃO");
+        g.cargooperador = u("USUARIO");
+        CaixasDesenhadas caixasReais;
+        EXPECT_FALSE(restaura(f));
+        reinicia();
+        AbreBanco();
+    }
     DiscoComFalhas disco;
     disco.paraNaLeitura(u("/.restaura-"), 60, 1500);
     bool tirou = false;

@@ -105,12 +105,31 @@ TEST_F(BackupArjTest, MissingArchiverAndTheButtonsThatWriteNothing)
     }
     EXPECT_FALSE(QFile::exists(u("korv_bck.arj")));
 
+    g.cargooperador = u("ADMINISTRADOR");
     caixas->espera(u("Observe o término pelo drive escolhido."));
     Form<frmbackup>().cmdrecuperar->click();
     EXPECT_FALSE(IsLoaded<frmbackup>());
     Form<frmbackup>().cmdvoltar->click();
     EXPECT_FALSE(IsLoaded<frmbackup>());
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
+// "Recuperar Backup" is for an operator who may change everything, here as in the zip backup
+// window; the others are told so in the rights check's words, and the window stays.
+TEST_F(BackupArjTest, RecoverIsRefusedToAnOperatorWhoMayNotChangeEverything)
+{
+    g.operadoratual = u("JOÃO");
+    g.diraltera_A = true;
+    for (const char *cargo : {"USUARIO", "PROFESSOR", ""}) {
+        SCOPED_TRACE(cargo);
+        g.cargooperador = u(cargo);
+        caixas->espera(u("O Usuário JOÃO -  não tem Acesso  ao Módulo de RECUPERAÇÃO DE BACKUP  do Sistema ") +
+                       g.titulosistema.toString() + u("."));
+        Form<frmbackup>().cmdrecuperar->click();
+        EXPECT_TRUE(IsLoaded<frmbackup>());
+        EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u'|').toStdString();
+    }
+    Unload<frmbackup>();
 }
 
 TEST_F(BackupArjTest, OnlyPlainFilesWithoutPatternCharactersReachTheArchiver)

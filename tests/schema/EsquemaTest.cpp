@@ -473,3 +473,45 @@ TEST_F(FixtureEsquema, TaxasViramMoedaEChavesDePagamentoSaoPreenchidas)
     // A row of year 0 keeps its paid month and stays without a key.
     EXPECT_EQ(chaves, (QStringList{u("2024A2023-00001"), u("nula"), u("2023A2023-00003")}));
 }
+
+// The fields a later layout widened, in an older file: widened where they stand at the first start,
+// in silence, with every row and index kept; the widest value each one's source gives is then taken
+// whole in the same run, and nothing is done at the next start.
+TEST_F(FixtureEsquema, CamposAlargadosCrescemNoLugarGuardandoAsLinhas)
+{
+    ASSERT_FALSE(schema::camposAlargados().isEmpty());
+    criaBanco(camposAntesDeAlargados, [this] {
+        insere(u("historico"), {{u("Matrícula"), u("A2023-000012024")},
+                                {u("Nome"), u("ANA")},
+                                {u("curso"), QString(40, u'C')},
+                                {u("firma"), QString(50, u'F')}});
+        insere(u("boleto"), {{u("Matrícula"), u("A2023-00001")}, {u("cedente"), QString(50, u'E')}});
+    });
+    EXPECT_FALSE(abre());
+    EXPECT_TRUE(caixas->vistas().isEmpty()) << caixas->textos().join("|").toStdString();
+    EXPECT_TRUE(schema::esquemaAtual());
+    for (const auto &a : schema::camposAlargados()) {
+        SCOPED_TRACE((a.tabela + u'.' + a.campo).toStdString());
+        // In the place the layout gives it, as in a file made today.
+        EXPECT_EQ(nomes(db().fields(a.tabela)), nomes(schema::layoutAtual(a.tabela).campos));
+        dao::Recordset rs = db().openTable(a.tabela);
+        rs.moveFirst();
+        EXPECT_EQ(rs.value(u("Matrícula")).toString().left(11), u("A2023-00001"));
+        rs.edit();
+        rs.setValue(a.campo, QString(a.agora, QChar(0x00C3)));
+        rs.update();
+    }
+    EXPECT_EQ(primeiro(u("historico"), u("curso")).toString(), QString(50, QChar(0x00C3)));
+    EXPECT_EQ(primeiro(u("historico"), u("firma")).toString(), QString(100, QChar(0x00C3)));
+    EXPECT_EQ(primeiro(u("boleto"), u("cedente")).toString(), QString(100, QChar(0x00C3)));
+    EXPECT_EQ(primeiro(u("historico"), u("Nome")).toString(), u("ANA"));
+    EXPECT_TRUE(schema::temIndice(db(), u("historico_nome")));
+
+    reabreParaConferir();
+    for (const auto &t : {u("historico"), u("boleto")}) confereLayoutAtual(db(), schema::layoutAtual(t));
+    EXPECT_EQ(db().scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
+    reinicia();
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_TRUE(caixas->vistas().isEmpty()) << caixas->textos().join("|").toStdString();
+}

@@ -97,6 +97,7 @@ TEST_F(ExameDoBanco, OsArquivosDoProgramaDeCadaVersaoSaoAceitos)
              for (auto &t : l)
                  if (t.nome == u("opusua")) t.campos[1].size = 50;
          }},
+        {"campos antes de alargados", camposAntesDeAlargados},
         {"taxas inteiras",
          [](QList<TabelaLayout> &l) {
              for (auto &t : l)
@@ -146,7 +147,35 @@ TEST_F(ExameDoBanco, OQueOProgramaNaoFazEhDitoEmPalavras)
         std::function<void()> muda;
         QStringList diferencas;
     };
+    // The firm's table made again as the program makes it, but for `de` in its statement put as `para`:
+    // every field of its type still, its index as the program makes it.
+    auto redefineEmpresa = [&](const char *de, const char *para) {
+        return [this, de, para] {
+            const QList<dao::FieldDef> campos = db().fields(u("empresa"));
+            QString sql = dao::Database::tableStatement(u("empresa"), campos);
+            ASSERT_TRUE(sql.contains(u(de)));
+            sql.replace(u(de), u(para));
+            db().dropTable(u("empresa"));
+            db().execute(sql);
+            db().createIndex(u("empresa"), {u("Primarykey"), u("cnpj")});
+        };
+    };
+    const QString naoEDoPrograma = u("a definição da tabela \"empresa\" não é a do programa");
     const QList<Caso> casos = {
+        {"tabela tal como o programa a faz", redefineEmpresa("\"firma\"", "\"firma\""), {}},
+        {"restrição que nenhuma linha passa", redefineEmpresa("BOOLEAN)", "BOOLEAN, CHECK(0))"), {naoEDoPrograma}},
+        {"campo que não pode ficar vazio",
+         redefineEmpresa("\"firma\" VARCHAR(100) COLLATE PTBR", "\"firma\" VARCHAR(100) COLLATE PTBR NOT NULL"),
+         {naoEDoPrograma}},
+        {"campo com valor de partida",
+         redefineEmpresa("\"firma\" VARCHAR(100) COLLATE PTBR", "\"firma\" VARCHAR(100) COLLATE PTBR DEFAULT 'X'"),
+         {naoEDoPrograma}},
+        {"campo em outra ordem de texto",
+         redefineEmpresa("\"firma\" VARCHAR(100) COLLATE PTBR", "\"firma\" VARCHAR(100) COLLATE NOCASE"),
+         {naoEDoPrograma}},
+        {"campo de valor único",
+         redefineEmpresa("\"firma\" VARCHAR(100) COLLATE PTBR", "\"firma\" VARCHAR(100) COLLATE PTBR UNIQUE"),
+         {naoEDoPrograma, u("o índice \"sqlite_autoindex_empresa_1\" não é do programa")}},
         {"gatilho que apaga as outras pessoas",
          [&] {
              db().execute(u("CREATE TRIGGER apaga_os_outros AFTER INSERT ON pessoal BEGIN "
@@ -172,6 +201,12 @@ TEST_F(ExameDoBanco, OQueOProgramaNaoFazEhDitoEmPalavras)
              db().addField(u("empresa"), {u("cidade"), dao::dbLong, 0});
          },
          {u("o campo \"cidade\" da tabela \"empresa\" é de outro tipo")}},
+        {"campo alargado com um tamanho que nenhuma versão deu",
+         [&] {
+             db().dropField(u("historico"), u("curso"));
+             db().addField(u("historico"), {u("curso"), dao::dbText, 45});
+         },
+         {u("o campo \"curso\" da tabela \"historico\" é de outro tipo")}},
         {"índice que o programa não faz",
          [&] { db().execute(u("CREATE INDEX espiao ON pessoal (nome)")); },
          {u("o índice \"espiao\" não é do programa")}},

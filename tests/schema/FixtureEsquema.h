@@ -77,6 +77,16 @@ inline QStringList nomes(const QList<dao::FieldDef> &campos)
     return r;
 }
 
+// The fields a later layout widened, at the size older files gave them.
+inline void camposAntesDeAlargados(QList<schema::TabelaLayout> &l)
+{
+    for (const auto &a : schema::camposAlargados())
+        for (auto &t : l)
+            if (t.nome == a.tabela)
+                for (auto &c : t.campos)
+                    if (c.name == a.campo) c.size = a.antes;
+}
+
 // A whole file's bytes ("" when it cannot be read), and a file written with `conteudo`.
 inline QByteArray bytes(const QString &arquivo)
 {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -119,6 +120,19 @@ inline QByteArray bytesDe(const QImage &imagem, const char *formato, int qualida
     return b;
 }
 
+// The bytes of `imagem` as a progressive JPEG (sent in several scans) of `qualidade`.
+inline QByteArray jpegProgressivo(const QImage &imagem, int qualidade = -1)
+{
+    QByteArray b;
+    QBuffer buffer(&b);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter w(&buffer, "jpeg");
+    w.setQuality(qualidade);
+    w.setProgressiveScanWrite(true);
+    w.write(imagem);
+    return b;
+}
+
 // A picture of `lado` x `lado` pixels of noise: its compressed data is as long as a photo's.
 inline QImage ruido(int lado)
 {
@@ -150,20 +164,128 @@ inline QByteArray pngComTextos(int textos)
     return png.left(33) + texto + png.mid(33);   // right after the 8-byte signature and IHDR
 }
 
+// One JPEG segment: the marker 0xFF `marcador`, its length and `dados`.
+inline QByteArray segmentoJpeg(int marcador, const QByteArray &dados)
+{
+    QByteArray s("\xFF", 1);
+    s += char(marcador);
+    QByteArray comprimento(2, '\0');
+    qToBigEndian(quint16(dados.size() + 2), comprimento.data());
+    return s + comprimento + dados;
+}
+
 // `jpeg` with `quantos` comments of `tamanho` bytes each and an EXIF block, right after its start.
 inline QByteArray jpegComComentarios(const QByteArray &jpeg, int quantos, int tamanho)
 {
-    QByteArray extra;
-    auto segmento = [&](char marcador, const QByteArray &dados) {
-        QByteArray s("\xFF", 1);
-        s += marcador;
-        QByteArray comprimento(2, '\0');
-        qToBigEndian(quint16(dados.size() + 2), comprimento.data());
-        extra += s + comprimento + dados;
-    };
-    segmento(char(0xE1), QByteArray("Exif\0\0", 6) + QByteArray(2000, 'E'));
-    for (int i = 0; i < quantos; ++i) segmento(char(0xFE), QByteArray(tamanho, char('a' + i % 26)));
+    QByteArray extra = segmentoJpeg(0xE1, QByteArray("Exif\0\0", 6) + QByteArray(2000, 'E'));
+    for (int i = 0; i < quantos; ++i) extra += segmentoJpeg(0xFE, QByteArray(tamanho, char('a' + i % 26)));
     return jpeg.left(2) + extra + jpeg.mid(2);
+}
+
+// `jpeg` with `quantos` segments of `marcador` (0xE0: JFIF's, which the decoder is given) of
+// `tamanho` bytes of text each, right after its start.
+inline QByteArray jpegComSegmentos(const QByteArray &jpeg, int marcador, int quantos, int tamanho)
+{
+    QByteArray extra;
+    for (int i = 0; i < quantos; ++i) extra += segmentoJpeg(marcador, QByteArray(tamanho, char('a' + i % 26)));
+    return jpeg.left(2) + extra + jpeg.mid(2);
+}
+
+// `jpeg` with the EXIF block a camera writes, saying the picture was taken held at `orientacao`
+// (1 to 8), its numbers in Intel's byte order or Motorola's; a few other tags around it.
+inline QByteArray jpegComOrientacao(const QByteArray &jpeg, int orientacao, bool intel = true)
+{
+    auto n16 = [intel](quint16 v) {
+        QByteArray r(2, '\0');
+        intel ? qToLittleEndian(v, r.data()) : qToBigEndian(v, r.data());
+        return r;
+    };
+    auto n32 = [intel](quint32 v) {
+        QByteArray r(4, '\0');
+        intel ? qToLittleEndian(v, r.data()) : qToBigEndian(v, r.data());
+        return r;
+    };
+    auto entrada = [&](quint16 tag, quint16 tipo, quint32 quantos, const QByteArray &valor) {
+        return n16(tag) + n16(tipo) + n32(quantos) + valor.leftJustified(4, '\0');
+    };
+    QByteArray tiff = QByteArray(intel ? "II" : "MM") + n16(42) + n32(8);
+    tiff += n16(3);
+    tiff += entrada(0x010F, 2, 4, "Foo");                      // the maker
+    tiff += entrada(0x0112, 3, 1, n16(quint16(orientacao)));   // the orientation
+    tiff += entrada(0x011A, 5, 1, n32(0));                     // a resolution, elsewhere
+    tiff += n32(0);
+    return jpeg.left(2) + segmentoJpeg(0xE1, QByteArray("Exif\0\0", 6) + tiff) + jpeg.mid(2);
+}
+
+// `jpeg` whose frame claims `tamanho` pixels, its data left as it was: a picture far shorter than
+// the size it says.
+inline QByteArray jpegQueDiz(QByteArray jpeg, QSize tamanho)
+{
+    for (const char *sof : {"\xFF\xC0", "\xFF\xC2"}) {
+        const qsizetype p = jpeg.indexOf(QByteArray(sof, 2));
+        if (p < 0) continue;
+        qToBigEndian(quint16(tamanho.height()), jpeg.data() + p + 5);
+        qToBigEndian(quint16(tamanho.width()), jpeg.data() + p + 7);
+    }
+    return jpeg;
+}
+
+// `png` whose header claims `tamanho` pixels (its checksum right), its image data left as it was.
+inline QByteArray pngQueDiz(const QByteArray &png, QSize tamanho)
+{
+    QByteArray ihdr = png.mid(16, 13);
+    qToBigEndian(quint32(tamanho.width()), ihdr.data());
+    qToBigEndian(quint32(tamanho.height()), ihdr.data() + 4);
+    return png.left(8) + pedacoPng("IHDR", ihdr) + png.mid(33);
+}
+
+// A progressive `jpeg` (as Qt writes it) whose first scan is sent `vezes` more times: a decoder runs
+// through the whole picture once for each.
+inline QByteArray jpegComVarredurasRepetidas(const QByteArray &jpeg, int vezes)
+{
+    const qsizetype inicio = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    if (inicio < 0) return jpeg;
+    qsizetype fim = inicio + 2 + qFromBigEndian<quint16>(jpeg.constData() + inicio + 2);
+    while (fim + 1 < jpeg.size() && !(quint8(jpeg[fim]) == 0xFF && quint8(jpeg[fim + 1]) != 0 &&
+                                      (quint8(jpeg[fim + 1]) < 0xD0 || quint8(jpeg[fim + 1]) > 0xD7)))
+        ++fim;
+    return jpeg.left(fim) + jpeg.mid(inicio, fim - inicio).repeated(vezes) + jpeg.mid(fim);
+}
+
+// How many scans a JPEG holds.
+inline int varredurasDe(const QByteArray &jpeg) { return int(jpeg.count(QByteArray("\xFF\xDA", 2))); }
+
+// A BMP of `largura` x `altura` pixels of 256 greys, its rows coded in runs (RLE8) as `codigos` give.
+inline QByteArray bmpRle8(qint32 largura, qint32 altura, const QByteArray &codigos)
+{
+    QByteArray b(54 + 1024, '\0');
+    auto poe32 = [&](int pos, quint32 v) { qToLittleEndian(v, b.data() + pos); };
+    b[0] = 'B';
+    b[1] = 'M';
+    poe32(2, quint32(b.size() + codigos.size()));
+    poe32(10, 54 + 1024);
+    poe32(14, 40);
+    poe32(18, quint32(largura));
+    poe32(22, quint32(altura));
+    qToLittleEndian(quint16(1), b.data() + 26);
+    qToLittleEndian(quint16(8), b.data() + 28);
+    poe32(30, 1);   // RLE8
+    poe32(46, 256);
+    for (int i = 0; i < 256; ++i) poe32(54 + 4 * i, quint32(i * 0x010101));
+    return b + codigos;
+}
+
+// A 24-bit BMP of `largura` x `altura` pixels of `cor` whose pixels begin `antes` bytes of text past
+// its headers.
+inline QByteArray bmpComTextoAntes(int largura, int altura, QRgb cor, qint64 antes)
+{
+    QImage pixels(largura, altura, QImage::Format_RGB32);
+    pixels.fill(cor);
+    const QByteArray bmp = bytesDe(pixels, "BMP");
+    QByteArray r = bmp.left(54) + QByteArray(antes, 'T') + bmp.mid(54);
+    qToLittleEndian(quint32(r.size()), r.data() + 2);
+    qToLittleEndian(quint32(54 + antes), r.data() + 10);
+    return r;
 }
 
 inline bool grava(const QString &caminho, const QByteArray &dados)

@@ -2,6 +2,7 @@
 
 #include "platform/dao/FileLayer.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -22,7 +23,6 @@ struct Estado {
     bool syncArmado = false;
     std::string aberturaTrecho;
     std::string lentoTrecho;
-    int leiturasAteParar = 0;
     int lentoMs = 0;
     std::string morteFim;
     qint64 mortePosicao = -1;
@@ -31,6 +31,8 @@ struct Estado {
     int falhas = 0;
 };
 Estado estado;
+// Reads of several connections at once, on threads of their own, count once each.
+std::atomic<int> leiturasAteParar{0};
 
 // The reads slowed for other threads (lentoParaOutrosFios), apart from the state a new disk starts over.
 struct Lentidao {
@@ -111,8 +113,7 @@ int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 {
     auto *a = reinterpret_cast<Arquivo *>(f);
     esperaSeForDeOutroFio(a->nome);
-    if (!estado.lentoTrecho.empty() && std::strstr(a->nome, estado.lentoTrecho.c_str()) &&
-        --estado.leiturasAteParar == 0)
+    if (!estado.lentoTrecho.empty() && std::strstr(a->nome, estado.lentoTrecho.c_str()) && --leiturasAteParar == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(estado.lentoMs));
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
@@ -156,6 +157,7 @@ int nomeCompleto(sqlite3_vfs *, const char *n, int t, char *s)
 DiscoComFalhas::DiscoComFalhas()
 {
     estado = Estado{};
+    leiturasAteParar = 0;
     estado.sistema = sqlite3_vfs_find(nullptr);
     estado.vfs = *estado.sistema;
     estado.vfs.zName = "disco-com-falhas";
@@ -202,7 +204,7 @@ void DiscoComFalhas::falhaAbertura(const QString &trecho) { estado.aberturaTrech
 void DiscoComFalhas::paraNaLeitura(const QString &trecho, int leitura, int ms)
 {
     estado.lentoTrecho = trecho.toStdString();
-    estado.leiturasAteParar = leitura;
+    leiturasAteParar = leitura;
     estado.lentoMs = ms;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/ListaPessoas.h"
+#include "platform/dao/Database.h"
+#include "platform/dao/Recordset.h"
 #include "tests/support/Digita.h"
 
 #include <QApplication>
@@ -44,4 +46,29 @@ inline QString completadoNaListaInteira(const QStringList &itens, const QString 
     for (const QString &i : itens)
         if (i.startsWith(teclas, Qt::CaseInsensitive)) return teclas + i.mid(teclas.size());
     return teclas;
+}
+
+// `quantos` students named "AAA 00001" on, ahead of every other name, in one transaction: more than
+// a window's list reads at once, so that every other name lies in the part read later.
+inline void alunosNaFrente(int quantos)
+{
+    dao::Transacao t;
+    dao::Recordset rs = dao::Database::instance().openTable(QStringLiteral("pessoal"));
+    for (int i = 1; i <= quantos; ++i) {
+        rs.addNew();
+        rs[QStringLiteral("matrícula")] = QStringLiteral("A1999-%1").arg(i, 5, 10, QLatin1Char('0'));
+        rs[QStringLiteral("nome")] = QStringLiteral("AAA %1").arg(i, 5, 10, QLatin1Char('0'));
+        rs.update();
+    }
+    t.commit();
+}
+
+// A window's list of the students by name put into its box again, as the window puts it when it
+// opens: the first piece is there at once and the rest is read only some milliseconds later, so a
+// click and keys that come now find the rest unread, as a user's who types right away do.
+inline ModeloPessoas *listaRecemAberta(QComboBox *caixa)
+{
+    auto *lista = new ModeloPessoas(LeitorPorNome(true), caixa);
+    PoeNaCaixa(caixa, lista);
+    return lista;
 }

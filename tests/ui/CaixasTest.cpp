@@ -5,11 +5,17 @@
 #include "platform/ui/Programa.h"
 #include "tests/support/Caixas.h"
 #include "tests/support/CaixasReaisComTecla.h"
+#include "tests/support/ModoArquivo.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using ui::CaixaVista;
 using ui::CaixasRoteiro;
@@ -149,4 +155,40 @@ TEST(Caixas, RealBoxesAskForTheTitleBarButtonsOfTheirKind)
     InputBox(QStringLiteral("Digite o nome"));
     EXPECT_EQ(vista.botoes, Qt::WindowCloseButtonHint);
     EXPECT_TRUE(vista.tamanhoFixo);
+}
+
+// Qt's file dialog writes a settings file of its own (the folders it went through, the school's
+// among them): it lies beside korvandile.conf and is readable by its owner alone, as that one is,
+// whatever the user's file-creation mask.
+TEST(Caixas, RealFileDialogsKeepTheirSettingsForTheirOwnerAlone)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const mode_t mascara = ::umask(022);
+    const QString arquivo = config.filePath(QStringLiteral("korvandile/QtProject.conf"));
+    for (const CaixaVista::Tipo tipo : {CaixaVista::Arquivo, CaixaVista::Pasta, CaixaVista::Salvar}) {
+        SCOPED_TRACE(int(tipo));
+        QFile::remove(arquivo);
+        CaixaVista c;
+        c.tipo = tipo;
+        c.texto = QStringLiteral("Escolha");
+        c.padrao = config.path();
+        QTimer::singleShot(0, [] {
+            if (QWidget *dialogo = QApplication::activeModalWidget()) QTest::keyClick(dialogo, Qt::Key_Escape);
+        });
+        ui::CaixasReais().responde(c);
+        EXPECT_TRUE(c.respostaTexto.isEmpty());
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("lastVisited"));   // the dialog's own writing
+        EXPECT_EQ(modoDoArquivo(arquivo), 0600);
+        EXPECT_EQ(modoDoArquivo(config.filePath(QStringLiteral("korvandile"))), 0700);
+    }
+    ::umask(mascara);
+    if (xdg.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", xdg);
 }

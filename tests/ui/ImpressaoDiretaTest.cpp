@@ -9,6 +9,7 @@
 #include "platform/ui/RecordingPrinterBackend.h"
 #include "platform/ui/Relogio.h"
 #include "tests/support/Ferramentas.h"
+#include "tests/support/ModoArquivo.h"
 #include "tests/support/ServicoDeImpressao.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -87,8 +89,9 @@ TEST_F(ImpressaoDireta, FalhaNaPrimeiraOuNumaPaginaSeguinteMostraATextoDoImpress
 TEST_F(ImpressaoDireta, ImpressoraQueNaoComecaOfereceOPdf)
 {
     ServicoDeImpressaoAusente servico(pasta.path(), nullptr);
-    if (!ServicoDeImpressaoAusente::valido())
-        GTEST_SKIP() << "o serviço de impressão desta máquina já foi lido por outro teste";
+    // Whatever an earlier test of this program met, the print system now asks the missing service.
+    ASSERT_TRUE(servico.emUso());
+    ASSERT_TRUE(ServicoDeImpressaoAusente::valido());
     ui::FalhaImpressao f;
     f.erro = [](int numero, const QString &descricao) {
         return descricao + u(" (") + QString::number(numero) + u(")");
@@ -230,6 +233,37 @@ TEST_F(ImpressaoDireta, SemImpressoraOfereceOPdfComAsMesmasPaginas)
     caixas.espera(u("Número  482 - Verifique."));
     caixas.espera(u("Deseja salvar em PDF?"), vbNo);
     EXPECT_FALSE(ui::ImprimeDireto(p, so, duasPaginas));
+}
+
+// Each job carries the printout's name, to the printer's queue and into the PDF offered in the
+// printer's place; that PDF is readable by its owner only, a new file or one it replaces.
+TEST_F(ImpressaoDireta, TrabalhoComONomeDoImpressoEPdfSoDoDono)
+{
+    ui::FalhaImpressao f;
+    f.titulo = u("Korvandile - Boletim de Notas");
+    f.semImpressora = u("Não há uma impressora instalada.");
+    EXPECT_TRUE(ui::ImprimeDireto(p, f, duasPaginas));
+    EXPECT_EQ(gravador->titulos(), QStringList{f.titulo});
+
+    gravador->semImpressora();
+    const QString novo = pasta.filePath(u("novo.pdf")), antigo = pasta.filePath(u("antigo.pdf"));
+    QFile existente(antigo);
+    ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
+    existente.write("X");
+    existente.close();
+    ASSERT_TRUE(existente.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    for (const QString &arquivo : {novo, antigo}) {
+        SCOPED_TRACE(arquivo.toStdString());
+        caixas.espera(f.semImpressora);
+        caixas.espera(u("Deseja salvar em PDF?"), vbYes);
+        caixas.esperaSalvar(u("Salvar como PDF"), arquivo);
+        EXPECT_TRUE(ui::ImprimeDireto(p, f, duasPaginas));
+        EXPECT_EQ(modoDoArquivo(arquivo), 0600);
+        const QString info = ferramentas::executa(u("pdfinfo"), {arquivo});
+        EXPECT_EQ(QRegularExpression(u("^Title: *(.*)$"), QRegularExpression::MultilineOption).match(info).captured(1),
+                  f.titulo);
+        EXPECT_EQ(ferramentas::textoDoPdf(arquivo).count(QLatin1Char('\f')), 2);
+    }
 }
 
 // A window is drawn by itself onto the printer's painter: its texts are text in the PDF.

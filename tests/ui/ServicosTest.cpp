@@ -10,6 +10,7 @@
 #include "platform/ui/Relogio.h"
 #include "platform/ui/TextoLimpo.h"
 #include "tests/support/ArquivosHostis.h"
+#include "tests/support/OlharDoNome.h"
 
 #include <QDir>
 #include <QBuffer>
@@ -20,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(Geometria, TwipsColoursAndFonts)
 {
@@ -197,6 +200,37 @@ TEST(Arquivos, NamesStayInTheirFolderAndAreFoundWithoutCase)
     EXPECT_EQ(ui::caminhoDentro(dir.path(), "../novo.bmp"), "");
 }
 
+// A named pipe put in a chosen file's place after its name was looked at is never waited on: the
+// open does not wait, and what was opened is looked at again and refused. The program would
+// otherwise hang at the open, waiting for a writer that never comes.
+TEST(Arquivos, CanoPostoNoLugarDepoisDoOlharNaoPrendeAAbertura)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("foto.jpg")), cano = dir.filePath(QStringLiteral("cano"));
+    const hostis::SemEsperaSemFim guarda(20);
+    const std::pair<const char *, std::function<bool()>> aberturas[] = {
+        {"abreArquivoComum",
+         [&] {
+             QFile f;
+             return ui::abreArquivoComum(arquivo, f) || f.isOpen();
+         }},
+        {"ArquivoDeImagem", [&] { return ui::ArquivoDeImagem(arquivo).estado() != ui::ArquivoDeImagem::NaoEArquivo; }},
+    };
+    for (const auto &[nome, abre] : aberturas) {
+        SCOPED_TRACE(nome);
+        QFile::remove(arquivo);
+        ASSERT_TRUE(hostis::grava(arquivo, hostis::bytesDe(hostis::ruido(8), "JPG")));
+        ASSERT_TRUE(hostis::criaFifo(cano));
+        olhar::aoOlhar(
+            arquivo, [&] { std::rename(QFile::encodeName(cano).constData(), QFile::encodeName(arquivo).constData()); });
+        EXPECT_FALSE(abre());
+        EXPECT_EQ(olhar::vezes(), 1);
+        olhar::aoOlhar({}, {});
+        struct stat st {};
+        EXPECT_TRUE(::lstat(QFile::encodeName(arquivo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    }
+}
+
 // What a masked value prints as: never typed, nothing; typed short, without its placeholders; a
 // text with letters as it stands.
 TEST(ValorImpresso, MaskPlaceholdersNeverPrint)
@@ -225,21 +259,7 @@ QByteArray bmpRle(bool inteira)
 {
     QByteArray runs("\x04\x01\x00\x00\x04\x02\x00\x00", 8);
     if (inteira) runs += QByteArray("\x00\x01", 2);
-    QByteArray b(54 + 1024, '\0');
-    auto poe32 = [&](int pos, quint32 v) { qToLittleEndian(v, b.data() + pos); };
-    b[0] = 'B';
-    b[1] = 'M';
-    poe32(2, quint32(b.size() + runs.size()));
-    poe32(10, 54 + 1024);
-    poe32(14, 40);
-    poe32(18, 4);
-    poe32(22, 2);
-    qToLittleEndian(quint16(1), b.data() + 26);
-    qToLittleEndian(quint16(8), b.data() + 28);
-    poe32(30, 1);   // RLE8
-    poe32(46, 256);
-    for (int i = 0; i < 256; ++i) poe32(54 + 4 * i, quint32(i * 0x010101));
-    return b + runs;
+    return hostis::bmpRle8(4, 2, runs);
 }
 
 }   // namespace
@@ -261,14 +281,7 @@ TEST(Imagens, CadaArquivoPeloQueEle)
     QByteArray gigante = png;
     qToBigEndian(quint32(100000), gigante.data() + 16);   // its header claims 100,000 x 100,000
     qToBigEndian(quint32(100000), gigante.data() + 20);
-    QByteArray progressivo;
-    {
-        QBuffer b(&progressivo);
-        b.open(QIODevice::WriteOnly);
-        QImageWriter w(&b, "jpeg");
-        w.setProgressiveScanWrite(true);
-        EXPECT_TRUE(w.write(foto));
-    }
+    const QByteArray progressivo = hostis::jpegProgressivo(foto);
     const QString fifo = dir.filePath(QStringLiteral("cano.jpg"));
     ASSERT_TRUE(hostis::criaFifo(fifo));
     const hostis::SemEsperaSemFim guarda;
@@ -289,6 +302,9 @@ TEST(Imagens, CadaArquivoPeloQueEle)
         {arquivo("cortada.jpg", jpeg.left(jpeg.size() - 2)), A::Incompleto, "jpeg", {120, 120}},
         {arquivo("meia.jpg", jpeg.left(jpeg.size() / 2)), A::Incompleto, "jpeg", {120, 120}},
         {arquivo("meia.png", png.left(png.size() / 2)), A::Incompleto, "png", {120, 120}},
+        // cut where a chunk ends: before the end chunk, and before the image data
+        {arquivo("sem_fim.png", png.left(png.size() - 12)), A::Incompleto, "png", {120, 120}},
+        {arquivo("so_cabecalho.png", png.left(33)), A::Incompleto, "png", {120, 120}},
         {arquivo("meia.bmp", bmp.left(bmp.size() / 2)), A::Incompleto, "bmp", {120, 120}},
         {arquivo("gigante.png", gigante), A::GrandeDemais, "png", {100000, 100000}},
         {arquivo("texto.jpg", "isto não é uma imagem"), A::Ilegivel, "", {}},
@@ -311,14 +327,9 @@ TEST(Imagens, CadaArquivoPeloQueEle)
             EXPECT_EQ(lida.size(), c.tamanho);
         }
     }
-    // Scaled to fit while read; a copy is the file as it stands.
+    // Scaled to fit while read.
     const A a(dir.filePath(QStringLiteral("a.jpg")));
     EXPECT_EQ(a.le(QSize(60, 30)).size(), QSize(30, 30));
-    QByteArray copia;
-    QBuffer b(&copia);
-    b.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(a.copia(b));
-    EXPECT_TRUE(copia == jpeg);
 }
 
 // The school's logo is a picture from outside too: one whose text swells far past its pixels (300
@@ -348,4 +359,243 @@ TEST(Imagens, LogoSoComPixels)
     const hostis::SemEsperaSemFim guarda;
     EXPECT_TRUE(ui::ImagemDoLogo(fifo).isNull());
     EXPECT_TRUE(ui::ImagemDoLogo(QStringLiteral(" ")).isNull());
+}
+
+namespace {
+
+// A picture of one colour, `lado` pixels a side, of one byte a pixel (`formato` "JPG" or "PNG";
+// with `progressivo`, a JPEG in several scans).
+QByteArray lisa(int lado, const char *formato, bool progressivo = false)
+{
+    QImage cinza(lado, lado, QImage::Format_Grayscale8);
+    cinza.fill(77);
+    return progressivo ? hostis::jpegProgressivo(cinza) : hostis::bytesDe(cinza, formato);
+}
+
+}   // namespace
+
+// A picture whose data cannot cover the size it claims is incomplete, in every format: a BMP whose
+// runs stop short of its last row, a JPEG with less than a bit of data for each block, a PNG whose
+// image data would have to be inflated past what deflate can. A real picture of one colour (the
+// least data a size can have) is whole at the largest size the reader takes (a progressive one at
+// the largest its decoder's work allows), and reads as it was.
+TEST(Imagens, DadosQueNaoCobremOTamanhoQueDizem)
+{
+    const QSize limite(8192, 8192);
+    ASSERT_EQ(qint64(limite.width()) * limite.height(), ui::pixelsMaximos);
+    const QByteArray fim("\x00\x01", 2), fimDaLinha("\x00\x00", 2);
+    const QByteArray jpeg = lisa(16, "JPG"), png = lisa(16, "PNG");
+    using A = ui::ArquivoDeImagem;
+    const struct {
+        const char *nome;
+        QByteArray dados;
+        A::Estado estado;
+    } casos[] = {
+        {"RLE só com o fim, 8192 x 8192", hostis::bmpRle8(8192, 8192, fim), A::Incompleto},
+        {"RLE de uma linha de três", hostis::bmpRle8(4, 3, QByteArray("\x04\x07", 2) + fimDaLinha + fim),
+         A::Incompleto},
+        {"RLE que salta até a penúltima linha", hostis::bmpRle8(4, 4, QByteArray("\x00\x02\x00\x02", 4) + fim),
+         A::Incompleto},
+        {"RLE de linhas vazias até a última",
+         hostis::bmpRle8(4, 3, fimDaLinha + fimDaLinha + QByteArray("\x04\x07", 2) + fim), A::Legivel},
+        {"RLE que salta até a última linha", hostis::bmpRle8(4, 3, QByteArray("\x00\x02\x00\x02", 4) + fim),
+         A::Legivel},
+        {"JPEG de 16 x 16 que diz 8000 x 8000", hostis::jpegQueDiz(jpeg, {8000, 8000}), A::Incompleto},
+        {"JPEG progressivo de 16 x 16 que diz 6000 x 6000", hostis::jpegQueDiz(lisa(16, "JPG", true), {6000, 6000}),
+         A::Incompleto},
+        {"PNG de 16 x 16 que diz 8000 x 8000", hostis::pngQueDiz(png, {8000, 8000}), A::Incompleto},
+        {"JPEG liso de 8192 x 8192", lisa(8192, "JPG"), A::Legivel},
+        {"JPEG progressivo liso de 6800 x 6800", lisa(6800, "JPG", true), A::Legivel},
+        {"PNG liso de 8192 x 8192", lisa(8192, "PNG"), A::Legivel},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const A a(c.dados);
+        EXPECT_EQ(a.estado(), c.estado);
+        const QImage lida = a.le();
+        EXPECT_EQ(lida.isNull(), c.estado != A::Legivel);
+        if (!lida.isNull() && a.tamanho().width() >= 6800) {
+            EXPECT_EQ(lida.size(), QSize(ui::ladoMaximo, ui::ladoMaximo));
+            EXPECT_NEAR(qGray(lida.pixel(500, 500)), 77, 2);
+        }
+    }
+}
+
+// What decoding a picture takes is weighed before it starts: the scans of a JPEG (the decoder runs
+// through the whole picture once for each), what the decoder of a JPEG in several scans holds (128
+// bytes for every block of every colour, until the last) and goes through (its data), what a PNG's
+// rows inflate to. A file of more bytes than a photo takes is refused before it is read.
+TEST(Imagens, OQueADecodificacaoCustaEPesadoAntes)
+{
+    const QByteArray progressivo = hostis::jpegProgressivo(hostis::ruido(64));
+    const int varreduras = hostis::varredurasDe(progressivo);
+    ASSERT_GT(varreduras, 1);
+    ASSERT_LT(varreduras, ui::varredurasMaximas);
+    // Four colours at full size in several scans: 4 x 1 M blocks of 128 bytes.
+    QByteArray cmykProgressivo = hostis::jpegQueDiz(progressivo, {8192, 8192});
+    {
+        const qsizetype sof = cmykProgressivo.indexOf(QByteArray("\xFF\xC2", 2));
+        ASSERT_GT(sof, 0);
+        ASSERT_EQ(quint8(cmykProgressivo[sof + 9]), 3);   // Y, Cb, Cr...
+        QByteArray quadro = cmykProgressivo.mid(sof, 2 + 8 + 3 * 3);
+        quadro[3] = char(8 + 3 * 4);
+        quadro[9] = 4;
+        for (int i = 0; i < 3; ++i) quadro[11 + 3 * i] = 0x11;   // ...all four at full size
+        quadro += QByteArray("\x04\x11\x00", 3);
+        cmykProgressivo = cmykProgressivo.left(sof) + quadro + cmykProgressivo.mid(sof + 2 + 8 + 3 * 3);
+    }
+    // The same frame sent sequentially, its colours in scans of their own.
+    QByteArray cmykSequencial = cmykProgressivo;
+    cmykSequencial[cmykSequencial.indexOf(QByteArray("\xFF\xC2", 2)) + 1] = char(0xC0);
+    const QByteArray png16 = [] {
+        QImage p(16, 16, QImage::Format_RGBA64);
+        p.fill(Qt::red);
+        return hostis::bytesDe(p, "PNG");
+    }();
+    ASSERT_EQ(png16.at(24), 16);   // bits a channel
+    const QByteArray png8 = hostis::bytesDe(hostis::ruido(16).convertToFormat(QImage::Format_ARGB32), "PNG");
+    ASSERT_EQ(png8.at(25), 6);   // colour and transparency, eight bits each
+    // A progressive picture of 4096 x 4096 with as much data as its size can carry: its
+    // coefficients alone are within the work, not with its data.
+    const QByteArray muitosDados = hostis::jpegProgressivo(hostis::ruido(4096), 100);
+    const qint64 coeficientes = (512 * 512 + 2 * 256 * 256) * 128;
+    ASSERT_LT(coeficientes, ui::trabalhoMaximo);
+    ASSERT_GT(coeficientes + 6 * muitosDados.size(), ui::trabalhoMaximo);
+    QTemporaryDir dir;
+    const QString grande = dir.filePath(QStringLiteral("grande.jpg"));
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hostis::bytesDe(hostis::ruido(16), "JPG"));
+        ASSERT_TRUE(f.resize(ui::bytesMaximos + 1));   // the rest a hole: nothing written
+    }
+
+    using A = ui::ArquivoDeImagem;
+    const struct {
+        const char *nome;
+        A arquivo;
+        A::Estado estado;
+    } casos[] = {
+        {"progressivo", A(progressivo), A::Legivel},
+        {"no limite de varreduras",
+         A(hostis::jpegComVarredurasRepetidas(progressivo, ui::varredurasMaximas - varreduras)), A::Legivel},
+        {"uma varredura além",
+         A(hostis::jpegComVarredurasRepetidas(progressivo, ui::varredurasMaximas - varreduras + 1)), A::Ilegivel},
+        {"progressivo de quatro cores de 8192 x 8192", A(cmykProgressivo), A::GrandeDemais},
+        {"sequencial de quatro cores de 8192 x 8192 em várias varreduras", A(cmykSequencial), A::GrandeDemais},
+        {"progressivo de 4096 x 4096 com dados demais", A(muitosDados), A::GrandeDemais},
+        {"progressivo liso de 8192 x 8192", A(lisa(8192, "JPG", true)), A::GrandeDemais},
+        {"PNG de 16 bits de 16 x 16", A(png16), A::Legivel},
+        {"PNG de 16 bits de 6000 x 6000", A(hostis::pngQueDiz(png16, {6000, 6000})), A::GrandeDemais},
+        {"PNG de 8 bits de 5016 x 5016", A(hostis::pngQueDiz(png8, {5016, 5016})), A::Incompleto},
+        {"PNG de 8 bits de 5017 x 5017", A(hostis::pngQueDiz(png8, {5017, 5017})), A::GrandeDemais},
+        {"arquivo além de bytesMaximos", A(grande), A::GrandeDemais},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(c.arquivo.estado(), c.estado);
+        EXPECT_EQ(c.arquivo.le().isNull(), c.estado != A::Legivel);
+    }
+}
+
+namespace {
+
+// A picture of 64 x 32 pixels as a camera stores it: blue, with its top left quarter red.
+QByteArray fotoComCantoVermelho(int orientacao, bool intel = true)
+{
+    QImage f(64, 32, QImage::Format_RGB32);
+    f.fill(Qt::blue);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) f.setPixel(x, y, qRgb(255, 0, 0));
+    return hostis::jpegComOrientacao(hostis::bytesDe(f, "JPG", 95), orientacao, intel);
+}
+
+// Which corner of `imagem` is red: 0 top left, 1 top right, 2 bottom right, 3 bottom left; -1 none or more.
+int cantoVermelho(const QImage &imagem)
+{
+    const QPoint cantos[] = {
+        {4, 4}, {imagem.width() - 5, 4}, {imagem.width() - 5, imagem.height() - 5}, {4, imagem.height() - 5}};
+    int achado = -1;
+    for (int i = 0; i < 4; ++i) {
+        const QRgb c = imagem.pixel(cantos[i]);
+        if (qRed(c) > 200 && qBlue(c) < 60) {
+            if (achado >= 0) return -1;
+            achado = i;
+        }
+    }
+    return achado;
+}
+
+}   // namespace
+
+// A photo shows as the camera was held when it was taken (the orientation its EXIF block gives,
+// in either byte order), whether it is read as a photo, a logo or a report's picture.
+TEST(Imagens, DePeComoAFotoFoiTirada)
+{
+    QTemporaryDir dir;
+    const struct {
+        int orientacao;
+        bool intel;
+        QSize tamanho;
+        int canto;
+    } casos[] = {
+        {1, true, {64, 32}, 0},  {2, true, {64, 32}, 1},  {3, true, {64, 32}, 2},
+        {4, true, {64, 32}, 3},  {5, true, {32, 64}, 0},  {6, true, {32, 64}, 1},
+        {7, true, {32, 64}, 2},  {8, true, {32, 64}, 3},  {6, false, {32, 64}, 1},
+        {8, false, {32, 64}, 3}, {3, false, {64, 32}, 2}, {9, true, {64, 32}, 0},   // no orientation there is
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.orientacao) + (c.intel ? " II" : " MM"));
+        const QString caminho = dir.filePath(QStringLiteral("foto%1.jpg").arg(c.orientacao));
+        ASSERT_TRUE(hostis::grava(caminho, fotoComCantoVermelho(c.orientacao, c.intel)));
+        const ui::ArquivoDeImagem a(caminho);
+        EXPECT_EQ(a.estado(), ui::ArquivoDeImagem::Legivel);
+        EXPECT_EQ(a.tamanho(), QSize(64, 32));
+        for (const QImage &lida : {a.le(), ui::leImagem(caminho), ui::ImagemDoLogo(caminho)}) {
+            EXPECT_EQ(lida.size(), c.tamanho);
+            EXPECT_EQ(cantoVermelho(lida), c.canto);
+        }
+        // Fitted to a box after it was turned.
+        EXPECT_EQ(a.le(QSize(16, 16)).size(), c.tamanho.scaled(16, 16, Qt::KeepAspectRatio));
+    }
+}
+
+// What the program keeps of a picture is written anew from its pixels: nothing else the file held
+// comes along (text in the segments the decoder is given, text before a BMP's pixels), and a
+// picture with transparency is put on white, as it shows on paper, before it is written as JPEG.
+TEST(Imagens, GuardadaEscritaDeNovoSoComOsPixelsSobreBranco)
+{
+    QImage transparente(40, 20, QImage::Format_ARGB32);
+    transparente.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x) transparente.setPixel(x, y, qRgba(255, 0, 0, 128));
+    const QByteArray jpeg = hostis::bytesDe(hostis::ruido(40), "JPG", 90);
+    const QByteArray comTexto = hostis::jpegComSegmentos(jpeg, 0xE0, 30, 60000);
+    const QByteArray bmp = hostis::bmpComTextoAntes(4, 2, qRgb(0, 128, 0), 2 * 1024 * 1024);
+
+    using A = ui::ArquivoDeImagem;
+    for (const char *formato : {"JPG", "BMP"}) {
+        SCOPED_TRACE(formato);
+        auto guardada = [formato](const QByteArray &de) { return A(de).comoGuardada(formato); };
+        const QByteArray semTexto = guardada(comTexto);
+        EXPECT_FALSE(semTexto.contains(QByteArray(1000, 'a')));
+        EXPECT_LT(semTexto.size(), 16 * 1024);
+        EXPECT_EQ(QImage::fromData(semTexto).size(), QSize(40, 40));
+
+        const QByteArray bmpGuardado = guardada(bmp);
+        EXPECT_FALSE(bmpGuardado.contains(QByteArray(1000, 'T')));
+        EXPECT_LT(bmpGuardado.size(), 1024);
+        const QImage verde = QImage::fromData(bmpGuardado);
+        EXPECT_EQ(verde.size(), QSize(4, 2));
+        EXPECT_NEAR(qGreen(verde.pixel(1, 1)), 128, 4);
+
+        const QImage sobreBranco = QImage::fromData(guardada(hostis::bytesDe(transparente, "PNG")));
+        ASSERT_EQ(sobreBranco.size(), QSize(40, 20));
+        EXPECT_FALSE(sobreBranco.hasAlphaChannel());
+        const QRgb vazio = sobreBranco.pixel(5, 10), meio = sobreBranco.pixel(30, 10);
+        EXPECT_GE(qMin(qMin(qRed(vazio), qGreen(vazio)), qBlue(vazio)), 250) << std::hex << vazio;
+        EXPECT_GE(qRed(meio), 250) << std::hex << meio;
+        EXPECT_NEAR(qGreen(meio), 127, 6) << std::hex << meio;
+        EXPECT_NEAR(qBlue(meio), 127, 6) << std::hex << meio;
+    }
 }

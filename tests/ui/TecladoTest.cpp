@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -105,6 +106,43 @@ TEST(Teclado, ControlCharactersArriveAsBlanksAndInvisibleOnesLeave)
 
     e.setText(QStringLiteral("A\tB"));
     EXPECT_EQ(e.text(), QStringLiteral("A\tB"));
+}
+
+// A letter and its accent arriving apart (an accent key after the letter's, a name pasted from a
+// program that keeps them apart, an input method's text) are one character in the box, as the
+// letter typed with one key is: a name spelt both ways would be stored twice and found once. The
+// caret stays after the same letter; the text the program puts there is not touched.
+TEST(Teclado, AnAccentArrivingApartFromItsLetterJoinsIt)
+{
+    QLineEdit e;
+    Teclado::padrao(&e);
+    const QString jose = QStringLiteral("JOS\u00C9 SILVA"), joseSeparado = QStringLiteral("JOSE\u0301 SILVA");
+    ASSERT_EQ(joseSeparado.normalized(QString::NormalizationForm_C), jose);
+
+    for (const QString &colado : {joseSeparado, QStringLiteral("JOSE\u0301\tSILVA")}) {
+        e.setText(QStringLiteral("<>"));
+        e.setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(colado);
+        e.paste();
+        EXPECT_EQ(e.text(), QStringLiteral("<") + jose + QStringLiteral(">")) << colado.toStdString();
+        EXPECT_EQ(e.cursorPosition(), 1 + jose.size());
+    }
+
+    e.clear();
+    for (const QString &tecla : {QStringLiteral("j"), QStringLiteral("o"), QStringLiteral("s"), QStringLiteral("e"),
+                                 QStringLiteral("\u0301"), QStringLiteral(" "), QStringLiteral("s")})
+        QTest::sendKeyEvent(QTest::Click, &e, Qt::Key_unknown, tecla, Qt::NoModifier);
+    EXPECT_EQ(e.text(), QStringLiteral("JOS\u00C9 S"));
+    EXPECT_EQ(e.cursorPosition(), 6);
+
+    e.clear();
+    QInputMethodEvent im;
+    im.setCommitString(joseSeparado);
+    QCoreApplication::sendEvent(&e, &im);
+    EXPECT_EQ(e.text(), jose);
+
+    e.setText(joseSeparado);
+    EXPECT_EQ(e.text(), joseSeparado);
 }
 
 namespace {
@@ -245,9 +283,41 @@ TEST(Teclado, ABoxHoldingOnlyTheBlankTakesTheFirstKeyInItsPlace)
     }
 }
 
-// What a box's length limit does not take whole stays out: a letter with its combining accent,
-// an emoji (two halves of a pair, or several characters joined), typed, pasted with Ctrl+V or
-// with the box's menu, or committed by an input method. Half a character would be stored as "?".
+// A blank the user typed is the user's: what comes after it, typed, pasted or committed by an input
+// method, comes beside it, whether the box held the program's blank or nothing before the blank was
+// typed (only the program's blank gives its place).
+TEST(Teclado, ABlankTheUserTypedStaysBeforeWhatComesNext)
+{
+    const std::pair<const char *, std::function<void(const QString &)>> chegadas[] = {
+        {"keys", [](const QString &t) { QTest::keyClicks(QApplication::focusWidget(), t); }},
+        {"Ctrl+V", [](const QString &t) { cola(t); }},
+        {"input method", [](const QString &t) { confirmaDoMetodo(t); }},
+    };
+    for (const char *antes : {" ", ""}) {
+        for (const auto &[nome, chega] : chegadas) {
+            SCOPED_TRACE(std::string("\"") + antes + "\", " + nome);
+            QDialog d;
+            auto *l = new QVBoxLayout(&d);
+            auto *caixa = new QLineEdit(&d);
+            l->addWidget(caixa);
+            caixa->setMaxLength(8);
+            Teclado::padrao(caixa);
+            caixa->setText(antes);
+            ativaJanela(d);
+            caixa->setFocus();
+            deixaCorrer();
+            QTest::keyClick(caixa, Qt::Key_Space);
+            ASSERT_EQ(caixa->text().toStdString(), " ");
+            chega("AB");
+            EXPECT_EQ(caixa->text().toStdString(), " AB");
+        }
+    }
+}
+
+// What a box's length limit does not take whole stays out: a letter with a combining accent it
+// has no composed form with, an emoji (two halves of a pair, or several characters joined), typed,
+// pasted with Ctrl+V or with the box's menu, or committed by an input method. Half a character
+// would be stored as "?". A letter and an accent that compose take the one place they will hold.
 TEST(Teclado, TheLengthLimitNeverSplitsACharacter)
 {
     QDialog d;
@@ -260,13 +330,15 @@ TEST(Teclado, TheLengthLimitNeverSplitsACharacter)
     caixa->setFocus();
     const QString sorriso = QString::fromUcs4(U"\U0001F600");
     const QString polegar = QString::fromUcs4(U"\U0001F44D\U0001F3FD");
+    const QString qAgudo = QStringLiteral("Q\u0301");
     const QString eAgudo = QStringLiteral("E\u0301");
     const std::tuple<QString, QString, QString> casos[] = {
         // in the box, arriving, after
         {"ABCD", sorriso, "ABCD" + sorriso}, {"ABCDE", sorriso, "ABCDE"},
-        {"ABCD", "X" + sorriso, "ABCDX"},    {"ABCDE", eAgudo, "ABCDE"},
-        {"ABCD", "X" + eAgudo, "ABCDX"},     {"ABCD", eAgudo + "X", "ABCD" + eAgudo},
+        {"ABCD", "X" + sorriso, "ABCDX"},    {"ABCDE", qAgudo, "ABCDE"},
+        {"ABCD", "X" + qAgudo, "ABCDX"},     {"ABCD", qAgudo + "X", "ABCD" + qAgudo},
         {"AB", "X" + polegar + "Y", "ABX"},  {"A", polegar + "Y", "A" + polegar + "Y"},
+        {"ABCDE", eAgudo, "ABCDE\u00C9"},    {"ABCD", "X" + eAgudo, "ABCDX\u00C9"},
     };
     const std::pair<const char *, std::function<void(const QString &)>> chegadas[] = {
         {"key",
@@ -552,6 +624,115 @@ TEST(Teclado, TextTheProgramPutsInABoxShowsFromItsStart)
     QTest::keyClicks(nome, "MARIA EDUARDA CONCEICAO DE ALBUQUERQUE");
     EXPECT_EQ(nome->text(), "MARIA EDUARDA CONCEICAO DE ALBUQUERQUE");
     EXPECT_EQ(nome->cursorPosition(), nome->text().size());
+}
+
+// A box the program fills shows the start of its text whatever it showed before: the same text put
+// back after the user typed it and left, the box reached from the keyboard (its whole text
+// selected), a completion put in after the letters typed over a whole longer name, and the box
+// that keeps the keyboard. The box the user is typing in, and the window's box while another
+// window has the keyboard, keep their caret.
+TEST(Teclado, ABoxFilledByTheProgramShowsTheStartOfATextWiderThanItself)
+{
+    const QString longo = QString::fromUtf8("LÍNGUA PORTUGUESA E LITERATURA DO BRASIL");
+    const QStringList nomes{QString::fromUtf8("ANA BEATRIZ LIMA DE ALBUQUERQUE CAVALCANTI"),
+                            QString::fromUtf8("ÉRICA MÜLLER DE ALBUQUERQUE CAVALCANTI")};
+    // The first letter at the box's left edge: the caret stands after the letters before it.
+    auto inicioVisivel = [](QLineEdit *e) {
+        e->grab();
+        const int x = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        const int antes = e->fontMetrics().horizontalAdvance(e->text().left(e->cursorPosition()));
+        return qAbs(x - antes) <= 3;
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void(QDialog &, QLineEdit *antes, QLineEdit *caixa)> faz;
+        QString texto, selecionado;
+    };
+    // A name chosen, its end in view, then its whole text replaced by keys that complete another.
+    auto completaSobre = [&](const QString &anterior, const QString &teclas) {
+        return [&, anterior, teclas](QDialog &, QLineEdit *, QLineEdit *caixa) {
+            caixa->setFocus();
+            caixa->setText(anterior);
+            QCoreApplication::processEvents();   // the focus has selected the whole
+            QTest::keyClick(caixa, Qt::Key_End);
+            caixa->grab();   // drawn with the end of the name in view
+            QTest::keyClick(caixa, Qt::Key_A, Qt::ControlModifier);
+            for (QChar c : teclas) tecla(caixa, c);
+        };
+    };
+    const QList<Caso> casos{
+        {"the same text put back after the user typed it and left",
+         [&](QDialog &, QLineEdit *antes, QLineEdit *caixa) {
+             caixa->setFocus();
+             QTest::keyClicks(caixa, longo.toUtf8().constData());
+             antes->setFocus();
+             caixa->setText(caixa->text());
+         },
+         longo,
+         {}},
+        {"reached from the keyboard",
+         [&](QDialog &, QLineEdit *antes, QLineEdit *caixa) {
+             caixa->setText(longo);
+             antes->setFocus();
+             QTest::keyClick(antes, Qt::Key_Tab);
+         },
+         longo, longo},
+        {"filled while it has the keyboard",
+         [&](QDialog &, QLineEdit *, QLineEdit *caixa) {
+             caixa->setFocus();
+             QTest::keyClick(caixa, Qt::Key_End);
+             caixa->setText(longo);
+         },
+         longo, longo},
+        {"a completion after Ctrl+A and two letters", completaSobre(nomes[1], "an"), nomes[0], nomes[0].mid(2)},
+        {"a completion after Ctrl+A and an accented letter", completaSobre(nomes[0], QString(QChar(0x00E9))), nomes[1],
+         nomes[1].mid(1)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDialog d;
+        auto *l = new QVBoxLayout(&d);
+        auto *antes = new QLineEdit(&d);
+        auto *caixa = new QLineEdit(&d);
+        caixa->setFixedWidth(120);
+        Teclado::padrao(caixa);
+        auto *completa = new QCompleter(nomes, caixa);
+        completa->setCaseSensitivity(Qt::CaseInsensitive);
+        completa->setCompletionMode(QCompleter::InlineCompletion);
+        caixa->setCompleter(completa);
+        l->addWidget(antes);
+        l->addWidget(caixa);
+        ativaJanela(d);
+        c.faz(d, antes, caixa);
+        QCoreApplication::processEvents();
+        ASSERT_GT(caixa->fontMetrics().horizontalAdvance(caixa->text()), caixa->width());
+        EXPECT_EQ(caixa->text().toStdString(), c.texto.toStdString());
+        EXPECT_EQ(caixa->selectedText().toStdString(), c.selecionado.toStdString());
+        EXPECT_TRUE(inicioVisivel(caixa)) << caixa->cursorPosition();
+    }
+
+    // Typed by the user: the caret where the typing is, the end in view. The box that keeps the
+    // keyboard while another window has it: its caret as it was.
+    QDialog d;
+    auto *l = new QVBoxLayout(&d);
+    auto *antes = new QLineEdit(&d);
+    auto *caixa = new QLineEdit(&d);
+    caixa->setFixedWidth(120);
+    l->addWidget(antes);
+    l->addWidget(caixa);
+    ativaJanela(d);
+    caixa->setFocus();
+    QTest::keyClicks(caixa, longo.toUtf8().constData());
+    caixa->grab();
+    EXPECT_EQ(caixa->cursorPosition(), longo.size());
+    EXPECT_GT(caixa->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), caixa->width() / 2);
+    caixa->setText(longo);
+    QTest::keyClick(caixa, Qt::Key_End);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(caixa, Qt::Key_Left);
+    QWidget outra;
+    ativaJanela(outra);
+    caixa->grab();
+    EXPECT_EQ(caixa->cursorPosition(), longo.size() - 5);
 }
 
 // A drop-down box that opens its list on focus: it opens when reached from the keyboard or by a

@@ -11,9 +11,12 @@
 #include "core/Globais.h"
 #include "startup/frmempresa.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/ArquivosHostis.h"
 #include "tests/support/Capturas.h"
 #include "tests/support/CaixasReaisComTecla.h"
+#include "tests/support/CursorNasCaixas.h"
 #include "tests/support/EventosReais.h"
+#include "tests/support/OlharDoNome.h"
 
 #include <QApplication>
 #include <QColor>
@@ -39,6 +42,9 @@ protected:
         ui::Configuracao::defineInscEstadual(u("11.222.333"));
         criaBancoVazio();
         ASSERT_FALSE(abreBanco());
+        // An operator who may alter the school's record.
+        g.operadoratual = u("ANA");
+        g.diraltera_A = true;
     }
     void TearDown() override
     {
@@ -267,6 +273,24 @@ TEST_F(EmpresaTest, LogoChosenClearedOrCancelled)
     EXPECT_TRUE(janela().Foto->pixmap().isNull());
 }
 
+// The logo chosen is read on the window's thread under the hourglass; the chooser's own look at
+// the name, before it, is made under the usual pointer.
+TEST_F(EmpresaTest, LogoChosenIsReadUnderTheHourglass)
+{
+    const QString arquivo = pastaPrograma() + u("/logo.jpg");
+    ASSERT_TRUE(hostis::grava(arquivo, hostis::bytesDe(hostis::ruido(20), "JPG")));
+    auto &j = janela();
+    preencheValido();
+    QList<int> nosOlhares;
+    olhar::aoOlhar(arquivo, [&nosOlhares] { nosOlhares << cursorAgora(); });
+    caixas->esperaArquivo(frmdiretorio::titulo(), arquivo);
+    COM_CAIXAS(j.cmdlocalizar_Click());
+    olhar::aoOlhar({}, {});
+    EXPECT_EQ(nosOlhares, (QList<int>{-1, int(Qt::WaitCursor)}));
+    EXPECT_FALSE(j.Foto->pixmap().isNull());
+    EXPECT_EQ(cursorAgora(), -1);
+}
+
 TEST_F(EmpresaTest, StoredValuesAreNotPutBackOverTyping)
 {
     auto &j = janela();
@@ -323,6 +347,56 @@ TEST_F(EmpresaTest, AlterarPutsTheKeyboardInTheFirstBoxToEdit)
         QTest::keyClick(j.windowHandle(), Qt::Key_R);
         EXPECT_TRUE(IsLoaded<frmempresa>()) << tecla;
         EXPECT_TRUE(j.txtendereço->text().endsWith(u(" R"))) << tecla;
+        Unload<frmempresa>();
+    }
+}
+
+// Changing the school's record (making it "Público" hides the financial module from every
+// operator) needs the right to alter, checked at "Al&terar" and again at the save; the first access
+// sets the school up before any operator has a right.
+TEST_F(EmpresaTest, ChangingTheRecordNeedsTheRightToAlter)
+{
+    preencheValido();
+    salva();
+    Unload<frmempresa>();
+    const QString recusa = u("O Usuário ANA -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema ") +
+                           g.titulosistema.toString() + u(".");
+    struct Caso {
+        const char *nome;
+        Variant direito;
+        bool primeiroAcesso;
+        bool altera;
+    } casos[] = {
+        {"sem o direito", false, false, false},
+        {"direito vazio", Variant(), false, false},
+        {"primeiro acesso", false, true, true},
+        {"com o direito", true, false, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        g.diraltera_A = c.direito;
+        g.primeiroacesso = c.primeiroAcesso;
+        auto &k = janela();
+        if (!c.altera) caixas->espera(recusa);
+        COM_CAIXAS(k.cmdalterar_Click());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(k.quadroEmpresa->isEnabled(), c.altera);
+        EXPECT_EQ(k.Cmdconfirma->isEnabled(), c.altera);
+        EXPECT_EQ(k.cmdalterar->isEnabled(), !c.altera);
+
+        // The save asks again, whatever state the buttons are in.
+        k.optpublico->setChecked(true);
+        caixas->espera(c.altera ? u("Cadastro atualizado com sucesso.") : recusa);
+        COM_CAIXAS(k.Cmdconfirma_Click());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(campo(u("publico")).toBool(), c.altera);
+        EXPECT_EQ(g.escolaPublica(), c.altera);
+        EXPECT_EQ(linhas(), 1);
+        if (c.altera) {   // back to private for the next case
+            k.cmdalterar_Click();
+            k.Optprivado->setChecked(true);
+            salva();
+        }
         Unload<frmempresa>();
     }
 }

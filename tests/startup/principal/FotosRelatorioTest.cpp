@@ -1,5 +1,6 @@
 // The photos a report template draws are the people's photos, found as the registration window
 // finds them: by registration number, in the program folder or FOTOS, .JPG or .BMP.
+#include "core/Globais.h"
 #include "platform/report/Controle.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
@@ -23,6 +24,9 @@ protected:
         ASSERT_FALSE(abreBanco());
         LigaModulos();
         report::Controle::haImpressora() = [] { return true; };
+        // "&Localizar Foto" stores a photo for an operator who may alter the records.
+        g.operadoratual = u("ANA");
+        g.diraltera_A = true;
     }
     void TearDown() override
     {
