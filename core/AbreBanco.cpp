@@ -26,17 +26,43 @@ QString arquivoBanco()
     return !arquivo.isEmpty() && QFileInfo(arquivo).size() > 0 ? arquivo : QString();
 }
 
+// Moves the school's file `arquivo` from the key `antiga` it is still under to the school's own,
+// `nova`: what its log holds goes into it first, judged and read with the key the log was written
+// under, then the file is written anew under the school's key and takes its place in one rename, so
+// that a kill at any moment leaves the file as it was (its log with it) or the file under the
+// school's key. While another program has the file open, or when it is not the school's, it stays
+// as it is for this run. Gives the key the file is under.
+QString MudaParaAChaveDaEscola(dao::Database &db, const QString &arquivo, const QString &antiga, const QString &nova)
+{
+    if (dao::Database::openElsewhere(arquivo) || !schema::abreSeDaEscola(db, arquivo, antiga)) return antiga;
+    const bool assentado = db.checkpoint();
+    db.close();
+    if (!assentado || dao::Database::hasSideFiles(arquivo)) return antiga;
+    return dao::Database::rewriteUnderKey(arquivo, antiga, nova) ? nova : antiga;
+}
+
 // Opens `arquivo` when it holds the school's tables; otherwise leaves the connection closed, the
-// file untouched, and the caller treats it as a missing database.
+// file untouched, and the caller treats it as a missing database. `senha` is the school's key; a
+// file still under another key the settings name (a previous one, the one the program shipped with)
+// is moved to it first.
 bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
 {
     if (arquivo.isEmpty()) return false;
     // Before anything touches the file: a side file the engine must write and cannot would fail every
-    // save, and what lies beside it and is not provably its own goes aside.
+    // save, and what lies beside it and is not provably its own goes aside. That is judged by the
+    // file's key: with none of the keys nothing of it can be told, and the opening then stops at the
+    // password, everything left where it lies.
     RecusaArquivosLateraisInutilizaveis(arquivo);
-    AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, senha, ui::Relogio::agora()));
+    const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
+    const bool aoLado = dao::Database::hasSideFiles(arquivo);
+    const int qual = aoLado || chaves.size() > 1 ? dao::Database::keyThatReads(arquivo, chaves) : 0;
+    if (aoLado && qual >= 0) {
+        RecusaArquivosEstranhosEmUso(arquivo, chaves[qual]);
+        AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, chaves[qual], ui::Relogio::agora()));
+    }
     ProtegeBanco(senha);
-    return schema::abreSeDaEscola(db, arquivo, senha);
+    const QString chave = qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha) : senha;
+    return schema::abreSeDaEscola(db, arquivo, chave);
 }
 
 struct RecordsetDaTabela {
@@ -183,7 +209,8 @@ std::function<void()> &GanchosAbreBanco::compactador()
 
 void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados)
 {
-    // By kind of what was found: a link, a log not provably the file's own, the replaced file's own log.
+    // By kind of what was found: a link, a log not provably the file's own, the replaced file's own log,
+    // a log an earlier version recorded.
     static const char *const textos[] = {
         "Havia um link simbólico no lugar de %1, ao lado do banco de dados. Ele não foi seguido e foi renomeado "
         "para:\n%2",
@@ -191,6 +218,11 @@ void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados)
         "banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%2",
         "O registro de gravações (%1) do banco de dados substituído não pôde ser aplicado a ele e foi guardado "
         "como:\n%2",
+        "Havia ao lado do banco de dados um registro de gravações (%1) deixado por uma versão anterior do programa, "
+        "que o anotava de um modo que não permite confirmar que ele seja deste banco de dados. Ele guarda gravações "
+        "que o programa deu como feitas e que não estão no banco de dados. Ele não foi aplicado ao banco de dados e "
+        "foi guardado como:\n%2\nNão apague esse arquivo: quem cuida do computador pode precisar dele para "
+        "recuperar essas gravações.",
     };
     QStringList partes;
     for (const auto &s : separados) partes << n(textos[s.kind]).arg(s.found, QDir::toNativeSeparators(s.keptAs));
@@ -215,6 +247,23 @@ void RecusaArquivosLateraisInutilizaveis(const QString &arquivo)
     for (const auto &a : inutilizaveis) partes << n(textos[a.kind]).arg(a.name, pasta);
     partes << n("O programa será fechado agora. Nada foi alterado no banco de dados.");
     MsgBox(partes.join(n("\n\n")), vbCritical + vbOKOnly);
+    EncerraPrograma();
+}
+
+void RecusaArquivosEstranhosEmUso(const QString &arquivo, const QString &senha)
+{
+    if (!dao::Database::openElsewhere(arquivo)) return;
+    const auto estranhos = dao::Database::unprovenSideFiles(arquivo, senha);
+    if (estranhos.isEmpty()) return;
+    QStringList nomes;
+    for (const auto &e : estranhos) nomes << e.found;
+    MsgBox(n("Outro programa está com o banco de dados aberto e, ao lado dele, em:\n%1\nhá o que não se pode "
+             "confirmar como sendo deste banco de dados:\n%2\nEnquanto o outro programa estiver com o banco de dados "
+             "aberto, nada disso pode ser posto de lado, e o que ali está poderia entrar no banco de dados. Feche o "
+             "outro programa e abra este programa de novo.\n\nO programa será fechado agora. Nada foi alterado no "
+             "banco de dados.")
+               .arg(QDir::toNativeSeparators(QFileInfo(arquivo).absolutePath()), nomes.join(u'\n')),
+           vbCritical + vbOKOnly);
     EncerraPrograma();
 }
 

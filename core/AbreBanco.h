@@ -19,6 +19,12 @@ void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados);
 // what to do) and ends the program, the file untouched.
 void RecusaArquivosLateraisInutilizaveis(const QString &arquivo);
 
+// Before the database file `arquivo` (its key `senha`) is opened: while another program has it open,
+// nothing beside it may be moved, and the engine would read what lies there as that program left it.
+// When something there is not provably the file's own, says so in one box (what lies where, and to
+// close the other program and start again) and ends the program, nothing applied, nothing moved.
+void RecusaArquivosEstranhosEmUso(const QString &arquivo, const QString &senha);
+
 // Opens the school's database (once per run: later calls keep the connection), makes sure the
 // schema is current, reopens every table recordset of `g` with its default index, and reloads the
 // fixed values, the flags, the school identity and type, and the grading settings. A database file
@@ -30,7 +36,8 @@ void AbreBanco();
 // payments have grown or shrunk by more than a quarter since they were taken: taking them reads every
 // index, seconds on a large school, so it runs only when the plans could have gone stale, and on a
 // thread of its own (see dao::Database::refreshStatistics). With `espera` it returns once they are
-// written (at close, where nobody waits on it), otherwise at once. Ignores every failure.
+// written, otherwise at once; nothing in the program waits for them (a close stops a refresh under
+// way, and the next start takes them again). Ignores every failure.
 void AtualizaEstatisticas(bool espera = true);
 
 // The school's identity (legal name, trade name, CNPJ, state registration) is installation data

@@ -59,6 +59,12 @@ const char *const msgBackupEstranho =
     "O arquivo de backup não contém o banco de dados do programa. O banco de dados atual não foi alterado.";
 const char *const msgSenhaBackup =
     "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
+const char *const msgChaveBackup =
+    "O banco de dados do backup não abre com a chave do banco de dados desta escola nem com a anterior: foi "
+    "gravado com outra chave. Para recuperá-lo, escreva essa chave como senha_banco_anterior, na seção "
+    "[seguranca] de %1, e recupere o backup de novo. O banco de dados atual não foi alterado.";
+const char *const msgChaveNaoMudou = "O banco de dados do backup não pôde ser gravado com a chave desta escola. O "
+                                     "banco de dados atual não foi alterado.";
 const char *const msgSoZeros = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele só tem "
                                "zeros. O banco de dados atual não foi alterado.";
 const char *const msgOutroArquivo = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele é "
@@ -127,6 +133,10 @@ QString trazEConfere(const QFile &aberto, const QString &arquivo, const QString 
     }
     if (escritos.isEmpty()) throw Recusa{n(msgBackupEstranho)};
     const QString novo = escritos.first();
+    // An archive made under a key the school had before (the one the program ships with, or the
+    // previous key the settings keep) is checked under it, then written anew under the school's.
+    const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
+    const QString chave = chaves.value(chaves.size() > 1 ? dao::Database::keyThatReads(novo, chaves) : 0, senha);
 
     // A file that opens with the password may still be damaged: it would stop the program from ever
     // starting again, so it never takes escola.mdb's place. Only a whole file whose first page does
@@ -137,16 +147,17 @@ QString trazEConfere(const QFile &aberto, const QString &arquivo, const QString 
     QStringList problemas;
     AvisaProgresso({archive::acaoTestando, nome, 0});
     try {
-        dao::cortaAlemDasPaginas(novo, senha);
+        dao::cortaAlemDasPaginas(novo, chave);
         if (QFileInfo(novo).size() % dao::Database::pageSize != 0) throw Recusa{n(msgBackupDanificado)};
-        problemas = dao::verificaIntegridade(novo, senha, [&nome](int percentual) {
+        problemas = dao::verificaIntegridade(novo, chave, [&nome](int percentual) {
             AvisaProgresso({archive::acaoTestando, nome, percentual});
         });
     } catch (const dao::DaoError &e) {
         if (e.number() != dao::errNotADatabase) throw;
         if (!inteiro) throw Recusa{n(msgBackupDanificado)};
-        if (const int pagina = dao::paginaQueAbre(novo, senha))
+        if (const int pagina = dao::paginaQueAbre(novo, chave))
             throw Recusa{n(msgOutraPagina).arg(pagina).arg(dao::Database::pageSize)};
+        if (chaves.size() > 1) throw Recusa{n(msgChaveBackup).arg(ui::Configuracao::arquivo())};
         throw Recusa{n(msgSenhaBackup)};
     }
     if (!problemas.isEmpty()) throw Recusa{n(msgBackupDanificado)};
@@ -155,7 +166,7 @@ QString trazEConfere(const QFile &aberto, const QString &arquivo, const QString 
     // else in them: either would stop the program from ever starting again, or run someone else's
     // code at the next save.
     QStringList diferencas;
-    const schema::EstadoBanco estado = schema::examinaEsquema(dao::leEsquema(novo, senha), &diferencas);
+    const schema::EstadoBanco estado = schema::examinaEsquema(dao::leEsquema(novo, chave), &diferencas);
     if (estado == schema::EstadoBanco::Estranho) throw Recusa{n(msgBackupEstranho)};
     if (estado == schema::EstadoBanco::Alterado) {
         constexpr int mostradas = 3;
@@ -164,6 +175,7 @@ QString trazEConfere(const QFile &aberto, const QString &arquivo, const QString 
             quais += n("; e mais %1 %2").arg(outras).arg(outras == 1 ? n("diferença") : n("diferenças"));
         throw Recusa{n(msgOutroEsquema).arg(quais)};
     }
+    if (chave != senha && !dao::Database::rewriteUnderKey(novo, chave, senha)) throw Recusa{n(msgChaveNaoMudou)};
     AvisaProgresso({archive::acaoTestando, nome, 100});
     return novo;
 }

@@ -51,12 +51,10 @@ void LigaModulos()
         return;
     ligados = true;
     ui::Encerramento::aoEncerrar([] {
+        // The close empties the log into the file; a refresh of the statistics under way is stopped,
+        // and the next start takes them again.
         auto &db = dao::Database::instance();
-        if (db.isOpen()) {
-            // Statistics brought up to date where nobody waits for them; the close then empties the log.
-            AtualizaEstatisticas();
-            db.close();
-        }
+        if (db.isOpen()) db.close();
     });
     RegistraJanelaBackup();
     LigaMenusPrincipais();

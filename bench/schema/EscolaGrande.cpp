@@ -510,6 +510,12 @@ bool emProcessosNovos(benchmark::State &state, const char *nome, const std::func
     return false;
 }
 
+double figuraDeUmProcessoNovo(benchmark::State &state, const char *nome, const std::function<double()> &medida)
+{
+    if (emProcessoNovo()) entregaFigura(medida());
+    return figuraEmProcessoNovo(nome, int(state.range(0)));
+}
+
 double msDesdeOInicioDoProcesso()
 {
     bool ok = false;

@@ -83,6 +83,11 @@ bool emProcessosNovos(benchmark::State &state, const char *nome, const std::func
                       const std::function<void()> &antes = {});
 // The ms since the process that runs emProcessosNovos' `medida` was started.
 double msDesdeOInicioDoProcesso();
+// One figure of `medida` (in whatever unit it gives) in a fresh process, as emProcessosNovos takes it,
+// for a figure that is not the iteration's time; negative when the process gave none. The fresh
+// process runs the benchmark again and ends at its first call of this, once `medida` has run: one
+// such figure per benchmark.
+double figuraDeUmProcessoNovo(benchmark::State &state, const char *nome, const std::function<double()> &medida);
 
 // Times per iteration `abre()` (the window made and loaded; it returns the window), its showing and
 // its first paint, and runs `fecha()` untimed after it, with the deferred deletes run at once: the

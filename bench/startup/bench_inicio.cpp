@@ -111,6 +111,32 @@ BENCHMARK(BM_InicioSemIndice)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// The memory a first start on a school without planner statistics (after an upgrade, a file restored
+// from elsewhere) keeps once the start's refresh of them has ended: what the process took on from the
+// main window painted to the refresh ended (retida_MiB, the most of the fresh processes; budget
+// alvo_retida_MiB), which is what the refresh's connection held. The refresh reads every index of
+// the file; once it is done, its connection's memory is the process's no longer.
+void BM_MemoriaDepoisDasEstatisticas(benchmark::State &state)
+{
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    double retida = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto &db = dao::Database::instance();
+        db.execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+        db.checkpoint();
+        state.ResumeTiming();
+        retida = std::max(retida, bench::figuraDeUmProcessoNovo(state, __func__, [] {
+                              const double antes = bench::memoriaResidenteMiB();
+                              AtualizaEstatisticas();
+                              return bench::memoriaResidenteMiB() - antes;
+                          }));
+    }
+    state.counters["retida_MiB"] = retida;
+    state.counters["alvo_retida_MiB"] = 4;
+}
+BENCHMARK(BM_MemoriaDepoisDasEstatisticas)->Apply(bench::tamanhosEscola)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // The pages the connection has had to read from the file so far.
 int paginasLidas()
 {

@@ -19,6 +19,7 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
         c.code = code;
         return c;
     };
+    useKeyForLogs(path, key);
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX,
                              vfs ? vfs : recordingVfs());
     if (rc != SQLITE_OK) return fail(Connection::Opened, rc);

@@ -22,8 +22,9 @@ struct Connection {
     int code = 0;            // the engine's code for that step (0 when the connection is ready)
 };
 
-// Opens `path` with the engine's `flags` (the connection is used from one thread at a time) through
-// the layer that records the log's header (recordingVfs), gives it `key` (none when empty), the wait
+// Opens `path` (an absolute path) with the engine's `flags` (the connection is used from one thread at
+// a time) through the layer that records the log's header (recordingVfs), signed with `key`
+// (useKeyForLogs), gives it `key` (none when empty), the wait
 // for another connection's lock, the program's text order, its page cache and synchronous FULL, and
 // reads the file's table list, which checks the key. `cipher`, when given, is run once the key is
 // given and before anything is read: the cipher settings of a file written another way (another page

@@ -312,9 +312,8 @@ void Database::close()
         return;
     // Their connections go first: the log and its index are removed by the file's last connection,
     // and a read under way would keep the log from being emptied. A refresh of the statistics under
-    // way ends first, so that the file is left with them, unless a save of this connection is open:
-    // its own short save would wait for that one, which the close rolls back.
-    if (d.statistics && d.transLevel == 0) d.statistics->wait();
+    // way is stopped, not waited for (seconds on a large school, and a quit or a restore would hang
+    // the window meanwhile): it writes nothing, and the next start takes them again.
     d.statistics.reset();
     d.checkpointer.reset();
     // Outside a transaction only: an open one is rolled back by the close, and its pages with it. A
@@ -429,14 +428,18 @@ bool Database::isPlainDatabase(const QString &path)
 bool Database::encryptPlainFile(const QString &path, const QString &password)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (password.isEmpty() || !isPlainDatabase(absolute))
-        return false;
-    if (instance().isOpen() && instance().path() == absolute)
-        return false;
+    return !password.isEmpty() && isPlainDatabase(absolute) && rewriteUnderKey(absolute, QString(), password);
+}
+
+bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (newKey.isEmpty() || (instance().isOpen() && instance().path() == absolute)) return false;
     const QString temp = absolute + QStringLiteral(".cifrando");
     QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));   // what a copy cut short left
     {
-        // The plain file is opened without the right to create files, and an attached file inherits
+        // The file is opened without the right to create files, and an attached file inherits
         // that: make the empty copy here.
         QFile empty(temp);
         if (!empty.open(QIODevice::WriteOnly))
@@ -448,7 +451,7 @@ bool Database::encryptPlainFile(const QString &path, const QString &password)
         ::chmod(QFile::encodeName(temp).constData(), original.st_mode & 07777);
 
     // Opened as every connection, with the program's text order: the copied indexes are collated PTBR.
-    sqlite3 *db = openConnection(absolute, {}, SQLITE_OPEN_READWRITE).db;
+    sqlite3 *db = openConnection(absolute, oldKey.toUtf8(), SQLITE_OPEN_READWRITE).db;
     if (!db) {
         QFile::remove(temp);
         return false;
@@ -458,14 +461,14 @@ bool Database::encryptPlainFile(const QString &path, const QString &password)
         sqlite3_stmt *st = nullptr;
         ok = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS cifrado KEY ?2", -1, &st, nullptr) == SQLITE_OK;
         if (ok) {
-            const QByteArray file = QFile::encodeName(temp), key = password.toUtf8();
+            const QByteArray file = QFile::encodeName(temp), key = newKey.toUtf8();
             sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
             ok = sqlite3_step(st) == SQLITE_DONE;
         }
         sqlite3_finalize(st);
     }
-    ok = ok && runSql(db, "BEGIN IMMEDIATE") == SQLITE_OK;   // nobody writes the plain file meanwhile
+    ok = ok && runSql(db, "BEGIN IMMEDIATE") == SQLITE_OK;   // nobody writes the file meanwhile
     ok = ok && runSql(db, "SELECT sqlcipher_export('cifrado')") == SQLITE_OK;
     if (ok) {
         // Copy the file's version number too, then check that every table came over whole.
@@ -496,6 +499,16 @@ bool Database::encryptPlainFile(const QString &path, const QString &password)
         ok = runSql(db, "COMMIT") == SQLITE_OK;
     if (!ok)
         runSql(db, "ROLLBACK");
+    // A file in log mode is put in its place in log mode: switching it there afterwards would write
+    // its first page with a journal beside it, which a kill would leave looking like another file's.
+    if (ok) {
+        sqlite3_stmt *st = nullptr;
+        const bool logMode = sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+                             sqlite3_step(st) == SQLITE_ROW &&
+                             qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "wal") == 0;
+        sqlite3_finalize(st);
+        ok = !logMode || runSql(db, "PRAGMA cifrado.journal_mode = WAL") == SQLITE_OK;
+    }
     ok = runSql(db, "DETACH DATABASE cifrado") == SQLITE_OK && ok;
     // sqlite3_close() frees the handle when it succeeds: only a refused close may be retried.
     if (sqlite3_close(db) != SQLITE_OK) {

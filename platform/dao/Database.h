@@ -69,7 +69,7 @@ public:
     // written into it, and closing leaves what lies beside it (a log of saves) as it was.
     void openReadOnly(const QString &path, const QString &password);
     // Closing empties the write-ahead log into the file first, so that the file alone is whole; a
-    // refresh of the planner statistics under way (refreshStatistics) ends first.
+    // refresh of the planner statistics under way (refreshStatistics) is stopped, writing nothing.
     void close();
     bool isOpen() const;
     QString path() const;
@@ -117,26 +117,39 @@ public:
     // Another process has the file `path` open (another program reading or saving it). Only for a
     // file this process does not have open.
     static bool openElsewhere(const QString &path);
+    // Something lies beside `path` that a start must look at before the file is opened: a log, a
+    // journal, an index or a log's record that holds anything, or a link in the place of one.
+    static bool hasSideFiles(const QString &path);
+    // Which of `keys` reads the file `path` (its first page, read alone, nothing beside it used or
+    // touched): the first that does, by its place in the list; -1 when none does (another password,
+    // no database). A file without a password is read by the first. Each key tried costs the cipher's
+    // stretching of it (some 25 ms).
+    static int keyThatReads(const QString &path, const QStringList &keys);
     // What lay beside a database file and was put aside, renamed with the date, instead of being used.
     struct SideFile {
         enum Kind {
             Link,           // a side file that is a symbolic link: never followed, its target untouched
             ForeignLog,     // a log (or a rollback journal) that is not provably this file's own
             UnsettledLog,   // the file's own log, which could not be emptied into it
+            EarlierLog,     // a log an earlier version of the program recorded, in a way that proves nothing
         };
         Kind kind;
         QString found;    // the side file's name, as it lay beside the file
         QString keptAs;   // where it is now
     };
     // Before a file is opened: every side file that is a link, a log that cannot be shown to be this
-    // file's own (see logIsOwn), and a rollback journal beside a file that is not provably still in
-    // rollback mode (its first page read with `password`) are renamed to "<name>.<date>" beside it;
+    // file's own (see logOrigin, judged with `password`, the file's key), and a rollback journal
+    // beside a file that is not provably still in rollback mode (its first page read with
+    // `password`) are renamed to "<name>.<date>" beside it, readable by their owner only;
     // a stranger's log or journal (another school's, bytes of another file, the log of a newer state
     // of this file beside an older copy of it) played into the file would damage it. With `anyLog`, a
     // log that still holds anything is put aside too (the file it belonged to cannot take it).
     // Nothing is moved while another process has the file open: what lies beside it is in use.
     static QList<SideFile> setAsideSideFiles(const QString &path, const QString &password, const QDateTime &when,
                                              bool anyLog = false);
+    // What setAsideSideFiles would put aside, left where it lies (`keptAs` empty): for a look while
+    // another program has the file open.
+    static QList<SideFile> unprovenSideFiles(const QString &path, const QString &password);
 
     // A side file that the engine must be able to write for saves to work, and cannot.
     struct UnusableSideFile {
@@ -147,15 +160,21 @@ public:
         Kind kind;
         QString name;   // the side file's name, as it lies beside the file
     };
-    // Before a file is opened: the log, its index and the log's record beside `path` that are folders
-    // or files that cannot be written (links are for setAsideSideFiles).
+    // Before a file is opened: the log, its index, the log's record and the rollback journal beside
+    // `path` that are folders (with one there the engine can neither open the file nor save), and the
+    // first three that are files that cannot be written (links are for setAsideSideFiles).
     static QList<UnusableSideFile> unusableSideFiles(const QString &path);
 
-    // Gives a plain (unencrypted) database file the password, keeping every row: the rows are
-    // exported into an encrypted copy beside it, which then replaces the file by an atomic rename.
-    // Returns false when the file is not a plain database (already encrypted, missing, not a database).
-    // The connection must not be open on that file.
+    // Gives a plain (unencrypted) database file the password (rewriteUnderKey). Returns false when
+    // the file is not a plain database (already encrypted, missing, not a database).
     static bool encryptPlainFile(const QString &path, const QString &password);
+    // Writes the database file `path`, read with `oldKey` (none when empty), anew under `newKey`,
+    // keeping every row: the rows are exported into an encrypted copy beside it, which then replaces
+    // the file by an atomic rename once it is whole and on the disk. A kill at any moment leaves the
+    // file as it was, or the copy in its place. Only for a file the connection does not have open and
+    // that has nothing beside it (a log of saves would stay with the file it replaces); false when
+    // it could not be done, the file as it was.
+    static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey);
     // True when the file opens as a plain (unencrypted) SQLite database.
     static bool isPlainDatabase(const QString &path);
 

@@ -7,12 +7,18 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <openssl/evp.h>
 #include <sqlcipher/sqlite3.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,15 +28,26 @@ namespace {
 
 const char *const kRecordSuffix = "-walid";
 
-// The record holds two entries, each a log's header and the digest of the database file's first page
-// when that log began. A log's restart writes the entry the log's current header is not in, so the
-// current one stands whole whatever happens to the write, and a log found at a start is the file's
-// own with either entry. The entries lie in separate sectors of the disk.
+// The record holds two entries, each a log's header, the digest of the database file's first page
+// when that log began, and the header of the log it replaced, signed. A log's restart writes the
+// entry the log's current header is not in, so the current one stands whole whatever happens to the
+// write, and a log found at a start is the file's own with either entry. The entries lie in
+// separate sectors of the disk.
 constexpr qint64 kEntrySpacing = 512;
-constexpr char kEntryMagic[8] = {'k', 'v', 'd', 'w', 'a', 'l', 'i', 'd'};
-constexpr int kDigestSize = 32;   // SHA-256
-constexpr qint64 kEntrySize = qint64(sizeof kEntryMagic) + kLogHeaderSize + 2 * kDigestSize;
+constexpr char kEntryMagic[8] = {'k', 'v', 'd', 'w', 'a', 'l', 'i', '2'};
+constexpr int kDigestSize = 32;   // SHA-256, and its keyed form
+constexpr qint64 kEntrySize = qint64(sizeof kEntryMagic) + 2 * kLogHeaderSize + 2 * kDigestSize;
 constexpr qint64 kRecordSize = kEntrySpacing + kEntrySize;
+
+// What the versions before kept: first the log's header alone (32 bytes), then unsigned entries of
+// the header and the page's digest, checked by a plain digest of their bytes.
+constexpr char kEarlierMagic[8] = {'k', 'v', 'd', 'w', 'a', 'l', 'i', 'd'};
+constexpr qint64 kEarlierEntrySize = qint64(sizeof kEarlierMagic) + kLogHeaderSize + 2 * kDigestSize;
+
+// The signing key is stretched from the database's key as the cipher stretches its own, so that the
+// record is no quicker a way to try passwords than the file.
+constexpr int kKeyRounds = 64000;
+constexpr char kKeySalt[] = "korvandile: registro do log de gravações";
 
 // The engine's log: header, then frames of a 24-byte frame header and a page each.
 constexpr qint64 kFrameHeaderSize = 24;
@@ -53,49 +70,114 @@ int logPageSize(const QByteArray &header)
     return int(size);
 }
 
+// The key that signs the records of a file opened with `key`, stretched once per key in the process.
+QByteArray signingKey(const QByteArray &key)
+{
+    static std::mutex mutex;
+    static std::map<QByteArray, QByteArray> stretched;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = stretched.find(key);
+    if (it == stretched.end()) {
+        QByteArray out(kDigestSize, '\0');
+        PKCS5_PBKDF2_HMAC(key.constData(), int(key.size()), reinterpret_cast<const unsigned char *>(kKeySalt),
+                          int(sizeof kKeySalt - 1), kKeyRounds, EVP_sha256(), kDigestSize,
+                          reinterpret_cast<unsigned char *>(out.data()));
+        it = stretched.emplace(key, out).first;
+    }
+    return it->second;
+}
+
+// The files whose logs are recorded, by the name the engine opens them under, with their signing key.
+std::mutex keysMutex;
+std::map<std::string, QByteArray> &keys()
+{
+    static std::map<std::string, QByteArray> k;
+    return k;
+}
+
+QByteArray keyFor(const char *database)
+{
+    std::lock_guard<std::mutex> lock(keysMutex);
+    const auto it = keys().find(database);
+    return it == keys().end() ? QByteArray() : it->second;
+}
+
 struct Entry {
     QByteArray header;      // the log's header
     QByteArray firstPage;   // the digest of the database file's first page when that log began
+    QByteArray previous;    // the header of the log on the disk when this one began (zeros: none)
 };
 
-QByteArray encode(const Entry &e)
+QByteArray sign(const QByteArray &bytes, const QByteArray &key)
+{
+    return QMessageAuthenticationCode::hash(bytes, key, QCryptographicHash::Sha256);
+}
+
+QByteArray encode(const Entry &e, const QByteArray &key)
 {
     QByteArray b(kEntryMagic, sizeof kEntryMagic);
     b += e.header;
     b += e.firstPage;
-    b += digest(b);
+    b += e.previous.size() == kLogHeaderSize ? e.previous : QByteArray(kLogHeaderSize, '\0');
+    b += sign(b, key);
     return b;
 }
 
-// The two entries of a record's bytes; an entry that is missing or does not check is left empty.
-std::array<Entry, 2> decode(const QByteArray &record)
+// The two entries of a record's bytes that `key` signed; an entry that is missing or not signed so
+// is left empty.
+std::array<Entry, 2> decode(const QByteArray &record, const QByteArray &key)
 {
     std::array<Entry, 2> out;
+    const QByteArray magic = QByteArray::fromRawData(kEntryMagic, sizeof kEntryMagic);
     for (int i = 0; i < 2; ++i) {
         const QByteArray b = record.mid(i * kEntrySpacing, kEntrySize);
-        if (b.size() != kEntrySize || !b.startsWith(QByteArray::fromRawData(kEntryMagic, sizeof kEntryMagic)) ||
-            digest(b.left(kEntrySize - kDigestSize)) != b.right(kDigestSize))
+        if (b.size() != kEntrySize || !b.startsWith(magic) ||
+            sign(b.left(kEntrySize - kDigestSize), key) != b.right(kDigestSize))
             continue;
-        out[size_t(i)] = {b.mid(sizeof kEntryMagic, kLogHeaderSize),
-                          b.mid(qsizetype(sizeof kEntryMagic) + kLogHeaderSize, kDigestSize)};
+        qsizetype at = sizeof kEntryMagic;
+        out[size_t(i)].header = b.mid(at, kLogHeaderSize);
+        out[size_t(i)].firstPage = b.mid(at += kLogHeaderSize, kDigestSize);
+        out[size_t(i)].previous = b.mid(at += kDigestSize, kLogHeaderSize);
     }
     return out;
+}
+
+// Whether a record as an earlier version kept it names the log with `header`.
+bool earlierRecordNames(const QByteArray &record, const QByteArray &header)
+{
+    if (record.size() == kLogHeaderSize) return record == header;
+    const QByteArray magic = QByteArray::fromRawData(kEarlierMagic, sizeof kEarlierMagic);
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray b = record.mid(i * kEntrySpacing, kEarlierEntrySize);
+        if (b.size() == kEarlierEntrySize && b.startsWith(magic) &&
+            digest(b.left(kEarlierEntrySize - kDigestSize)) == b.right(kDigestSize) &&
+            b.mid(sizeof kEarlierMagic, kLogHeaderSize) == header)
+            return true;
+    }
+    return false;
 }
 
 // Files are opened through whatever layer is the engine's default when they open.
 sqlite3_vfs *lower() { return sqlite3_vfs_find(nullptr); }
 
-// The first `pageSize` bytes of the database file (fewer when it is shorter), read through the
-// engine's own layer: closing a second descriptor of ours would drop the locks the process's
-// connections hold on the file, which the engine's layer keeps. False when it cannot be read.
-bool readFirstPage(const QByteArray &database, int pageSize, QByteArray *page)
+// Opens the database file `database` through the engine's own layer: closing a second descriptor of
+// ours would drop the locks the process's connections hold on the file, which the engine's layer keeps.
+sqlite3_file *openDatabaseFile(const QByteArray &database, int flags)
 {
     sqlite3_file *f = nullptr;
     // A database's name is followed by its parameters, none here.
     const QByteArray name = database + QByteArray(2, '\0');
     int outFlags = 0;
-    if (openBeneath(lower(), name.constData(), &f, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &outFlags) != SQLITE_OK)
-        return false;
+    return openBeneath(lower(), name.constData(), &f, flags | SQLITE_OPEN_MAIN_DB, &outFlags) == SQLITE_OK ? f
+                                                                                                           : nullptr;
+}
+
+// The first `pageSize` bytes of the database file (fewer when it is shorter). False when it cannot
+// be read.
+bool readFirstPage(const QByteArray &database, int pageSize, QByteArray *page)
+{
+    sqlite3_file *f = openDatabaseFile(database, SQLITE_OPEN_READONLY);
+    if (!f) return false;
     sqlite3_int64 size = 0;
     bool ok = f->pMethods->xFileSize(f, &size) == SQLITE_OK;
     if (ok) {
@@ -106,11 +188,22 @@ bool readFirstPage(const QByteArray &database, int pageSize, QByteArray *page)
     return ok;
 }
 
-// Writes `entry` into the record at `path`, in the place of the entry whose header is not
-// `current`, on disk before it returns.
-bool writeRecord(const char *path, const Entry &entry, const QByteArray &current)
+// Writes `mark` at `offset` of the database file, on disk before it returns.
+bool writeMark(const QByteArray &database, qint64 offset, const QByteArray &mark)
 {
-    const auto entries = decode(readFileStart(path, kRecordSize));
+    sqlite3_file *f = openDatabaseFile(database, SQLITE_OPEN_READWRITE);
+    if (!f) return false;
+    const bool ok = f->pMethods->xWrite(f, mark.constData(), int(mark.size()), offset) == SQLITE_OK &&
+                    f->pMethods->xSync(f, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+    closeBeneath(f);
+    return ok;
+}
+
+// Writes `entry` into the record at `path`, signed with `key`, in the place of the entry whose header
+// is not `current`, on disk before it returns.
+bool writeRecord(const char *path, const Entry &entry, const QByteArray &current, const QByteArray &key)
+{
+    const auto entries = decode(readFileStart(path, kRecordSize), key);
     const int slot = !current.isEmpty() && entries[0].header == current ? 1 : 0;
     struct stat st {};
     const bool existed = ::lstat(path, &st) == 0;
@@ -119,7 +212,7 @@ bool writeRecord(const char *path, const Entry &entry, const QByteArray &current
     // A link in its place is replaced by the record, its target untouched.
     if (fd < 0 && errno == ELOOP && ::unlink(path) == 0) fd = ::open(path, flags, 0600);
     if (fd < 0) return false;
-    const QByteArray bytes = encode(entry);
+    const QByteArray bytes = encode(entry, key);
     const bool ok = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), slot * kEntrySpacing) == bytes.size() &&
                     ::fdatasync(fd) == 0;
     ::close(fd);
@@ -154,16 +247,30 @@ int fileClose(sqlite3_file *f)
     return rc;
 }
 
-// The log restarts with `header`: the record gets it, with the database file's first page as it
-// stands now, before the log does.
+// The log restarts with `header`. The file's first page gets a fresh mark, so that no copy of the
+// file taken before carries that page; the record gets the header with the page as it stands with
+// the mark, before the mark goes into the file, and the mark is on the disk before the log's header.
+// (Between the mark and the header, the log on the disk is the one before, wholly in the file: the
+// entry names it as the one it replaced.)
 bool recordRestart(File *p, const char *header)
 {
+    const QByteArray key = keyFor(p->database);
+    if (key.isEmpty()) return true;
     const QByteArray next(header, kLogHeaderSize);
     QByteArray current(kLogHeaderSize, '\0');
-    if (p->real->pMethods->xRead(p->real, current.data(), kLogHeaderSize, 0) != SQLITE_OK) current.clear();
+    if (p->real->pMethods->xRead(p->real, current.data(), kLogHeaderSize, 0) != SQLITE_OK || logPageSize(current) == 0)
+        current.clear();
+    const int pageSize = logPageSize(next);
     QByteArray page;
-    if (!readFirstPage(p->database, logPageSize(next), &page)) return false;
-    return writeRecord(p->record, {next, digest(page)}, current);
+    if (!readFirstPage(p->database, pageSize, &page)) return false;
+    const int markSize = page.size() == pageSize ? pageMarkSize() : 0;
+    QByteArray mark(markSize, '\0');
+    if (markSize > 0) {
+        for (char &c : mark) c = char(QRandomGenerator::system()->bounded(256));
+        page.replace(pageSize - markSize, markSize, mark);
+    }
+    if (!writeRecord(p->record, {next, digest(page), current}, current, key)) return false;
+    return markSize == 0 || writeMark(p->database, pageSize - markSize, mark);
 }
 
 int fileWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
@@ -218,21 +325,64 @@ QString logRecordPath(const QString &database) { return database + QLatin1String
 
 const char *recordingVfs() { return registerLayer<vfsOpen>("korvandile", int(sizeof(File))); }
 
-bool logIsOwn(const QString &database)
+void useKeyForLogs(const QString &database, const QByteArray &key)
+{
+    const std::string name = QFile::encodeName(database).toStdString();
+    const QByteArray signing = key.isEmpty() ? QByteArray() : signingKey(key);
+    std::lock_guard<std::mutex> lock(keysMutex);
+    if (signing.isEmpty())
+        keys().erase(name);
+    else
+        keys()[name] = signing;
+}
+
+int pageMarkSize()
+{
+    // The cipher's third version fills the 48 bytes it keeps at the end of each page with random bytes,
+    // then writes the page's 16-byte vector and 20-byte check over their start: 12 stay filler.
+    static const int size = [] {
+        sqlite3 *db = nullptr;
+        int hmac = 0;
+        QByteArray version;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_key(db, "k", 1) == SQLITE_OK) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                version = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+            st = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA cipher_use_hmac", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                hmac = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close_v2(db);
+        return version.startsWith("3.") && hmac == 1 ? 12 : 0;
+    }();
+    return size;
+}
+
+LogOrigin logOrigin(const QString &database, const QByteArray &key)
 {
     const QByteArray file = QFile::encodeName(database);
     const QByteArray log = file + "-wal";
     const QByteArray header = readFileStart(log, kLogHeaderSize);
     const int pageSize = logPageSize(header);
     QByteArray page;
-    if (pageSize == 0 || !readFirstPage(file, pageSize, &page)) return false;
+    if (pageSize == 0 || !readFirstPage(file, pageSize, &page)) return LogOrigin::Unproven;
     const QByteArray pageDigest = digest(page);
-    for (const Entry &e : decode(readFileStart(QFile::encodeName(logRecordPath(database)), kRecordSize))) {
-        if (e.header != header) continue;
-        // The first page as it was when the log began, or as a checkpoint copied it from the log since.
-        if (e.firstPage == pageDigest || logHoldsFirstPage(log, header, page)) return true;
+    const QByteArray record = readFileStart(QFile::encodeName(logRecordPath(database)), kRecordSize);
+    if (!key.isEmpty()) {
+        for (const Entry &e : decode(record, signingKey(key))) {
+            // The first page as it was when the log began, or as a checkpoint copied it from the log since.
+            if (e.header == header && (e.firstPage == pageDigest || logHoldsFirstPage(log, header, page)))
+                return LogOrigin::Own;
+            // Marked for the log after this one, whose header never went in.
+            if (e.previous == header && e.firstPage == pageDigest) return LogOrigin::Own;
+        }
     }
-    return false;
+    return earlierRecordNames(record, header) ? LogOrigin::Earlier : LogOrigin::Unproven;
 }
 
 }   // namespace dao

@@ -2,6 +2,7 @@
 // beside the file at a start for the file's own, on this file as it stands.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace dao {
@@ -14,19 +15,38 @@ constexpr qint64 kLogHeaderSize = 32;
 QString logRecordPath(const QString &database);
 
 // The engine's file layer that the program's connections open their files through: the engine's
-// default one, except that when a log restarts, its new header and the database file's first page
-// as it stands then are recorded beside the database file, and synced, before the header itself is
-// written. The record keeps the previous log's entry too, so a log that holds saves of the program's
-// always has its entry on record, even when the process died between the record and the header.
+// default one, except that when a log restarts on a file opened with a key (see useKeyForLogs), the
+// file's first page gets a fresh mark and the log's new header, with that page as it then stands,
+// goes on record beside the database file, signed with the key, all synced before the header itself
+// is written. The record keeps the previous log's entry too, so a log that holds saves of the
+// program's always has its entry on record, even when the process died between the record and the
+// header.
 const char *recordingVfs();
 
-// Whether the log beside `database` is provably its own, on the file as it lies there: its header is
-// on record, and the file's first page is the one recorded when that log began, or one the log itself
-// holds (a checkpoint copies the log's pages into the file as they are). Each encrypted file's first
-// page carries its own salt and a fresh random value each time it is written, so another school's
-// file, a file of another password, and an older copy of this one all differ there. False for a
-// record left by an earlier version of the program (the header alone, which proves nothing of the
-// file). Only for a file nobody in this process has open.
-bool logIsOwn(const QString &database);
+// Before a connection opens `database` with `key` through recordingVfs: its logs are recorded and
+// signed with a key derived from `key`. A file opened without a key gets no record (nor mark).
+void useKeyForLogs(const QString &database, const QByteArray &key);
+
+// What the log beside a database file is, judged on the file as it lies there.
+enum class LogOrigin {
+    Own,        // on record, signed with the file's key, and the file is the one the log began on
+    Earlier,    // on record only as an earlier version of the program kept it, unsigned: it proves nothing
+    Unproven,   // anything else: another school's, another copy's, bytes that are no log
+};
+
+// Whether the log beside `database` (opened with `key`) is provably its own: its header is on record
+// under a signature only the key gives, and the file's first page is the one recorded when that log
+// began (which carries a mark written as the log began, so that no earlier copy of the file carries
+// it), or one the log itself holds (a checkpoint copies the log's pages into the file as they are),
+// or the process died after marking the file for the next log, before that log's header went in
+// (the log on the disk is then the one before, wholly in the file). A record kept by an earlier
+// version (the header alone, or unsigned entries) is Earlier when it names this log. Only for a file
+// nobody in this process has open.
+LogOrigin logOrigin(const QString &database, const QByteArray &key);
+
+// How many bytes at the end of each page of an encrypted file the cipher leaves unchecked: random
+// filler the engine never reads, where the mark of a log's beginning goes (0 when the cipher leaves
+// none, and then no mark is written).
+int pageMarkSize();
 
 }   // namespace dao

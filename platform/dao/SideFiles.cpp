@@ -85,6 +85,8 @@ struct Probe {
         *result = 0;
         return SQLITE_OK;
     }
+    // The engine removes the log beside a file of no pages: the look never removes anything.
+    static int remove(sqlite3_vfs *, const char *, int) { return SQLITE_IOERR_DELETE_NOENT; }
     static const char *name()
     {
         static sqlite3_vfs vfs{};
@@ -95,6 +97,7 @@ struct Probe {
             vfs.zName = "korvandile-sondagem";
             vfs.xOpen = open;
             vfs.xAccess = access;
+            vfs.xDelete = remove;
             sqlite3_vfs_register(&vfs, 0);
         });
         return vfs.zName;
@@ -102,23 +105,47 @@ struct Probe {
 };
 thread_local bool Probe::logAsked = false;
 
+// What the engine makes of the database file alone, read with `password` without seeing anything
+// beside it: whether the key reads its first page (a file of another password, or no database, does
+// not open), and whether it then asked for the log, which it does only for a file in log mode.
+struct Look {
+    bool keyReads = false;
+    bool inLogMode = false;
+};
+
+Look lookAt(const QString &database, const QString &password)
+{
+    // A file without a password reads whatever the key.
+    const QByteArray start = readFileStart(encoded(database), 20);
+    if (start.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return {true, start.size() == 20 && start[18] == 2 && start[19] == 2};
+    sqlite3 *db = nullptr;
+    Probe::logAsked = false;
+    bool ok = sqlite3_open_v2(encoded(database).constData(), &db, SQLITE_OPEN_READONLY, Probe::name()) == SQLITE_OK;
+    const QByteArray key = password.toUtf8();
+    int rc = SQLITE_ERROR;
+    if (ok && (key.isEmpty() || sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK))
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    return {rc == SQLITE_OK || Probe::logAsked, Probe::logAsked};
+}
+
 // Whether the file is provably still in rollback mode (a new file before its first switch to the
-// log, a file written by an older version): the engine reads its first page with `password` without
-// seeing anything beside it, and in log mode it would ask for the log. A file that does not open
-// with the password proves nothing.
+// log, a file written by an older version). A file that does not open with the password proves
+// nothing.
 bool inRollbackMode(const QString &database, const QString &password)
 {
     const QByteArray start = readFileStart(encoded(database), 20);
     if (start.startsWith(QByteArray("SQLite format 3\0", 16)))
         return start.size() == 20 && start[18] == 1 && start[19] == 1;
-    sqlite3 *db = nullptr;
-    Probe::logAsked = false;
-    bool ok = sqlite3_open_v2(encoded(database).constData(), &db, SQLITE_OPEN_READONLY, Probe::name()) == SQLITE_OK;
-    const QByteArray key = password.toUtf8();
-    ok = ok && (key.isEmpty() || sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK) &&
-         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close_v2(db);
-    return ok && !Probe::logAsked;
+    const Look look = lookAt(database, password);
+    return look.keyReads && !look.inLogMode;
+}
+
+bool isLinkOrPlain(const QString &file)
+{
+    struct stat st {};
+    return lstatOf(file, &st) && (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size > 0));
 }
 
 }   // namespace
@@ -126,6 +153,20 @@ bool inRollbackMode(const QString &database, const QString &password)
 bool Database::hasLog(const QString &path) { return plainSize(path + kLog) > 0; }
 
 bool Database::openElsewhere(const QString &path) { return lockedByAnotherProcess(path); }
+
+bool Database::hasSideFiles(const QString &path)
+{
+    for (const QString &side : {kLog, kJournal, kIndex, kRecord})
+        if (isLinkOrPlain(path + side)) return true;
+    return false;
+}
+
+int Database::keyThatReads(const QString &path, const QStringList &keys)
+{
+    for (int i = 0; i < keys.size(); ++i)
+        if (lookAt(path, keys[i]).keyReads) return i;
+    return -1;
+}
 
 void Database::removeSideFiles(const QString &path)
 {
@@ -135,15 +176,56 @@ void Database::removeSideFiles(const QString &path)
 QList<Database::UnusableSideFile> Database::unusableSideFiles(const QString &path)
 {
     QList<UnusableSideFile> out;
-    for (const QString &side : {kLog, kIndex, kRecord}) {
+    for (const QString &side : {kLog, kIndex, kRecord, kJournal}) {
         const QString file = path + side;
         struct stat st {};
         if (!lstatOf(file, &st)) continue;
         if (S_ISDIR(st.st_mode))
             out.append({UnusableSideFile::Folder, QFileInfo(file).fileName()});
-        else if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, encoded(file).constData(), W_OK, AT_EACCESS) != 0)
+        // A journal the engine cannot write is for the look at what lies beside the file: the program's
+        // file in log mode never writes one.
+        else if (S_ISREG(st.st_mode) && side != kJournal &&
+                 ::faccessat(AT_FDCWD, encoded(file).constData(), W_OK, AT_EACCESS) != 0)
             out.append({UnusableSideFile::NotWritable, QFileInfo(file).fileName()});
     }
+    return out;
+}
+
+namespace {
+
+// What lies beside `path` and is not to be used, by its suffix, with why.
+QList<QPair<QString, Database::SideFile::Kind>> judgeSideFiles(const QString &path, const QString &password,
+                                                               bool anyLog)
+{
+    QList<QPair<QString, Database::SideFile::Kind>> out;
+    for (const QString &side : {kLog, kIndex, kJournal, kRecord})
+        if (isLink(path + side)) out.append({side, Database::SideFile::Link});
+    if (Database::hasLog(path)) {
+        const LogOrigin origin = logOrigin(path, password.toUtf8());
+        if (origin == LogOrigin::Earlier)
+            out.append({kLog, Database::SideFile::EarlierLog});
+        else if (origin != LogOrigin::Own)
+            out.append({kLog, Database::SideFile::ForeignLog});
+        else if (anyLog)
+            out.append({kLog, Database::SideFile::UnsettledLog});
+    }
+    // The undo of a save cut short, which the engine would play into the file at its first read (unless
+    // its first byte is zero: a journal ended, which the engine leaves alone). The program's files are
+    // in log mode from their first opening, so a journal beside one is never its own; only a file
+    // still in rollback mode has one.
+    if (plainSize(path + kJournal) > 0 && readFileStart(encoded(path + kJournal), 1) != QByteArray(1, '\0') &&
+        !inRollbackMode(path, password))
+        out.append({kJournal, Database::SideFile::ForeignLog});
+    return out;
+}
+
+}   // namespace
+
+QList<Database::SideFile> Database::unprovenSideFiles(const QString &path, const QString &password)
+{
+    QList<SideFile> out;
+    for (const auto &[side, kind] : judgeSideFiles(path, password, false))
+        out.append({kind, QFileInfo(path + side).fileName(), QString()});
     return out;
 }
 
@@ -154,30 +236,17 @@ QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const
     // What lies beside a file another program has open is that program's, in use: never moved.
     if (lockedByAnotherProcess(path)) return out;
     const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    auto putAside = [&](const QString &side, SideFile::Kind kind) {
+    for (const auto &[side, kind] : judgeSideFiles(path, password, anyLog)) {
         const QString from = path + side;
         QString to = from + u'.' + stamp;
         for (int n = 2; lexists(to); ++n) to = from + u'.' + stamp + u'-' + QString::number(n);
         // Renaming a link moves the link, never what it points at.
         if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
             throw DaoError::make(errCannotOpenFile, from);
+        // Whatever it holds (another school's rows, saves of this one) is the user's alone, as the file.
+        if (kind != SideFile::Link) ::chmod(encoded(to).constData(), 0600);
         out.append({kind, QFileInfo(from).fileName(), to});
-    };
-    for (const QString &side : {kLog, kIndex, kJournal, kRecord})
-        if (isLink(path + side)) putAside(side, SideFile::Link);
-    if (hasLog(path)) {
-        if (!logIsOwn(path))
-            putAside(kLog, SideFile::ForeignLog);
-        else if (anyLog)
-            putAside(kLog, SideFile::UnsettledLog);
     }
-    // The undo of a save cut short, which the engine would play into the file at its first read (unless
-    // its first byte is zero: a journal ended, which the engine leaves alone). The program's files are
-    // in log mode from their first opening, so a journal beside one is never its own; only a file
-    // still in rollback mode has one.
-    if (plainSize(path + kJournal) > 0 && readFileStart(encoded(path + kJournal), 1) != QByteArray(1, '\0') &&
-        !inRollbackMode(path, password))
-        putAside(kJournal, SideFile::ForeignLog);
     return out;
 }
 

@@ -216,9 +216,30 @@ bool StatisticsRefresher::finished() const
     return finished_;
 }
 
+namespace {
+
+// Waits for another connection's lock as the program's connections do, unless the refresh is to stop:
+// an interruption does not end the engine's wait for a lock.
+int waitUnlessStopped(void *stop, int attempt)
+{
+    if (*static_cast<const std::atomic<bool> *>(stop)) return 0;
+    constexpr int kStepMs = 10;
+    if (attempt * kStepMs >= kBusyTimeoutMs) return 0;
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+
+}   // namespace
+
 void StatisticsRefresher::run(const QString &path, const QByteArray &key, const QStringList &watched)
 {
     sqlite3 *db = openConnection(path, key, SQLITE_OPEN_READWRITE).db;
+    if (db) {
+        sqlite3_busy_handler(db, waitUnlessStopped, &stop_);
+        // Each index is read in order, once per prefix of its key: a cache the size of the program's
+        // (32 MiB) would only fill with pages read once, and a start would keep that memory after.
+        sqlite3_exec(db, "PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         db_ = db;

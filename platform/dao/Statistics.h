@@ -29,7 +29,8 @@ public:
     // short save. Other connections plan with them from their next statement. Every failure leaves the
     // statistics as they were.
     StatisticsRefresher(const QString &path, const QByteArray &key, const QStringList &watched);
-    // Stops a refresh under way, which then writes nothing, and ends the thread.
+    // Stops a refresh under way, which then writes nothing (a wait for another connection's lock
+    // included), and ends the thread.
     ~StatisticsRefresher();
     StatisticsRefresher(const StatisticsRefresher &) = delete;
     StatisticsRefresher &operator=(const StatisticsRefresher &) = delete;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -89,7 +90,34 @@ void Configuracao::definePastaRecursos(const QString &pasta)
 
 QString Configuracao::senhaBanco()
 {
-    return le("seguranca/senha_banco", "KORVANDILE_DB_PASSWORD", QStringLiteral("5827405128372051"));
+    return le("seguranca/senha_banco", "KORVANDILE_DB_PASSWORD", senhaBancoOriginal());
+}
+
+QString Configuracao::senhaBancoOriginal() { return QStringLiteral("5827405128372051"); }
+
+QString Configuracao::senhaBancoDaEscola() { return le("seguranca/senha_banco", nullptr, {}); }
+
+QStringList Configuracao::senhasBancoAnteriores()
+{
+    // A key given for one run only (the environment) moves nothing: the next run without it would
+    // find the file under a key nobody keeps.
+    if (!qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD")) return {};
+    const QString escola = senhaBancoDaEscola();
+    if (escola.isEmpty()) return {};
+    QStringList r;
+    for (const QString &k : {le("seguranca/senha_banco_anterior", nullptr, {}), senhaBancoOriginal()})
+        if (!k.isEmpty() && k != escola && !r.contains(k)) r << k;
+    return r;
+}
+
+QString Configuracao::criaSenhaBanco()
+{
+    QByteArray bruta(32, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bruta.data()), bruta.size() / 4);
+    const QString senha =
+        QString::fromLatin1(bruta.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    grava("seguranca/senha_banco", senha);
+    return senha;
 }
 
 QString Configuracao::senhaMestre()

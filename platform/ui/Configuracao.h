@@ -6,6 +6,7 @@
 // korvandile.conf:
 //     [seguranca]
 //     senha_banco=...            (env KORVANDILE_DB_PASSWORD)
+//     senha_banco_anterior=...   (a key the school's file may still be under)
 //     senha_mestre=...           (env KORVANDILE_MASTER_PASSWORD)
 //     codigo_primeiro_acesso=... (env KORVANDILE_FIRST_ACCESS_CODE)
 //     [escola]
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -35,7 +37,21 @@ public:
     static QString pastaRecursos();
     static void definePastaRecursos(const QString &pasta);   // "" goes back to the default
 
+    // The database key: $KORVANDILE_DB_PASSWORD, else the settings' key (the school's own), else the
+    // key the program ships with (senhaBancoOriginal).
     static QString senhaBanco();
+    // The key the program ships with, the same in every installation: a file under it is readable by
+    // anyone with the source.
+    static QString senhaBancoOriginal();
+    // The school's own key, as the settings name it; "" when they name none.
+    static QString senhaBancoDaEscola();
+    // The keys the school's file may still be under when the settings name the school's own key (and
+    // no environment variable overrides it): the previous key the settings keep, then the original.
+    // The program moves the file from them to the school's key. Empty otherwise.
+    static QStringList senhasBancoAnteriores();
+    // A new installation's key: drawn at random, kept in the settings (readable by their owner only)
+    // as the school's key, and given.
+    static QString criaSenhaBanco();
     static QString senhaMestre();
     static QString codigoPrimeiroAcesso();
 

@@ -129,13 +129,14 @@ protected:
 
 TEST_F(CheckpointTest, TheWindowTurnsAndSavesGoOnWhileTheLogGoesIntoTheFile)
 {
+    // The log's first save marks the file for that log: one sync of the file, on the saver's thread.
     salva(0, 300);
-    ASSERT_EQ(sincroniasDoArquivo, 0);
+    ASSERT_EQ(sincroniasDoArquivo, 1);
 
-    // The idle checkpoint: its sync of the file takes half a second. A save made meanwhile neither
-    // waits for it nor is lost.
+    // The idle checkpoint: its sync of the file takes a second. A save made meanwhile goes on in the
+    // same log, neither waits for it nor is lost.
     qint64 msDoSalvamento = -1;
-    const double parada = rodaAte(1, [&] {
+    const double parada = rodaAte(2, [&] {
         QElapsedTimer t;
         t.start();
         salva(300, 310);
@@ -152,7 +153,7 @@ TEST_F(CheckpointTest, TheWindowTurnsAndSavesGoOnWhileTheLogGoesIntoTheFile)
     // waits for it, then empties the log whole.
     bool esvaziado = false;
     qint64 logDepois = -1;
-    ASSERT_GE(rodaAte(2,
+    ASSERT_GE(rodaAte(3,
                       [&] {
                           esvaziado = db().checkpoint();
                           logDepois = tamanhoDoLog();
@@ -162,9 +163,11 @@ TEST_F(CheckpointTest, TheWindowTurnsAndSavesGoOnWhileTheLogGoesIntoTheFile)
     EXPECT_EQ(logDepois, 0);
     EXPECT_EQ(linhasNoArquivo(), 310);
 
-    // And the close, under way or not, leaves the file alone and whole.
+    // And the close, under way or not, leaves the file alone and whole. (The emptied log begins
+    // again with the next save, which marks the file.)
     salva(310, 320);
-    ASSERT_GE(rodaAte(3, [&] { db().close(); }), 0);
+    ASSERT_EQ(sincroniasDoArquivo, 4);
+    ASSERT_GE(rodaAte(5, [&] { db().close(); }), 0);
     EXPECT_FALSE(QFileInfo::exists(file() + "-wal"));
     EXPECT_FALSE(QFileInfo::exists(file() + "-shm"));
     EXPECT_EQ(linhasNoArquivo(), 320);

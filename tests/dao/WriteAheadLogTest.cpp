@@ -3,6 +3,7 @@
 #include "DaoFixture.h"
 
 #include "platform/dao/Connection.h"
+#include "platform/dao/LogRecord.h"
 #include "tests/support/DiscoComFalhas.h"
 
 #include <QFile>
@@ -68,6 +69,46 @@ TEST_F(WriteAheadLogTest, SwitchedOnWithFullSyncAndEmptiedIntoTheFileAtClose)
         EXPECT_EQ(db().count("caixa"), rows);
         db().close();
     }
+    db().open(file(), password);
+}
+
+// Each log the file begins writes a mark into the file's first page, in the bytes the cipher leaves
+// unchecked at the end of each page: any bytes there, on every page, leave the file whole and its rows
+// as they were; a byte before them makes the file unreadable.
+TEST_F(WriteAheadLogTest, TheMarkLiesInBytesTheCipherLeavesUnchecked)
+{
+    ASSERT_EQ(pageMarkSize(), 12);
+    db().createTable("caixa", {{"n", dbLong}, {"texto", dbText, 255}});
+    {
+        Transacao t;
+        for (int i = 0; i < 40; ++i) db().execute("INSERT INTO caixa VALUES (?, ?)", {i, QString(200, u'x')});
+        t.commit();
+    }
+    db().close();
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / Database::pageSize;
+    ASSERT_GT(pages, 5);
+    auto writeAt = [&](qint64 at, const QByteArray &b) {
+        ASSERT_TRUE(f.seek(at));
+        ASSERT_EQ(f.write(b), b.size());
+        f.flush();
+    };
+    for (qint64 page = 1; page <= pages; ++page) {
+        QByteArray mark(pageMarkSize(), '\0');
+        for (char &c : mark) c = char(QRandomGenerator::global()->bounded(256));
+        writeAt(page * Database::pageSize - mark.size(), mark);
+    }
+    db().open(file(), password);
+    EXPECT_EQ(db().select("PRAGMA integrity_check").rows.at(0).at(0).toString(), "ok");
+    EXPECT_EQ(db().count("caixa"), 40);
+    db().close();
+
+    ASSERT_TRUE(f.seek(Database::pageSize - pageMarkSize() - 1));
+    const char before = f.read(1).at(0);
+    writeAt(Database::pageSize - pageMarkSize() - 1, QByteArray(1, char(before ^ 1)));
+    EXPECT_EQ(errorOf([&] { db().open(file(), password); }), errNotValidPassword);
+    writeAt(Database::pageSize - pageMarkSize() - 1, QByteArray(1, before));
     db().open(file(), password);
 }
 

@@ -45,6 +45,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStorageInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -170,6 +171,7 @@ protected:
         for (const QString &p : pessoas) insere(p);
         db().close();
         AbreBanco();
+        AtualizaEstatisticas();   // the start's refresh, ended: a close would stop it
     }
 
     void insere(const QString &nome)
@@ -1224,6 +1226,85 @@ TEST_F(CompactadorTest, BackupDaVersaoAnteriorERestauradoEAlargadoNaPartida)
     }
 }
 
+// A school with a key of its own restores an archive made before it had one (under the key the program
+// ships with) or under the key it had before, and the file put in place is under the school's key
+// alone, with the archive's rows. An archive under a key the school no longer keeps is refused with
+// where to give that key, the school's file as it was.
+TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
+{
+    auto define = [](const char *chave, const QString &valor) {
+        QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
+        s.setValue(u(chave), valor);
+    };
+    auto sob = [&](const QString &chave) { return dao::Database::keyThatReads(banco(), {chave}) == 0; };
+    auto guardaBackup = [&](const char *nome) {
+        janela().cmdCompactar_Click();
+        UnloadAll();
+        ASSERT_TRUE(QFile::rename(arquivoBackup(), drive.filePath(u(nome))));
+    };
+    const QString original = ui::Configuracao::senhaBancoOriginal();
+    const QString primeira = u("primeira chave da escola"), segunda = u("segunda chave da escola");
+    criaBanco({u("ANA")});
+    guardaBackup("original.qbk");
+    define("seguranca/senha_banco", primeira);
+    reinicia();
+    AbreBanco();
+    insere(u("MARIA"));
+    guardaBackup("primeira.qbk");
+    define("seguranca/senha_banco", segunda);
+    define("seguranca/senha_banco_anterior", primeira);
+    reinicia();
+    AbreBanco();
+    insere(u("JOANA"));
+    ASSERT_TRUE(sob(segunda));
+
+    struct Caso {
+        const char *backup;
+        QStringList pessoas;
+    };
+    const QList<Caso> casos = {
+        {"original.qbk", {u("A2024-00001 ANA")}},
+        {"primeira.qbk", {u("A2024-00001 ANA"), u("A2024-00002 MARIA")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.backup);
+        reinicia();
+        AbreBanco();
+        QFile::remove(arquivoBackup());
+        ASSERT_TRUE(QFile::copy(drive.filePath(u(c.backup)), arquivoBackup()));
+        caixas->limpa();
+        caixas->espera(u(msgFechar));
+        EXPECT_TRUE(restaura(janela()));
+        EXPECT_CAIXAS_OK(*caixas);
+        UnloadAll();
+        reinicia();
+        EXPECT_TRUE(sob(segunda));
+        EXPECT_FALSE(sob(primeira));
+        EXPECT_FALSE(sob(original));
+        AbreBanco();
+        EXPECT_EQ(pessoas(), c.pessoas);
+    }
+
+    SCOPED_TRACE("a chave anterior esquecida");
+    define("seguranca/senha_banco_anterior", {});
+    reinicia();
+    AbreBanco();
+    QFile::remove(arquivoBackup());
+    ASSERT_TRUE(QFile::copy(drive.filePath(u("primeira.qbk")), arquivoBackup()));
+    caixas->limpa();
+    caixas->espera(u("O banco de dados do backup não abre com a chave do banco de dados desta escola nem com a "
+                     "anterior: foi gravado com outra chave. Para recuperá-lo, escreva essa chave como "
+                     "senha_banco_anterior, na seção [seguranca] de %1, e recupere o backup de novo. O banco de "
+                     "dados atual não foi alterado.")
+                       .arg(ui::Configuracao::arquivo()));
+    EXPECT_FALSE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    UnloadAll();
+    EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
+    reinicia();
+    EXPECT_TRUE(sob(segunda));
+}
+
 TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
 {
     criaBanco({u("ANA")});
@@ -1413,11 +1494,15 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
     const QString diario = estranhoNoLugarDe.arg(u("escola.mdb-journal"), banco() + "-journal.2024-03-15_12-00-00");
     const QString estranhoEDiario = estranho + u("\n\n") + diario;
 
-    // Side files as a crash leaves them, taken once and laid again beside the other cases.
+    // Side files as a crash leaves them, taken once and laid again beside the other cases; and the file
+    // the last crash left them beside (its log's beginning marked it: a copy of the file from before is
+    // not that file).
     QMap<QString, QByteArray> lados;
+    QByteArray arquivoDaQueda;
     auto guardaLados = [&] {
         for (const char *lado : {"-wal", "-shm", "-journal", "-walid"})
             if (QFile::exists(banco() + lado)) lados[u(lado)] = bytes(banco() + lado);
+        arquivoDaQueda = bytes(banco());
     };
     auto poeLados = [&](const QStringList &quais) {
         for (const QString &lado : quais) {
@@ -1503,7 +1588,7 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
          ""},
         {"banco danificado",
          [&] {
-             QFile::copy(grande, banco());
+             grava(banco(), arquivoDaQueda);
              QFile f(banco());
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              f.seek(f.size() / 2);

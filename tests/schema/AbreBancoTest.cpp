@@ -6,8 +6,10 @@
 #include "platform/dao/DaoError.h"
 #include "platform/ui/MsgBox.h"
 #include "schema/BancoDaEscola.h"
+#include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -15,23 +17,11 @@
 #include <csignal>
 #include <sqlcipher/sqlite3.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-QByteArray bytes(const QString &arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void grava(const QString &arquivo, const QByteArray &conteudo)
-{
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(conteudo);
-}
 
 // One save of many rows, spread over many pages.
 QStringList muitasPessoas(const char *nome)
@@ -64,6 +54,26 @@ QString avisoDeEstranho(const char *achado, const QString &guardado)
     return u("Havia ao lado do banco de dados um registro de gravações (%1) que não se pode confirmar como sendo "
              "deste banco de dados. Ele não foi aplicado ao banco de dados e foi guardado como:\n%2")
         .arg(u(achado), guardado);
+}
+
+// The box that tells of a log an earlier version of the program recorded, kept under `guardado`.
+QString avisoDeVersaoAnterior(const QString &guardado)
+{
+    return u("Havia ao lado do banco de dados um registro de gravações (escola.mdb-wal) deixado por uma versão "
+             "anterior do programa, que o anotava de um modo que não permite confirmar que ele seja deste banco de "
+             "dados. Ele guarda gravações que o programa deu como feitas e que não estão no banco de dados. Ele não "
+             "foi aplicado ao banco de dados e foi guardado como:\n%1\nNão apague esse arquivo: quem cuida do "
+             "computador pode precisar dele para recuperar essas gravações.")
+        .arg(guardado);
+}
+
+// The record an earlier version kept of the log beside `arquivo`: "kvdwalid", the log's header and the
+// digest of the file's first page, checked by a digest of those bytes; bytes anyone can write.
+QByteArray registroDaVersaoAnterior(const QString &arquivo)
+{
+    QByteArray entrada = QByteArray("kvdwalid") + bytes(arquivo + "-wal").left(32) +
+                         QCryptographicHash::hash(bytes(arquivo).left(1024), QCryptographicHash::Sha256);
+    return entrada + QCryptographicHash::hash(entrada, QCryptographicHash::Sha256);
 }
 
 }   // namespace
@@ -213,6 +223,7 @@ TEST_F(ArquivosAoLado, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
             ASSERT_TRUE(QFile::link(c.log, arquivo() + "-wal"));
         } else {
             grava(arquivo() + "-wal", log);
+            ::chmod(QFile::encodeName(arquivo() + "-wal").constData(), 0644);
             if (QFile::exists(c.log.chopped(4) + "-shm")) {
                 EXPECT_TRUE(QFile::copy(c.log.chopped(4) + "-shm", arquivo() + "-shm"));
             }
@@ -231,6 +242,8 @@ TEST_F(ArquivosAoLado, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
         reinicia();
         // What was found is kept, bytes and all; a link's target is untouched.
         EXPECT_EQ(QFileInfo(guardado).isSymLink(), c.comoLink);
+        // Another school's rows are no more anybody's to read than this one's.
+        if (!c.comoLink) EXPECT_EQ(modoDoArquivo(guardado), 0600);
         EXPECT_EQ(bytes(guardado), log);
         EXPECT_EQ(bytes(c.log), log);
         EXPECT_TRUE(QFile::remove(guardado));
@@ -256,6 +269,49 @@ TEST_F(ArquivosAoLado, LogDeixadoAoLadoSoEntraNoBancoSeForDele)
     reinicia();
     QStringList sobra = QDir(pastaPrograma()).entryList(QDir::Files | QDir::System | QDir::Hidden);
     EXPECT_EQ(sobra, QStringList{u("escola.mdb")});
+}
+
+// A record laid beside another school's log by someone without this file's key: written from public
+// bytes as earlier versions kept it, or this file's own signed record with the other log's header put
+// in. Neither makes the other log this file's own; escola.mdb keeps its rows.
+TEST_F(ArquivosAoLado, RegistroEscritoSemAChaveNaoFazDoLogAlheioOLogDoArquivo)
+{
+    escolaComAnaEBeto();
+    const QByteArray alheio = bytes(outraEscola("outra", senha(), quedaDepoisDeSalvar) + "-wal");
+    ASSERT_GT(alheio.size(), 32);
+    const QString guardado = arquivo() + "-wal.2024-03-15_12-00-00";
+    struct Caso {
+        const char *descricao;
+        std::function<QByteArray()> registro;   // laid beside the other school's log
+        QString aviso;
+    };
+    const QList<Caso> casos = {
+        {"registro da versão anterior, de bytes públicos", [&] { return registroDaVersaoAnterior(arquivo()); },
+         avisoDeVersaoAnterior(guardado)},
+        {"registro assinado deste arquivo com o cabeçalho do log alheio",
+         [&] {
+             QByteArray r = bytes(arquivo() + "-walid");
+             for (const int entrada : {0, 512})
+                 if (r.size() >= entrada + 40) r.replace(entrada + 8, 32, alheio.left(32));
+             return r;
+         },
+         avisoDeEstranho("escola.mdb-wal", guardado)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        // A crash of this file's own leaves its signed record; its log then gives way to the other's.
+        quedaDepoisDeSalvar(arquivo(), senha(),
+                            {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
+        grava(arquivo() + "-wal", alheio);
+        QFile::remove(arquivo() + "-shm");
+        const QByteArray registro = c.registro();
+        grava(arquivo() + "-walid", registro);
+        partidaComAnaEBeto(c.aviso);
+        reinicia();
+        EXPECT_EQ(bytes(guardado), alheio);
+        EXPECT_TRUE(QFile::remove(guardado));
+    }
 }
 
 // A rollback journal beside escola.mdb is the undo of a save cut short, which the engine would play into
@@ -306,8 +362,8 @@ TEST_F(ArquivosAoLado, DiarioDeixadoAoLadoSoEntraNoBancoAindaSemLog)
 // The file's own log, left by a crash, beside an older copy of the same file put back in its place (the
 // file a restore kept, say): the log holds pages written over the newer state, and played into the
 // copy it would mix the two. It is put aside, and the copy keeps its rows. A record written by an
-// earlier version of the program holds the log's header alone, which proves nothing of the file: its
-// log is put aside too.
+// earlier version of the program (the log's header alone, or an entry no key signed) proves nothing
+// of the file: its log is put aside too, and the box says it holds saves the program told done.
 TEST_F(ArquivosAoLado, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
 {
     escolaComAnaEBeto();
@@ -331,78 +387,199 @@ TEST_F(ArquivosAoLado, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
     reinicia();
     EXPECT_TRUE(QFile::remove(guardado));
 
-    // The file's own crash log with the record as an earlier version wrote it.
-    quedaDepoisDeSalvar(arquivo(), senha(),
-                        {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
-    grava(arquivo() + "-walid", bytes(arquivo() + "-wal").left(32));
-    partidaComAnaEBeto(avisoDeEstranho("escola.mdb-wal", guardado));
+    // The file's own crash log with the record as earlier versions wrote it.
+    for (const auto &[descricao, registro] :
+         {std::pair{"só o cabeçalho", std::function([&] { return bytes(arquivo() + "-wal").left(32); })},
+          std::pair{"entrada sem chave", std::function([&] { return registroDaVersaoAnterior(arquivo()); })}}) {
+        SCOPED_TRACE(descricao);
+        reinicia();
+        quedaDepoisDeSalvar(arquivo(), senha(),
+                            {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
+        grava(arquivo() + "-walid", registro());
+        partidaComAnaEBeto(avisoDeVersaoAnterior(guardado));
+        reinicia();
+        EXPECT_EQ(modoDoArquivo(guardado), 0600);
+        EXPECT_TRUE(QFile::remove(guardado));
+    }
 }
 
-// Another program has escola.mdb open and has saved into its log, which the program never recorded:
-// nothing beside the file is moved while that program has it (its log in use would be pulled from
-// under it), and the start reads what it saved. A restore, which would replace the file, refuses.
-TEST_F(ArquivosAoLado, NadaAoLadoDoBancoSaiDoLugarEnquantoOutroProgramaOUsa)
+// Over days in which the office only edits rows (addresses), the engine leaves the file's first page as
+// it was, and a copy taken on the first day has the first page of the file the third day's crash log
+// began on, unless each log marks the file as it begins. The copy, copied over the file (the same
+// inode) or put in its place (another inode), keeps its own rows; the log is put aside.
+TEST_F(ArquivosAoLado, CopiaAntigaPostaDeVoltaNaoRecebeOLogDeUmaQuedaPosterior)
+{
+    auto enderecos = [&](const char *valor, int de, int ate) {
+        return u("UPDATE pessoal SET endereço = '%1' WHERE \"matrícula\" BETWEEN 'X%2' AND 'X%3'")
+            .arg(u(valor))
+            .arg(de, 6, 10, QLatin1Char('0'))
+            .arg(ate, 6, 10, QLatin1Char('0'));
+    };
+    const QString guardado = arquivo() + "-wal.2024-03-15_12-00-00";
+    for (const bool mesmoInode : {true, false}) {
+        SCOPED_TRACE(mesmoInode ? "copiada por cima do arquivo" : "posta no lugar do arquivo");
+        reinicia();
+        for (const QString &a : QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(QDir(pastaPrograma()).filePath(a)));
+        // The first day: 300 people, every address DIA1, and the file's statistics.
+        ASSERT_TRUE(QFile::copy(inicial(), arquivo()));
+        ASSERT_FALSE(abre());
+        {
+            dao::Transacao t;
+            for (const QString &c : muitasPessoas("PESSOA")) db().execute(c);
+            db().execute(enderecos("DIA1", 0, 299));
+            t.commit();
+        }
+        AtualizaEstatisticas();
+        reinicia();
+        const QByteArray copia = bytes(arquivo());
+        // The next day, rows 1 to 100 changed and the program closed; the day after, rows 50 to 250
+        // changed and the machine died.
+        db().open(arquivo(), senha());
+        ASSERT_TRUE(db().useWriteAheadLog());
+        db().execute(enderecos("DIA2", 0, 99));
+        db().close();
+        quedaDepoisDeSalvar(arquivo(), senha(), {enderecos("DIA3", 49, 249)});
+        ASSERT_GT(QFileInfo(arquivo() + "-wal").size(), 0);
+
+        struct stat antes {};
+        struct stat depois {};
+        ASSERT_EQ(::stat(QFile::encodeName(arquivo()).constData(), &antes), 0);
+        if (mesmoInode) {
+            grava(arquivo(), copia);
+        } else {
+            grava(arquivo() + ".copia", copia);
+            ASSERT_TRUE(::rename(QFile::encodeName(arquivo() + ".copia").constData(),
+                                 QFile::encodeName(arquivo()).constData()) == 0);
+        }
+        ASSERT_EQ(::stat(QFile::encodeName(arquivo()).constData(), &depois), 0);
+        ASSERT_EQ(antes.st_ino == depois.st_ino, mesmoInode);
+
+        caixas->limpa();
+        caixas->espera(avisoDeEstranho("escola.mdb-wal", guardado));
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+        EXPECT_EQ(db().scalar(u("SELECT count(*) FROM pessoal WHERE endereço = 'DIA1'")), dao::Variant(qint64(300)));
+        reinicia();
+        EXPECT_TRUE(QFile::exists(guardado));
+    }
+}
+
+// Another program has escola.mdb open. Nothing beside the file is moved while it does (what lies there
+// is in use), and the engine would read what that program took in from beside it: a log it saved into
+// itself, which the program never recorded, or another school's log laid there before it opened the
+// file. While something there is not provably the file's own, the start is refused in words, nothing
+// applied, nothing moved; the file's own crash log is read as usual. A restore, which would replace
+// the file, refuses.
+TEST_F(ArquivosAoLado, OutroProgramaComOArquivoAbertoEAoLadoOQueNaoEDeleRecusaAPartida)
 {
     escolaComAnaEBeto();
+    const QString daOutraEscola = outraEscola("outra", senha(), quedaDepoisDeSalvar);
+    const QString carla = u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')");
+    const QString recusa =
+        u("Outro programa está com o banco de dados aberto e, ao lado dele, em:\n%1\nhá o que não se pode confirmar "
+          "como sendo deste banco de dados:\nescola.mdb-wal\nEnquanto o outro programa estiver com o banco de dados "
+          "aberto, nada disso pode ser posto de lado, e o que ali está poderia entrar no banco de dados. Feche o "
+          "outro programa e abra este programa de novo.\n\nO programa será fechado agora. Nada foi alterado no "
+          "banco de dados.")
+            .arg(QDir::toNativeSeparators(pastaPrograma()));
+    struct Caso {
+        const char *descricao;
+        std::function<void()> aoLado;   // what lies beside escola.mdb before the other program opens it
+        const char *salva;              // what the other program saves ("" nothing)
+        bool recusada;
+    };
+    const QList<Caso> casos = {
+        {"o outro programa salvou no seu log", [] {}, "CARLA", true},
+        {"log de outra escola com o seu registro",
+         [&] {
+             grava(arquivo() + "-wal", bytes(daOutraEscola + "-wal"));
+             grava(arquivo() + "-walid", bytes(daOutraEscola + "-walid"));
+         },
+         "", true},
+        {"o log do próprio arquivo", [&] { quedaDepoisDeSalvar(arquivo(), senha(), {carla}); }, "", false},
+    };
+    const QByteArray banco = bytes(arquivo());
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        grava(arquivo(), banco);
+        for (const char *lado : {"-wal", "-shm", "-walid"}) QFile::remove(arquivo() + lado);
+        c.aoLado();
 
-    int canal[2];
-    ASSERT_EQ(::pipe(canal), 0);
-    const pid_t outro = ::fork();
-    ASSERT_GE(outro, 0);
-    if (outro == 0) {
-        // Another program: the engine's own layer, none of ours.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        sqlite3 *c = nullptr;
-        const QByteArray chave = senha().toUtf8();
-        const bool ok = sqlite3_open_v2(QFile::encodeName(arquivo()).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) ==
-                            SQLITE_OK &&
-                        sqlite3_key(c, chave.constData(), int(chave.size())) == SQLITE_OK &&
-                        (dao::PtBrCollation::registerOn(c), true) &&
-                        sqlite3_exec(c, "INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')",
-                                     nullptr, nullptr, nullptr) == SQLITE_OK;
-        const char pronto = ok ? 's' : 'n';
-        if (::write(canal[1], &pronto, 1) != 1) std::_Exit(1);
-        for (;;) ::pause();
-    }
-    struct Encerra {
-        pid_t pid;
-        ~Encerra()
-        {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
+        int canal[2];
+        ASSERT_EQ(::pipe(canal), 0);
+        const pid_t outro = ::fork();
+        ASSERT_GE(outro, 0);
+        if (outro == 0) {
+            // Another program: the engine's own layer, none of ours.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            sqlite3 *h = nullptr;
+            const QByteArray chave = senha().toUtf8();
+            const QByteArray salva = *c.salva ? carla.toUtf8() : QByteArray("SELECT count(*) FROM pessoal");
+            const bool ok = sqlite3_open_v2(QFile::encodeName(arquivo()).constData(), &h, SQLITE_OPEN_READWRITE,
+                                            nullptr) == SQLITE_OK &&
+                            sqlite3_key(h, chave.constData(), int(chave.size())) == SQLITE_OK &&
+                            (dao::PtBrCollation::registerOn(h), true) &&
+                            sqlite3_exec(h, salva.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char pronto = ok ? 's' : 'n';
+            if (::write(canal[1], &pronto, 1) != 1) std::_Exit(1);
+            for (;;) ::pause();
         }
-    } encerra{outro};
-    char pronto = 0;
-    ASSERT_EQ(::read(canal[0], &pronto, 1), 1);
-    ASSERT_EQ(pronto, 's');
-    ASSERT_GT(QFileInfo(arquivo() + "-wal").size(), 0);
+        struct Encerra {
+            pid_t pid;
+            int canal[2];
+            ~Encerra()
+            {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                ::close(canal[0]);
+                ::close(canal[1]);
+            }
+        } encerra{outro, {canal[0], canal[1]}};
+        char pronto = 0;
+        ASSERT_EQ(::read(canal[0], &pronto, 1), 1);
+        ASSERT_EQ(pronto, 's');
+        ASSERT_GT(QFileInfo(arquivo() + "-wal").size(), 0);
+        const QByteArray arquivoAgora = bytes(arquivo()), logAgora = bytes(arquivo() + "-wal");
 
-    EXPECT_FALSE(abre());
-    EXPECT_CAIXAS_OK(*caixas);
-    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO"), u("CARLA")}));
-    reinicia();
-    try {
-        schema::assentaArquivosLaterais(arquivo(), senha(), QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
-        ADD_FAILURE() << "o arquivo em uso seria substituído";
-    } catch (const dao::DaoError &e) {
-        EXPECT_EQ(e.number(), dao::errFileInUse);
+        caixas->limpa();
+        if (c.recusada) caixas->espera(recusa);
+        EXPECT_EQ(abre(), c.recusada);
+        EXPECT_CAIXAS_OK(*caixas);
+        if (c.recusada) {
+            EXPECT_EQ(caixas->vistas().value(0).icone, vbCritical);
+            EXPECT_FALSE(db().isOpen());
+            EXPECT_EQ(bytes(arquivo()), arquivoAgora);
+            EXPECT_EQ(bytes(arquivo() + "-wal"), logAgora);
+        } else {
+            EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO"), u("CARLA")}));
+        }
+        EXPECT_EQ(arquivosEm(pastaPrograma()).filter(u(".2024-")), QStringList());
+        reinicia();
+        try {
+            schema::assentaArquivosLaterais(arquivo(), senha(), QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+            ADD_FAILURE() << "o arquivo em uso seria substituído";
+        } catch (const dao::DaoError &e) {
+            EXPECT_EQ(e.number(), dao::errFileInUse);
+        }
+        EXPECT_EQ(arquivosEm(pastaPrograma()).filter(u(".2024-")), QStringList());
+        EXPECT_TRUE(QFileInfo(arquivo() + "-wal").isFile());
     }
-    EXPECT_EQ(arquivosEm(pastaPrograma()).filter(u(".2024-")), QStringList());
-    EXPECT_TRUE(QFileInfo(arquivo() + "-wal").isFile());
-    ::close(canal[0]);
-    ::close(canal[1]);
 }
 
-// A folder in the place of a side file the engine must write (the log, its index, the log's record):
-// with it there every save would fail. The start says what lies where and what to do, and ends, the
-// file untouched; once the folder is gone the program starts.
+// A folder in the place of a side file the engine must write (the log, its index, the log's record),
+// or of the journal it looks for at every opening: with it there every save, or the opening, would
+// fail. The start says what lies where and what to do, and ends, the file untouched; once the folder
+// is gone the program starts.
 TEST_F(FixtureEsquema, PastaNoLugarDeArquivoLateralRecusaAPartidaEmPalavras)
 {
     criaBancoVazio();
     ASSERT_FALSE(abre());
     reinicia();
     const QByteArray banco = bytes(arquivo());
-    for (const char *lado : {"-walid", "-wal", "-shm"}) {
+    for (const char *lado : {"-walid", "-wal", "-shm", "-journal"}) {
         SCOPED_TRACE(lado);
         const QString pasta = arquivo() + lado;
         ASSERT_TRUE(QDir().mkdir(pasta));

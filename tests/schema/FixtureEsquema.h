@@ -10,6 +10,7 @@
 #include "core/Globais.h"
 #include "tests/support/Ambiente.h"
 
+#include <QFile>
 #include <functional>
 
 class FixtureEsquema : public AmbienteTeste {
@@ -84,4 +85,18 @@ inline void camposAntesDeAlargados(QList<schema::TabelaLayout> &l)
             if (t.nome == a.tabela)
                 for (auto &c : t.campos)
                     if (c.name == a.campo) c.size = a.antes;
+}
+
+// A whole file's bytes ("" when it cannot be read), and a file written with `conteudo`.
+inline QByteArray bytes(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void grava(const QString &arquivo, const QByteArray &conteudo)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(conteudo);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/dao/Database.h"
 #include "core/ListaPessoas.h"
+#include "tests/support/DiscoComFalhas.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -229,6 +230,36 @@ TEST_F(PlanoConsultasTest, EstatisticasDaPartidaTomadasForaDoFioDaPartida)
         << tomadas.join(QLatin1Char('\n')).toStdString();
     db().analyze();
     EXPECT_EQ(tomadas, estatisticas());
+}
+
+// On a disk slow for the refresh's thread (the refresh of a large school takes seconds), the start
+// returns with the refresh under way, and the close stops it instead of waiting: it writes nothing,
+// and the next start takes the statistics again.
+TEST_F(PlanoConsultasTest, NemAPartidaNemOFechamentoEsperamAsEstatisticas)
+{
+    criaBanco({}, [&] {
+        dao::Transacao t;
+        for (int i = 0; i < 500; ++i)
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
+                         {QString(u("A2024-%1")).arg(i, 5, 10, QLatin1Char('0')), u("PESSOA %1").arg(i)});
+        t.commit();
+    });
+    auto tomadas = [&] { return db().scalar(u("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")); };
+    {
+        DiscoComFalhas disco;
+        disco.lentoParaOutrosFios(u("escola.mdb"), 100);
+        ASSERT_FALSE(abre());
+        ASSERT_TRUE(disco.esperaLeituraLenta(20000)) << "a partida não começou a tomar as estatísticas";
+        EXPECT_EQ(tomadas(), dao::Variant(qint64(0)));
+        reinicia();   // the close
+    }
+    reabreParaConferir();
+    EXPECT_EQ(tomadas(), dao::Variant(qint64(0)));
+    reinicia();
+    ASSERT_FALSE(abre());
+    AtualizaEstatisticas();   // the next start's refresh, waited for here
+    EXPECT_EQ(db().scalar(u("SELECT stat FROM sqlite_stat1 WHERE idx = 'pessoal.Primarykey'")),
+              dao::Variant(u("500 1")));
 }
 
 // The list reads the index alone and gives what the rows give: names in order, equal names in the

@@ -4,11 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,11 +26,40 @@ struct Estado {
     int lentoMs = 0;
     std::string morteFim;
     qint64 mortePosicao = -1;
+    int operacoesAteMorrer = 0;   // 0: none armed
+    std::vector<std::string> operacoes;
     int falhas = 0;
 };
 Estado estado;
 // Reads of several connections at once, on threads of their own, count once each.
 std::atomic<int> leiturasAteParar{0};
+
+// The reads slowed for other threads (lentoParaOutrosFios), apart from the state a new disk starts over.
+struct Lentidao {
+    std::mutex mutex;
+    std::condition_variable leu;
+    std::string trecho;
+    std::thread::id fioRapido;
+    int ms = 0;
+    int lentas = 0;   // reads that have waited
+};
+Lentidao lentidao;
+
+void esperaSeForDeOutroFio(const char *nome)
+{
+    int ms = 0;
+    {
+        std::lock_guard<std::mutex> trava(lentidao.mutex);
+        if (lentidao.ms == 0 || std::this_thread::get_id() == lentidao.fioRapido ||
+            !std::strstr(nome, lentidao.trecho.c_str()))
+            return;
+        ms = lentidao.ms;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::lock_guard<std::mutex> trava(lentidao.mutex);
+    ++lentidao.lentas;
+    lentidao.leu.notify_all();
+}
 
 // Our file: the name it was opened under, then the system's file in the space after it.
 struct Arquivo {
@@ -52,9 +84,20 @@ int fecha(sqlite3_file *f)
     f->pMethods = nullptr;
     return rc;
 }
+// Counts a write or a sync of the file `nome` toward morreNaOperacao, and dies when it is the one.
+void contaOperacao(const char *tipo, const char *nome)
+{
+    static std::mutex mutex;   // the engine writes from other threads too
+    std::lock_guard<std::mutex> trava(mutex);
+    if (estado.operacoesAteMorrer > 0 && --estado.operacoesAteMorrer == 0) ::raise(SIGKILL);
+    const char *barra = std::strrchr(nome, '/');
+    estado.operacoes.push_back(std::string(tipo) + ' ' + (barra ? barra + 1 : nome));
+}
+
 int sincroniza(sqlite3_file *f, int flags)
 {
     auto *a = reinterpret_cast<Arquivo *>(f);
+    contaOperacao("sincronia", a->nome);
     if (estado.syncArmado && terminaCom(a->nome, estado.syncFim)) {
         sqlite3_int64 tamanho = 0;
         real(f)->pMethods->xFileSize(real(f), &tamanho);
@@ -69,12 +112,14 @@ int sincroniza(sqlite3_file *f, int flags)
 int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 {
     auto *a = reinterpret_cast<Arquivo *>(f);
+    esperaSeForDeOutroFio(a->nome);
     if (!estado.lentoTrecho.empty() && std::strstr(a->nome, estado.lentoTrecho.c_str()) && --leiturasAteParar == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(estado.lentoMs));
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
 int escreve(sqlite3_file *f, const void *dados, int n, sqlite3_int64 posicao)
 {
+    contaOperacao("escrita", reinterpret_cast<Arquivo *>(f)->nome);
     if (posicao == estado.mortePosicao && terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.morteFim))
         ::raise(SIGKILL);
     return real(f)->pMethods->xWrite(real(f), dados, n, posicao);
@@ -127,6 +172,7 @@ DiscoComFalhas::DiscoComFalhas()
 
 DiscoComFalhas::~DiscoComFalhas()
 {
+    lentoParaOutrosFios(QString(), 0);
     sqlite3_vfs_unregister(&estado.vfs);
     sqlite3_vfs_register(estado.sistema, 1);
 }
@@ -144,6 +190,15 @@ void DiscoComFalhas::morreAoEscrever(const QString &fim, qint64 posicao)
     estado.mortePosicao = posicao;
 }
 
+void DiscoComFalhas::morreNaOperacao(int n) { estado.operacoesAteMorrer = n; }
+
+QStringList DiscoComFalhas::operacoes() const
+{
+    QStringList r;
+    for (const std::string &o : estado.operacoes) r << QString::fromStdString(o);
+    return r;
+}
+
 void DiscoComFalhas::falhaAbertura(const QString &trecho) { estado.aberturaTrecho = trecho.toStdString(); }
 
 void DiscoComFalhas::paraNaLeitura(const QString &trecho, int leitura, int ms)
@@ -154,3 +209,18 @@ void DiscoComFalhas::paraNaLeitura(const QString &trecho, int leitura, int ms)
 }
 
 int DiscoComFalhas::falhas() const { return estado.falhas; }
+
+void DiscoComFalhas::lentoParaOutrosFios(const QString &trecho, int ms)
+{
+    std::lock_guard<std::mutex> trava(lentidao.mutex);
+    lentidao.trecho = trecho.toStdString();
+    lentidao.fioRapido = std::this_thread::get_id();
+    lentidao.ms = ms;
+    lentidao.lentas = 0;
+}
+
+bool DiscoComFalhas::esperaLeituraLenta(int ms)
+{
+    std::unique_lock<std::mutex> trava(lentidao.mutex);
+    return lentidao.leu.wait_for(trava, std::chrono::milliseconds(ms), [] { return lentidao.lentas > 0; });
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class DiscoComFalhas {
 public:
@@ -21,9 +22,20 @@ public:
     // A disk that stalls: read number `leitura` (from 1) of the files whose path contains `trecho`
     // waits `ms` first.
     void paraNaLeitura(const QString &trecho, int leitura, int ms);
+    // A disk slow for another thread's work: each read of the files whose path contains `trecho`, made
+    // by any thread but this one, waits `ms` first.
+    void lentoParaOutrosFios(const QString &trecho, int ms);
+    // Waits up to `ms` for such a read to have waited; whether one has.
+    bool esperaLeituraLenta(int ms);
     // The process dies at once (killed, as by a power cut or kill -9) when a write at `posicao` reaches
     // a file whose name ends with `fim`: at 0 of a log, the moment its new header was about to go in.
     void morreAoEscrever(const QString &fim, qint64 posicao);
+    // The process dies at once at the `n`-th write or sync (from 1) of any file from here on: a kill
+    // at each step of whatever the engine writes.
+    void morreNaOperacao(int n);
+    // The writes and syncs of any file from here on, in order, each as "escrita <name>" or
+    // "sincronia <name>" (the file's name without its folder): where morreNaOperacao can strike.
+    QStringList operacoes() const;
     // How many armed faults have struck.
     int falhas() const;
 };

@@ -238,6 +238,40 @@ TEST_F(InicioTest, Captura)
     EXPECT_TRUE(tirou);
 }
 
+// Ending the program (its quit hook) closes the database without waiting for a refresh of the
+// planner statistics under way (seconds on a large school; here a disk slow for the refresh's
+// thread): the refresh writes nothing, and the next start takes the statistics again.
+TEST_F(InicioTest, EndingTheProgramDoesNotWaitForTheStatisticsRefresh)
+{
+    // The fixture's own start may still be taking the statistics: stopped here, so that none are
+    // written after they are dropped below.
+    db().close();
+    db().open(arquivoBanco(), senhaBanco());
+    {
+        dao::Transacao t;
+        for (int i = 0; i < 500; ++i)
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
+                         {QString(u("A2024-%1")).arg(i, 5, 10, QLatin1Char('0')), u("PESSOA %1").arg(i)});
+        t.commit();
+    }
+    db().execute(u("DROP TABLE IF EXISTS sqlite_stat1"));
+    reinicia();
+    EXPECT_EXIT(
+        {
+            DiscoComFalhas disco;
+            disco.lentoParaOutrosFios(u("escola.mdb"), 100);
+            ui::Encerramento::modoTeste(false);
+            LigaModulos();
+            AbreBanco();
+            if (!disco.esperaLeituraLenta(20000)) std::_Exit(3);
+            EncerraPrograma();
+        },
+        ::testing::ExitedWithCode(0), "");
+    db().open(arquivoBanco(), senhaBanco());
+    EXPECT_EQ(db().scalar(u("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")),
+              dao::Variant(qint64(0)));
+}
+
 TEST_F(InicioTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
 {
     reinicia();

@@ -1,0 +1,262 @@
+// The school's own database key: a new installation draws one and makes its database with it; a
+// school whose file is still under the key the program shipped with (or under the previous key the
+// settings keep) is moved to its own at the start, whatever moment a kill comes at.
+#include "FixtureEsquema.h"
+
+#include "platform/dao/DaoError.h"
+#include "platform/ui/Configuracao.h"
+#include "tests/support/DiscoComFalhas.h"
+#include "tests/support/ModoArquivo.h"
+#include "tests/support/Queda.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether `chave` reads the database file `arquivo` (its tables), the file left as it is.
+bool abreCom(const QString &arquivo, const QString &chave)
+{
+    return dao::Database::keyThatReads(arquivo, {chave}) == 0;
+}
+
+void defineNaConfiguracao(const QString &chave, const QString &valor)
+{
+    QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
+    s.setValue(chave, valor);
+}
+
+const QString kDaEscola = QStringLiteral("chave da escola 2024");
+const QString kAnterior = QStringLiteral("chave anterior");
+
+class ChaveDaEscolaTest : public FixtureEsquema {
+protected:
+    // escola.mdb under `chave`, with twenty people and its statistics taken, then a crash after
+    // CARLA's save, which left her in the file's log, recorded under that key.
+    void escolaSob(const QString &chave)
+    {
+        reinicia();
+        for (const QString &a : QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(pastaPrograma()).filePath(a));
+        schema::criaBancoVazio(arquivo(), chave);
+        db().open(arquivo(), chave);
+        {
+            dao::Transacao t;
+            for (int i = 1; i <= 20; ++i)
+                db().execute(
+                    u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
+                    {u("A2024-%1").arg(i, 5, 10, QLatin1Char('0')), u("PESSOA %1").arg(i, 2, 10, QLatin1Char('0'))});
+            t.commit();
+        }
+        db().analyze();
+        db().close();
+        quedaDepoisDeSalvar(arquivo(), chave,
+                            {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00021', 'CARLA')")});
+        ASSERT_GT(QFileInfo(arquivo() + "-wal").size(), 0);
+    }
+
+    // The start finds the school whole, every save of it there, nothing put aside, nothing left beside
+    // the file, the file under the school's key alone.
+    void partidaComAEscolaInteiraSobASuaChave()
+    {
+        caixas->limpa();
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(db().count(u("pessoal")), 21);
+        EXPECT_EQ(db().scalar(u("SELECT nome FROM pessoal WHERE \"matrícula\" = 'A2024-00021'")),
+                  dao::Variant(u("CARLA")));
+        reinicia();
+        EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden),
+                  QStringList{u("escola.mdb")});
+        EXPECT_TRUE(abreCom(arquivo(), kDaEscola));
+        EXPECT_FALSE(abreCom(arquivo(), ui::Configuracao::senhaBancoOriginal()));
+        EXPECT_FALSE(abreCom(arquivo(), kAnterior));
+        EXPECT_EQ(modoDoArquivo(arquivo()), 0600);
+    }
+};
+
+// A school whose settings name its own key, its file still under the key the program shipped with
+// or under the previous key the settings keep: the start moves the file to the school's key, its
+// crash log (recorded under the key it was written with) going into it first. A file under a key
+// the settings do not name stops at the password, the file and its log as they were.
+TEST_F(ChaveDaEscolaTest, ArquivoSobUmaChaveAntigaPassaParaADaEscolaNaPartida)
+{
+    defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
+    struct Caso {
+        const char *descricao;
+        QString sob;        // the key the file is under
+        QString anterior;   // what the settings keep as the previous key ("" none)
+    };
+    const QList<Caso> casos = {
+        {"a chave com que o programa vinha", ui::Configuracao::senhaBancoOriginal(), {}},
+        {"a chave anterior guardada na configuração", kAnterior, kAnterior},
+        {"já a chave da escola", kDaEscola, kAnterior},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        defineNaConfiguracao(u("seguranca/senha_banco_anterior"), c.anterior);
+        escolaSob(c.sob);
+        partidaComAEscolaInteiraSobASuaChave();
+    }
+
+    SCOPED_TRACE("uma chave que a configuração não guarda");
+    defineNaConfiguracao(u("seguranca/senha_banco_anterior"), {});
+    escolaSob(kAnterior);
+    const QByteArray banco = bytes(arquivo()), log = bytes(arquivo() + "-wal");
+    try {
+        abre();
+        ADD_FAILURE() << "abriu sem a chave";
+    } catch (const dao::DaoError &e) {
+        EXPECT_EQ(e.number(), dao::errNotValidPassword);
+    }
+    EXPECT_EQ(bytes(arquivo()), banco);
+    EXPECT_EQ(bytes(arquivo() + "-wal"), log);
+}
+
+// The start that moves the file killed at every step: each sync of any file and the write after it,
+// and the first and the last write of each run of writes to one file (the log's copy into the file,
+// the copy under the school's key, its switch to the log, ...), as a start that nothing kills makes
+// them. The next start finds the file under one key or the other, finishes the move, and has every
+// save of the school, its crash log included, nothing put aside.
+TEST_F(ChaveDaEscolaTest, MudancaDeChaveMortaEmCadaPassoDeixaOArquivoQueAbre)
+{
+    defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
+    escolaSob(ui::Configuracao::senhaBancoOriginal());
+    QMap<QString, QByteArray> antes;
+    for (const char *lado : {"", "-wal", "-shm", "-walid"}) antes[u(lado)] = bytes(arquivo() + lado);
+    auto poeAntes = [&] {
+        reinicia();
+        for (const QString &a : QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(pastaPrograma()).filePath(a));
+        for (auto l = antes.cbegin(); l != antes.cend(); ++l) grava(arquivo() + l.key(), l.value());
+    };
+    // The start in a process of its own, on the failing disk dying at write or sync `passo` (0:
+    // never); its exit status, and the writes and syncs it made.
+    auto partida = [&](int passo, QStringList *operacoes) {
+        int canal[2];
+        EXPECT_EQ(::pipe(canal), 0);
+        const pid_t filho = ::fork();
+        if (filho == 0) {
+            ::close(canal[0]);
+            int saida = 0;
+            QStringList feitas;
+            try {
+                DiscoComFalhas disco;
+                disco.morreNaOperacao(passo);
+                AbreBanco();
+                feitas = disco.operacoes();
+            } catch (...) {
+                saida = 1;
+            }
+            const QByteArray texto = feitas.join(u'\n').toUtf8();
+            if (::write(canal[1], texto.constData(), size_t(texto.size())) != texto.size()) saida = 2;
+            std::_Exit(saida);
+        }
+        ::close(canal[1]);
+        QByteArray texto;
+        char b[4096];
+        for (ssize_t n; (n = ::read(canal[0], b, sizeof b)) > 0;) texto.append(b, n);
+        ::close(canal[0]);
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        if (operacoes) *operacoes = QString::fromUtf8(texto).split(u'\n', Qt::SkipEmptyParts);
+        return estado;
+    };
+
+    poeAntes();
+    QStringList operacoes;
+    const int inteira = partida(0, &operacoes);
+    ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0);
+    ASSERT_TRUE(operacoes.contains(u("escrita escola.mdb.cifrando")));
+    QList<int> passos;
+    for (int i = 0; i < operacoes.size(); ++i) {
+        const QString arquivoDe = operacoes[i].section(u' ', 1), tipo = operacoes[i].section(u' ', 0, 0);
+        const bool primeira =
+            i == 0 || operacoes[i - 1].section(u' ', 1) != arquivoDe || operacoes[i - 1].startsWith(u("sincronia"));
+        const bool ultima = i + 1 == operacoes.size() || operacoes[i + 1].section(u' ', 1) != arquivoDe ||
+                            operacoes[i + 1].startsWith(u("sincronia"));
+        if (tipo == u("sincronia") || primeira || ultima) passos << i + 1;
+    }
+    for (const int passo : std::as_const(passos)) {
+        SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
+        poeAntes();
+        const int estado = partida(passo, nullptr);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu";
+        partidaComAEscolaInteiraSobASuaChave();
+    }
+    EXPECT_GT(passos.size(), 10);
+}
+
+// kvd_makedb, which makes a new installation's database: the key never on its command line. With
+// nothing named, a key is drawn at random and kept in the settings, readable by their owner only;
+// the key in the environment or on standard input is used as given, the settings untouched.
+TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
+{
+    struct Caso {
+        const char *descricao;
+        QStringList argumentos;   // before the file
+        QByteArray entrada;
+        QString ambiente;   // KORVANDILE_DB_PASSWORD ("" none)
+        int saida;
+        QString chave;   // the file's key ("": drawn and kept in the settings)
+    };
+    const QList<Caso> casos = {
+        {"nova instalação", {}, {}, {}, 0, {}},
+        {"chave no ambiente", {}, {}, u("chave do ambiente"), 0, u("chave do ambiente")},
+        {"chave na entrada", {u("--senha-na-entrada")}, "chave da entrada\n", {}, 0, u("chave da entrada")},
+        {"chave original", {u("--original")}, {}, {}, 0, ui::Configuracao::senhaBancoOriginal()},
+        {"senha na linha de comando", {}, {}, {}, 2, {}},
+    };
+    QStringList sorteadas;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        QTemporaryDir pasta;
+        const QString banco = pasta.filePath(u("escola.mdb")),
+                      conf = pasta.filePath(u("config/korvandile/korvandile.conf"));
+        QProcess p;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(u("XDG_CONFIG_HOME"), pasta.filePath(u("config")));
+        amb.insert(u("KORVANDILE_HOME"), pasta.path());
+        amb.remove(u("KORVANDILE_DB_PASSWORD"));
+        if (!c.ambiente.isEmpty()) amb.insert(u("KORVANDILE_DB_PASSWORD"), c.ambiente);
+        p.setProcessEnvironment(amb);
+        QStringList argumentos = c.argumentos;
+        argumentos << banco;
+        if (c.saida == 2) argumentos << u("senha");
+        p.start(QStringLiteral(KVD_MAKEDB), argumentos);
+        ASSERT_TRUE(p.waitForStarted());
+        p.write(c.entrada);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), c.saida);
+        if (c.saida != 0) {
+            EXPECT_FALSE(QFile::exists(banco));
+            continue;
+        }
+        QString chave = c.chave;
+        if (chave.isEmpty()) {
+            chave = QSettings(conf, QSettings::IniFormat).value(u("seguranca/senha_banco")).toString();
+            EXPECT_GE(chave.size(), 40);
+            EXPECT_EQ(modoDoArquivo(conf), 0600);
+            sorteadas << chave;
+        } else {
+            EXPECT_FALSE(QFile::exists(conf));
+        }
+        EXPECT_TRUE(abreCom(banco, chave));
+        EXPECT_EQ(abreCom(banco, ui::Configuracao::senhaBancoOriginal()),
+                  chave == ui::Configuracao::senhaBancoOriginal());
+        EXPECT_EQ(modoDoArquivo(banco), 0600);
+    }
+    // Another new installation draws another key.
+    ASSERT_EQ(sorteadas.size(), 1);
+    EXPECT_NE(sorteadas[0], ui::Configuracao::criaSenhaBanco());
+}
+
+}   // namespace
