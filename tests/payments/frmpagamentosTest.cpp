@@ -1,5 +1,6 @@
 // The payment window, its dialogs and the financial settings window, driven as the office uses
 // them on a small school.
+#include "core/AbreBanco.h"
 #include "core/Dinheiro.h"
 #include "core/Globais.h"
 #include "payments/AbrePagamentos.h"
@@ -335,6 +336,9 @@ TEST_F(JanelaPagamentos, DiscoQueFalhaAoGravarDizSeOMesFicouPago)
     ASSERT_FALSE(abreBanco());
     g.dirinclui_C = true;
     localiza("A2023-00001");
+    // The start's refresh of the planner statistics, if it is still taking them, saves on its own
+    // thread: done before the disk is armed for the receipt's save.
+    AtualizaEstatisticas(true);
     disco.falhaSync(u("-wal"), 32);
     quandoAbrir<frm_data_pgt>([](frm_data_pgt &d) { d.cmdok->click(); });
     quandoAbrir<frmlocalrecebimento>([](frmlocalrecebimento &d) { d.cmdok->click(); });
