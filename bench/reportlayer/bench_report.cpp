@@ -9,6 +9,7 @@
 #include "platform/report/Modelo.h"
 #include "platform/report/Motor.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/Geometria.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 
@@ -139,15 +140,7 @@ int paginasDoPdf(const QString &arquivo)
 }
 
 // The face a template gives a text.
-QFont face(const report::Fonte &f)
-{
-    QFont q(f.nome);
-    q.setPointSizeF(f.tamanho);
-    q.setBold(f.negrito);
-    q.setItalic(f.italico);
-    q.setUnderline(f.sublinhado);
-    return q;
-}
+QFont face(const report::Fonte &f) { return ui::fonteVB(f.nome, f.tamanho, f.negrito, f.italico, f.sublinhado); }
 
 // The plain reference: the texts the list prints drawn with a painter straight onto as many A4
 // pages of a PDF file at the printer's resolution, one call a text, each in the face the template

@@ -21,8 +21,6 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,13 +43,7 @@ double copiaSimplesMs(dao::Database &db)
     db.checkpoint();   // the file alone is then the whole database
     const QString copia = noDrive(QStringLiteral("copia.mdb"));
     QFile::remove(copia);
-    QElapsedTimer t;
-    t.start();
-    QFile::copy(db.path(), copia);
-    const int fd = ::open(QFile::encodeName(copia).constData(), O_RDONLY);
-    ::fsync(fd);
-    ::close(fd);
-    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const double ms = bench::copiaSincronizadaMs(db.path(), copia);
     QFile::remove(copia);
     return ms;
 }

@@ -35,10 +35,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <functional>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -82,14 +80,9 @@ Referencia referencia()
     QEventLoop laco;
     paradas.comeca();
     std::thread fio([&] {
+        r.copiaMs = bench::copiaSincronizadaMs(origem, copia);
         QElapsedTimer t;
         t.start();
-        QFile::copy(origem, copia);
-        const int fd = ::open(QFile::encodeName(copia).constData(), O_RDONLY);
-        ::fsync(fd);
-        ::close(fd);
-        r.copiaMs = double(t.nsecsElapsed()) / 1e6;
-        t.restart();
         if (!dao::verificaEstrutura(copia, senha).isEmpty())
             r.verificaMs = -1;
         else

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
@@ -422,6 +423,17 @@ void tiraDoCacheDoSistema(const QString &arquivo)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
         ::close(fd);
     }
+}
+
+double copiaSincronizadaMs(const QString &origem, const QString &copia)
+{
+    QElapsedTimer t;
+    t.start();
+    QFile::copy(origem, copia);
+    const int fd = ::open(QFile::encodeName(copia).constData(), O_RDONLY);
+    ::fsync(fd);
+    ::close(fd);
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 double memoriaResidenteMiB()

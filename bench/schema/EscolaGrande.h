@@ -127,6 +127,10 @@ void aberturas(benchmark::State &state, const char *nome, Abre abre, Fecha fecha
 // restored or read by nobody since the machine started.
 void tiraDoCacheDoSistema(const QString &arquivo);
 
+// `origem` copied to `copia` and the copy synced to its disk: the milliseconds it took, the plain
+// copy a backup or a restore is held against.
+double copiaSincronizadaMs(const QString &origem, const QString &copia);
+
 // Resident memory of the process now, in MiB.
 double memoriaResidenteMiB();
 

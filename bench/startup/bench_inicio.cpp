@@ -43,17 +43,19 @@ BENCHMARK(BM_Inicio)->Apply(bench::tamanhosEscola)->UseManualTime()->Iterations(
 
 // The same start-up on a file that holds no planner statistics (a restore of a file written
 // elsewhere, say): every iteration starts on the school with its statistics dropped.
+void semEstatisticas()
+{
+    auto &db = dao::Database::instance();
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    db.checkpoint();
+}
+
 void BM_InicioSemEstatisticas(benchmark::State &state)
 {
     bench::alvo(state, 1000);
     bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
     bench::emProcessosNovos(
-        state, __func__, [] { return bench::msDesdeOInicioDoProcesso(); },
-        [] {
-            auto &db = dao::Database::instance();
-            db.execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
-            db.checkpoint();
-        });
+        state, __func__, [] { return bench::msDesdeOInicioDoProcesso(); }, semEstatisticas);
 }
 BENCHMARK(BM_InicioSemEstatisticas)
     ->Apply(bench::tamanhosEscola)
@@ -122,9 +124,7 @@ void BM_MemoriaDepoisDasEstatisticas(benchmark::State &state)
     double retida = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto &db = dao::Database::instance();
-        db.execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
-        db.checkpoint();
+        semEstatisticas();
         state.ResumeTiming();
         retida = std::max(retida, bench::figuraDeUmProcessoNovo(state, __func__, [] {
                               const double antes = bench::memoriaResidenteMiB();
