@@ -237,14 +237,14 @@ void Fcarne::parcela(const QString &numero, int dias)
 // A plan is one document of one page per installment, on the one path of the direct printouts.
 static void imprimeParcelas(QWidget *pagina, int total, const std::function<void(int)> &preenche)
 {
-    ui::ImprimeDireto(ui::Printer::padrao(), ArmadilhaErro::comum().falhaImpressao(n("Korvandile - Carnê")),
-                      [&](ui::Printer &p) {
-                          for (int i = 1; i <= total; ++i) {
-                              if (i > 1) p.NewPage();
-                              preenche(i);
-                              p.ImprimeJanela(pagina);
-                          }
-                      });
+    const ui::FalhaImpressao falha = ArmadilhaErro::comum().falhaImpressao(n("Korvandile - Carnê"));
+    ui::ImprimeDireto(ui::Printer::padrao(), falha, [&](ui::Printer &p) {
+        for (int i = 1; i <= total; ++i) {
+            if (i > 1) p.NewPage();
+            preenche(i);
+            p.ImprimeJanela(pagina);
+        }
+    });
 }
 
 void Fcarne::imprimePlano(int total, const std::function<int(int)> &dias)

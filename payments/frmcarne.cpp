@@ -487,19 +487,19 @@ void corpoTexto(ui::Printer &p, const frmcarne &f, bool regua, bool juros)
 void frmcarne::cmdimprimir_Click()
 {
     if (txtaluno->text().trimmed().isEmpty()) return;
-    ui::ImprimeDireto(ui::Printer::padrao(), ArmadilhaErro::comum().falhaImpressao(legendaBoleto),
-                      [this](ui::Printer &p) {
-                          for (int i = 0; i < 3; ++i) p.Print(branco);
-                          p.setFontSize(8);
-                          p.setFontBold(true);
-                          p.Print(QString(42, u'_'));
-                          linhaLocal(p, *this);
-                          p.setFontSize(6);
-                          p.Print(branco);
-                          p.setFontBold(false);
-                          espaco(p, 12);
-                          corpoTexto(p, *this, true, false);
-                      });
+    const ui::FalhaImpressao falha = ArmadilhaErro::comum().falhaImpressao(legendaBoleto);
+    ui::ImprimeDireto(ui::Printer::padrao(), falha, [this](ui::Printer &p) {
+        for (int i = 0; i < 3; ++i) p.Print(branco);
+        p.setFontSize(8);
+        p.setFontBold(true);
+        p.Print(QString(42, u'_'));
+        linhaLocal(p, *this);
+        p.setFontSize(6);
+        p.Print(branco);
+        p.setFontBold(false);
+        espaco(p, 12);
+        corpoTexto(p, *this, true, false);
+    });
 }
 
 void frmcarne::cmdimptodos_Click()
@@ -507,46 +507,45 @@ void frmcarne::cmdimptodos_Click()
     if (txtaluno->text().trimmed().isEmpty()) return;
     // Each page moves the due date on; a printout that fails leaves the date the window showed.
     const QString antes = txtvencimento->text();
-    const bool impresso = ui::ImprimeDireto(ui::Printer::padrao(), ArmadilhaErro::comum().falhaImpressao(legendaBoleto),
-                                            [&](ui::Printer &p) {
-                                                txtvencimento->setText(antes);
-                                                const QDate primeiro = leData(txtvencimento->text());
-                                                const int total = primeiro.isValid() ? 13 - primeiro.month() : 0;
-                                                int c = 2;
-                                                bool inicioPagina = true;
-                                                QDate venc = primeiro;
-                                                for (int k = 1; k <= total; ++k) {
-                                                    if (inicioPagina) {
-                                                        for (int i = 0; i < 3; ++i) p.Print(branco);
-                                                        inicioPagina = false;
-                                                    }
-                                                    if (c == 3) {
-                                                        c = 0;
-                                                        p.setFontSize(6);
-                                                        p.Print(branco);
-                                                        p.Print(branco);
-                                                    } else if (c == 1) {
-                                                        p.setFontSize(6);
-                                                        p.Print(branco);
-                                                    }
-                                                    ++c;
-                                                    p.setFontSize(8);
-                                                    p.setFontBold(true);
-                                                    linhaLocal(p, *this);
-                                                    p.setFontBold(false);
-                                                    espaco(p, 12);
-                                                    corpoTexto(p, *this, false, true);
-                                                    // Each month from the date then in the box, as the short month
-                                                    // leaves it.
-                                                    venc = venc.addMonths(1);
-                                                    txtvencimento->setText(dataCurta(venc));
-                                                    if (k == 5 || k == 10) {
-                                                        c = 2;
-                                                        p.NewPage();
-                                                        inicioPagina = true;
-                                                    }
-                                                }
-                                            });
+    const ui::FalhaImpressao falha = ArmadilhaErro::comum().falhaImpressao(legendaBoleto);
+    const bool impresso = ui::ImprimeDireto(ui::Printer::padrao(), falha, [&](ui::Printer &p) {
+        txtvencimento->setText(antes);
+        const QDate primeiro = leData(txtvencimento->text());
+        const int total = primeiro.isValid() ? 13 - primeiro.month() : 0;
+        int c = 2;
+        bool inicioPagina = true;
+        QDate venc = primeiro;
+        for (int k = 1; k <= total; ++k) {
+            if (inicioPagina) {
+                for (int i = 0; i < 3; ++i) p.Print(branco);
+                inicioPagina = false;
+            }
+            if (c == 3) {
+                c = 0;
+                p.setFontSize(6);
+                p.Print(branco);
+                p.Print(branco);
+            } else if (c == 1) {
+                p.setFontSize(6);
+                p.Print(branco);
+            }
+            ++c;
+            p.setFontSize(8);
+            p.setFontBold(true);
+            linhaLocal(p, *this);
+            p.setFontBold(false);
+            espaco(p, 12);
+            corpoTexto(p, *this, false, true);
+            // Each month from the date then in the box, as the short month leaves it.
+            venc = venc.addMonths(1);
+            txtvencimento->setText(dataCurta(venc));
+            if (k == 5 || k == 10) {
+                c = 2;
+                p.NewPage();
+                inicioPagina = true;
+            }
+        }
+    });
     if (!impresso) txtvencimento->setText(antes);
 }
 
