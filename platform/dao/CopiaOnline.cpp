@@ -24,24 +24,6 @@ namespace {
 // How long the copy waits for another program to finish its save before it gives up.
 constexpr int kEsperaMaximaMs = 10000;
 
-QStringList problemas(sqlite3 *db, const char *verificacao = "PRAGMA integrity_check")
-{
-    QStringList achados;
-    sqlite3_stmt *st = nullptr;
-    int rc = sqlite3_prepare_v2(db, verificacao, -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const QString linha = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-            if (linha != QLatin1String("ok"))
-                achados << linha;
-        }
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        achados << QString::fromUtf8(sqlite3_errmsg(db));
-    return achados;
-}
-
 struct Fecha {
     sqlite3 *db = nullptr;
     QString apagar;   // a copy that did not finish goes with its connection

@@ -601,6 +601,8 @@ int abreContado(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int
     return SQLITE_OK;
 }
 
+}   // namespace
+
 QStringList problemas(sqlite3 *db, const char *verificacao)
 {
     QStringList achados;
@@ -611,8 +613,6 @@ QStringList problemas(sqlite3 *db, const char *verificacao)
     if (rc != SQLITE_DONE) achados << QString::fromUtf8(sqlite3_errmsg(db));
     return achados;
 }
-
-}   // namespace
 
 const char *camadaQueConta()
 {

@@ -10,6 +10,14 @@ struct sqlite3;
 
 namespace dao {
 
+// The layer over the program's files that `primeira` is to be opened through (openConnection), so
+// that what its structure check reads tells the progress.
+const char *camadaQueConta();
+
+// What the check `verificacao` (a PRAGMA whose rows say "ok" or a problem each) finds on `db`: every
+// row other than "ok", and the engine's message if the check could not run to its end.
+QStringList problemas(sqlite3 *db, const char *verificacao = "PRAGMA integrity_check");
+
 // What PRAGMA integrity_check finds in the file `arquivo`, found on `primeira` (a connection on it,
 // opened with `senha` and its table list read) and on connections of its own opened the same way:
 // the structure of every table and index checked on `primeira` (PRAGMA quick_check) while the
@@ -19,10 +27,6 @@ namespace dao {
 // search) is checked by the engine's full check on `primeira` alone. Empty when it is whole; the
 // check stops at the first problems found. `progresso` is told, on the calling thread, how far it has
 // come in whole percents (1 to 99).
-// The layer over the program's files that `primeira` is to be opened through (openConnection), so
-// that what its structure check reads tells the progress.
-const char *camadaQueConta();
-
 QStringList verificaEmParalelo(sqlite3 *primeira, const QString &arquivo, const QString &senha,
                                const std::function<void(int)> &progresso);
 
