@@ -23,15 +23,6 @@ const IndiceForaDosLayouts &indice(const QString &nome)
     Q_UNREACHABLE();
 }
 
-// The indexes outside the layouts that need no more than to be made where they are missing; making
-// them needs no restart, as nothing of the program sees them but the engine's planner. A unique one
-// has its own step, which first takes away the rows it would refuse.
-void garanteIndicesForaDosLayouts(dao::Database &db)
-{
-    for (const auto &i : indicesForaDosLayouts())
-        if (!i.unico && db.tableExists(i.tabela)) db.execute(i.sql(true));
-}
-
 // One grade row per student and year: the grade window edits the row of the year, and an older file
 // may hold two or more of them, of which the window has always shown the last. That one is kept, the
 // others go, and the pair becomes a unique index so that no save can add a second one again.
@@ -39,17 +30,6 @@ const char *const apagaNotasRepetidas =
     "DELETE FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL AND rowid NOT IN "
     "(SELECT MAX(rowid) FROM \"notas\" WHERE \"matrícula\" IS NOT NULL AND \"ano\" IS NOT NULL "
     "GROUP BY \"matrícula\", \"ano\")";
-
-void garanteNotasUnicas(dao::Database &db)
-{
-    if (!db.tableExists(QStringLiteral("notas"))) return;
-    const IndiceForaDosLayouts &unico = indice(QStringLiteral("notas_matricula_ano"));
-    if (temIndice(db, unico.nome)) return;
-    dao::Transacao t(db);
-    db.execute(QString::fromUtf8(apagaNotasRepetidas));
-    db.execute(unico.sql());
-    t.commit();
-}
 
 // What an older file lacks of the indexes above: the statement that makes it, the engine's steps it
 // takes (the progress heard while it runs) and its share of the time. As measured on the benchmark
@@ -74,13 +54,17 @@ QList<Obra> indicesQueFaltam(dao::Database &db)
     };
     QList<Obra> obras;
     for (const auto &i : indicesForaDosLayouts())
-        if (!i.unico && db.tableExists(i.tabela) && !temIndice(db, i.nome))
-            obras.append({i.sql(), kPassosPorLinha * linhas(i.tabela), kPesoPorLinha * linhas(i.tabela)});
+        if (!i.unico && db.tableExists(i.tabela) && !temIndice(db, i.nome)) {
+            const double n = linhas(i.tabela);
+            obras.append({i.sql(), kPassosPorLinha * n, kPesoPorLinha * n});
+        }
     const IndiceForaDosLayouts &unico = indice(QStringLiteral("notas_matricula_ano"));
-    if (db.tableExists(unico.tabela) && !temIndice(db, unico.nome))
+    if (db.tableExists(unico.tabela) && !temIndice(db, unico.nome)) {
+        const double n = linhas(unico.tabela);
         obras.append(
             {QStringLiteral("BEGIN IMMEDIATE; %1; %2; COMMIT").arg(QString::fromUtf8(apagaNotasRepetidas), unico.sql()),
-             kPassosPorLinhaDasNotas * linhas(unico.tabela), kPesoPorLinhaDasNotas * linhas(unico.tabela)});
+             kPassosPorLinhaDasNotas * n, kPesoPorLinhaDasNotas * n});
+    }
     return obras;
 }
 
@@ -131,11 +115,10 @@ std::function<void(int)> &andamentoDaAtualizacao()
     return f;
 }
 
-QString IndiceForaDosLayouts::sql(bool seFaltar) const
+QString IndiceForaDosLayouts::sql() const
 {
-    return QStringLiteral("CREATE %1INDEX %2\"%3\" ON \"%4\" %5")
-        .arg(unico ? QStringLiteral("UNIQUE ") : QString(), seFaltar ? QStringLiteral("IF NOT EXISTS ") : QString(),
-             nome, tabela, colunas);
+    return QStringLiteral("CREATE %1INDEX \"%2\" ON \"%3\" %4")
+        .arg(unico ? QStringLiteral("UNIQUE ") : QString(), nome, tabela, colunas);
 }
 
 bool temIndice(dao::Database &db, const QString &nome)
@@ -162,7 +145,7 @@ const QList<IndiceForaDosLayouts> &indicesForaDosLayouts()
         {QStringLiteral("historico"), QStringLiteral("historico_matricula_nome"),
          QString::fromUtf8("(\"matrícula\", \"Nome\")")},
         {QStringLiteral("historico"), QStringLiteral("historico_nome"), QString::fromUtf8("(\"Nome\", \"matrícula\")")},
-        // One grade row per student and year (garanteNotasUnicas).
+        // One grade row per student and year (see apagaNotasRepetidas).
         {QStringLiteral("notas"), QStringLiteral("notas_matricula_ano"), QString::fromUtf8("(\"matrícula\", \"ano\")"),
          true},
     };
@@ -224,8 +207,7 @@ void criaBancoVazio(const QString &caminho, const QString &senha)
     {
         dao::Transacao t(db);
         for (const auto &l : layoutsAtuais()) db.createTable(l.nome, l.campos, l.indices);
-        garanteIndicesForaDosLayouts(db);
-        garanteNotasUnicas(db);
+        for (const auto &i : indicesForaDosLayouts()) db.execute(i.sql());
         t.commit();
     }
     db.close();

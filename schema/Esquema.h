@@ -19,9 +19,8 @@ struct IndiceForaDosLayouts {
     QString nome;
     QString colunas;   // what it holds, as the statement gives it: ("nome", "matrícula")
     bool unico = false;
-    // The statement that makes it, as the file keeps it; with `seFaltar`, the one that makes it only
-    // where it is missing.
-    QString sql(bool seFaltar = false) const;
+    // The statement that makes it, as the file keeps it.
+    QString sql() const;
 };
 const QList<IndiceForaDosLayouts> &indicesForaDosLayouts();
 // Whether the file holds the index of that name, as the engine names it (one of those above): a
