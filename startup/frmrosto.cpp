@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -88,14 +89,10 @@ void frmrosto::Form_Load()
     setCursor(Qt::ForbiddenCursor);
     carregando_ = true;
     schema::andamentoDaAtualizacao() = [this](int percentual) { mostraAtualizacao(percentual); };
-    struct Solta {
-        frmrosto *rosto;
-        ~Solta()
-        {
-            schema::andamentoDaAtualizacao() = nullptr;
-            rosto->carregando_ = false;
-        }
-    } solta{this};
+    const auto solta = qScopeGuard([this] {
+        schema::andamentoDaAtualizacao() = nullptr;
+        carregando_ = false;
+    });
     AbreBanco();
     poeTitulo(g.titulosistema.toString());
 }
