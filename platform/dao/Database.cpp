@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
@@ -413,6 +414,7 @@ std::optional<qint64> Database::analyzedRows(const QString &table) { return stat
 
 bool Database::isOpen() const { return d_->db != nullptr; }
 QString Database::path() const { return d_->path; }
+QString Database::key() const { return QString::fromUtf8(d_->key); }
 sqlite3 *Database::handle() const { return d_->db; }
 
 bool Database::isPlainDatabase(const QString &path)
@@ -431,19 +433,50 @@ bool Database::encryptPlainFile(const QString &path, const QString &password)
     return !password.isEmpty() && isPlainDatabase(absolute) && rewriteUnderKey(absolute, QString(), password);
 }
 
-bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey)
+namespace {
+
+// What kept a file from being written anew, in words for the user: the engine's failure `rc` on `db`.
+QString whyEngineFailed(sqlite3 *db, int rc)
 {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL) return QStringLiteral("não há espaço no disco para a cópia do banco de dados");
+    const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (primary == SQLITE_IOERR) return QStringLiteral("erro de leitura ou gravação no disco (%1)").arg(message);
+    return QStringLiteral("erro do banco de dados (%1)").arg(message);
+}
+
+// The same for a failed call of the system, from errno.
+QString whySystemFailed(int error, const QString &file)
+{
+    if (error == ENOSPC || error == EDQUOT) return QStringLiteral("não há espaço no disco para a cópia do banco de dados");
+    return QStringLiteral("o sistema não deixou gravar %1 (%2)").arg(file, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
+
+bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey, QString *why)
+{
+    QString reason;
+    auto fail = [&](const QString &r) {
+        if (why) *why = r;
+        return false;
+    };
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (newKey.isEmpty() || (instance().isOpen() && instance().path() == absolute)) return false;
+    if (newKey.isEmpty() || (instance().isOpen() && instance().path() == absolute))
+        return fail(QStringLiteral("o banco de dados está aberto"));
     const QString temp = absolute + QStringLiteral(".cifrando");
+    const QString tempName = QFileInfo(temp).fileName();
     QFile::remove(temp);
     QFile::remove(temp + QStringLiteral("-journal"));   // what a copy cut short left
+    if (QFileInfo(temp).isDir())
+        return fail(QStringLiteral("há uma pasta chamada %1 ao lado do banco de dados, no lugar em que o programa "
+                                   "grava a cópia; mova ou renomeie essa pasta")
+                        .arg(tempName));
     {
         // The file is opened without the right to create files, and an attached file inherits
         // that: make the empty copy here.
         QFile empty(temp);
-        if (!empty.open(QIODevice::WriteOnly))
-            return false;
+        if (!empty.open(QIODevice::WriteOnly)) return fail(whySystemFailed(errno ? errno : EACCES, tempName));
     }
     // The copy takes the original's place and keeps who may read it.
     struct stat original {};
@@ -451,25 +484,33 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
         ::chmod(QFile::encodeName(temp).constData(), original.st_mode & 07777);
 
     // Opened as every connection, with the program's text order: the copied indexes are collated PTBR.
-    sqlite3 *db = openConnection(absolute, oldKey.toUtf8(), SQLITE_OPEN_READWRITE).db;
+    const Connection c = openConnection(absolute, oldKey.toUtf8(), SQLITE_OPEN_READWRITE);
+    sqlite3 *db = c.db;
     if (!db) {
         QFile::remove(temp);
-        return false;
+        return fail((c.code & 0xff) == SQLITE_NOTADB ? QStringLiteral("o banco de dados não abre com a chave anterior")
+                                                     : whyEngineFailed(nullptr, c.code));
     }
+    // Each step goes on only while every one before it went well; the first failure is what is told.
+    auto step = [&](int rc) {
+        if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        if (reason.isEmpty()) reason = whyEngineFailed(db, rc);
+        return false;
+    };
     bool ok = true;
     {
         sqlite3_stmt *st = nullptr;
-        ok = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS cifrado KEY ?2", -1, &st, nullptr) == SQLITE_OK;
+        ok = step(sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS cifrado KEY ?2", -1, &st, nullptr));
         if (ok) {
             const QByteArray file = QFile::encodeName(temp), key = newKey.toUtf8();
             sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-            ok = sqlite3_step(st) == SQLITE_DONE;
+            ok = step(sqlite3_step(st));
         }
         sqlite3_finalize(st);
     }
-    ok = ok && runSql(db, "BEGIN IMMEDIATE") == SQLITE_OK;   // nobody writes the file meanwhile
-    ok = ok && runSql(db, "SELECT sqlcipher_export('cifrado')") == SQLITE_OK;
+    ok = ok && step(runSql(db, "BEGIN IMMEDIATE"));   // nobody writes the file meanwhile
+    ok = ok && step(runSql(db, "SELECT sqlcipher_export('cifrado')"));
     if (ok) {
         // Copy the file's version number too, then check that every table came over whole.
         sqlite3_stmt *st = nullptr;
@@ -477,7 +518,7 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
         if (sqlite3_prepare_v2(db, "PRAGMA main.user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
             version = sqlite3_column_int(st, 0);
         sqlite3_finalize(st);
-        ok = runSql(db, QByteArray("PRAGMA cifrado.user_version = " + QByteArray::number(version)).constData()) == SQLITE_OK;
+        ok = step(runSql(db, QByteArray("PRAGMA cifrado.user_version = " + QByteArray::number(version)).constData()));
 
         QStringList tables;
         st = nullptr;
@@ -489,14 +530,17 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
             const QByteArray q = SqlValue::quote(t);
             const QByteArray sql = "SELECT (SELECT count(*) FROM main." + q + ") = (SELECT count(*) FROM cifrado." + q + ")";
             st = nullptr;
-            ok = ok && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
-                && sqlite3_column_int(st, 0) == 1;
+            ok = ok && step(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr)) && step(sqlite3_step(st));
+            if (ok && sqlite3_column_int(st, 0) != 1) {
+                ok = false;
+                reason = QStringLiteral("a cópia do banco de dados não saiu inteira");
+            }
             sqlite3_finalize(st);
         }
     }
     // The transaction spans both files: committing writes the copy (the original is only read).
     if (ok)
-        ok = runSql(db, "COMMIT") == SQLITE_OK;
+        ok = step(runSql(db, "COMMIT"));
     if (!ok)
         runSql(db, "ROLLBACK");
     // A file in log mode is put in its place in log mode: switching it there afterwards would write
@@ -507,23 +551,33 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
                              sqlite3_step(st) == SQLITE_ROW &&
                              qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "wal") == 0;
         sqlite3_finalize(st);
-        ok = !logMode || runSql(db, "PRAGMA cifrado.journal_mode = WAL") == SQLITE_OK;
+        ok = !logMode || step(runSql(db, "PRAGMA cifrado.journal_mode = WAL"));
     }
-    ok = runSql(db, "DETACH DATABASE cifrado") == SQLITE_OK && ok;
+    ok = step(runSql(db, "DETACH DATABASE cifrado")) && ok;
     // sqlite3_close() frees the handle when it succeeds: only a refused close may be retried.
     if (sqlite3_close(db) != SQLITE_OK) {
+        if (ok) reason = QStringLiteral("o banco de dados não pôde ser fechado depois da cópia");
         ok = false;
         sqlite3_close_v2(db);
     }
     if (!ok) {
         QFile::remove(temp);
-        return false;
+        return fail(reason);
     }
     // The copy is complete and on disk before it takes the original's place in one rename.
-    syncPath(temp, false);
+    {
+        const int fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
+        const int error = fd < 0 ? errno : ::fsync(fd) == 0 ? 0 : errno;
+        if (fd >= 0) ::close(fd);
+        if (error != 0) {
+            QFile::remove(temp);
+            return fail(whySystemFailed(error, tempName));
+        }
+    }
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(absolute).constData()) != 0) {
+        const int error = errno;
         QFile::remove(temp);
-        return false;
+        return fail(whySystemFailed(error, QFileInfo(absolute).fileName()));
     }
     syncPath(QFileInfo(absolute).absolutePath(), true);
     return true;

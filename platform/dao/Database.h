@@ -73,6 +73,8 @@ public:
     void close();
     bool isOpen() const;
     QString path() const;
+    // The key the open file is under, as it was opened: a copy of the file is read with it.
+    QString key() const;
 
     // Switches the open file to the write-ahead log with synchronous FULL: one sync per save, and
     // readers (a backup) never wait for a writer. It writes into the file, so it is called only once
@@ -173,8 +175,9 @@ public:
     // the file by an atomic rename once it is whole and on the disk. A kill at any moment leaves the
     // file as it was, or the copy in its place. Only for a file the connection does not have open and
     // that has nothing beside it (a log of saves would stay with the file it replaces); false when
-    // it could not be done, the file as it was.
-    static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey);
+    // it could not be done, the file as it was, and `why` says in words what kept it from being done.
+    static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey,
+                                QString *why = nullptr);
     // True when the file opens as a plain (unencrypted) SQLite database.
     static bool isPlainDatabase(const QString &path);
 

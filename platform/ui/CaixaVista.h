@@ -16,6 +16,7 @@ struct CaixaVista {
     int botaoPadrao = 1;    // 1, 2 or 3: the button Enter presses
     QString padrao;         // input box: the text offered; choosers: the starting folder
     QString filtro;         // file chooser: the name filter
+    bool oculta = false;    // input box: what is typed is not shown (a key, a password)
 
     int resposta = 0;       // message box: vbOK ... vbNo
     QString respostaTexto;  // input box and choosers: the text or path, "" on cancel

@@ -97,6 +97,7 @@ QString mostraEntrada(const CaixaVista &c, QWidget *janela)
     d.setWindowTitle(c.titulo);
     d.setLabelText(c.texto);
     d.setTextValue(c.padrao);
+    if (c.oculta) d.setTextEchoMode(QLineEdit::Password);
     d.setOkButtonText(QStringLiteral("OK"));
     d.setCancelButtonText(QStringLiteral("Cancelar"));
     // A box of its own size, as the question always was: nothing to stretch or maximise.

@@ -116,9 +116,11 @@ QString Configuracao::criaSenhaBanco()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bruta.data()), bruta.size() / 4);
     const QString senha =
         QString::fromLatin1(bruta.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    grava("seguranca/senha_banco", senha);
+    defineSenhaBanco(senha);
     return senha;
 }
+
+void Configuracao::defineSenhaBanco(const QString &senha) { grava("seguranca/senha_banco", senha); }
 
 QString Configuracao::senhaMestre()
 {

@@ -52,6 +52,8 @@ public:
     // A new installation's key: drawn at random, kept in the settings (readable by their owner only)
     // as the school's key, and given.
     static QString criaSenhaBanco();
+    // Keeps `senha` in the settings as the school's key (readable by their owner only).
+    static void defineSenhaBanco(const QString &senha);
     static QString senhaMestre();
     static QString codigoPrimeiroAcesso();
 

@@ -26,7 +26,8 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
     return c.resposta;
 }
 
-QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)
+namespace {
+QString entrada(const QString &prompt, const QString &title, const QString &defaultText, bool oculta)
 {
     CaixaVista c;
     c.tipo = CaixaVista::Entrada;
@@ -34,9 +35,18 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
     c.titulo = tituloOuPrograma(title);
     c.botoes = vbOKCancel;
     c.padrao = defaultText;
+    c.oculta = oculta;
     ui::RespondeCaixas::atual().responde(c);
     return c.respostaTexto;
 }
+} // namespace
+
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    return entrada(prompt, title, defaultText, false);
+}
+
+QString InputBoxOculta(const QString &prompt, const QString &title) { return entrada(prompt, title, {}, true); }
 
 namespace {
 // The choosers: a title that is also the prompt, a starting folder and a name filter.

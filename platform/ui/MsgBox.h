@@ -39,6 +39,8 @@ int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title =
 
 // Asks for one line of text; returns "" when the user cancels.
 QString InputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {});
+// The same for a secret (a database key): what is typed is not shown, and nothing is offered.
+QString InputBoxOculta(const QString &prompt, const QString &title = {});
 
 // Asks for an existing file to open; returns its full path, or "" when the user cancels.
 // `filtro` is a Qt name filter such as "Planilhas (*.xls)".
