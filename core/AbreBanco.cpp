@@ -31,14 +31,50 @@ QString arquivoBanco()
 // under, then the file is written anew under the school's key and takes its place in one rename, so
 // that a kill at any moment leaves the file as it was (its log with it) or the file under the
 // school's key. While another program has the file open, or when it is not the school's, it stays
-// as it is for this run. Gives the key the file is under.
-QString MudaParaAChaveDaEscola(dao::Database &db, const QString &arquivo, const QString &antiga, const QString &nova)
+// as it is for this run. Gives the key the file is under, and in `motivo` what kept a school's file
+// from moving.
+QString MudaParaAChaveDaEscola(dao::Database &db, const QString &arquivo, const QString &antiga, const QString &nova,
+                               QString &motivo)
 {
-    if (dao::Database::openElsewhere(arquivo) || !schema::abreSeDaEscola(db, arquivo, antiga)) return antiga;
+    if (dao::Database::openElsewhere(arquivo)) {
+        motivo = n("outro programa está com o banco de dados aberto");
+        return antiga;
+    }
+    if (!schema::abreSeDaEscola(db, arquivo, antiga)) return antiga;
     const bool assentado = db.checkpoint();
     db.close();
-    if (!assentado || dao::Database::hasSideFiles(arquivo)) return antiga;
-    return dao::Database::rewriteUnderKey(arquivo, antiga, nova) ? nova : antiga;
+    if (!assentado || dao::Database::hasSideFiles(arquivo)) {
+        motivo = n("as gravações guardadas ao lado do banco de dados não puderam ser passadas para ele");
+        return antiga;
+    }
+    return dao::Database::rewriteUnderKey(arquivo, antiga, nova, &motivo) ? nova : antiga;
+}
+
+// Says, at each start until it is done, that a file of the school stays under a key it had before.
+void AvisaChaveNaoMudou(const QString &arquivo, const QString &chave, const QString &motivo)
+{
+    const QString qual = chave == ui::Configuracao::senhaBancoOriginal()
+                             ? n("com que o programa é distribuído, a mesma em todas as instalações")
+                             : n("anterior desta escola");
+    MsgBox(n("O arquivo da escola em:\n%1\nainda está gravado com a chave %2, e não pôde ser passado para a chave "
+             "desta escola, guardada em:\n%3\nMotivo: %4.\n\nO programa continua a usá-lo como está, e tentará de "
+             "novo ao ser aberto da próxima vez; até que consiga, este aviso aparece a cada início.")
+               .arg(QDir::toNativeSeparators(arquivo), qual, QDir::toNativeSeparators(ui::Configuracao::arquivo()),
+                    motivo),
+           vbExclamation + vbOKOnly);
+}
+
+// The copy of the school's data that the last restore replaced (escola.mdb.anterior) is a whole school
+// as well: under a key the school had before, it moves to the school's own (the first of `chaves`)
+// with the file, and is told like it when it cannot.
+void MudaAnteriorParaAChaveDaEscola(const QString &arquivo, const QStringList &chaves)
+{
+    const QString anterior = arquivo + QStringLiteral(".anterior");
+    if (chaves.size() < 2 || !QFileInfo(anterior).isFile()) return;
+    const int qual = dao::Database::keyThatReads(anterior, chaves);
+    QString motivo;
+    if (qual > 0 && !dao::Database::rewriteUnderKey(anterior, chaves[qual], chaves[0], &motivo))
+        AvisaChaveNaoMudou(anterior, chaves[qual], motivo);
 }
 
 // Opens `arquivo` when it holds the school's tables; otherwise leaves the connection closed, the
@@ -56,13 +92,72 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
     const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
     const bool aoLado = dao::Database::hasSideFiles(arquivo);
     const int qual = aoLado || chaves.size() > 1 ? dao::Database::keyThatReads(arquivo, chaves) : 0;
+    // A whole file that none of the keys reads is under another key (or damaged): not even its log's
+    // index is opened with a key that cannot be the file's.
+    if (qual < 0 && QFileInfo(arquivo).size() % dao::Database::pageSize == 0)
+        throw dao::DaoError::make(dao::errNotValidPassword, arquivo);
     if (aoLado && qual >= 0) {
         RecusaArquivosEstranhosEmUso(arquivo, chaves[qual]);
         AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, chaves[qual], ui::Relogio::agora()));
     }
     ProtegeBanco(senha);
-    const QString chave = qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha) : senha;
-    return schema::abreSeDaEscola(db, arquivo, chave);
+    QString motivo;
+    const QString chave = qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha, motivo) : senha;
+    if (!motivo.isEmpty()) AvisaChaveNaoMudou(arquivo, chaves[qual], motivo);
+    if (!schema::abreSeDaEscola(db, arquivo, chave)) return false;
+    MudaAnteriorParaAChaveDaEscola(arquivo, chaves);
+    return true;
+}
+
+// The school's file does not open with the key the program has for it: the settings are another
+// school's (or were lost, and the key the program ships with is tried), or the file is damaged. Says
+// so, and asks for the school's key in a box that hides it, again after a key that does not open
+// the file. A key that opens it becomes the school's key: kept in the settings (for this run, when
+// the key came from the environment). False when the user gives up. Nothing is written to the file or
+// beside it here.
+bool PedeChaveDoBanco(const QString &arquivo)
+{
+    const bool doAmbiente = !qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD");
+    const QString causa =
+        doAmbiente ? n("dada na variável de ambiente KORVANDILE_DB_PASSWORD. Ou essa chave não é desta escola, ou o "
+                       "banco de dados está danificado.")
+                   : n("guardada nas configurações do programa, em:\n%1\nOu essas configurações não são desta escola "
+                       "(o arquivo de configurações se perdeu, ou veio de outra escola ou de outro computador), ou o "
+                       "banco de dados está danificado.")
+                         .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()));
+    const QString pedido = n("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados %2 Nada foi "
+                             "gravado no banco de dados.\n\nSe você tem a chave do banco de dados desta escola, "
+                             "digite-a abaixo. Cancelar fecha o programa.")
+                               .arg(QDir::toNativeSeparators(arquivo), causa);
+    for (;;) {
+        const QString chave = InputBoxOculta(pedido);
+        if (chave.isEmpty()) return false;
+        if (dao::Database::keyThatReads(arquivo, {chave}) == 0) {
+            if (doAmbiente)
+                qputenv("KORVANDILE_DB_PASSWORD", chave.toUtf8());
+            else
+                ui::Configuracao::defineSenhaBanco(chave);
+            return true;
+        }
+        MsgBox(n("A chave digitada não abre o banco de dados da escola."), vbExclamation + vbOKOnly);
+    }
+}
+
+// abreBancoDaEscola with the key the settings give, or the one the user types when that does not open
+// the file; the program ends when the user gives up.
+bool abreComAChaveDaEscola(dao::Database &db, const QString &arquivo)
+{
+    for (;;) {
+        try {
+            return abreBancoDaEscola(db, arquivo, ui::Configuracao::senhaBanco());
+        } catch (const dao::DaoError &e) {
+            if (e.number() != dao::errNotValidPassword) throw;
+        }
+        if (!PedeChaveDoBanco(arquivo)) {
+            EncerraPrograma();
+            return false;
+        }
+    }
 }
 
 struct RecordsetDaTabela {
@@ -283,7 +378,6 @@ void AbreBanco()
     auto &db = dao::Database::instance();
     if (!schema::reabreBanco()) schema::reabreBanco() = AbreBanco;
 
-    const QString senha = ui::Configuracao::senhaBanco();
     // Once the connection is open on the file, the file carries the password: no need to look.
     const QString arquivo = arquivoBanco();
     const bool aberto = db.isOpen() && !arquivo.isEmpty() && QFileInfo(db.path()) == QFileInfo(arquivo);
@@ -299,9 +393,9 @@ void AbreBanco()
     // its pending writes stay exactly as they were.
     if (!aberto) {
         if (db.isOpen()) db.close();
-        if (!abreBancoDaEscola(db, arquivo, senha)) {
+        if (!abreComAChaveDaEscola(db, arquivo)) {
             faltaBanco();
-            if (!abreBancoDaEscola(db, arquivoBanco(), senha)) naoRecuperado();
+            if (!abreComAChaveDaEscola(db, arquivoBanco())) naoRecuperado();
         }
         schema::esqueceEsquemaAtual();
     }

@@ -70,7 +70,7 @@ const char *const msgCopiaDanificada =
     "A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito.";
 
 CopiaDoBanco::CopiaDoBanco(dao::Database &db, const QString &nome, const dao::ComoCopiar &como)
-        : senha_(ui::Configuracao::senhaBanco())
+        : senha_(db.key())
 {
     const QString pasta = ui::Configuracao::pastaPrograma();
     const QString prefixo = QStringLiteral(".copia-");

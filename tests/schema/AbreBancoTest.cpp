@@ -149,8 +149,9 @@ TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
     EXPECT_THROW(db().open(arquivo(), QString()), dao::DaoError);   // only the password opens it now
 }
 
-// A file that has not passed the school's check is never written: with the wrong password, a log of
-// its own saves left by a crash stays beside it, and the file stays as it was.
+// A file that has not passed the school's check is never written: with the wrong password (the user
+// asked for the school's key gives up), a log of its own saves left by a crash stays beside it, and
+// the file stays as it was.
 TEST_F(FixtureEsquema, SenhaErradaDaUmErroClaroENaoTocaNoArquivoNemNoSeuLog)
 {
     criaBanco();
@@ -158,13 +159,14 @@ TEST_F(FixtureEsquema, SenhaErradaDaUmErroClaroENaoTocaNoArquivoNemNoSeuLog)
     const QByteArray banco = bytes(arquivo()), log = bytes(arquivo() + "-wal");
     ASSERT_GT(log.size(), 0);
     qputenv("KORVANDILE_DB_PASSWORD", "outra-senha");
-    try {
-        AbreBanco();
-        ADD_FAILURE() << "abriu com a senha errada";
-    } catch (const dao::DaoError &e) {
-        EXPECT_EQ(e.number(), dao::errNotValidPassword);
-        EXPECT_FALSE(e.description().isEmpty());
-    }
+    caixas->esperaEntrada(u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados dada na "
+                            "variável de ambiente KORVANDILE_DB_PASSWORD. Ou essa chave não é desta escola, ou o banco "
+                            "de dados está danificado. Nada foi gravado no banco de dados.\n\nSe você tem a chave do "
+                            "banco de dados desta escola, digite-a abaixo. Cancelar fecha o programa.")
+                              .arg(arquivo()),
+                          {});
+    EXPECT_TRUE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
     qunsetenv("KORVANDILE_DB_PASSWORD");
     EXPECT_FALSE(db().isOpen());
     EXPECT_EQ(bytes(arquivo()), banco);

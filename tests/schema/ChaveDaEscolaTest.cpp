@@ -106,18 +106,70 @@ TEST_F(ChaveDaEscolaTest, ArquivoSobUmaChaveAntigaPassaParaADaEscolaNaPartida)
         partidaComAEscolaInteiraSobASuaChave();
     }
 
-    SCOPED_TRACE("uma chave que a configuração não guarda");
-    defineNaConfiguracao(u("seguranca/senha_banco_anterior"), {});
+}
+
+// A start whose file does not open with the key the settings keep (settings lost, or brought from
+// another school): the box says so in words and asks for the school's key, hiding it; nothing is
+// written to the file or beside it until a key opens it. Cancel ends the program; a key that does not
+// open the file is told and asked again; one that opens it becomes the school's key in the settings.
+TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
+{
+    defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
     escolaSob(kAnterior);
-    const QByteArray banco = bytes(arquivo()), log = bytes(arquivo() + "-wal");
-    try {
-        abre();
-        ADD_FAILURE() << "abriu sem a chave";
-    } catch (const dao::DaoError &e) {
-        EXPECT_EQ(e.number(), dao::errNotValidPassword);
-    }
-    EXPECT_EQ(bytes(arquivo()), banco);
-    EXPECT_EQ(bytes(arquivo() + "-wal"), log);
+    QMap<QString, QByteArray> antes;
+    for (const char *lado : {"", "-wal", "-shm", "-walid"}) antes[u(lado)] = bytes(arquivo() + lado);
+    const QString pedido =
+        u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados guardada nas configurações do "
+          "programa, em:\n%2\nOu essas configurações não são desta escola (o arquivo de configurações se perdeu, ou "
+          "veio de outra escola ou de outro computador), ou o banco de dados está danificado. Nada foi gravado no "
+          "banco de dados.\n\nSe você tem a chave do banco de dados desta escola, digite-a abaixo. Cancelar fecha o "
+          "programa.")
+            .arg(arquivo(), ui::Configuracao::arquivo());
+
+    caixas->limpa();
+    caixas->esperaEntrada(pedido, {});
+    EXPECT_TRUE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_TRUE(caixas->vistas()[0].oculta);
+    EXPECT_FALSE(db().isOpen());
+    for (auto l = antes.cbegin(); l != antes.cend(); ++l) EXPECT_EQ(bytes(arquivo() + l.key()), l.value()) << l.key().toStdString();
+    EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden).size(), 4);
+    EXPECT_EQ(ui::Configuracao::senhaBanco(), kDaEscola);
+
+    reinicia();
+    caixas->limpa();
+    caixas->esperaEntrada(pedido, u("chave errada"))
+        .espera(u("A chave digitada não abre o banco de dados da escola."))
+        .esperaEntrada(pedido, kAnterior);
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(db().count(u("pessoal")), 21);   // CARLA's save, from the file's own log
+    EXPECT_EQ(ui::Configuracao::senhaBanco(), kAnterior);
+    EXPECT_EQ(modoDoArquivo(ui::Configuracao::arquivo()), 0600);
+    reinicia();
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+
+    SCOPED_TRACE("as configurações perdidas: a chave com que o programa vem não abre o arquivo");
+    reinicia();
+    ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));
+    const QByteArray fechado = bytes(arquivo());
+    caixas->limpa();
+    caixas->esperaEntrada(pedido, {});
+    EXPECT_TRUE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden),
+              QStringList{u("escola.mdb")});
+    EXPECT_EQ(bytes(arquivo()), fechado);
+    reinicia();
+    caixas->limpa();
+    caixas->esperaEntrada(pedido, kAnterior);
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(db().count(u("pessoal")), 21);
+    EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), kAnterior);
 }
 
 // The start that moves the file killed at every step: each sync of any file and the write after it,
