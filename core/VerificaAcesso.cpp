@@ -35,7 +35,9 @@ bool VerificaAcesso(int tipo, int botoes, const QString &titulo)
     case 16: permitido = g.dirvisualiza_C; frase = " ao Módulo de VISUALIZAÇÃO "; break;
     case 17: permitido = permite(g.dirinclui_C); frase = " ao Módulo FINANCEIRO "; break;
     case 18:
-        permitido = OperadorAdministrador();
+        // With no operator registered yet (the first access of a new installation) the restore takes
+        // no one's rights: a school moving to a new computer brings its backup back.
+        permitido = OperadorAdministrador() || (g.rsopusua.isOpen() && !g.rsopusua.hasRows());
         frase = " ao Módulo de RECUPERAÇÃO DE BACKUP ";
         break;
     default: break;

@@ -12,13 +12,15 @@ constexpr int acessoExcluiFinanceiro = 15;
 // The financial group's "Acesso" right, which opens the payment desk and the financial settings.
 constexpr int acessoFinanceiro = 17;
 // Putting a backup in place of the school's data: its operators and their rights go with it, so only
-// an operator who may change everything (OperadorAdministrador) restores.
+// an operator who may change everything (OperadorAdministrador) restores, or anyone while no operator
+// is registered (the first access).
 constexpr int acessoRecuperaBackup = 18;
 
 // Whether the logged-in operator may do the kind of work `tipo` names (0 include, 1 alter and
 // 13 exclude people, 12 closing, 14 alter, 15 exclude and 16 view financial work, 17 the financial group's access,
 // 18 restoring a backup; any other kind is allowed). When not, shows the denial message with the caller's buttons and
-// title first. Only a right that holds True allows: no login yet, or the first access, denies.
+// title first. Only a right that holds True allows: no login yet, or the first access, denies (but the
+// restore, while no operator is registered).
 bool VerificaAcesso(int tipo, int botoes = 0, const QString &titulo = {});
 
 // Whether the logged-in operator may change everything: the post "ADMINISTRADOR", or "SUPERVISOR" as

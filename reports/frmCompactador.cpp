@@ -57,12 +57,10 @@ const char *const msgBackupDanificado =
     "O arquivo de backup está danificado ou incompleto. O banco de dados atual não foi alterado.";
 const char *const msgBackupEstranho =
     "O arquivo de backup não contém o banco de dados do programa. O banco de dados atual não foi alterado.";
-const char *const msgSenhaBackup =
-    "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
-const char *const msgChaveBackup =
-    "O banco de dados do backup não abre com a chave do banco de dados desta escola nem com a anterior: foi "
-    "gravado com outra chave. Para recuperá-lo, escreva essa chave como senha_banco_anterior, na seção "
-    "[seguranca] de %1, e recupere o backup de novo. O banco de dados atual não foi alterado.";
+const char *const msgPedeChave = "Este backup foi gravado com outra chave. Digite a chave do banco de dados do "
+                                 "computador em que ele foi feito.";
+const char *const msgChaveErrada =
+    "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
 const char *const msgChaveNaoMudou = "O banco de dados do backup não pôde ser gravado com a chave desta escola. O "
                                      "banco de dados atual não foi alterado.";
 const char *const msgSoZeros = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele só tem "
@@ -89,6 +87,8 @@ const char *const prefixoRestaura = ".restaura-";
 struct Recusa {
     QString mensagem;
 };
+// Raised inside the restore when the user gives it up at a question: nothing to say.
+struct Desistencia {};
 
 // What the start of the database taken out of an archive shows it is not: a database of the program
 // is encrypted from its first byte, and encrypted pages look like noise. Nothing when it may be one
@@ -116,12 +116,11 @@ void confereInicio(const archive::InicioDaEntrada &entrada)
 
 using ui::foraDaJanela;
 
-// Takes the database `nome` out of the archive `arquivo` (open in `aberto`) into `pasta` and checks it
-// whole, off the window's thread (nothing here touches a window or the program's connection): the
-// database brought back, or Recusa with what is wrong with it. `alvo` is where it is to go, as the user
-// is told.
-QString trazEConfere(const QFile &aberto, const QString &arquivo, const QString &nome, const QString &pasta,
-                     const QString &alvo, const QString &senha)
+// Takes the database `nome` out of the archive `arquivo` (open in `aberto`) into `pasta`, off the
+// window's thread (nothing here touches a window or the program's connection): the file brought
+// back, or Recusa. `alvo` is where it is to go, as the user is told.
+QString traz(const QFile &aberto, const QString &arquivo, const QString &nome, const QString &pasta,
+             const QString &alvo)
 {
     QStringList escritos;
     try {
@@ -132,18 +131,42 @@ QString trazEConfere(const QFile &aberto, const QString &arquivo, const QString 
         throw;
     }
     if (escritos.isEmpty()) throw Recusa{n(msgBackupEstranho)};
-    const QString novo = escritos.first();
-    // An archive made under a key the school had before (the one the program ships with, or the
-    // previous key the settings keep) is checked under it, then written anew under the school's.
-    const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
-    const QString chave = chaves.value(chaves.size() > 1 ? dao::Database::keyThatReads(novo, chaves) : 0, senha);
+    return escritos.first();
+}
 
-    // A file that opens with the password may still be damaged: it would stop the program from ever
-    // starting again, so it never takes escola.mdb's place. Only a whole file whose first page does
-    // not open may be a database of another password: a file cut short, or one that fails past its
-    // first page, is damaged. What lies past its last page (a school's file followed by gigabytes of
-    // zeros) is no part of the database, and every later backup would copy it: it is cut off.
-    const bool inteiro = QFileInfo(novo).size() % dao::Database::pageSize == 0;
+// Which of `chaves` (the school's, then the keys it had before) the database brought back `novo` is
+// under, off the window's thread; "" when none is and it may be the program's under another key (a
+// backup of another computer): a whole file that no other page size opens. A file cut short, or one
+// of another page size, is refused.
+QString chaveDoBackup(const QString &novo, const QStringList &chaves)
+{
+    const int qual = dao::Database::keyThatReads(novo, chaves);
+    if (qual >= 0) return chaves[qual];
+    if (QFileInfo(novo).size() % dao::Database::pageSize != 0) throw Recusa{n(msgBackupDanificado)};
+    if (const int pagina = dao::paginaQueAbre(novo, chaves.first()))
+        throw Recusa{n(msgOutraPagina).arg(pagina).arg(dao::Database::pageSize)};
+    return {};
+}
+
+// A backup under a key the school does not keep: its key, typed in a box that hides it, when it opens
+// the file (the check off the window's thread). A wrong key is refused; Cancel gives the restore up.
+QString pedeChaveDoBackup(const QString &novo)
+{
+    const QString digitada = InputBoxOculta(n(msgPedeChave));
+    if (digitada.isEmpty()) throw Desistencia{};
+    if (!foraDaJanela([&] { return dao::Database::keyThatReads(novo, {digitada}) == 0; }))
+        throw Recusa{n(msgChaveErrada)};
+    return digitada;
+}
+
+// Checks whole the database brought back `novo`, read with `chave`, off the window's thread, and
+// writes it anew under the school's key `senha` when it is under another: Recusa with what is wrong.
+void confere(const QString &novo, const QString &nome, const QString &chave, const QString &senha)
+{
+    // A file that opens with its key may still be damaged: it would stop the program from ever
+    // starting again, so it never takes escola.mdb's place. What lies past its last page (a school's
+    // file followed by gigabytes of zeros) is no part of the database, and every later backup would
+    // copy it: it is cut off.
     QStringList problemas;
     AvisaProgresso({archive::acaoTestando, nome, 0});
     try {
@@ -153,12 +176,9 @@ QString trazEConfere(const QFile &aberto, const QString &arquivo, const QString 
             AvisaProgresso({archive::acaoTestando, nome, percentual});
         });
     } catch (const dao::DaoError &e) {
+        // Its first page opened with the key: what does not open past it is damage.
         if (e.number() != dao::errNotADatabase) throw;
-        if (!inteiro) throw Recusa{n(msgBackupDanificado)};
-        if (const int pagina = dao::paginaQueAbre(novo, chave))
-            throw Recusa{n(msgOutraPagina).arg(pagina).arg(dao::Database::pageSize)};
-        if (chaves.size() > 1) throw Recusa{n(msgChaveBackup).arg(ui::Configuracao::arquivo())};
-        throw Recusa{n(msgSenhaBackup)};
+        throw Recusa{n(msgBackupDanificado)};
     }
     if (!problemas.isEmpty()) throw Recusa{n(msgBackupDanificado)};
 
@@ -177,7 +197,6 @@ QString trazEConfere(const QFile &aberto, const QString &arquivo, const QString 
     }
     if (chave != senha && !dao::Database::rewriteUnderKey(novo, chave, senha)) throw Recusa{n(msgChaveNaoMudou)};
     AvisaProgresso({archive::acaoTestando, nome, 100});
-    return novo;
 }
 
 // Renames `de` to `para` within one file system, replacing what is there; false with errno set when
@@ -488,8 +507,11 @@ void frmCompactador::cmdDescompacta_Click()
     const bool estavaAberto = db.isOpen();
     QString falha;
     int botoes = vbOKOnly;
+    bool desistiu = false;
     try {
         restaura(arquivoZip, arquivo);
+    } catch (const Desistencia &) {
+        desistiu = true;
     } catch (const Recusa &r) {
         falha = r.mensagem;
         botoes = vbOKOnly + vbCritical;
@@ -510,7 +532,7 @@ void frmCompactador::cmdDescompacta_Click()
         falha = mensagemErroBancoRestauracao(e);
     }
     AvisaArquivosSeparados(separados_);
-    if (!falha.isEmpty()) {
+    if (desistiu || !falha.isEmpty()) {
         // The school's database is as it was: open it again for the windows that go on using it.
         if (estavaAberto && !db.isOpen()) {
             try {
@@ -519,7 +541,7 @@ void frmCompactador::cmdDescompacta_Click()
                 // The next operation's own AbreBanco meets and reports the same error.
             }
         }
-        MsgBox(falha, botoes);
+        if (!falha.isEmpty()) MsgBox(falha, botoes);
         return;
     }
     lblProgresso->setText(QString());
@@ -542,6 +564,9 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     const QString alvo = QDir(pasta).filePath(nome);
     const QString senha = ui::Configuracao::senhaBanco();
     auto &db = dao::Database::instance();
+    // The key the school's file is under now, which a move to the school's key that could not be made
+    // at the start left another: it reads the file and its log until the restored file takes its place.
+    const QString chaveAtual = db.isOpen() ? db.key() : senha;
     // Beside the database, so that the final rename stays on one file system.
     foraDaJanela([&] {
         archive::removeSobras(pasta, n(prefixoRestaura));
@@ -570,8 +595,16 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
             }
         }
     } esvazia{temporaria, fechado};
-    const QString novo =
-        foraDaJanela([&] { return trazEConfere(aberto, arquivo, nome, temporaria.path(), alvo, senha); });
+    const QString novo = foraDaJanela([&] { return traz(aberto, arquivo, nome, temporaria.path(), alvo); });
+    // A backup made under a key the school had before (the one the program ships with, the previous one
+    // the settings keep) is read with it; one of another computer, with the key the user types.
+    const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
+    QString chave = foraDaJanela([&] { return chaveDoBackup(novo, chaves); });
+    if (chave.isEmpty()) chave = pedeChaveDoBackup(novo);
+    foraDaJanela([&] {
+        confere(novo, nome, chave, senha);
+        return true;
+    });
 
     // The file it replaces stays beside it, one copy: a wrong archive chosen by mistake loses
     // nothing. A second name for it, so that escola.mdb never goes missing on the way; a file system
@@ -587,7 +620,8 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         if (erro == EPERM || erro == EOPNOTSUPP || erro == EMLINK) {
             const bool aberto = db.isOpen() && QFileInfo(db.path()) == QFileInfo(atual);
             erro = foraDaJanela([&] {
-                return aberto ? copiaDoBancoAberto(atual, temporario, senha) : copiaSincronizada(atual, temporario);
+                return aberto ? copiaDoBancoAberto(atual, temporario, chaveAtual)
+                              : copiaSincronizada(atual, temporario);
             });
         }
         const QString velho = QDir(temporaria.path()).filePath(n("anterior"));
@@ -613,8 +647,8 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     try {
         const QDateTime agora = ui::Relogio::agora();
         if (!atual.isEmpty() && QFileInfo(atual) != QFileInfo(alvo))
-            separados_ += schema::assentaArquivosLaterais(atual, senha, agora);
-        separados_ += schema::assentaArquivosLaterais(alvo, senha, agora);
+            separados_ += schema::assentaArquivosLaterais(atual, chaveAtual, agora);
+        separados_ += schema::assentaArquivosLaterais(alvo, chaveAtual, agora);
 
         // The school's data: for this user only.
         QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -102,8 +102,10 @@ const char *const msgDanificado =
     "O arquivo de backup está danificado ou incompleto. O banco de dados atual não foi alterado.";
 const char *const msgEstranho =
     "O arquivo de backup não contém o banco de dados do programa. O banco de dados atual não foi alterado.";
-const char *const msgSenha =
-    "O banco de dados do backup não abre com a senha do programa. O banco de dados atual não foi alterado.";
+const char *const msgPedeChave = "Este backup foi gravado com outra chave. Digite a chave do banco de dados do "
+                                 "computador em que ele foi feito.";
+const char *const msgChaveErrada =
+    "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
 
 // Scripted boxes that also let a test look at the window at the moment a box comes up, or take a
 // box whatever it says (`aceita`), to look at its text afterwards. The question before a restore is
@@ -696,6 +698,13 @@ TEST_F(CompactadorTest, SoQuemPodeAlterarTudoRecuperaEDepoisDeConfirmar)
     ASSERT_TRUE(backup.setFileTime(QDateTime(QDate(2024, 3, 10), QTime(14, 35)), QFileDevice::FileModificationTime));
     backup.close();
     insere(u("MARIA"));
+    {
+        dao::Recordset rs = db().openTable(u("opusua"));
+        rs.addNew();
+        rs.setValue(u("cod_operador"), u("0001"));
+        rs.setValue(u("login_operador"), u("JOÃO"));
+        rs.update();
+    }
     const QStringList atuais = pessoas();
     caixas->confirmaRestauracao = false;
     const QString recusa = u("O Usuário JOÃO -  não tem Acesso  ao Módulo de RECUPERAÇÃO DE BACKUP  do Sistema ") +
@@ -1050,7 +1059,8 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         const char *descricao;
         std::function<void()> prepara;
         QString mensagem;
-        bool tirado;   // the file was taken out of the archive, to be looked at whole
+        bool tirado;             // the file was taken out of the archive, to be looked at whole
+        bool pedeChave = false;  // its key is asked for (a key that does not open it is typed)
     };
     auto grava = [&](const QByteArray &conteudo) {
         QFile f(arquivoBackup());
@@ -1075,8 +1085,8 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
              zipa(arquivoBackup(), {{u("../escola.mdb"), banco()}, {u("x/escola.mdb"), banco()}});
          },
          u(msgEstranho), false},
-        {"banco de outra senha", comEscola(outraSenha), u(msgSenha), true},
-        {"ruído, que pode ser um banco de outra senha", comEscola(ruido), u(msgSenha), true},
+        {"banco de outra senha", comEscola(outraSenha), u(msgChaveErrada), true, true},
+        {"ruído, que pode ser um banco de outra senha", comEscola(ruido), u(msgChaveErrada), true, true},
         {"arquivo que não é banco",
          [&] {
              zipa(arquivoBackup(), {{u("ESCOLA.MDB"), lixo}});
@@ -1140,6 +1150,7 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         c.prepara();
         AbreBanco();
         caixas->limpa();
+        if (c.pedeChave) caixas->esperaEntrada(u(msgPedeChave), u("uma chave qualquer"));
         caixas->espera(c.mensagem);
         auto &f = janela();
         bool tirado = false;
@@ -1292,17 +1303,148 @@ TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
     QFile::remove(arquivoBackup());
     ASSERT_TRUE(QFile::copy(drive.filePath(u("primeira.qbk")), arquivoBackup()));
     caixas->limpa();
-    caixas->espera(u("O banco de dados do backup não abre com a chave do banco de dados desta escola nem com a "
-                     "anterior: foi gravado com outra chave. Para recuperá-lo, escreva essa chave como "
-                     "senha_banco_anterior, na seção [seguranca] de %1, e recupere o backup de novo. O banco de "
-                     "dados atual não foi alterado.")
-                       .arg(ui::Configuracao::arquivo()));
+    caixas->esperaEntrada(u(msgPedeChave), {});   // Cancel
     EXPECT_FALSE(restaura(janela()));
     EXPECT_CAIXAS_OK(*caixas);
     UnloadAll();
     EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
     reinicia();
     EXPECT_TRUE(sob(segunda));
+}
+
+// The day the school's computer dies: a new installation (a key of its own, an empty school, no
+// operator yet) brings back the backup of the old computer, made under that computer's key. The first
+// access may restore; the old key is asked for in a box that hides it, and the school comes back
+// under the new installation's key. Cancel, or a key that does not open the backup, changes nothing.
+TEST_F(CompactadorTest, NovaInstalacaoRecuperaNoPrimeiroAcessoOBackupDeOutroComputador)
+{
+    auto define = [](const QString &chave) {
+        QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
+        s.setValue(u("seguranca/senha_banco"), chave);
+    };
+    auto sob = [&](const QString &chave) { return dao::Database::keyThatReads(banco(), {chave}) == 0; };
+    const QString velha = u("chave do computador antigo"), nova = u("chave do computador novo");
+    define(velha);
+    criaBanco({u("ANA"), u("JOÃO")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    ASSERT_TRUE(QFile::exists(arquivoBackup()));
+
+    // The new computer.
+    reinicia();
+    for (const QString &a : QDir(pasta.path()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(pasta.filePath(a));
+    define(nova);
+    criaBanco({});
+    auto primeiroAcesso = [&] {
+        reinicia();
+        g.operadoratual = u("CADASTRE");
+        g.cargooperador = u("");
+        AbreBanco();
+    };
+
+    struct Caso {
+        const char *descricao;
+        QString digitada;   // "" Cancel
+        QString mensagem;   // "" none
+    };
+    const QList<Caso> casos = {
+        {"Cancelar", {}, {}},
+        {"uma chave que não abre o backup", u("chave errada"), u(msgChaveErrada)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        primeiroAcesso();
+        caixas->limpa();
+        caixas->esperaEntrada(u(msgPedeChave), c.digitada);
+        if (!c.mensagem.isEmpty()) caixas->espera(c.mensagem);
+        auto &f = janela();
+        EXPECT_FALSE(restaura(f));
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_FALSE(caixas->vistas().isEmpty());
+        EXPECT_TRUE(caixas->vistas()[0].oculta);
+        EXPECT_TRUE(f.cmdDescompacta->isEnabled());
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(pessoas(), QStringList());
+        db().close();
+        EXPECT_TRUE(sob(nova));
+        EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+        UnloadAll();
+    }
+
+    SCOPED_TRACE("a chave do computador antigo");
+    primeiroAcesso();
+    caixas->limpa();
+    caixas->esperaEntrada(u(msgPedeChave), velha).espera(u(msgFechar));
+    EXPECT_TRUE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    UnloadAll();
+    reinicia();
+    EXPECT_TRUE(sob(nova));
+    EXPECT_FALSE(sob(velha));
+    AbreBanco();
+    EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 JOÃO")}));
+    EXPECT_EQ(QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).value(u("seguranca/senha_banco")), nova);
+}
+
+// A school whose settings name its own key while its file is still under the key the program ships
+// with, where the move cannot be made (a folder lies where it writes the new copy): every start says
+// so and why, the school works on under the old key, and its backups are checked with that key and
+// made. The copy the last restore kept (escola.mdb.anterior) moves to the school's key as well; once
+// the way is clear the next start moves the file, and says nothing.
+TEST_F(CompactadorTest, MudancaDeChaveQueNaoPodeSerFeitaEDitaACadaPartida)
+{
+    const QString original = ui::Configuracao::senhaBancoOriginal(), daEscola = u("chave desta escola");
+    auto sob = [](const QString &arquivo, const QString &chave) {
+        return dao::Database::keyThatReads(arquivo, {chave}) == 0;
+    };
+    criaBanco({u("ANA")});
+    db().close();
+    ASSERT_TRUE(QFile::copy(banco(), banco() + u(".anterior")));
+    {
+        QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
+        s.setValue(u("seguranca/senha_banco"), daEscola);
+    }
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(u("escola.mdb.cifrando")));
+    const QString aviso =
+        u("O arquivo da escola em:\n%1\nainda está gravado com a chave com que o programa é distribuído, a mesma em "
+          "todas as instalações, e não pôde ser passado para a chave desta escola, guardada em:\n%2\nMotivo: há uma "
+          "pasta chamada escola.mdb.cifrando ao lado do banco de dados, no lugar em que o programa grava a cópia; "
+          "mova ou renomeie essa pasta.\n\nO programa continua a usá-lo como está, e tentará de novo ao ser aberto "
+          "da próxima vez; até que consiga, este aviso aparece a cada início.")
+            .arg(banco(), ui::Configuracao::arquivo());
+    for (int partida = 1; partida <= 2; ++partida) {
+        SCOPED_TRACE(partida);
+        reinicia();
+        caixas->limpa();
+        caixas->espera(aviso);
+        AbreBanco();
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+        EXPECT_EQ(caixas->vistas().value(0).icone, vbExclamation);
+    }
+    EXPECT_TRUE(sob(banco() + u(".anterior"), daEscola));
+
+    SCOPED_TRACE("o backup");
+    caixas->limpa();
+    janela().cmdCompactar_Click();
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_FALSE(IsLoaded<frmCompactador>());
+    ASSERT_TRUE(QFile::exists(arquivoBackup()));
+    db().close();
+    EXPECT_TRUE(sob(banco(), original));
+
+    SCOPED_TRACE("o caminho livre");
+    ASSERT_TRUE(QDir(pasta.path()).rmdir(u("escola.mdb.cifrando")));
+    reinicia();
+    caixas->limpa();
+    AbreBanco();
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+    db().close();
+    EXPECT_TRUE(sob(banco(), daEscola));
+    EXPECT_FALSE(sob(banco(), original));
 }
 
 TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)

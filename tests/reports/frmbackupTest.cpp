@@ -115,9 +115,11 @@ TEST_F(BackupArjTest, MissingArchiverAndTheButtonsThatWriteNothing)
 }
 
 // "Recuperar Backup" is for an operator who may change everything, here as in the zip backup
-// window; the others are told so in the rights check's words, and the window stays.
+// window; the others are told so in the rights check's words, and the window stays. Before any
+// operator is registered the first access may: there are no rights to take from anyone.
 TEST_F(BackupArjTest, RecoverIsRefusedToAnOperatorWhoMayNotChangeEverything)
 {
+    insere(u("opusua"), {{u("cod_operador"), u("0001")}, {u("login_operador"), u("JOÃO")}, {u("cargo"), u("USUARIO")}});
     g.operadoratual = u("JOÃO");
     g.diraltera_A = true;
     for (const char *cargo : {"USUARIO", "PROFESSOR", ""}) {
@@ -130,6 +132,15 @@ TEST_F(BackupArjTest, RecoverIsRefusedToAnOperatorWhoMayNotChangeEverything)
         EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u'|').toStdString();
     }
     Unload<frmbackup>();
+
+    SCOPED_TRACE("the first access, no operator registered");
+    dao::Database::instance().execute(u("DELETE FROM opusua"));
+    g.operadoratual = u("CADASTRE");
+    g.cargooperador = u("");
+    caixas->espera(u("Observe o término pelo drive escolhido."));
+    Form<frmbackup>().cmdrecuperar->click();
+    EXPECT_FALSE(IsLoaded<frmbackup>());
+    EXPECT_TRUE(caixas->verificaFim().isEmpty()) << caixas->verificaFim().join(u'|').toStdString();
 }
 
 TEST_F(BackupArjTest, OnlyPlainFilesWithoutPatternCharactersReachTheArchiver)
