@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QScreen>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -100,6 +103,15 @@ QString mostraEntrada(const CaixaVista &c, QWidget *janela)
     if (c.oculta) d.setTextEchoMode(QLineEdit::Password);
     d.setOkButtonText(QStringLiteral("OK"));
     d.setCancelButtonText(QStringLiteral("Cancelar"));
+    // A long prompt breaks into lines, as a message box's does, so that the box and its buttons stay on
+    // the screen.
+    if (auto *rotulo = d.findChild<QLabel *>()) {
+        rotulo->setWordWrap(true);
+        const QFontMetrics fm(rotulo->font());
+        const QRect tela = (janela && janela->screen() ? janela->screen() : QGuiApplication::primaryScreen())
+                               ->availableGeometry();
+        rotulo->setMinimumWidth(qMin(fm.horizontalAdvance(QLatin1Char('x')) * 70, tela.width() * 3 / 4));
+    }
     // A box of its own size, as the question always was: nothing to stretch or maximise.
     if (d.layout()) d.layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (d.exec() != QDialog::Accepted)
