@@ -35,9 +35,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLockFile>
 #include <QProgressBar>
 #include <QPushButton>
@@ -353,6 +355,58 @@ TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAn
     fechaAoAbrir<frmoperador>(&operadores);
     Form<frmtrabalho>().mnuoperador->trigger();
     EXPECT_EQ(operadores, 1);
+}
+
+// The school settings that the entry window opens at the start, before anyone has logged in: a school
+// without a record fills it in there; one whose record exists (its name lost with the settings) and
+// every other way to the window after it ask for the right to alter, which nobody has yet.
+TEST_F(InicioTest, FirstStartFillsTheSchoolRecordBeforeAnyLoginAndNoOtherWayDoes)
+{
+    const QString recusa =
+        u("O Usuário  -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema ") + g.titulosistema.toString() + u(".");
+    for (const bool comRegistro : {false, true}) {
+        SCOPED_TRACE(comRegistro ? "com o registro da escola" : "escola nova");
+        db().execute(u("DELETE FROM empresa"));
+        if (comRegistro) db().execute(u("INSERT INTO empresa (cidade) VALUES ('NITERÓI')"));
+        ui::Configuracao::defineNomeFantasia(QString());
+        ui::Configuracao::defineRazaoSocial(QString());
+        ASSERT_FALSE(abreBanco());
+        caixas->esperaEntrada(u("Nome do Estabelecimento"), u("ESCOLA ALFA"));
+        bool editou = false;
+        quandoAbrir<frmempresa>([&](frmempresa &e) {
+            if (comRegistro) caixas->espera(recusa);
+            COM_CAIXAS(e.cmdalterar_Click());
+            editou = e.quadroEmpresa->isEnabled();
+            if (editou) {
+                e.txtendereço->setText(u("RUA DAS FLORES, 10"));
+                e.txtbairro->setText(u("CENTRO"));
+                e.txtcidade->setText(u("NITERÓI"));
+                e.lstestado->setCurrentItem(e.lstestado->findItems(u("RJ"), Qt::MatchExactly).value(0));
+                QTest::keyClicks(e.mskcep, u("24020030"));
+                caixas->espera(u("Cadastro atualizado com sucesso."));
+                COM_CAIXAS(e.Cmdconfirma_Click());
+            }
+            e.cmdcancelar_Click();
+        });
+        Form<frmentradatormelan>();
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(editou, !comRegistro);
+        EXPECT_EQ(g.rsempresa.recordCount(), 1);
+        EXPECT_EQ(db().scalar(u("SELECT endereco FROM empresa")).isNull(), comRegistro);
+
+        // The main menu's "Estabelecimento", still before any login.
+        editou = true;
+        quandoAbrir<frmempresa>([&](frmempresa &e) {
+            caixas->espera(recusa);
+            COM_CAIXAS(e.cmdalterar_Click());
+            editou = e.quadroEmpresa->isEnabled();
+            e.cmdcancelar_Click();
+        });
+        Form<frmtrabalho>().mnuestabelecimento_Click();
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_FALSE(editou);
+        Unload<frmentradatormelan>();
+    }
 }
 
 TEST_F(InicioTest, FirstAccessWithAWrongCodeOrCancelKeepsTheEntryWindow)
