@@ -31,17 +31,25 @@ QString le(const char *chave, const char *variavel, const QString &padrao)
     return s.value(QLatin1String(chave), padrao).toString();
 }
 
-void grava(const char *chave, const QString &valor)
+// False when the file could not be written (a settings folder or file this user may not write).
+bool grava(const char *chave, const QString &valor)
 {
     // A database password may be added to this file: nobody else reads it.
     criaPastaPrivada(pastaConfiguracao());
+    QSettings::Status estado;
     {
         QSettings s(Configuracao::arquivo(), QSettings::IniFormat);
         s.setValue(QLatin1String(chave), valor);
         s.sync();
+        estado = s.status();
     }
     tornaPrivado(Configuracao::arquivo());
+    return estado == QSettings::NoError;
 }
+
+// A secret drawn for a new installation is given only once the file holds it: a school under a key
+// that was never kept is lost at its next start.
+bool guarda(const char *chave, const QString &valor) { return grava(chave, valor) && le(chave, nullptr, {}) == valor; }
 
 } // namespace
 
@@ -116,13 +124,23 @@ QString Configuracao::criaSenhaBanco()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bruta.data()), bruta.size() / 4);
     const QString senha =
         QString::fromLatin1(bruta.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    grava("seguranca/senha_banco", senha);
-    return senha;
+    return guarda("seguranca/senha_banco", senha) ? senha : QString();
 }
 
 QString Configuracao::senhaMestre()
 {
     return le("seguranca/senha_mestre", "KORVANDILE_MASTER_PASSWORD", QStringLiteral("TOLVEK58143629"));
+}
+
+bool Configuracao::criaSenhaMestre()
+{
+    if (QSettings(arquivo(), QSettings::IniFormat).contains(QStringLiteral("seguranca/senha_mestre"))) return true;
+    // Capitals and digits, since the login box gives capitals whatever is typed, and none that reads as
+    // another (0 and O, 1 and I): 80 bits.
+    static const char letras[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString senha;
+    for (int i = 0; i < 16; ++i) senha += QLatin1Char(letras[QRandomGenerator::system()->bounded(32)]);
+    return guarda("seguranca/senha_mestre", senha);
 }
 
 QString Configuracao::codigoPrimeiroAcesso()

@@ -50,9 +50,15 @@ public:
     // The program moves the file from them to the school's key. Empty otherwise.
     static QStringList senhasBancoAnteriores();
     // A new installation's key: drawn at random, kept in the settings (readable by their owner only)
-    // as the school's key, and given.
+    // as the school's key, read back, and given; "" when the settings did not keep it.
     static QString criaSenhaBanco();
+    // The master password: $KORVANDILE_MASTER_PASSWORD, else the settings', else the one built in,
+    // the same in every installation (a school installed before keeps it until it names its own; an
+    // empty setting switches the master password off).
     static QString senhaMestre();
+    // A new installation's master password, unless the settings name one already (even an empty one):
+    // drawn at random, kept in the settings and read back. False when they did not keep it.
+    static bool criaSenhaMestre();
     static QString codigoPrimeiroAcesso();
 
     // The school's identity, "" when not set.

@@ -798,6 +798,25 @@ TEST_F(InicioLoginTest, MasterPasswordSettingReplacesTheBuiltInOne)
     EXPECT_EQ(g.operadoratual.toString(), u("SUPERVISOR"));
 }
 
+// A new installation draws a master password of its own (as kvd_makedb does for it): the one built
+// into the program is a wrong password there, the drawn one is typed at the login box as any other.
+TEST_F(InicioLoginTest, NewInstallationRefusesTheBuiltInMasterPassword)
+{
+    ASSERT_TRUE(ui::Configuracao::criaSenhaMestre());
+    const QString mestre =
+        QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).value(u("seguranca/senha_mestre")).toString();
+    ASSERT_FALSE(abreBanco());
+    caixas->espera(u("Senha incorreta."));
+    entra(u("ANA"), u("TOLVEK58143629"));
+    EXPECT_EQ(g.operadoratual.toString(), QString());
+    Unload<frmlogin>();
+    entra(u("ANA"), mestre.toLower());
+    EXPECT_EQ(g.operadoratual.toString(), u("SUPERVISOR"));
+    // One named already is kept.
+    ASSERT_TRUE(ui::Configuracao::criaSenhaMestre());
+    EXPECT_EQ(ui::Configuracao::senhaMestre(), mestre);
+}
+
 TEST_F(InicioLoginTest, MasterPasswordSetWithSmallLettersIsTypedInCapitals)
 {
     qputenv("KORVANDILE_MASTER_PASSWORD", "Mestre9x");
