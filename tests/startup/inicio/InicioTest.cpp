@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,7 @@
 #include <QListWidget>
 #include <QLockFile>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -49,8 +51,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -970,6 +976,56 @@ TEST_F(InicioTest, HelpOpensTheContentsAndEveryPageItLinksExists)
     ajuda.cmdok_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(IsLoaded<frmajuda>());
+}
+
+// The running program holds the school's key and rows: from its start it writes no core file (soft and
+// hard limit nil, so nothing it starts raises it again) and is not dumpable, which also keeps other
+// processes of its user from reading its memory (its /proc entries then belong to root, which a test
+// run as root cannot tell from its own).
+TEST(ProgramaTest, RunsWithoutCoreFilesAndClosedToOtherProcesses)
+{
+    rlimit herdado{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &herdado), 0);
+    if (herdado.rlim_max == 0) GTEST_SKIP() << "o limite de core deste processo já é zero";
+    QTemporaryDir pasta;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(u("HOME"), pasta.path());
+    amb.insert(u("XDG_CONFIG_HOME"), pasta.filePath(u("config")));
+    amb.insert(u("KORVANDILE_HOME"), pasta.filePath(u("programa")));
+    amb.insert(u("QT_QPA_PLATFORM"), u("offscreen"));
+    QProcess programa;
+    programa.setProcessEnvironment(amb);
+    // It starts with core files allowed as far as this process allows them.
+    programa.setChildProcessModifier([] {
+        rlimit r{};
+        getrlimit(RLIMIT_CORE, &r);
+        r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_CORE, &r);
+    });
+    // Without a database it waits at the question that offers the restore.
+    programa.start(u(KVD_KORVANDILE), {});
+    ASSERT_TRUE(programa.waitForStarted());
+    const QString limites = u("/proc/%1/limits").arg(programa.processId());
+    const QRegularExpression linha(u("^Max core file size\\s+(\\S+)\\s+(\\S+)"), QRegularExpression::MultilineOption);
+    QRegularExpressionMatch m;
+    for (QDeadlineTimer prazo(20000); !prazo.hasExpired() && programa.state() == QProcess::Running;
+         QThread::msleep(10)) {
+        QFile f(limites);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        m = linha.match(QString::fromLatin1(f.readAll()));
+        if (m.hasMatch() && m.captured(1) == u("0")) break;
+    }
+    ASSERT_EQ(programa.state(), QProcess::Running) << programa.readAllStandardError().toStdString();
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(1).toStdString(), "0");
+    EXPECT_EQ(m.captured(2).toStdString(), "0");
+    if (geteuid() != 0) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(limites).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+    }
+    programa.kill();
+    programa.waitForFinished();
 }
 
 } // namespace
