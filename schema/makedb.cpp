@@ -28,21 +28,25 @@ void escreve(std::FILE *saida, const QString &texto) { std::fputs(texto.toUtf8()
 void avisaEscolaNova(const QString &arquivo, bool chaveNaConfiguracao)
 {
     const QString conf = ui::Configuracao::arquivo();
-    QString aviso = QStringLiteral("Banco de dados da escola criado em %1.\n"
-                                   "Primeiro acesso: enquanto nenhum operador estiver cadastrado, o botão "
-                                   "\"Abrir\" pede o código de primeiro acesso: %2\n")
+    QString aviso = QStringLiteral("Banco de dados da escola criado em:\n  %1\n"
+                                   "Código de primeiro acesso: %2\n"
+                                   "  (o botão \"Abrir\" o pede enquanto nenhum operador estiver cadastrado)\n")
                         .arg(QFileInfo(arquivo).absoluteFilePath(), ui::Configuracao::codigoPrimeiroAcesso());
     if (chaveNaConfiguracao) {
-        aviso += QStringLiteral("A chave do banco de dados da escola (senha_banco) está guardada em %1, "
-                                "legível só por este usuário.\n")
+        const bool mestre =
+            !QSettings(conf, QSettings::IniFormat).value(QStringLiteral("seguranca/senha_mestre")).toString().isEmpty();
+        aviso += mestre ? QStringLiteral(
+                              "A chave do banco de dados da escola (senha_banco) e a senha mestre (senha_mestre:\n"
+                              "letras maiúsculas e algarismos; entra como SUPERVISOR, com todos os direitos)\n"
+                              "estão guardadas, legíveis só por este usuário, em:\n")
+                        : QStringLiteral("A chave do banco de dados da escola (senha_banco) está guardada, legível só\n"
+                                         "por este usuário, em:\n");
+        aviso += QStringLiteral("  %1\n"
+                                "O banco e os backups só abrem em outro computador com essa chave: guarde uma\n"
+                                "cópia desse arquivo de configurações junto com os backups.\n")
                      .arg(conf);
-        if (!QSettings(conf, QSettings::IniFormat).value(QStringLiteral("seguranca/senha_mestre")).toString().isEmpty())
-            aviso += QStringLiteral("A senha mestre (senha_mestre, letras maiúsculas e algarismos), que entra "
-                                    "como SUPERVISOR com todos os direitos, está no mesmo arquivo.\n");
-        aviso += QStringLiteral("O banco e os backups só abrem em outro computador com essa chave: guarde uma "
-                                "cópia desse arquivo de configurações junto com os backups.\n");
     } else {
-        aviso += QStringLiteral("O banco está sob a chave dada, que não fica nas configurações: o banco e os "
+        aviso += QStringLiteral("O banco está sob a chave dada, que não fica nas configurações: o banco e os\n"
                                 "backups só abrem, aqui ou em outro computador, com essa chave.\n");
     }
     escreve(stdout, aviso);

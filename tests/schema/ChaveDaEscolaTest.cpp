@@ -277,7 +277,7 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
         if (c.argumentos.contains(u("--original"))) {
             EXPECT_TRUE(r.texto.isEmpty());
         } else {
-            EXPECT_TRUE(r.texto.contains(u("código de primeiro acesso: 8047"))) << r.texto.toStdString();
+            EXPECT_TRUE(r.texto.contains(u("primeiro acesso: 8047"))) << r.texto.toStdString();
             EXPECT_TRUE(r.texto.contains(u("outro computador"))) << r.texto.toStdString();
         }
         EXPECT_TRUE(abreCom(banco, chave));
