@@ -99,9 +99,10 @@ int main(int argc, char **argv)
         // kept first: once the key is there, the next run takes the installation as made.
         if (ui::Configuracao::criaSenhaMestre()) senha = ui::Configuracao::criaSenhaBanco();
         if (senha.isEmpty()) {
-            escreve(stderr, QStringLiteral("kvd_makedb: não foi possível guardar a chave da escola em %1; "
-                                           "nenhum banco foi criado\n")
-                                .arg(ui::Configuracao::arquivo()));
+            escreve(stderr,
+                    QStringLiteral("kvd_makedb: não foi possível guardar a chave da escola e a senha mestre em %1; "
+                                   "nenhum banco foi criado\n")
+                        .arg(ui::Configuracao::arquivo()));
             return 1;
         }
         chaveNaConfiguracao = true;
