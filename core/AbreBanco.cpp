@@ -112,9 +112,9 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
 // The school's file does not open with the key the program has for it: the settings are another
 // school's (or were lost, and the key the program ships with is tried), or the file is damaged. Says
 // so, and asks for the school's key in a box that hides it, again after a key that does not open
-// the file. A key that opens it becomes the school's key: kept in the settings (for this run, when
-// the key came from the environment). False when the user gives up. Nothing is written to the file or
-// beside it here.
+// the file. A key that opens it becomes the school's key: kept in the settings (for this run alone
+// when the key came from the environment, or when the settings cannot keep it, which is said). False
+// when the user gives up. Nothing is written to the file or beside it here.
 bool PedeChaveDoBanco(const QString &arquivo)
 {
     const bool doAmbiente = !qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD");
@@ -133,10 +133,16 @@ bool PedeChaveDoBanco(const QString &arquivo)
         const QString chave = InputBoxOculta(pedido);
         if (chave.isEmpty()) return false;
         if (dao::Database::keyThatReads(arquivo, {chave}) == 0) {
-            if (doAmbiente)
-                qputenv("KORVANDILE_DB_PASSWORD", chave.toUtf8());
-            else
-                ui::Configuracao::defineSenhaBanco(chave);
+            if (doAmbiente || !ui::Configuracao::defineSenhaBanco(chave)) {
+                ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
+                if (!doAmbiente)
+                    MsgBox(n("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações "
+                             "do programa, em:\n%1\nO programa a usa até ser fechado, e a pedirá de novo no próximo "
+                             "início. Peça a quem cuida do computador que dê a este usuário o direito de gravar esse "
+                             "arquivo.")
+                               .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo())),
+                           vbExclamation + vbOKOnly);
+            }
             return true;
         }
         MsgBox(n("A chave digitada não abre o banco de dados da escola."), vbExclamation + vbOKOnly);

@@ -1,30 +1,90 @@
 // Writes the empty database at the latest layout that a fresh installation starts from. The key never
 // comes on the command line, where every user of the machine sees it while the program runs:
 //     kvd_makedb <arquivo>                     the school's key: $KORVANDILE_DB_PASSWORD, else the
-//                                              settings'; with neither (a new installation) a key is
-//                                              drawn at random and kept in the settings
+//                                              settings'; with neither (a new installation) a key and
+//                                              a master password are drawn at random and kept in the
+//                                              settings
 //     kvd_makedb --senha-na-entrada <arquivo>  the key as the first line of standard input
 //     kvd_makedb --original <arquivo>          the key the program ships with (the build's copy)
+// A file already in the place is a school: it is left as it is unless --substituir is given as well.
+// A school made for the program folder (not --original) prints what its office needs to know.
 #include "platform/ui/Configuracao.h"
 #include "schema/Esquema.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTextStream>
 #include <cstdio>
 #include <exception>
+
+namespace {
+
+void escreve(std::FILE *saida, const QString &texto) { std::fputs(texto.toUtf8().constData(), saida); }
+
+// How the office gets in the first time, and where the key lies without which neither the file nor
+// any backup of it opens on another computer. Neither the key nor the master password is shown.
+void avisaEscolaNova(const QString &arquivo, bool chaveNaConfiguracao)
+{
+    const QString conf = ui::Configuracao::arquivo();
+    QString aviso = QStringLiteral("Banco de dados da escola criado em:\n  %1\n"
+                                   "Código de primeiro acesso: %2\n"
+                                   "  (o botão \"Abrir\" o pede enquanto nenhum operador estiver cadastrado)\n")
+                        .arg(QFileInfo(arquivo).absoluteFilePath(), ui::Configuracao::codigoPrimeiroAcesso());
+    if (chaveNaConfiguracao) {
+        const bool mestre =
+            !QSettings(conf, QSettings::IniFormat).value(QStringLiteral("seguranca/senha_mestre")).toString().isEmpty();
+        aviso += mestre ? QStringLiteral(
+                              "A chave do banco de dados da escola (senha_banco) e a senha mestre (senha_mestre:\n"
+                              "letras maiúsculas e algarismos; entra como SUPERVISOR, com todos os direitos)\n"
+                              "estão guardadas, legíveis só por este usuário, em:\n")
+                        : QStringLiteral("A chave do banco de dados da escola (senha_banco) está guardada, legível só\n"
+                                         "por este usuário, em:\n");
+        aviso += QStringLiteral("  %1\n"
+                                "O banco e os backups só abrem em outro computador com essa chave: guarde uma\n"
+                                "cópia desse arquivo de configurações junto com os backups.\n")
+                     .arg(conf);
+    } else {
+        aviso += QStringLiteral("O banco está sob a chave dada, que não fica nas configurações: o banco e os\n"
+                                "backups só abrem, aqui ou em outro computador, com essa chave.\n");
+    }
+    escreve(stdout, aviso);
+}
+
+}   // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const QString modo = args.value(0).startsWith(QStringLiteral("--")) ? args.takeFirst() : QString();
-    if (args.size() != 1 ||
-        !(modo.isEmpty() || modo == QStringLiteral("--senha-na-entrada") || modo == QStringLiteral("--original"))) {
-        std::fprintf(stderr, "uso: kvd_makedb [--senha-na-entrada | --original] <arquivo>\n");
+    QString modo;
+    bool substitui = false;
+    while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
+        const QString opcao = args.takeFirst();
+        if (opcao == QStringLiteral("--substituir")) {
+            substitui = true;
+        } else if (modo.isEmpty() &&
+                   (opcao == QStringLiteral("--senha-na-entrada") || opcao == QStringLiteral("--original"))) {
+            modo = opcao;
+        } else {
+            args.clear();
+            break;
+        }
+    }
+    if (args.size() != 1) {
+        std::fprintf(stderr, "uso: kvd_makedb [--substituir] [--senha-na-entrada | --original] <arquivo>\n");
         return 2;
     }
+    const QString destino = args.at(0);
+    if (!substitui && (QFileInfo::exists(destino) || QFileInfo(destino).isSymLink())) {
+        escreve(stderr, QStringLiteral("kvd_makedb: %1 já existe e ficou como estava; para trocá-lo por um banco "
+                                       "vazio, dê também --substituir\n")
+                            .arg(destino));
+        return 1;
+    }
     QString senha;
+    bool chaveNaConfiguracao = false;
     if (modo == QStringLiteral("--original")) {
         senha = ui::Configuracao::senhaBancoOriginal();
     } else if (modo == QStringLiteral("--senha-na-entrada")) {
@@ -35,12 +95,21 @@ int main(int argc, char **argv)
         }
     } else if (qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD") &&
                ui::Configuracao::senhaBancoDaEscola().isEmpty()) {
-        // The settings name no key of the school's own: a new installation's.
-        senha = ui::Configuracao::criaSenhaBanco();
+        // The settings name no key of the school's own: a new installation's. The master password is
+        // kept first: once the key is there, the next run takes the installation as made.
+        if (ui::Configuracao::criaSenhaMestre()) senha = ui::Configuracao::criaSenhaBanco();
+        if (senha.isEmpty()) {
+            escreve(stderr,
+                    QStringLiteral("kvd_makedb: não foi possível guardar a chave da escola e a senha mestre em %1; "
+                                   "nenhum banco foi criado\n")
+                        .arg(ui::Configuracao::arquivo()));
+            return 1;
+        }
+        chaveNaConfiguracao = true;
     } else {
         senha = ui::Configuracao::senhaBanco();
+        chaveNaConfiguracao = qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD");
     }
-    const QString destino = args.at(0);
     const QString provisorio = destino + QStringLiteral(".novo");
     QFile::remove(provisorio);
     try {
@@ -50,10 +119,13 @@ int main(int argc, char **argv)
         QFile::remove(provisorio);
         return 1;
     }
-    QFile::remove(destino);
+    // Without --substituir the rename refuses a file that came in the meantime.
+    if (substitui) QFile::remove(destino);
     if (!QFile::rename(provisorio, destino)) {
-        std::fprintf(stderr, "kvd_makedb: não foi possível gravar %s\n", qPrintable(destino));
+        QFile::remove(provisorio);
+        escreve(stderr, QStringLiteral("kvd_makedb: não foi possível gravar %1\n").arg(destino));
         return 1;
     }
+    if (modo != QStringLiteral("--original")) avisaEscolaNova(destino, chaveNaConfiguracao);
     return 0;
 }

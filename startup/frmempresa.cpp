@@ -24,8 +24,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace {
+
+// Set while the entry window's request of the program's first start is on the screen: see
+// frmempresa::ShowModalNoPrimeiroInicio.
+bool pedidoDoPrimeiroInicio = false;
 
 // Masks as the boxes have always had them: "9" a digit, anything else shown as it stands.
 const char *const mascaraCep = "99.999-999";
@@ -300,10 +305,19 @@ void frmempresa::mostraEmpresa()
     }
 }
 
+void frmempresa::ShowModalNoPrimeiroInicio()
+{
+    auto &janela = Form<frmempresa>();
+    pedidoDoPrimeiroInicio = g.rsempresa.recordCount() == 0;
+    const auto fim = qScopeGuard([] { pedidoDoPrimeiroInicio = false; });
+    janela.ShowModal();
+}
+
 bool frmempresa::podeAlterar()
 {
-    // The first access sets up the school before any operator, and so any right, exists.
-    return g.primeiroacesso || VerificaAcesso(acessoAltera);
+    // The first access sets up the school before any operator, and so any right, exists; so does the
+    // first start's request, before any login, of a school that has no record yet.
+    return g.primeiroacesso || pedidoDoPrimeiroInicio || VerificaAcesso(acessoAltera);
 }
 
 void frmempresa::cmdalterar_Click()

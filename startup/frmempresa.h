@@ -46,6 +46,12 @@ public:
     // False when the file exists but could not be read as a picture.
     bool mostraLogo(const QString &caminho);
 
+    // The entry window's request at the program's start, before any login, when the school has no
+    // name: shown modally; while the school has no record either, that showing lets the school fill
+    // it in without an operator's right, as the first access does. Every other showing asks for the
+    // right to alter.
+    static void ShowModalNoPrimeiroInicio();
+
     // Run after every save, so that the main window's financial menus follow the saved type:
     // the main window sets it to its AjustaMenusFinanceiros.
     static std::function<void()> &ajustaMenusFinanceiros();

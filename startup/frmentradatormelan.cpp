@@ -197,7 +197,7 @@ void frmentradatormelan::Form_Load()
             GuardaNomeEstabelecimento(nome);
         lblescola->setText(g.nomefantasia.toString());
         lblescola2->setText(g.nomefantasia.toString());
-        Form<frmempresa>().ShowModal();
+        frmempresa::ShowModalNoPrimeiroInicio();
     }
 }
 

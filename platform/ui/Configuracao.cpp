@@ -31,17 +31,25 @@ QString le(const char *chave, const char *variavel, const QString &padrao)
     return s.value(QLatin1String(chave), padrao).toString();
 }
 
-void grava(const char *chave, const QString &valor)
+// False when the file could not be written (a settings folder or file this user may not write).
+bool grava(const char *chave, const QString &valor)
 {
     // A database password may be added to this file: nobody else reads it.
     criaPastaPrivada(pastaConfiguracao());
+    QSettings::Status estado;
     {
         QSettings s(Configuracao::arquivo(), QSettings::IniFormat);
         s.setValue(QLatin1String(chave), valor);
         s.sync();
+        estado = s.status();
     }
     tornaPrivado(Configuracao::arquivo());
+    return estado == QSettings::NoError;
 }
+
+// A secret drawn for a new installation is given only once the file holds it: a school under a key
+// that was never kept is lost at its next start.
+bool guarda(const char *chave, const QString &valor) { return grava(chave, valor) && le(chave, nullptr, {}) == valor; }
 
 } // namespace
 
@@ -88,10 +96,19 @@ void Configuracao::definePastaRecursos(const QString &pasta)
     pastaRecursosDefinida = pasta.isEmpty() ? QString() : QDir::cleanPath(pasta);
 }
 
+namespace {
+// A key given for this run alone (the user typed it and the settings could not keep it, or the
+// environment's did not open the file): it wins over the environment and the settings.
+QString senhaDestaExecucao;
+} // namespace
+
 QString Configuracao::senhaBanco()
 {
+    if (!senhaDestaExecucao.isEmpty()) return senhaDestaExecucao;
     return le("seguranca/senha_banco", "KORVANDILE_DB_PASSWORD", senhaBancoOriginal());
 }
+
+void Configuracao::defineSenhaBancoDestaExecucao(const QString &senha) { senhaDestaExecucao = senha; }
 
 QString Configuracao::senhaBancoOriginal() { return QStringLiteral("5827405128372051"); }
 
@@ -101,7 +118,7 @@ QStringList Configuracao::senhasBancoAnteriores()
 {
     // A key given for one run only (the environment) moves nothing: the next run without it would
     // find the file under a key nobody keeps.
-    if (!qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD")) return {};
+    if (!qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD") || !senhaDestaExecucao.isEmpty()) return {};
     const QString escola = senhaBancoDaEscola();
     if (escola.isEmpty()) return {};
     QStringList r;
@@ -116,15 +133,25 @@ QString Configuracao::criaSenhaBanco()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bruta.data()), bruta.size() / 4);
     const QString senha =
         QString::fromLatin1(bruta.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    defineSenhaBanco(senha);
-    return senha;
+    return defineSenhaBanco(senha) ? senha : QString();
 }
 
-void Configuracao::defineSenhaBanco(const QString &senha) { grava("seguranca/senha_banco", senha); }
+bool Configuracao::defineSenhaBanco(const QString &senha) { return guarda("seguranca/senha_banco", senha); }
 
 QString Configuracao::senhaMestre()
 {
     return le("seguranca/senha_mestre", "KORVANDILE_MASTER_PASSWORD", QStringLiteral("TOLVEK58143629"));
+}
+
+bool Configuracao::criaSenhaMestre()
+{
+    if (QSettings(arquivo(), QSettings::IniFormat).contains(QStringLiteral("seguranca/senha_mestre"))) return true;
+    // Capitals and digits, since the login box gives capitals whatever is typed, and none that reads as
+    // another (0 and O, 1 and I): 80 bits.
+    static const char letras[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString senha;
+    for (int i = 0; i < 16; ++i) senha += QLatin1Char(letras[QRandomGenerator::system()->bounded(32)]);
+    return guarda("seguranca/senha_mestre", senha);
 }
 
 QString Configuracao::codigoPrimeiroAcesso()

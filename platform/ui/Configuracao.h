@@ -37,8 +37,9 @@ public:
     static QString pastaRecursos();
     static void definePastaRecursos(const QString &pasta);   // "" goes back to the default
 
-    // The database key: $KORVANDILE_DB_PASSWORD, else the settings' key (the school's own), else the
-    // key the program ships with (senhaBancoOriginal).
+    // The database key: the one given for this run (defineSenhaBancoDestaExecucao), else
+    // $KORVANDILE_DB_PASSWORD, else the settings' key (the school's own), else the key the program
+    // ships with (senhaBancoOriginal).
     static QString senhaBanco();
     // The key the program ships with, the same in every installation: a file under it is readable by
     // anyone with the source.
@@ -46,15 +47,25 @@ public:
     // The school's own key, as the settings name it; "" when they name none.
     static QString senhaBancoDaEscola();
     // The keys the school's file may still be under when the settings name the school's own key (and
-    // no environment variable overrides it): the previous key the settings keep, then the original.
+    // no key for this run or environment variable overrides it): the previous key the settings keep, then the original.
     // The program moves the file from them to the school's key. Empty otherwise.
     static QStringList senhasBancoAnteriores();
     // A new installation's key: drawn at random, kept in the settings (readable by their owner only)
-    // as the school's key, and given.
+    // as the school's key, read back, and given; "" when the settings did not keep it.
     static QString criaSenhaBanco();
-    // Keeps `senha` in the settings as the school's key (readable by their owner only).
-    static void defineSenhaBanco(const QString &senha);
+    // Keeps `senha` in the settings as the school's key (readable by their owner only), and reads it
+    // back: false when the settings did not keep it.
+    static bool defineSenhaBanco(const QString &senha);
+    // Makes `senha` the database key until the program ends, over the environment and the settings
+    // ("" lets them speak again).
+    static void defineSenhaBancoDestaExecucao(const QString &senha);
+    // The master password: $KORVANDILE_MASTER_PASSWORD, else the settings', else the one built in,
+    // the same in every installation (a school installed before keeps it until it names its own; an
+    // empty setting switches the master password off).
     static QString senhaMestre();
+    // A new installation's master password, unless the settings name one already (even an empty one):
+    // drawn at random, kept in the settings and read back. False when they did not keep it.
+    static bool criaSenhaMestre();
     static QString codigoPrimeiroAcesso();
 
     // The school's identity, "" when not set.

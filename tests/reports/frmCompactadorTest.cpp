@@ -134,6 +134,7 @@ protected:
         qputenv("KORVANDILE_HOME", pasta.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (pasta.path() + "/config").toUtf8());
         qunsetenv("KORVANDILE_DB_PASSWORD");
+        ui::Configuracao::defineSenhaBancoDestaExecucao({});
         ui::Encerramento::modoTeste(true);
         ui::Encerramento::limpa();
         ui::Relogio::fixa(QDate(2024, 3, 15));

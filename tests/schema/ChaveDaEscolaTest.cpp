@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <csignal>
@@ -170,6 +171,22 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(db().count(u("pessoal")), 21);
     EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), kAnterior);
+
+    SCOPED_TRACE("configurações que não podem ser gravadas: a chave vale até o programa ser fechado");
+    reinicia();
+    ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));
+    ASSERT_TRUE(QDir().mkpath(ui::Configuracao::arquivo()));
+    caixas->limpa();
+    caixas->esperaEntrada(pedido, kAnterior)
+        .espera(u("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações do programa, "
+                  "em:\n%1\nO programa a usa até ser fechado, e a pedirá de novo no próximo início. Peça a quem cuida "
+                  "do computador que dê a este usuário o direito de gravar esse arquivo.")
+                    .arg(ui::Configuracao::arquivo()));
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(db().count(u("pessoal")), 21);
+    EXPECT_EQ(ui::Configuracao::senhaBanco(), kAnterior);
+    ui::Configuracao::defineSenhaBancoDestaExecucao({});
 }
 
 // The start that moves the file killed at every step: each sync of any file and the write after it,
@@ -246,9 +263,41 @@ TEST_F(ChaveDaEscolaTest, MudancaDeChaveMortaEmCadaPassoDeixaOArquivoQueAbre)
     EXPECT_GT(passos.size(), 10);
 }
 
+// kvd_makedb as `run` runs it, on a program folder and settings of its own in `pasta`.
+struct MakeDb {
+    int saida;
+    QString texto;   // what it printed
+};
+MakeDb rodaMakeDb(const QTemporaryDir &pasta, QStringList argumentos, const QByteArray &entrada = {},
+                  const QString &ambiente = {})
+{
+    QProcess p;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(u("XDG_CONFIG_HOME"), pasta.filePath(u("config")));
+    amb.insert(u("KORVANDILE_HOME"), pasta.path());
+    for (const char *v : {"KORVANDILE_DB_PASSWORD", "KORVANDILE_MASTER_PASSWORD", "KORVANDILE_FIRST_ACCESS_CODE"})
+        amb.remove(u(v));
+    if (!ambiente.isEmpty()) amb.insert(u("KORVANDILE_DB_PASSWORD"), ambiente);
+    p.setProcessEnvironment(amb);
+    p.start(QStringLiteral(KVD_MAKEDB), argumentos << pasta.filePath(u("escola.mdb")));
+    if (!p.waitForStarted()) return {-1, {}};
+    p.write(entrada);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) return {-1, {}};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+QString confDe(const QTemporaryDir &pasta) { return pasta.filePath(u("config/korvandile/korvandile.conf")); }
+
+QString segredo(const QTemporaryDir &pasta, const char *nome)
+{
+    return QSettings(confDe(pasta), QSettings::IniFormat).value(u("seguranca/") + u(nome)).toString();
+}
+
 // kvd_makedb, which makes a new installation's database: the key never on its command line. With
-// nothing named, a key is drawn at random and kept in the settings, readable by their owner only;
-// the key in the environment or on standard input is used as given, the settings untouched.
+// nothing named, a key and a master password are drawn at random and kept in the settings, readable
+// by their owner only, and it says where they lie and the first-access code, never the secrets; the
+// key in the environment or on standard input is used as given, the settings untouched.
 TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
 {
     struct Caso {
@@ -261,54 +310,102 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
     };
     const QList<Caso> casos = {
         {"nova instalação", {}, {}, {}, 0, {}},
+        {"outra nova instalação", {}, {}, {}, 0, {}},
         {"chave no ambiente", {}, {}, u("chave do ambiente"), 0, u("chave do ambiente")},
         {"chave na entrada", {u("--senha-na-entrada")}, "chave da entrada\n", {}, 0, u("chave da entrada")},
         {"chave original", {u("--original")}, {}, {}, 0, ui::Configuracao::senhaBancoOriginal()},
-        {"senha na linha de comando", {}, {}, {}, 2, {}},
+        {"senha na linha de comando", {u("senha")}, {}, {}, 2, {}},
     };
     QStringList sorteadas;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         QTemporaryDir pasta;
-        const QString banco = pasta.filePath(u("escola.mdb")),
-                      conf = pasta.filePath(u("config/korvandile/korvandile.conf"));
-        QProcess p;
-        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-        amb.insert(u("XDG_CONFIG_HOME"), pasta.filePath(u("config")));
-        amb.insert(u("KORVANDILE_HOME"), pasta.path());
-        amb.remove(u("KORVANDILE_DB_PASSWORD"));
-        if (!c.ambiente.isEmpty()) amb.insert(u("KORVANDILE_DB_PASSWORD"), c.ambiente);
-        p.setProcessEnvironment(amb);
-        QStringList argumentos = c.argumentos;
-        argumentos << banco;
-        if (c.saida == 2) argumentos << u("senha");
-        p.start(QStringLiteral(KVD_MAKEDB), argumentos);
-        ASSERT_TRUE(p.waitForStarted());
-        p.write(c.entrada);
-        p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), c.saida);
+        const QString banco = pasta.filePath(u("escola.mdb")), conf = confDe(pasta);
+        const MakeDb r = rodaMakeDb(pasta, c.argumentos, c.entrada, c.ambiente);
+        EXPECT_EQ(r.saida, c.saida);
         if (c.saida != 0) {
             EXPECT_FALSE(QFile::exists(banco));
             continue;
         }
         QString chave = c.chave;
         if (chave.isEmpty()) {
-            chave = QSettings(conf, QSettings::IniFormat).value(u("seguranca/senha_banco")).toString();
+            chave = segredo(pasta, "senha_banco");
             EXPECT_GE(chave.size(), 40);
+            const QString mestre = segredo(pasta, "senha_mestre");
+            EXPECT_TRUE(QRegularExpression(u("^[A-HJ-NP-Z2-9]{16}$")).match(mestre).hasMatch()) << mestre.toStdString();
             EXPECT_EQ(modoDoArquivo(conf), 0600);
-            sorteadas << chave;
+            sorteadas << chave << mestre;
+            EXPECT_TRUE(r.texto.contains(conf)) << r.texto.toStdString();
+            EXPECT_FALSE(r.texto.contains(chave));
+            EXPECT_FALSE(r.texto.contains(mestre));
         } else {
             EXPECT_FALSE(QFile::exists(conf));
+        }
+        // What the office needs: the first-access code in force, and where the key lies.
+        if (c.argumentos.contains(u("--original"))) {
+            EXPECT_TRUE(r.texto.isEmpty());
+        } else {
+            EXPECT_TRUE(r.texto.contains(u("primeiro acesso: 8047"))) << r.texto.toStdString();
+            EXPECT_TRUE(r.texto.contains(u("outro computador"))) << r.texto.toStdString();
         }
         EXPECT_TRUE(abreCom(banco, chave));
         EXPECT_EQ(abreCom(banco, ui::Configuracao::senhaBancoOriginal()),
                   chave == ui::Configuracao::senhaBancoOriginal());
         EXPECT_EQ(modoDoArquivo(banco), 0600);
     }
-    // Another new installation draws another key.
-    ASSERT_EQ(sorteadas.size(), 1);
-    EXPECT_NE(sorteadas[0], ui::Configuracao::criaSenhaBanco());
+    // Each new installation draws its own key and master password.
+    ASSERT_EQ(sorteadas.size(), 4);
+    EXPECT_NE(sorteadas[0], sorteadas[2]);
+    EXPECT_NE(sorteadas[1], sorteadas[3]);
+}
+
+// A school already in the place stays as it was unless the replacement is asked in so many words; a
+// key that the settings could not keep makes no database (the school would not open at its next start).
+TEST(MakeDb, EscolaExistenteSoSubstituidaAPedidoEChaveNaoGuardadaNaoFazBanco)
+{
+    const QByteArray antiga = "a escola de antes";
+    struct Caso {
+        const char *descricao;
+        bool existente;
+        QStringList argumentos;
+        bool configuracaoImpossivel;   // where the settings folder goes lies a file
+        int saida;
+    } casos[] = {
+        {"escola existente", true, {}, false, 1},
+        {"escola existente com a chave original", true, {u("--original")}, false, 1},
+        {"substituição pedida", true, {u("--substituir")}, false, 0},
+        {"configurações que não se gravam", false, {}, true, 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        QTemporaryDir pasta;
+        const QString banco = pasta.filePath(u("escola.mdb"));
+        if (c.existente) {
+            QFile f(banco);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(antiga);
+        }
+        if (c.configuracaoImpossivel) {
+            QFile f(pasta.filePath(u("config")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const MakeDb r = rodaMakeDb(pasta, c.argumentos);
+        EXPECT_EQ(r.saida, c.saida);
+        EXPECT_FALSE(QFile::exists(banco + u(".novo")));
+        if (c.saida == 0) {
+            EXPECT_TRUE(abreCom(banco, segredo(pasta, "senha_banco")));
+            continue;
+        }
+        EXPECT_TRUE(r.texto.isEmpty());
+        if (c.existente) {
+            QFile f(banco);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), antiga);
+            EXPECT_FALSE(QFile::exists(confDe(pasta)));   // no key drawn for nothing
+        } else {
+            EXPECT_FALSE(QFile::exists(banco));
+        }
+    }
 }
 
 }   // namespace

@@ -35,6 +35,7 @@ void AmbienteTeste::SetUp()
     qputenv("KORVANDILE_HOME", pasta.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (pasta.path() + QStringLiteral("/config")).toUtf8());
     qunsetenv("KORVANDILE_DB_PASSWORD");
+    ui::Configuracao::defineSenhaBancoDestaExecucao({});
     qunsetenv("KORVANDILE_MASTER_PASSWORD");
     qunsetenv("KORVANDILE_FIRST_ACCESS_CODE");
     ui::Encerramento::modoTeste(true);

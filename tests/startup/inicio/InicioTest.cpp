@@ -32,14 +32,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLockFile>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -47,8 +51,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -353,6 +361,58 @@ TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAn
     fechaAoAbrir<frmoperador>(&operadores);
     Form<frmtrabalho>().mnuoperador->trigger();
     EXPECT_EQ(operadores, 1);
+}
+
+// The school settings that the entry window opens at the start, before anyone has logged in: a school
+// without a record fills it in there; one whose record exists (its name lost with the settings) and
+// every other way to the window after it ask for the right to alter, which nobody has yet.
+TEST_F(InicioTest, FirstStartFillsTheSchoolRecordBeforeAnyLoginAndNoOtherWayDoes)
+{
+    const QString recusa =
+        u("O Usuário  -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema ") + g.titulosistema.toString() + u(".");
+    for (const bool comRegistro : {false, true}) {
+        SCOPED_TRACE(comRegistro ? "com o registro da escola" : "escola nova");
+        db().execute(u("DELETE FROM empresa"));
+        if (comRegistro) db().execute(u("INSERT INTO empresa (cidade) VALUES ('NITERÓI')"));
+        ui::Configuracao::defineNomeFantasia(QString());
+        ui::Configuracao::defineRazaoSocial(QString());
+        ASSERT_FALSE(abreBanco());
+        caixas->esperaEntrada(u("Nome do Estabelecimento"), u("ESCOLA ALFA"));
+        bool editou = false;
+        quandoAbrir<frmempresa>([&](frmempresa &e) {
+            if (comRegistro) caixas->espera(recusa);
+            COM_CAIXAS(e.cmdalterar_Click());
+            editou = e.quadroEmpresa->isEnabled();
+            if (editou) {
+                e.txtendereço->setText(u("RUA DAS FLORES, 10"));
+                e.txtbairro->setText(u("CENTRO"));
+                e.txtcidade->setText(u("NITERÓI"));
+                e.lstestado->setCurrentItem(e.lstestado->findItems(u("RJ"), Qt::MatchExactly).value(0));
+                QTest::keyClicks(e.mskcep, u("24020030"));
+                caixas->espera(u("Cadastro atualizado com sucesso."));
+                COM_CAIXAS(e.Cmdconfirma_Click());
+            }
+            e.cmdcancelar_Click();
+        });
+        Form<frmentradatormelan>();
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(editou, !comRegistro);
+        EXPECT_EQ(g.rsempresa.recordCount(), 1);
+        EXPECT_EQ(db().scalar(u("SELECT endereco FROM empresa")).isNull(), comRegistro);
+
+        // The main menu's "Estabelecimento", still before any login.
+        editou = true;
+        quandoAbrir<frmempresa>([&](frmempresa &e) {
+            caixas->espera(recusa);
+            COM_CAIXAS(e.cmdalterar_Click());
+            editou = e.quadroEmpresa->isEnabled();
+            e.cmdcancelar_Click();
+        });
+        Form<frmtrabalho>().mnuestabelecimento_Click();
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_FALSE(editou);
+        Unload<frmentradatormelan>();
+    }
 }
 
 TEST_F(InicioTest, FirstAccessWithAWrongCodeOrCancelKeepsTheEntryWindow)
@@ -744,6 +804,25 @@ TEST_F(InicioLoginTest, MasterPasswordSettingReplacesTheBuiltInOne)
     EXPECT_EQ(g.operadoratual.toString(), u("SUPERVISOR"));
 }
 
+// A new installation draws a master password of its own (as kvd_makedb does for it): the one built
+// into the program is a wrong password there, the drawn one is typed at the login box as any other.
+TEST_F(InicioLoginTest, NewInstallationRefusesTheBuiltInMasterPassword)
+{
+    ASSERT_TRUE(ui::Configuracao::criaSenhaMestre());
+    const QString mestre =
+        QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).value(u("seguranca/senha_mestre")).toString();
+    ASSERT_FALSE(abreBanco());
+    caixas->espera(u("Senha incorreta."));
+    entra(u("ANA"), u("TOLVEK58143629"));
+    EXPECT_EQ(g.operadoratual.toString(), QString());
+    Unload<frmlogin>();
+    entra(u("ANA"), mestre.toLower());
+    EXPECT_EQ(g.operadoratual.toString(), u("SUPERVISOR"));
+    // One named already is kept.
+    ASSERT_TRUE(ui::Configuracao::criaSenhaMestre());
+    EXPECT_EQ(ui::Configuracao::senhaMestre(), mestre);
+}
+
 TEST_F(InicioLoginTest, MasterPasswordSetWithSmallLettersIsTypedInCapitals)
 {
     qputenv("KORVANDILE_MASTER_PASSWORD", "Mestre9x");
@@ -897,6 +976,56 @@ TEST_F(InicioTest, HelpOpensTheContentsAndEveryPageItLinksExists)
     ajuda.cmdok_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(IsLoaded<frmajuda>());
+}
+
+// The running program holds the school's key and rows: from its start it writes no core file (soft and
+// hard limit nil, so nothing it starts raises it again) and is not dumpable, which also keeps other
+// processes of its user from reading its memory (its /proc entries then belong to root, which a test
+// run as root cannot tell from its own).
+TEST(ProgramaTest, RunsWithoutCoreFilesAndClosedToOtherProcesses)
+{
+    rlimit herdado{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &herdado), 0);
+    if (herdado.rlim_max == 0) GTEST_SKIP() << "o limite de core deste processo já é zero";
+    QTemporaryDir pasta;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(u("HOME"), pasta.path());
+    amb.insert(u("XDG_CONFIG_HOME"), pasta.filePath(u("config")));
+    amb.insert(u("KORVANDILE_HOME"), pasta.filePath(u("programa")));
+    amb.insert(u("QT_QPA_PLATFORM"), u("offscreen"));
+    QProcess programa;
+    programa.setProcessEnvironment(amb);
+    // It starts with core files allowed as far as this process allows them.
+    programa.setChildProcessModifier([] {
+        rlimit r{};
+        getrlimit(RLIMIT_CORE, &r);
+        r.rlim_cur = r.rlim_max;
+        setrlimit(RLIMIT_CORE, &r);
+    });
+    // Without a database it waits at the question that offers the restore.
+    programa.start(u(KVD_KORVANDILE), {});
+    ASSERT_TRUE(programa.waitForStarted());
+    const QString limites = u("/proc/%1/limits").arg(programa.processId());
+    const QRegularExpression linha(u("^Max core file size\\s+(\\S+)\\s+(\\S+)"), QRegularExpression::MultilineOption);
+    QRegularExpressionMatch m;
+    for (QDeadlineTimer prazo(20000); !prazo.hasExpired() && programa.state() == QProcess::Running;
+         QThread::msleep(10)) {
+        QFile f(limites);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        m = linha.match(QString::fromLatin1(f.readAll()));
+        if (m.hasMatch() && m.captured(1) == u("0")) break;
+    }
+    ASSERT_EQ(programa.state(), QProcess::Running) << programa.readAllStandardError().toStdString();
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(1).toStdString(), "0");
+    EXPECT_EQ(m.captured(2).toStdString(), "0");
+    if (geteuid() != 0) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(limites).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+    }
+    programa.kill();
+    programa.waitForFinished();
 }
 
 } // namespace
