@@ -85,6 +85,8 @@ std::vector<std::string> kvdSementes()
         "DIAS=\"de \"\"1\"\" a 31\"",
         "{pessoal.matrícula}=\"A1\"; DROP TABLE pessoal",
         "((((((1))))))",
+        "{caixa.valor} + 1000000000000000",
+        "{caixa.valor} - 1844674407370956 = 0",
     };
 }
 
