@@ -13,8 +13,9 @@ namespace {
 // Rounds the four decimals of an amount to whole cents, halves away from zero.
 std::int64_t centavos(const dao::Currency &v)
 {
-    const std::int64_t s = v.scaled;
-    return s >= 0 ? (s + 50) / 100 : -((-s + 50) / 100);
+    // Quotient and remainder rather than s + 50, which the largest amounts would take past 64 bits.
+    const std::int64_t q = v.scaled / 100, r = v.scaled % 100;
+    return r >= 50 ? q + 1 : r <= -50 ? q - 1 : q;
 }
 
 // Rounds an amount computed in floating point to whole cents, halves away from zero, as the mask

@@ -172,13 +172,15 @@ QString livre(const QString &s, int largura)
 }
 QString numero(qint64 v, int largura) { return QString::number(v).rightJustified(largura, u'0'); }
 
-// a × num / den in currency units, halves to even as the currency type rounds.
+// a × num / den in currency units (0 < num <= den), halves to even as the currency type rounds. Taken
+// a part at a time, a = q·den + r giving q·num + r·num / den, each term no larger than a: the product
+// a × num would pass 64 bits for any amount over a num-th of the largest.
 dao::Currency parte(const dao::Currency &a, qint64 num, qint64 den)
 {
-    const qint64 p = a.scaled * num;
-    qint64 q = p / den;
-    const qint64 resto = p % den;
-    if (2 * std::abs(resto) > den || (2 * std::abs(resto) == den && (q % 2) != 0)) q += (p < 0 ? -1 : 1);
+    const qint64 r = a.scaled % den * num;
+    qint64 q = a.scaled / den * num + r / den;
+    const qint64 resto = r % den;
+    if (2 * std::abs(resto) > den || (2 * std::abs(resto) == den && (q % 2) != 0)) q += (a.scaled < 0 ? -1 : 1);
     return {q};
 }
 

@@ -1,10 +1,12 @@
 // relação2.rpt on a large school: 1,000 people to PDF, all 20,000 streamed to PDF (time and peak
 // memory against the 1,000-row run), a selection evaluated over every row, and one class's list
 // to PDF (200 students at 20,000 people; 1,000 at 100,000, opt-in) against reading that class and
-// against drawing its texts plainly.
+// against drawing its texts plainly; and the worst templates within every bound for a class of
+// thirty.
 #include "bench/schema/EscolaGrande.h"
 #include "platform/dao/Database.h"
 #include "platform/report/Controle.h"
+#include "platform/report/ErroRelatorio.h"
 #include "platform/report/Formula.h"
 #include "platform/report/Modelo.h"
 #include "platform/report/Motor.h"
@@ -16,6 +18,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -240,6 +245,102 @@ void BM_TurmaPdf(benchmark::State &state)
 }
 
 BENCHMARK(BM_TurmaPdf)->Apply(bench::tamanhosGrandes)->Unit(benchmark::kMillisecond);
+
+// The worst templates within every bound a template file is held to (platform/report/Modelo.cpp),
+// each from its loading to the finished PDF file for a class of thirty (the first thirty people by
+// registration number), against a few seconds (alvo_ms):
+// - textos: fixed texts of as many characters as a row may lay out, each as long as a text may be,
+//   broken into a box they fill only at a small size, found among 1,940 sizes;
+// - prefixos: the same texts written before fields, which change from row to row;
+// - campos: as many elements as a row may have, each a person's name broken into such a box;
+// - tudo: both, the texts before two of the fields;
+// - paginas: the most groups, each band a page long on a field that changes on every row, so that
+//   each band opens a page, under a page header of as many of those fields as a row may draw.
+// Texts are of words of two letters, the most words a text holds, seldom the same two in a row:
+// a width measured once is kept while its face is.
+enum PiorModelo { Textos, Prefixos, Campos, Tudo, Paginas };
+
+QByteArray piorModelo(PiorModelo qual)
+{
+    const int elementosPorLinha = 500, texto = 4000, textoPorLinha = 8000, grupos = 20;
+    QString longo;
+    quint32 semente = 12345;
+    while (longo.size() < texto - 2) {
+        for (int i = 0; i < 2; ++i) longo += QChar(u'A' + int((semente = semente * 1103515245u + 12345u) >> 16) % 26);
+        longo += QLatin1Char(' ');
+    }
+    longo = longo.leftJustified(texto, QLatin1Char('W'));
+    // The 4,000 letters fill 150 mm square only at about 8 points; a name fills 30 mm by 8 at about 9.
+    const auto elemento = [&](bool comTexto, bool campo) {
+        QJsonObject e{{"quebra", true},
+                      {"x", 0},
+                      {"y", 0},
+                      {"largura", comTexto ? 150 : 30},
+                      {"altura", comTexto ? 150 : 8},
+                      {"fonte", QJsonObject{{"tamanho", 200}}},
+                      {"tipo", campo ? "campo" : "texto"}};
+        if (campo) e["campo"] = "pessoal.nome";
+        if (comTexto) e["texto"] = longo;
+        return e;
+    };
+    const int comTexto = qual == Campos || qual == Paginas ? 0 : textoPorLinha / texto;
+    QJsonArray detalhe, pagina;
+    for (int i = 0; i < comTexto; ++i) detalhe << elemento(true, qual != Textos);
+    if (qual == Campos || qual == Tudo)
+        while (detalhe.size() < elementosPorLinha) detalhe << elemento(false, true);
+    QJsonArray gruposDoModelo;
+    if (qual == Paginas) {
+        const QJsonObject faixa{{"altura", 300}};
+        for (int i = 0; i < grupos; ++i)
+            gruposDoModelo << QJsonObject{{"campo", "pessoal.matrícula"}, {"cabecalho", faixa}, {"rodape", faixa}};
+        detalhe << elemento(false, true);
+        while ((pagina.size() + 1) * (1 + 2 * grupos) + detalhe.size() <= elementosPorLinha)
+            pagina << elemento(false, true);
+    }
+    const QJsonObject modelo{
+        {"tabela", "pessoal"},
+        {"grupos", gruposDoModelo},
+        {"bandas", QJsonObject{{"cabecalhoPagina", QJsonObject{{"altura", 10}, {"elementos", pagina}}},
+                               {"detalhe", QJsonObject{{"altura", 160}, {"elementos", detalhe}}}}}};
+    return QJsonDocument(modelo).toJson(QJsonDocument::Compact);
+}
+
+void BM_PiorModeloTurma30(benchmark::State &state)
+{
+    abre(20000);
+    auto &db = dao::Database::instance();
+    const QString limite =
+        db.scalar(QStringLiteral("SELECT \"matrícula\" FROM \"pessoal\" ORDER BY \"matrícula\" LIMIT 1 OFFSET 29"))
+            .toString();
+    const QDir pasta(qEnvironmentVariable("KORVANDILE_HOME"));
+    QFile arquivo(pasta.filePath(QStringLiteral("piormodelo.rpt")));
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        arquivo.write(piorModelo(PiorModelo(state.range(0)))) < 0) {
+        state.SkipWithError("o modelo não foi gravado");
+        return;
+    }
+    arquivo.close();
+    for (auto _ : state) {
+        report::Controle c;
+        c.setModelo(QStringLiteral("piormodelo.rpt"));
+        c.setSelecao(QStringLiteral("{pessoal.matrícula}<=?1"), {limite});
+        c.setDestino(report::Controle::ArquivoPdf);
+        c.setArquivoPdf(pasta.filePath(QStringLiteral("piormodelo.pdf")));
+        try {
+            c.executa();
+        } catch (const report::ErroRelatorio &e) {   // past a bound: this is no longer the worst one
+            state.SkipWithError(e.description().toStdString().c_str());
+            return;
+        }
+    }
+    state.counters["paginas"] = paginasDoPdf(pasta.filePath(QStringLiteral("piormodelo.pdf")));
+    bench::alvo(state, 5000);
+}
+BENCHMARK(BM_PiorModeloTurma30)
+    ->ArgName("textos_prefixos_campos_tudo_paginas")
+    ->DenseRange(Textos, Paginas)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }   // namespace
 

@@ -1,6 +1,7 @@
 #include "Variant.h"
 
 #include <QRegularExpression>
+#include <QtNumeric>
 #include <cmath>
 #include <limits>
 
@@ -127,6 +128,21 @@ QString formatDouble(double d)
 } // namespace
 
 // ---- Currency -------------------------------------------------------------------------------
+
+bool Currency::fromUnits(std::int64_t units, Currency &out)
+{
+    std::int64_t s = 0;
+    if (qMulOverflow(units, std::int64_t(10000), &s)) return false;
+    out.scaled = s;
+    return true;
+}
+
+Currency Currency::fromUnits(std::int64_t units)
+{
+    Currency c{units < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max()};
+    fromUnits(units, c);
+    return c;
+}
 
 Currency Currency::fromDouble(double v)
 {
@@ -291,6 +307,14 @@ Currency Variant::toCurrency() const
     }
 }
 
+std::optional<Currency> Variant::toExactCurrency() const
+{
+    if (type() != Type::Long) return toCurrency();
+    Currency c;
+    if (!Currency::fromUnits(std::get<std::int64_t>(v_), c)) return std::nullopt;
+    return c;
+}
+
 bool Variant::toBool() const
 {
     switch (type()) {
@@ -351,16 +375,17 @@ bool operator==(const Variant &a, const Variant &b)
     if (a.isNumeric() && b.isNumeric()) {
         if (ta == T::Double || tb == T::Double)
             return a.toDouble() == b.toDouble();
-        if (ta == T::Currency || tb == T::Currency)
-            return a.toCurrency() == b.toCurrency();
+        if (ta == T::Currency || tb == T::Currency) {
+            const std::optional<Currency> x = a.toExactCurrency(), y = b.toExactCurrency();
+            return x && y && *x == *y;
+        }
         return a.toLong() == b.toLong();
     }
     if ((a.isNumeric() && tb == T::Text) || (ta == T::Text && b.isNumeric())) {
         const Variant &num = a.isNumeric() ? a : b;
         const Variant &txt = a.isNumeric() ? b : a;
         Currency c;
-        if (num.type() != T::Double && Currency::parse(txt.toString(), c))
-            return num.toCurrency() == c;
+        if (num.type() != T::Double && Currency::parse(txt.toString(), c)) return num.toExactCurrency() == c;
         double d;
         return Variant::parseNumber(txt.toString(), d) && d == num.toDouble();
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 namespace dao {
@@ -14,7 +15,10 @@ namespace dao {
 struct Currency {
     std::int64_t scaled = 0;
 
-    static Currency fromUnits(std::int64_t units) { return {units * 10000}; }
+    // Whole units; past what a Currency holds, the nearest amount it holds (as fromDouble).
+    static Currency fromUnits(std::int64_t units);
+    // Whole units exactly: false, `out` untouched, past what a Currency holds.
+    static bool fromUnits(std::int64_t units, Currency &out);
     static Currency fromDouble(double v);
     // Accepts "1.234,56", "1234,56", "1234.56", "R$ 12,50"; false when the text is no number.
     static bool parse(const QString &text, Currency &out);
@@ -54,7 +58,9 @@ public:
     QString toString() const;        // numbers with "," as decimal separator, dates "dd/MM/yyyy[ hh:mm:ss]"
     std::int64_t toLong() const;     // text is parsed; fractions round half to even
     double toDouble() const;
-    Currency toCurrency() const;
+    Currency toCurrency() const;   // a whole number past what money holds: the nearest amount it holds
+    // As toCurrency, but nothing for a whole number past what money holds, which no amount equals.
+    std::optional<Currency> toExactCurrency() const;
     bool toBool() const;             // numbers: non-zero; text: "SIM"/"S"/"TRUE"/"VERDADEIRO" or a non-zero number
     QDateTime toDateTime() const;    // text "dd/MM/yyyy [hh:mm[:ss]]" or ISO
     QByteArray toByteArray() const;

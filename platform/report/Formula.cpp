@@ -532,12 +532,11 @@ Variant avaliaNo(const std::vector<Formula::No> &nos, const std::vector<int> &co
             if (!(sinal > 0 ? qAddOverflow(a.toLong(), b.toLong(), &r) : qSubOverflow(a.toLong(), b.toLong(), &r)))
                 return Variant(static_cast<long long>(r));
         } else if (a.type() != T::Double && b.type() != T::Double) {
-            // Money stays exact: a whole number counts as so many units.
-            const auto escala = [](const Variant &v) -> std::int64_t {
-                return v.type() == T::Currency ? v.toCurrency().scaled : dao::Currency::fromUnits(v.toLong()).scaled;
-            };
+            // Money stays exact: a whole number counts as so many units, where money holds them.
+            const std::optional<dao::Currency> x = a.toExactCurrency(), y = b.toExactCurrency();
             std::int64_t r = 0;
-            if (!(sinal > 0 ? qAddOverflow(escala(a), escala(b), &r) : qSubOverflow(escala(a), escala(b), &r)))
+            if (x && y &&
+                !(sinal > 0 ? qAddOverflow(x->scaled, y->scaled, &r) : qSubOverflow(x->scaled, y->scaled, &r)))
                 return Variant(dao::Currency{r});
         }
         return a.toDouble() + sinal * b.toDouble();

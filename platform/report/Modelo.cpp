@@ -34,6 +34,13 @@ constexpr qsizetype gruposMaximos = 20;
 constexpr qsizetype ordemMaxima = 20;
 constexpr qsizetype formulasMaximas = 100;
 constexpr qsizetype textoMaximo = 4000;   // characters, as a formula's
+// Each bound above holds alone, but not their product: the most elements, each with the longest
+// text fitted into its box on every row, took a quarter of an hour for a class of thirty; the most
+// groups, each band opening a page, drew the page's header and footer forty-one times a row. What
+// a row lays out in all is bounded as well: its elements, and the characters of their texts and of
+// the formulas they print, those of the page's header and footer counted once for each band of the
+// row that may open a page.
+constexpr qsizetype textoPorLinhaMaximo = 8000;   // characters
 
 struct Leitura {
     QString arquivo;
@@ -224,6 +231,14 @@ struct Leitura {
     }
 };
 
+// Every band of the template: the report's, then each group's.
+QList<const Banda *> bandasDe(const Modelo &m)
+{
+    QList<const Banda *> r{&m.cabecalhoRelatorio, &m.rodapeRelatorio, &m.cabecalhoPagina, &m.rodapePagina, &m.detalhe};
+    for (const Grupo &g : m.grupos) r << &g.cabecalho << &g.rodape;
+    return r;
+}
+
 QList<NomeCampo> camposDe(const Modelo &m, bool empresa)
 {
     QList<NomeCampo> r;
@@ -233,22 +248,15 @@ QList<NomeCampo> camposDe(const Modelo &m, bool empresa)
         if (!r.contains(c))
             r << c;
     };
-    auto banda = [&](const Banda &b) {
-        for (const Elemento &e : b.elementos) {
-            junta(e.campo);
-            junta(e.omiteSeIgualA);
-        }
-    };
     for (const Grupo &g : m.grupos)
         junta(g.campo);
     for (const NomeCampo &c : m.ordem)
         junta(c);
-    for (const Banda *b : {&m.cabecalhoRelatorio, &m.rodapeRelatorio, &m.cabecalhoPagina, &m.rodapePagina, &m.detalhe})
-        banda(*b);
-    for (const Grupo &g : m.grupos) {
-        banda(g.cabecalho);
-        banda(g.rodape);
-    }
+    for (const Banda *b : bandasDe(m))
+        for (const Elemento &e : b->elementos) {
+            junta(e.campo);
+            junta(e.omiteSeIgualA);
+        }
     for (const ItemFormula &f : m.formulas)
         for (const NomeCampo &c : f.valor.campos())
             junta(c);
@@ -355,6 +363,25 @@ Modelo Modelo::le(const QByteArray &texto, const QString &arquivo, const Verific
             l.campo(QJsonValue(c.tabela + QLatin1Char('.') + c.campo));
         m.formulas << item;
     }
+    // A formula's value is no longer than its text, where that is a text of the template's own.
+    qsizetype porLinha = 0, caracteres = 0;
+    for (const Banda *b : bandasDe(m)) {
+        const qsizetype vezes = b == &m.cabecalhoPagina || b == &m.rodapePagina ? 1 + 2 * m.grupos.size() : 1;
+        porLinha += vezes * b->elementos.size();
+        for (const Elemento &e : b->elementos) {
+            caracteres += vezes * e.texto.size();
+            if (e.tipo == Elemento::Formula)
+                for (auto f = formulas.begin(); f != formulas.end(); ++f)
+                    if (f.key().compare(e.formula, Qt::CaseInsensitive) == 0)
+                        caracteres += vezes * f.value().toString().size();
+        }
+    }
+    if (porLinha > elementosMaximos)
+        l.falha(QStringLiteral("elementos demais por linha (mais de %1): %2").arg(elementosMaximos).arg(porLinha));
+    if (caracteres > textoPorLinhaMaximo)
+        l.falha(QStringLiteral("texto demais por linha (mais de %1 caracteres): %2")
+                    .arg(textoPorLinhaMaximo)
+                    .arg(caracteres));
     m.colunas = l.inteiro(o, "colunas", 1, 1, colunasMaximas);
     m.larguraColuna = l.numero(o, "larguraColuna", 0, 0, medidaMaxima);
 

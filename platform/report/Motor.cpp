@@ -93,6 +93,27 @@ struct Motor::Estado {
         return int(i);
     }
 
+    // The lines each text with a width printed last, in the size they were found at: a fixed text
+    // prints the same lines on every row, and finding them again (a dozen line-breakings of the text
+    // where it is fitted into its box) cost more than the rest of the row.
+    struct Arranjo {
+        QString texto;
+        bool numero = false;
+        QStringList linhas;
+        double tamanho = 0;
+    };
+    QHash<const Elemento *, Arranjo> arranjos;
+    QStringList arranja(const QString &texto, const Elemento &e, bool numero)
+    {
+        Arranjo &a = arranjos[&e];
+        if (a.tamanho > 0 && a.numero == numero && a.texto == texto) {
+            p.setFontSize(a.tamanho);
+            return a.linhas;
+        }
+        a = {texto, numero, ajusta(texto, e, numero), p.FontSize()};
+        return a.linhas;
+    }
+
     void elemento(const Elemento &e, double x0, double y0, const std::vector<Variant> &linha, const Totais &t)
     {
         const double x = x0 + e.x, yy = y0 + e.y;
@@ -165,7 +186,7 @@ struct Motor::Estado {
         p.setFontItalic(e.fonte.italico);
         p.setFontUnderline(e.fonte.sublinhado);
         QStringList linhas{texto};
-        if (e.largura > 0) linhas = ajusta(texto, e, numero);
+        if (e.largura > 0) linhas = arranja(texto, e, numero);
         for (qsizetype i = 0; i < linhas.size(); ++i) {
             double xt = x;
             if (e.largura > 0 && e.alinhamento != Elemento::Esquerda) {
@@ -198,35 +219,63 @@ struct Motor::Estado {
     }
 
     // `texto` broken at blanks within `largura` at the current face, when that gives no more than
-    // `maximo` lines and each fits; none otherwise.
-    QStringList emLinhas(const QString &texto, double largura, int maximo) const
+    // `maximo` lines and each fits (`confere`: measured whole); none otherwise.
+    QStringList emLinhas(const QString &texto, double largura, int maximo, bool confere) const
     {
         if (maximo <= 1) return cabe(texto, largura) ? QStringList{texto} : QStringList{};
-        const QStringList l = quebraLinhas(texto, largura);
+        const QStringList l = quebraLinhas(texto, largura, maximo);
         if (l.size() > maximo) return {};
-        for (const QString &s : l)
-            if (!cabe(s, largura)) return {};
+        if (confere)
+            for (const QString &s : l)
+                if (!cabe(s, largura)) return {};
         return l;
     }
 
+    // A text's lines for a size, at the current face with its widths and heights `escala` times
+    // what they measure (1: as they measure, each line checked); none where it does not fit.
+    using Arruma = std::function<QStringList(double escala)>;
+
     // The largest size, in tenths of a point from `de` down to `ate`, at which `arruma` gives lines
     // (a text that fits at one size fits at every smaller one); the face is left at that size.
-    // Empty when not even `ate` does.
-    QStringList maiorQueCabe(double de, double ate, const std::function<QStringList()> &arruma)
+    // Empty when not even `ate` does. Each size measured costs a breaking of the whole text in its
+    // own face, and halving the range took a dozen of them: the answer is first looked for with
+    // the widths at `de` scaled to each size (measured once for all of them), then settled by
+    // measuring from there, a step twice the last each time, and halving what is left.
+    QStringList maiorQueCabe(double de, double ate, const Arruma &arruma)
     {
         p.setFontSize(de);
-        QStringList l = arruma();
+        QStringList l = arruma(1);
         if (!l.isEmpty()) return l;
-        int sim = int(std::ceil(ate * 10 - 1e-9)), nao = qRound(de * 10);   // the answer lies in [sim, nao)
-        p.setFontSize(sim / 10.0);
-        if (sim >= nao || arruma().isEmpty()) return {};
-        while (nao - sim > 1) {
-            const int meio = (sim + nao) / 2;
-            p.setFontSize(meio / 10.0);
-            (arruma().isEmpty() ? nao : sim) = meio;
+        // The largest size measured to fit (none yet: below `menor`) and the smallest measured not to.
+        const int menor = int(std::ceil(ate * 10 - 1e-9));
+        int sim = menor - 1, nao = qRound(de * 10);
+        if (menor >= nao) return {};
+        int palpite = menor;
+        for (int n = nao; n - palpite > 1;) {
+            const int meio = (palpite + n) / 2;
+            (arruma(meio / (de * 10)).isEmpty() ? n : palpite) = meio;
         }
+        // `l`: the lines at `sim`, kept rather than found again at the end.
+        const auto tenta = [&](int tamanho) {
+            p.setFontSize(tamanho / 10.0);
+            QStringList m = arruma(1);
+            if (m.isEmpty()) {
+                nao = tamanho;
+                return false;
+            }
+            sim = tamanho;
+            l = std::move(m);
+            return true;
+        };
+        int passo = 1;
+        if (tenta(palpite))
+            while (sim + passo < nao && tenta(sim + passo)) passo *= 2;
+        else
+            while (nao > menor && !tenta(qMax(menor, nao - passo))) passo *= 2;
+        if (sim < menor) return {};
+        while (nao - sim > 1) tenta((sim + nao) / 2);
         p.setFontSize(sim / 10.0);
-        return arruma();
+        return l;
     }
 
     // The lines a text of element `e` prints as, in the face they leave on the printer. A text that
@@ -240,7 +289,8 @@ struct Motor::Estado {
         const double proprio = e.fonte.tamanho, minimo = qMin(piso, proprio);
         const double altura = e.quebra ? e.altura : e.livre;
         if (!e.quebra || numero) {
-            QStringList l = maiorQueCabe(proprio, minimo, [&] { return emLinhas(texto, e.largura, 1); });
+            QStringList l = maiorQueCabe(proprio, minimo,
+                                         [&](double escala) { return emLinhas(texto, e.largura / escala, 1, true); });
             if (!l.isEmpty()) return l;
             if (numero) {
                 p.setFontSize(proprio);
@@ -252,8 +302,9 @@ struct Motor::Estado {
         p.setFontSize(minimo);
         const bool variasLinhas = e.quebra || linhasEm(altura, false) > 1;
         if (variasLinhas) {
-            const QStringList l =
-                maiorQueCabe(proprio, minimo, [&] { return emLinhas(texto, e.largura, linhasEm(altura, e.quebra)); });
+            const QStringList l = maiorQueCabe(proprio, minimo, [&](double escala) {
+                return emLinhas(texto, e.largura / escala, linhasEm(altura / escala, e.quebra), escala == 1);
+            });
             if (!l.isEmpty()) return l;
         }
         // Not even the smallest face holds it: what fits, the last line ending in "…".
@@ -284,9 +335,11 @@ struct Motor::Estado {
         return texto.left(cabem) + fim;
     }
 
-    QStringList quebraLinhas(const QString &texto, double largura) const
+    QStringList quebraLinhas(const QString &texto, double largura,
+                             qsizetype maximo = std::numeric_limits<qsizetype>::max()) const
     {
-        return ui::quebraEmLinhas(texto, largura, [this](const QString &s) { return p.TextWidth(s); });
+        return ui::quebraEmLinhas(
+            texto, largura, [this](const QString &s) { return p.TextWidth(s); }, maximo);
     }
 
     void banda(const Banda &b, double x0, double y0, const std::vector<Variant> &linha, const Totais &t)

@@ -64,7 +64,8 @@ void estreitaParaCaber(QWidget *w, const QStringList &textos)
         c->lineEdit()->setFont(f);
 }
 
-QStringList quebraEmLinhas(const QString &texto, double largura, const std::function<double(const QString &)> &mede)
+QStringList quebraEmLinhas(const QString &texto, double largura, const std::function<double(const QString &)> &mede,
+                           qsizetype maximo)
 {
     // A line's width grows by each word: measuring the whole line again for every word made a long
     // text cost the square of its length. What a word adds is measured with the word before it,
@@ -87,6 +88,7 @@ QStringList quebraEmLinhas(const QString &texto, double largura, const std::func
         } else if (const double acrescimo = mede(anterior + u' ' + palavra) - larguraAnterior;
                    ocupa + acrescimo > largura) {
             linhas << t.mid(inicio, fim - inicio).toString();
+            if (linhas.size() > maximo) return linhas;
             inicio = de;
             ocupa = sozinha;
         } else {
@@ -112,7 +114,7 @@ void cabeNoRotulo(QLabel *rotulo)
     // than `maximo`.
     auto emLinhas = [&](const QFontMetricsF &fm, int maximo) {
         const auto mede = [&fm](const QString &s) { return fm.horizontalAdvance(s); };
-        const QStringList linhas = quebraEmLinhas(texto, area.width(), mede);
+        const QStringList linhas = quebraEmLinhas(texto, area.width(), mede, maximo);
         for (const QString &l : linhas)
             if (mede(l) > area.width()) return false;
         return linhas.size() <= maximo;

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QStringList>
 #include <functional>
+#include <limits>
 
 class QLabel;
 class QWidget;
@@ -26,8 +27,11 @@ void estreitaParaCaber(QWidget *w, const QStringList &textos);
 QFont faceQueCabe(QFont f, double largura, const std::function<double(const QFont &)> &precisa);
 
 // `texto` broken at blanks into lines no wider than `largura` as `mede` measures them (a word wider
-// than that stands alone on its line): the one rule of the printouts and the printed windows.
-QStringList quebraEmLinhas(const QString &texto, double largura, const std::function<double(const QString &)> &mede);
+// than that stands alone on its line): the one rule of the printouts and the printed windows. With
+// `maximo`, the breaking stops at the line past it (maximo + 1 lines): a room of `maximo` lines does
+// not hold the text, and what follows is not measured.
+QStringList quebraEmLinhas(const QString &texto, double largura, const std::function<double(const QString &)> &mede,
+                           qsizetype maximo = std::numeric_limits<qsizetype>::max());
 
 // A label of a filled window that is printed (the card) shows its text whole, as the reports do:
 // on one line in a smaller size of its own face, just small enough, down to 6 points; else broken

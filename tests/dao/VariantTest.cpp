@@ -1,6 +1,7 @@
 #include "platform/dao/Variant.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using dao::Currency;
 using dao::Variant;
@@ -71,6 +72,25 @@ TEST(Variant, CurrencyIsExact)
     EXPECT_EQ(Currency{Variant(0.1).toCurrency().scaled + Variant(0.2).toCurrency().scaled}, Variant("0,3").toCurrency());
     EXPECT_EQ(Currency::fromDouble(1234.5678).scaled, 12345678);
     EXPECT_EQ(Currency::fromDouble(2.5).toString(), "2,5");
+}
+
+// A whole number past what money holds (its ten-thousandths past 64 bits) is no amount: it equals
+// none, and converted it gives the largest amount of its sign, never its ten-thousandths wrapped round.
+// 1.844.674.407.370.956 units wrapped are 0,8384; 10^15, -844.674.407.370.955,1616.
+TEST(Variant, WholeNumbersPastMoneyAreNoAmount)
+{
+    const Variant alem(1844674407370956LL);
+    EXPECT_FALSE(alem == Variant(Currency{8384}));
+    EXPECT_FALSE(Variant(Currency{8384}) == alem);
+    EXPECT_FALSE(alem == Variant("0,8384"));
+    EXPECT_TRUE(alem == Variant("1844674407370956"));   // as numbers still
+    EXPECT_FALSE(alem.toExactCurrency().has_value());
+    EXPECT_EQ(alem.toCurrency().scaled, std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Variant(-1000000000000000LL).toCurrency().scaled, std::numeric_limits<std::int64_t>::min());
+    // The largest whole amounts still are.
+    EXPECT_TRUE(Variant(922337203685477LL) == Variant(Currency{9223372036854770000LL}));
+    EXPECT_TRUE(Variant(-922337203685477LL) == Variant("-922337203685477"));
+    EXPECT_EQ(Variant(-922337203685477LL).toExactCurrency(), Currency{-9223372036854770000LL});
 }
 
 TEST(Variant, BooleansAndDates)

@@ -330,6 +330,23 @@ TEST(Remessa, ControlesViramBrancos)
     EXPECT_TRUE(bytes.contains("JOAO 1SILVA"));
 }
 
+// The largest fee the remittance reads (fourteen digits and the cents): its discounts, fine and
+// daily charge to the cent, not the 64-bit products of its ten-thousandths wrapped round.
+TEST(Remessa, MaiorValorDoCursoSemEstouro)
+{
+    DadosRemessa d;
+    d.identificacaoBanco = u("00060123401234567");
+    d.cursos = {{u("INFANTIL"), dao::Currency{999999999999999900LL}}};
+    d.pessoas = {aluno("A2024-00001", "ANA", u("INFANTIL"))};
+    const QString mensagens =
+        QString::fromLatin1(geraRemessa(d, QDate(2024, 7, 5), QDate(2024, 7, 20), nullptr).split('\n').value(2));
+    for (const char *parte :
+         {"05/07/2024 R$ 79.999.999.999.999,99 ", "10/07/2024 R$ 87.999.999.999.999,99 ",
+          "20/07/2024 R$ 91.999.999.999.999,99 ",
+          "Cobrar 99.999.999.999.999,99 + multa de R$ 2.000.000.000.000,00 + R$ 100.000.000.000,00 ao Dia."})
+        EXPECT_TRUE(mensagens.contains(u(parte))) << parte << "\n" << mensagens.toStdString();
+}
+
 TEST(Remessa, SemAlunoNaoHaArquivo)
 {
     DadosRemessa d;

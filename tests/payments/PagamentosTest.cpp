@@ -8,6 +8,8 @@
 #include "platform/dao/Recordset.h"
 #include "tests/support/Ambiente.h"
 
+#include <limits>
+
 using namespace pagamentos;
 using dao::Variant;
 
@@ -172,6 +174,12 @@ TEST(Encargos, MascaraArredondaUmaVez)
     EXPECT_EQ(dinheiro::formataValor(0.0049), u("0,00"));
     EXPECT_EQ(dinheiro::formataValor(1234567.891), u("1.234.567,89"));
     EXPECT_EQ(dinheiro::formataValor(0.0), u("0,00"));
+    // The amounts at the ends of what money holds, to the cent.
+    EXPECT_EQ(dinheiro::formataValor(dao::Currency{std::numeric_limits<std::int64_t>::max()}),
+              u("922.337.203.685.477,58"));
+    EXPECT_EQ(dinheiro::formataValor(dao::Currency{std::numeric_limits<std::int64_t>::min()}),
+              u("-922.337.203.685.477,58"));
+    EXPECT_EQ(dinheiro::formataValor(dao::Currency{-5050}), u("-0,51"));
 }
 
 class Financeira : public AmbienteTeste {

@@ -133,11 +133,18 @@ TEST(Formula, AddsAndSubtractsNumbersAndANullGivesNull)
         {"{turmas.máximodealuno} + {turmas.totaldealuno}", nulo, nulo, nulo},
         {"{turmas.máximodealuno} + {turmas.totaldealuno} - 2", 30, 12, 40},   // left to right
         {"{turmas.máximodealuno} - ({turmas.totaldealuno} + 2)", 30, 12, 16},
-        {"{turmas.máximodealuno} - ?1", 30, 0, 29},                          // ?1 = 1
+        {"{turmas.máximodealuno} - ?1", 30, 0, 29},                                                // ?1 = 1
         {"{turmas.máximodealuno} + {turmas.totaldealuno}", dez, centavo, dao::Currency{100100}},   // money stays exact
         {"{turmas.máximodealuno} - {turmas.totaldealuno}", 2.5, 1, 1.5},
         {"{turmas.máximodealuno} - {turmas.totaldealuno}", 2147483647LL * 4294967296LL, -2147483648LL * 4294967296LL,
-         2147483647.0 * 4294967296.0 + 2147483648.0 * 4294967296.0},       // past 64 bits: a double, not a wrap
+         2147483647.0 * 4294967296.0 + 2147483648.0 * 4294967296.0},   // past 64 bits: a double, not a wrap
+        // Money and a whole number past what money holds: a double as well, not the ten-thousandths
+        // wrapped (R$ 10 + 10^15 gave -844.674.407.370.955,1616).
+        {"{turmas.máximodealuno} + 1000000000000000", dez, 0, 1000000000000010.0},
+        {"1000000000000000 - {turmas.máximodealuno}", dez, 0, 999999999999990.0},
+        {"{turmas.máximodealuno} - {turmas.totaldealuno}", centavo, -922337203685478LL, 0.01 + 922337203685478.0},
+        {"{turmas.máximodealuno} + {turmas.totaldealuno}", dez, 922337203685467LL,
+         dao::Currency{9223372036854770000LL}},
         // Texts, dates and tests are no numbers.
         {"{turmas.máximodealuno} + {turmas.totaldealuno}", u("30"), 1, Variant()},
         {"{turmas.máximodealuno} - {turmas.totaldealuno}", QDate(2024, 3, 1), 1, Variant()},

@@ -2,8 +2,8 @@
 // formula-list items the templates and the launchers hand to the report layer. Any bytes are read
 // as a template (its formulas then evaluated on a row), and as a formula parsed, tied to a row of
 // every kind of value and evaluated on it: each is refused in words or taken, never a crash or a
-// read without end. Seeds: the installed templates (the folder given to the program) and the
-// formulas below, as the launchers and the tests write them.
+// read without end. Seeds: the installed templates (the folder given to the program), and the
+// templates past their bounds and the formulas below, as the launchers and the tests write them.
 #include "platform/report/ErroRelatorio.h"
 #include "platform/report/Formula.h"
 #include "platform/report/Modelo.h"
@@ -66,11 +66,42 @@ void avalia(report::Formula f)
     }
 }
 
+// Templates whose parts are each within their bound but not together: `n` texts of 4,000
+// characters, each fitted into its box at the largest size that holds it; `grupos` groups, each
+// band a page long, under a page header of `n` fields, drawn for each page a band opens.
+std::string textosDemais(int n)
+{
+    const std::string texto = "{\"tipo\": \"texto\", \"quebra\": true, \"largura\": 150, \"altura\": 150, "
+                              "\"fonte\": {\"tamanho\": 200}, \"texto\": \"" +
+                              std::string(4000, 'W') + "\"}";
+    std::string elementos;
+    for (int i = 0; i < n; ++i) elementos += (i ? ", " : "") + texto;
+    return "{\"tabela\": \"pessoal\", \"bandas\": {\"detalhe\": {\"altura\": 160, \"elementos\": [" + elementos +
+           "]}}}";
+}
+
+std::string paginasDemais(int grupos, int n)
+{
+    std::string g, campos;
+    for (int i = 0; i < grupos; ++i)
+        g += std::string(i ? ", " : "") + "{\"campo\": \"pessoal.matricula\", \"cabecalho\": {\"altura\": 300}}";
+    for (int i = 0; i < n; ++i)
+        campos += std::string(i ? ", " : "") + "{\"tipo\": \"campo\", \"campo\": \"pessoal.nome\", \"largura\": 30}";
+    return "{\"tabela\": \"pessoal\", \"grupos\": [" + g +
+           "], \"bandas\": {\"cabecalhoPagina\": {\"altura\": 10, "
+           "\"elementos\": [" +
+           campos + "]}}}";
+}
+
 }   // namespace
 
 std::vector<std::string> kvdSementes()
 {
     return {
+        textosDemais(2),
+        textosDemais(3),
+        paginasDemais(20, 12),
+        paginasDemais(20, 13),
         "{pessoal.matrícula}>= \"A\"and {pessoal.matrícula}<=\"B\"",
         "{pessoal.matrícula}>= ?1 AND {pessoal.matrícula}<= ?2",
         "left({pessoal.matrícula},1)=\"F\" or LEFT({pessoal.turma},2)<>\"1º\"",
@@ -85,6 +116,8 @@ std::vector<std::string> kvdSementes()
         "DIAS=\"de \"\"1\"\" a 31\"",
         "{pessoal.matrícula}=\"A1\"; DROP TABLE pessoal",
         "((((((1))))))",
+        "{caixa.valor} + 1000000000000000",
+        "{caixa.valor} - 1844674407370956 = 0",
     };
 }
 

@@ -174,18 +174,36 @@ QJsonArray vezes(int n, const QJsonValue &item)
     return a;
 }
 
-// The detail band with `n` elements more, each a field in its fewest words.
-Mudanca camposNoDetalhe(int n)
+// The band `faixa` with `n` copies of `elemento` more.
+Mudanca naFaixa(int n, const QJsonObject &elemento, const QString &faixa = u("detalhe"))
 {
-    return [n](QJsonObject &m) {
-        QJsonObject bandas = m[u("bandas")].toObject(), detalhe = bandas[u("detalhe")].toObject();
-        QJsonArray elementos = detalhe[u("elementos")].toArray();
-        const QJsonObject campo{{u("tipo"), u("campo")}, {u("campo"), u("pessoal.turma")}};
-        for (int i = 0; i < n; ++i) elementos.append(campo);
-        detalhe[u("elementos")] = elementos;
-        bandas[u("detalhe")] = detalhe;
+    return [n, elemento, faixa](QJsonObject &m) {
+        QJsonObject bandas = m[u("bandas")].toObject(), b = bandas[faixa].toObject();
+        QJsonArray elementos = b[u("elementos")].toArray();
+        for (int i = 0; i < n; ++i) elementos.append(elemento);
+        b[u("elementos")] = elementos;
+        bandas[faixa] = b;
         m[u("bandas")] = bandas;
     };
+}
+
+// The same, each a field in its fewest words.
+Mudanca camposNoDetalhe(int n)
+{
+    return naFaixa(n, QJsonObject{{u("tipo"), u("campo")}, {u("campo"), u("pessoal.turma")}});
+}
+
+// `n` texts of `tamanho` characters, broken into lines in a box, in the detail band; with `formula`,
+// each prints the template's formula of that name (in other letters' case) after its text.
+Mudanca textosNoDetalhe(int n, int tamanho, const QString &formula = {})
+{
+    QJsonObject e{{u("tipo"), formula.isEmpty() ? u("texto") : u("formula")},
+                  {u("texto"), QString(tamanho, u'W')},
+                  {u("quebra"), true},
+                  {u("largura"), 150},
+                  {u("altura"), 150}};
+    if (!formula.isEmpty()) e[u("formula")] = formula.toLower();
+    return naFaixa(n, e);
 }
 
 // A text element of `palavras` short words.
@@ -205,6 +223,13 @@ TEST(Modelo, ListsAndTextsPastTheirBoundsAreRefused)
     for (int i = 0; i < 100; ++i) formulas[u("F%1").arg(i)] = u("1");
     QJsonObject formulasDemais = formulas;
     formulasDemais[u("F100")] = u("1");
+    const QJsonObject longa{{u("LONGA"), u("\"") + QString(3998, u'W') + u("\"")}};
+    const auto juntas = [](const Mudanca &a, const Mudanca &b) -> Mudanca {
+        return [a, b](QJsonObject &m) {
+            a(m);
+            b(m);
+        };
+    };
     const struct {
         const char *descricao;
         Mudanca mudanca;
@@ -225,6 +250,31 @@ TEST(Modelo, ListsAndTextsPastTheirBoundsAreRefused)
         {"500 elementos", camposNoDetalhe(499), ""},
         {"30.000 palavras", textoDe(30000), "\"texto\" longo demais (mais de 4000 caracteres): 89999"},
         {"4.000 caracteres", noCampo("texto", QString(4000, u'x')), ""},
+        // Texts that are each within their bound, but not together: 240 of 4,000 characters (31 s
+        // a row to fit into their boxes).
+        {"240 textos de 4.000 caracteres", textosNoDetalhe(240, 4000),
+         "texto demais por linha (mais de 8000 caracteres): 960000"},
+        {"2 textos de 4.000 caracteres", textosNoDetalhe(2, 4000), ""},
+        {"2 textos de 4.000 e 1 caractere", juntas(textosNoDetalhe(2, 4000), noCampo("texto", u("x"))),
+         "texto demais por linha (mais de 8000 caracteres): 8001"},
+        // A formula prints its value, as long as its text where that is a text of its own.
+        {"3 fórmulas de 4.000 caracteres", juntas(noModelo("formulas", longa), textosNoDetalhe(3, 0, u("LONGA"))),
+         "texto demais por linha (mais de 8000 caracteres): 12000"},
+        {"2 fórmulas de 4.000 caracteres", juntas(noModelo("formulas", longa), textosNoDetalhe(2, 0, u("LONGA"))), ""},
+        // The page's header opens a page for each band of a row that goes past the page: with 8
+        // groups, 17 times a row.
+        {"30 elementos no cabeçalho da página e 8 grupos",
+         juntas(noModelo("grupos", vezes(8, grupo)),
+                naFaixa(30, QJsonObject{{u("tipo"), u("pagina")}}, u("cabecalhoPagina"))),
+         "elementos demais por linha (mais de 500): 511"},
+        {"30 elementos no cabeçalho da página e 7 grupos",
+         juntas(noModelo("grupos", vezes(7, grupo)),
+                naFaixa(30, QJsonObject{{u("tipo"), u("pagina")}}, u("cabecalhoPagina"))),
+         ""},
+        {"um texto de 500 caracteres no rodapé da página e 8 grupos",
+         juntas(noModelo("grupos", vezes(8, grupo)),
+                naFaixa(1, QJsonObject{{u("tipo"), u("texto")}, {u("texto"), QString(500, u'W')}}, u("rodapePagina"))),
+         "texto demais por linha (mais de 8000 caracteres): 8500"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.descricao);

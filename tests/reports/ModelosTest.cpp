@@ -4,6 +4,8 @@
 #include "platform/dao/Database.h"
 #include "platform/report/Controle.h"
 #include "platform/report/Modelo.h"
+#include "platform/ui/CabeTexto.h"
+#include "platform/ui/Printer.h"
 #include "schema/Layouts.h"
 #include "tests/reports/AmbienteRelatorio.h"
 
@@ -474,6 +476,99 @@ TEST_F(ModelosTest, AValueTooWideIsPrintedWholeWhereItCanBe)
     EXPECT_LE(l.last().y2, 5.0 + 1e-9);
     EXPECT_EQ(de(165).value(0).texto, u("RECIBO 123"));   // one that fits is left as it is
     EXPECT_EQ(de(165).value(0).tamanho, 10.0);
+}
+
+// A text fitted into its box takes the largest size, in tenths of a point, at which its lines fit:
+// at a tenth more they would not. Whichever sizes are tried to find it, a fixed text of 4,000
+// characters into a square, a name into a small box, words into a width without a height, a value
+// on one line; and the fixed text prints the same lines in the same size on every row.
+TEST_F(ModelosTest, AFittedTextTakesTheLargestSizeThatFits)
+{
+    QString longo;
+    quint32 semente = 7;
+    while (longo.size() < 3998) {
+        for (int i = 0; i < 2; ++i) longo += QChar(u'A' + int((semente = semente * 1103515245u + 12345u) >> 16) % 26);
+        longo += u' ';
+    }
+    longo = longo.trimmed();
+    QFile modelo(pasta.filePath(u("caixas.rpt")));
+    ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
+    modelo.write(R"({"tabela": "caixa", "bandas": {"detalhe": {"altura": 160, "elementos": [
+        {"tipo": "texto", "quebra": true, "x": 0, "y": 0, "largura": 150, "altura": 150, "fonte": {"tamanho": 200},
+         "texto": ")" +
+                 longo.toUtf8() + R"("},
+        {"tipo": "campo", "campo": "caixa.nome", "quebra": true, "x": 155, "y": 0, "largura": 30, "altura": 8,
+         "fonte": {"tamanho": 200}},
+        {"tipo": "campo", "campo": "caixa.obs", "quebra": true, "x": 155, "y": 20, "largura": 30,
+         "fonte": {"tamanho": 60, "negrito": true}},
+        {"tipo": "campo", "campo": "caixa.histórico", "x": 155, "y": 60, "largura": 25, "altura": 3,
+         "fonte": {"tamanho": 12}}]}}})");
+    modelo.close();
+    const QStringList nomes{u("MARIA APARECIDA DOS SANTOS DE OLIVEIRA CAVALCANTI"), u("ANA LIMA"),
+                            u("JOSÉ WILLIAM WERNECK DE MELLO")};
+    const QStringList obs{u("PAGO EM DINHEIRO NA SECRETARIA"), u("WWWWWWWWWWWW W"), u("DESCONTO DE IRMÃOS")};
+    const QStringList historicos{u("PAGTO. MENSALIDADE"), u("MATRÍCULA 2024"), u("MULTA E JUROS")};
+    for (int i = 0; i < 3; ++i)
+        insere(u("caixa"), {{u("nome"), nomes[i]}, {u("obs"), obs[i]}, {u("histórico"), historicos[i]}});
+    roda(u("caixas.rpt"));
+
+    ui::Printer p(impressora);
+    p.setScaleMode(ui::Printer::vbMillimeters);
+    // Whether `texto` fits a box of `largura` by `altura` (0: as many lines as it needs; -1: one line)
+    // at `tamanho` points.
+    const auto cabe = [&p](const QString &texto, double largura, double altura, const ui::PrinterOp &face,
+                           double tamanho) {
+        p.setFontName(face.fonte);
+        p.setFontBold(face.negrito);
+        p.setFontSize(tamanho);
+        const auto mede = [&p](const QString &s) { return p.TextWidth(s); };
+        const QStringList linhas = altura < 0 ? QStringList{texto} : ui::quebraEmLinhas(texto, largura, mede);
+        const qsizetype cabem = altura < 0    ? 1
+                                : altura == 0 ? linhas.size()
+                                              : qMax(1, int(altura / p.TextHeight() + 1e-9));
+        return linhas.size() <= cabem &&
+               std::all_of(linhas.begin(), linhas.end(), [&](const QString &l) { return mede(l) <= largura + 1e-9; });
+    };
+    const struct {
+        double x, y, largura, altura, tamanho;   // the element's box and its own size
+        double ate;                              // where the next box below it begins
+    } caixas[] = {
+        {0, 0, 150, 150, 200, 160}, {155, 0, 30, 8, 200, 20}, {155, 20, 30, 0, 60, 60}, {155, 60, 25, -1, 12, 160}};
+    QList<ui::PrinterOp> primeiras;   // the fixed text's lines on the first page
+    for (int pagina = 1; pagina <= 3; ++pagina)
+        for (const auto &c : caixas) {
+            QList<ui::PrinterOp> linhas;
+            for (const ui::PrinterOp &op : impressora->operacoes())
+                if (op.tipo == ui::PrinterOp::Texto && op.pagina == pagina && std::abs(op.x1 - c.x) < 1 &&
+                    op.y1 >= c.y - 1e-6 && op.y1 < c.ate)
+                    linhas << op;
+            SCOPED_TRACE(QStringLiteral("página %1, x %2, y %3").arg(pagina).arg(c.x).arg(c.y).toStdString());
+            ASSERT_FALSE(linhas.isEmpty());
+            QStringList textos;
+            for (const ui::PrinterOp &op : linhas) {
+                textos << op.texto;
+                EXPECT_EQ(op.tamanho, linhas[0].tamanho);
+            }
+            const QString texto = textos.join(u' ');
+            const QString esperado = c.x == 0    ? longo
+                                     : c.y == 0  ? nomes[pagina - 1]
+                                     : c.y == 20 ? obs[pagina - 1]
+                                                 : historicos[pagina - 1];
+            EXPECT_EQ(texto.toStdString(), esperado.toStdString());
+            const double tamanho = linhas[0].tamanho;
+            EXPECT_GE(tamanho, 6.0);
+            EXPECT_LT(tamanho, c.tamanho);
+            EXPECT_TRUE(cabe(texto, c.largura, c.altura, linhas[0], tamanho)) << tamanho;
+            EXPECT_FALSE(cabe(texto, c.largura, c.altura, linhas[0], tamanho + 0.1)) << tamanho;
+            if (c.x == 0) {
+                if (pagina == 1) primeiras = linhas;
+                ASSERT_EQ(linhas.size(), primeiras.size());
+                for (qsizetype i = 0; i < linhas.size(); ++i) {
+                    EXPECT_EQ(linhas[i].texto, primeiras[i].texto);
+                    EXPECT_EQ(linhas[i].tamanho, primeiras[i].tamanho);
+                }
+            }
+        }
 }
 
 // The cash book as the payment desk writes it: every value whole, in its own column.
