@@ -3,9 +3,12 @@
 // under the wait cursor: each must answer within a second (alvo_ms). Each is at the limits the
 // reader sets: up to 8192 x 8192 pixels (pixelsMaximos), the file's bytes just under bytesMaximos
 // where its data can be that long, the scans a JPEG may have (varredurasMaximas), the work a
-// progressive JPEG or a PNG gives its decoder just under trabalhoMaximo. The pictures are made
+// progressive JPEG or a PNG gives its decoder just under trabalhoMaximo, the pixels of a picture
+// read whole and scaled down after in every shape, a square and a stripe. The pictures are made
 // once, before the first benchmark; `mb_arquivo` is the file's size, `referencia_ms` the time of
-// Qt's decoder alone reading the same file at the same reduced scale, for the machine's speed.
+// Qt's decoder alone reading the same file at the same reduced scale, for the machine's speed, and
+// `mb_memoria` what storing the photo takes in memory, against what reading a picture may hold
+// (`alvo_mb`).
 #include "bench/schema/EscolaGrande.h"
 #include "platform/ui/Imagens.h"
 #include "registration/Cadastro.h"
@@ -115,6 +118,15 @@ struct Fotos {
             guarda("png", b);
         }
         guarda("bmp_corridas", bmpDeCorridas());
+        // The most pixels a picture may have, in a few KB: grey rows, and runs of 255 (RLE8), read
+        // whole and scaled down after.
+        guarda("png_cinza_8192", hostis::pngMeioAMeio(8192, 8192));
+        guarda("bmp_rle_8192", hostis::bmpRleMeioAMeio(8192, 8192));
+        // As many, far wider than tall, each a stripe of 1024 x 1 once read: a grey PNG of a million
+        // pixels by 67 (65 KB), a 16-bit one by 48, an RLE BMP of 2,097,152 by 32.
+        guarda("png_cinza_larga", hostis::pngMeioAMeio(1000000, 67));
+        guarda("png_16_larga", hostis::pngMeioAMeio(1000000, 48, 16));
+        guarda("bmp_rle_larga", hostis::bmpRleMeioAMeio(2097152, 32));
     }
 };
 
@@ -137,6 +149,11 @@ void foto(benchmark::State &state, const char *nome)
         const QString erro = cadastro::guardaFoto(fotos().escola, QStringLiteral("A2024-00001"), origem);
         if (!erro.isEmpty()) state.SkipWithError(erro.toStdString().c_str());
     }
+    // What storing it takes in memory, in a process of its own, beside what reading a picture may hold.
+    const hostis::Medida memoria = hostis::medeMemoria(
+        [&] { return cadastro::guardaFoto(fotos().escola, QStringLiteral("A2024-00001"), origem).isEmpty(); });
+    state.counters["mb_memoria"] = memoria.certo ? memoria.kb / 1024.0 : -1;
+    state.counters["alvo_mb"] = ui::limiteDecodificacaoMb;
     state.counters["mb_arquivo"] = QFileInfo(origem).size() / 1048576.0;
     state.counters["lado"] = a.tamanho().width();
     // The decoder alone on the same file, scaled the same way, nothing looked at before nor written
@@ -157,11 +174,21 @@ void BM_FotoJpegProgressivoDeRuido(benchmark::State &state) { foto(state, "jpeg_
 void BM_FotoJpegProgressivoNasVarredurasMaximas(benchmark::State &state) { foto(state, "jpeg_progressivo_varreduras"); }
 void BM_FotoPng(benchmark::State &state) { foto(state, "png"); }
 void BM_FotoBmpDeCorridas(benchmark::State &state) { foto(state, "bmp_corridas"); }
+void BM_FotoPngCinza8192(benchmark::State &state) { foto(state, "png_cinza_8192"); }
+void BM_FotoBmpRle8192(benchmark::State &state) { foto(state, "bmp_rle_8192"); }
+void BM_FotoPngCinzaLarga(benchmark::State &state) { foto(state, "png_cinza_larga"); }
+void BM_FotoPng16Larga(benchmark::State &state) { foto(state, "png_16_larga"); }
+void BM_FotoBmpRleLarga(benchmark::State &state) { foto(state, "bmp_rle_larga"); }
 BENCHMARK(BM_FotoJpegSequencial)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FotoJpegProgressivoDeRuido)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FotoJpegProgressivoNasVarredurasMaximas)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FotoPng)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FotoBmpDeCorridas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FotoPngCinza8192)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FotoBmpRle8192)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FotoPngCinzaLarga)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FotoPng16Larga)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FotoBmpRleLarga)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }   // namespace
 

@@ -11,6 +11,8 @@
 #include <QtEndian>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <zlib.h>
 
 namespace ui {
 
@@ -42,16 +44,20 @@ public:
         return true;
     }
 
+    // The bytes from `p` on that the window holds, at most `n`; empty past the end.
+    QByteArrayView trecho(qint64 p, qint64 n)
+    {
+        if (n <= 0 || !carrega(p)) return {};
+        const qint64 dentro = p - inicio_;
+        return QByteArrayView(dados_.constData() + dentro, qMin(n, dados_.size() - dentro));
+    }
+
     // Where the next 0xFF byte lies from `p` on; -1 when the file ends first.
     qint64 proximoFF(qint64 p)
     {
-        while (carrega(p)) {
-            const char *de = dados_.constData() + (p - inicio_);
-            const qint64 resto = dados_.size() - (p - inicio_);
-            if (const void *achado = std::memchr(de, 0xFF, size_t(resto)))
-                return p + (static_cast<const char *>(achado) - de);
-            p += resto;
-        }
+        for (QByteArrayView v; !(v = trecho(p, tamanho_ - p)).isEmpty(); p += v.size())
+            if (const void *achado = std::memchr(v.data(), 0xFF, size_t(v.size())))
+                return p + (static_cast<const char *>(achado) - v.data());
         return -1;
     }
 
@@ -107,17 +113,129 @@ QSize tamanhoValido(qint64 largura, qint64 altura)
 
 bool grandeDemais(const QSize &s) { return qint64(s.width()) * s.height() > pixelsMaximos; }
 
+// The rows of a PNG: how many (over the seven passes of an interlaced picture), and the bytes they
+// inflate to, for each a byte naming its filter and its pixels' bytes.
+struct LinhasPng {
+    qint64 linhas = 0, bytes = 0;
+};
+
+LinhasPng linhasPng(qint64 largura, qint64 altura, int bitsPorPixel, bool entrelacada)
+{
+    LinhasPng l;
+    const auto passe = [&](qint64 x0, qint64 dx, qint64 y0, qint64 dy) {
+        const qint64 colunas = largura > x0 ? (largura - x0 + dx - 1) / dx : 0;
+        const qint64 linhas = altura > y0 ? (altura - y0 + dy - 1) / dy : 0;
+        if (colunas == 0) return;
+        l.linhas += linhas;
+        l.bytes += linhas * (1 + (colunas * bitsPorPixel + 7) / 8);
+    };
+    if (!entrelacada) {
+        passe(0, 1, 0, 1);
+    } else {
+        passe(0, 8, 0, 8);
+        passe(4, 8, 0, 8);
+        passe(0, 4, 4, 8);
+        passe(2, 4, 0, 4);
+        passe(0, 2, 2, 4);
+        passe(1, 2, 0, 2);
+        passe(0, 1, 1, 2);
+    }
+    return l;
+}
+
+// What may follow the last row in a PNG's compressed stream: the end of its last block, an empty
+// block or two that a flush leaves, its checksum.
+constexpr qint64 fimDoFluxo = 64;
+
+// A PNG's image data, inflated as the walk meets it up to its last row. The decoder inflates the
+// stream to its end, and deflate packs zeros about 1,000 to 1: a few MB of them past the rows would
+// take minutes that show nothing. Data past the rows is only counted. The data is also weighed
+// before it is inflated against the most its rows may take: their bytes as they are in deflate's
+// stored blocks (of up to 65,535 bytes, and five more each), with a ninth bit a byte for an encoder
+// that codes by deflate's fixed codes alone and a block of its own for every row for one that
+// flushes each; so empty blocks, which inflate to nothing, cost no more than the rows.
+class LinhasDoPng {
+public:
+    explicit LinhasDoPng(LinhasPng l)
+            : esperados_(l.bytes), maximo_(l.bytes + l.bytes / 8 + 5 * (l.bytes / 65535 + l.linhas + 1) + fimDoFluxo)
+    {
+        // The stream's checksum is left to the decoder: the walk only weighs the rows.
+        erro_ = inflateInit(&z_) != Z_OK || inflateValidate(&z_, 0) != Z_OK;
+    }
+    ~LinhasDoPng() { inflateEnd(&z_); }
+    LinhasDoPng(const LinhasDoPng &) = delete;
+    LinhasDoPng &operator=(const LinhasDoPng &) = delete;
+
+    // The `n` bytes of image data at `p`.
+    void passa(Janela &j, qint64 p, qint64 n)
+    {
+        dados_ += n;
+        erro_ = erro_ || dados_ > maximo_;
+        for (QByteArrayView v; !erro_ && !(v = j.trecho(p, n)).isEmpty(); p += v.size(), n -= v.size()) {
+            if (fim_) {
+                alem_ += v.size();
+                continue;
+            }
+            z_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(v.data()));
+            z_.avail_in = uInt(v.size());
+            while (z_.avail_in > 0 && !fim_ && !erro_) {
+                const qint64 faltam = esperados_ - inflados_;
+                fim_ = faltam == 0;
+                if (fim_) break;
+                z_.next_out = saida_;
+                z_.avail_out = uInt(qMin<qint64>(sizeof saida_, faltam));
+                const uInt antes = z_.avail_out;
+                const int r = inflate(&z_, Z_NO_FLUSH);
+                inflados_ += antes - z_.avail_out;
+                fim_ = r == Z_STREAM_END;
+                erro_ = r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR;
+            }
+            if (fim_) alem_ += z_.avail_in;
+        }
+    }
+
+    // Damaged (more data than the rows take, or a stream that does not inflate), cut short, or whole.
+    Estado estado() const
+    {
+        if (erro_ || alem_ > fimDoFluxo) return ArquivoDeImagem::Ilegivel;
+        return inflados_ < esperados_ ? ArquivoDeImagem::Incompleto : ArquivoDeImagem::Legivel;
+    }
+
+private:
+    z_stream z_{};
+    const qint64 esperados_, maximo_;
+    qint64 dados_ = 0, inflados_ = 0, alem_ = 0;
+    bool fim_ = false, erro_ = false;
+    Bytef saida_[64 * 1024];
+};
+
+// The bits a pixel of a PNG of colour type `cor` and `profundidade` bits a channel takes once
+// decoded, in the decoder's own format: grey and palettes of up to eight bits take a byte (one bit, a
+// bit), grey of 16 two bytes, but eight with a transparent shade; colour, or grey with transparency,
+// four bytes at eight bits a channel and eight at 16.
+int bitsDecodificados(int cor, int profundidade, bool transparencia)
+{
+    if (cor == 0 || cor == 3) {
+        if (profundidade == 16) return transparencia ? 64 : 16;
+        return profundidade == 1 ? 1 : 8;
+    }
+    return profundidade == 16 ? 64 : 32;
+}
+
 // PNG: chunks of a length, a type, the data and a checksum, from IHDR to IEND. The critical chunks
 // (a capital first letter: header, palette, image data, end) and the transparency are the picture;
 // text (tEXt, zTXt, iTXt), colour profiles, times and every other ancillary chunk are left out.
-// Deflate codes at most 258 bytes in two bits, so the image data of a whole picture is at least
-// 1/1032 of its pixels' bytes, a picture of one colour included: less is a picture cut short, or
-// one that only claims its size. What the rows inflate to is weighed before (decoded, they take no
-// more than reading may hold).
+// What the rows inflate to is weighed before, and the picture they decode to, whole, with what
+// scaling it down holds (reducaoMb) after, unless it is scaled as its rows are read: the decoder
+// counts a picture at four bytes a pixel, and some take more. The image data is inflated as far as
+// the rows go: a stream that ends before them (a picture cut short, or one that only claims its
+// size) is incomplete, one that goes on past them is no picture.
 Estado png(Janela &j, Exame &e)
 {
     guarda(e.trechos, 0, 8);
-    qint64 bytesDosPixels = 0, dados = 0;
+    std::unique_ptr<LinhasDoPng> linhas;
+    int cor = 0, profundidade = 0;
+    bool transparencia = false;
     for (qint64 p = 8;;) {
         uchar cabecalho[8];
         if (!j.bytes(p, cabecalho, 8)) return ArquivoDeImagem::Incompleto;
@@ -132,19 +250,29 @@ Estado png(Janela &j, Exame &e)
             e.tamanho = tamanhoValido(qFromBigEndian<quint32>(ihdr), qFromBigEndian<quint32>(ihdr + 4));
             if (!e.tamanho.isValid()) return ArquivoDeImagem::Ilegivel;
             if (grandeDemais(e.tamanho)) return ArquivoDeImagem::GrandeDemais;
-            const int profundidade = ihdr[8], cor = ihdr[9], entrelacada = ihdr[12];
+            profundidade = ihdr[8];
+            cor = ihdr[9];
+            const int entrelacada = ihdr[12];
             const int canais = cor == 0 || cor == 3 ? 1 : cor == 2 ? 3 : cor == 4 ? 2 : cor == 6 ? 4 : 0;
             if (canais == 0 || profundidade < 1 || profundidade > 16) return ArquivoDeImagem::Ilegivel;
-            bytesDosPixels = qint64(e.tamanho.width()) * e.tamanho.height() * profundidade * canais / 8;
-            if (bytesDosPixels > trabalhoMaximo) return ArquivoDeImagem::GrandeDemais;
+            const LinhasPng l =
+                linhasPng(e.tamanho.width(), e.tamanho.height(), profundidade * canais, entrelacada != 0);
+            if (l.bytes > trabalhoMaximo) return ArquivoDeImagem::GrandeDemais;
+            linhas = std::make_unique<LinhasDoPng>(l);
             // Rows of eight-bit colour, not interlaced, are scaled down as they are read.
             e.reduzLendo = profundidade == 8 && entrelacada == 0 && (cor == 2 || cor == 6);
         }
-        if (tipo == "IDAT") dados += comprimento;
+        if (tipo == "IDAT") linhas->passa(j, p + 8, comprimento);
         if ((tipo.at(0) >= 'A' && tipo.at(0) <= 'Z') || tipo == "tRNS")
             if (!guarda(e.trechos, p, fim - p)) return ArquivoDeImagem::Ilegivel;
-        if (tipo == "IEND")
-            return dados * 1032 < bytesDosPixels ? ArquivoDeImagem::Incompleto : ArquivoDeImagem::Legivel;
+        transparencia = transparencia || tipo == "tRNS";
+        if (tipo == "IEND") {
+            const qint64 decodificada = qint64(e.tamanho.width()) * e.tamanho.height() *
+                                        bitsDecodificados(cor, profundidade, transparencia) / 8;
+            if (!e.reduzLendo && decodificada > qint64(limiteDecodificacaoMb - reducaoMb) * 1024 * 1024)
+                return ArquivoDeImagem::GrandeDemais;
+            return linhas->estado();
+        }
         p = fim;
     }
 }
@@ -312,11 +440,17 @@ Estado jpeg(Janela &j, Exame &e)
     }
 }
 
+// The share of an RLE picture's pixels its runs must write: the decoder fills what row ends and
+// jumps pass over with the first colour, so a file of a few jumps that claims a camera's size would
+// cost as much as its photo and show as a black square.
+constexpr qint64 parteEscrita = 64;
+
 // BMP: the headers give the size, the bits per pixel and the coding. Rows not compressed have a
 // known length: a file shorter than its rows is cut short (or only claims its size). Compressed
 // rows (RLE) run up to their end-of-picture mark, which a file cut short lacks, and must reach the
-// picture's last row: runs, row ends and jumps that stop short of it leave the rest of a picture
-// that only claims its size blank.
+// picture's last row, writing at least one pixel in parteEscrita of it with their runs and groups
+// of pixels as they are: runs, row ends and jumps that stop short of it, or that pass over the
+// picture instead of writing it, leave the rest of a picture that only claims its size blank.
 Estado bmp(Janela &j, Exame &e)
 {
     uchar c[26];
@@ -358,12 +492,17 @@ Estado bmp(Janela &j, Exame &e)
     }
     if ((codificacao == 1 && bits == 8) || (codificacao == 2 && bits == 4)) {
         qint64 x = 0, y = 0;   // where the next pixel goes, in rows from the first one coded
+        qint64 escritos = 0;   // the pixels of the picture that runs and groups wrote
+        const auto escreve = [&](qint64 pixels) {   // the rest of a row is cut off
+            if (y < altura && x < largura) escritos += qMin(pixels, largura - x);
+            x += pixels;
+        };
         for (qint64 p = inicioPixels;;) {
             uchar par[2];
             if (!j.bytes(p, par, 2)) return ArquivoDeImagem::Incompleto;
             p += 2;
             if (par[0] != 0) {   // a run of one colour
-                x += par[0];
+                escreve(par[0]);
                 continue;
             }
             if (par[1] == 0) {   // the end of a row
@@ -372,7 +511,9 @@ Estado bmp(Janela &j, Exame &e)
                 continue;
             }
             if (par[1] == 1) {   // the end of the picture
-                if (y * largura + qMin(x, largura) < (altura - 1) * largura) return ArquivoDeImagem::Incompleto;
+                if (y * largura + qMin(x, largura) < (altura - 1) * largura ||
+                    escritos * parteEscrita < largura * altura)
+                    return ArquivoDeImagem::Incompleto;
                 guarda(e.trechos, 0, p);
                 return ArquivoDeImagem::Legivel;
             }
@@ -386,7 +527,7 @@ Estado bmp(Janela &j, Exame &e)
             }
             // Pixels as they are, to an even length.
             const qint64 literais = codificacao == 1 ? par[1] : (par[1] + 1) / 2;
-            x += par[1];
+            escreve(par[1]);
             p += literais + (literais & 1);
         }
     }
@@ -440,25 +581,56 @@ struct LimiteDeLeitura {
     ~LimiteDeLeitura() { QImageReader::setAllocationLimit(antes); }
 };
 
-// `imagem` scaled down to `alvo` a band of rows at a time: scaling a whole picture at once first
-// turns it into four bytes a pixel (eight with its transparency), which for a picture of a byte a
-// pixel is five times what it holds.
+// What scaling a picture down converts at a time, in four bytes a pixel: a piece of its rows, and
+// of their columns when one row is wider than that.
+constexpr qint64 pecaMaxima = 4 * 1024 * 1024;
+
+// `imagem` scaled down to `alvo` a piece at a time: scaling a whole picture at once first turns it
+// into four bytes a pixel (eight with its transparency), which for a picture of a byte a pixel is
+// five times what it holds. The result is made a band of its rows at a time; the source rows of a
+// band are scaled across to the result's width a piece at a time, then down to the band's rows. So
+// however wide the rows or many of them go into one row of the result (a picture a million pixels
+// wide and 67 tall makes one row of 1024), no more than a piece is converted at once, and what the
+// band holds scaled across stays about a piece too.
 QImage reduz(const QImage &imagem, const QSize &alvo)
 {
-    const bool alfa = imagem.hasAlphaChannel();
-    QImage r(alvo, alfa ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QImage::Format formato =
+        imagem.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage r(alvo, formato);
     if (r.isNull()) return {};
-    const int faixa = 64;   // rows of the result made at a time
-    for (int y = 0; y < alvo.height(); y += faixa) {
-        const int linhas = qMin(faixa, alvo.height() - y);
-        const int de = int(qint64(y) * imagem.height() / alvo.height());
-        const int ate = int(qint64(y + linhas) * imagem.height() / alvo.height());
-        const QImage parte = imagem.copy(0, de, imagem.width(), qMax(1, ate - de))
-                                 .convertToFormat(r.format())
-                                 .scaled(alvo.width(), linhas, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const qint64 largura = imagem.width(), altura = imagem.height(), larguraAlvo = alvo.width();
+    // Whole rows of the source when one fits in a piece; else one row, cut between the columns of
+    // the result.
+    const qint64 linhasPorPeca = qBound(qint64(1), pecaMaxima / (4 * largura), altura);
+    const qint64 colunasPorPeca =
+        4 * largura <= pecaMaxima ? larguraAlvo : qMax<qint64>(1, pecaMaxima / (4 * (largura / larguraAlvo + 2)));
+    const qint64 linhasPorFaixa =
+        qBound(qint64(1), pecaMaxima * alvo.height() / (4 * larguraAlvo * altura), qint64(64));
+    const auto linhaDaFonte = [&](qint64 y) { return int(y * altura / alvo.height()); };
+    for (int y = 0; y < alvo.height();) {
+        const int linhas = int(qMin<qint64>(linhasPorFaixa, alvo.height() - y));
+        const int de = linhaDaFonte(y), ate = qMax(de + 1, linhaDaFonte(y + linhas));
+        QImage atravessada(alvo.width(), ate - de, formato);
+        if (atravessada.isNull()) return {};
+        for (int y0 = de; y0 < ate; y0 += int(linhasPorPeca)) {
+            const int k = int(qMin<qint64>(linhasPorPeca, ate - y0));
+            for (qint64 j0 = 0; j0 < larguraAlvo; j0 += colunasPorPeca) {
+                const qint64 j1 = qMin(larguraAlvo, j0 + colunasPorPeca);
+                const int x0 = int(j0 * largura / larguraAlvo), x1 = int(j1 * largura / larguraAlvo);
+                const QImage peca = imagem.copy(x0, y0, qMax(1, x1 - x0), k)
+                                        .convertToFormat(formato)
+                                        .scaled(int(j1 - j0), k, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                if (peca.isNull()) return {};
+                for (int i = 0; i < k; ++i)
+                    std::memcpy(atravessada.scanLine(y0 - de + i) + 4 * j0, peca.constScanLine(i),
+                                size_t(4 * (j1 - j0)));
+            }
+        }
+        const QImage parte = atravessada.scaled(alvo.width(), linhas, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (parte.isNull()) return {};
         for (int i = 0; i < linhas; ++i)
             std::memcpy(r.scanLine(y + i), parte.constScanLine(i), size_t(parte.bytesPerLine()));
+        y += linhas;
     }
     return r;
 }
@@ -479,6 +651,19 @@ QImage endireita(const QImage &imagem, int orientacao)
     case 8: return imagem.transformed(QTransform().rotate(270));
     default: return imagem;
     }
+}
+
+// `imagem` laid on white, as it shows on paper; null when it is null.
+QImage sobreBranco(const QImage &imagem)
+{
+    if (imagem.isNull()) return {};
+    QImage opaca(imagem.size(), QImage::Format_RGB32);
+    opaca.fill(Qt::white);
+    {
+        QPainter p(&opaca);
+        p.drawImage(0, 0, imagem);
+    }
+    return opaca;
 }
 
 }   // namespace
@@ -558,14 +743,8 @@ QImage ArquivoDeImagem::le(const QSize &caber) const
 
 QByteArray ArquivoDeImagem::comoGuardada(const char *formato) const
 {
-    const QImage imagem = le();
-    if (imagem.isNull()) return {};
-    QImage opaca(imagem.size(), QImage::Format_RGB32);
-    opaca.fill(Qt::white);
-    {
-        QPainter p(&opaca);
-        p.drawImage(0, 0, imagem);
-    }
+    const QImage opaca = sobreBranco(le());
+    if (opaca.isNull()) return {};
     QByteArray bytes;
     QBuffer destino(&bytes);
     destino.open(QIODevice::WriteOnly);
@@ -573,6 +752,6 @@ QByteArray ArquivoDeImagem::comoGuardada(const char *formato) const
     return bytes;
 }
 
-QImage leImagem(const QString &caminho) { return ArquivoDeImagem(caminho).le(); }
+QImage leImagem(const QString &caminho) { return sobreBranco(ArquivoDeImagem(caminho).le()); }
 
 }   // namespace ui

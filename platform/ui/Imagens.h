@@ -1,11 +1,12 @@
 // Pictures from outside the program (a person's photo, the school's logo, a picture a report draws)
 // are read by one rule, so that a small file never costs more than its pixels: the file is looked at
 // before a pixel is decoded (a regular file, a JPEG, PNG or BMP, whole, of a size memory and time
-// take, its data enough for the size it claims), and its pixels are decoded from it without its text
-// and metadata (JPEG comments and EXIF, PNG text chunks, compressed or not), which the decoder would
-// otherwise inflate and keep beside them. Only the way a camera held the picture is taken from its
-// metadata, so that what shows is upright. What is kept of a picture is always written anew from its
-// pixels: nothing the file carried besides them comes along.
+// take, its data enough for the size it claims and no more than a PNG's rows take), and its pixels
+// are decoded from it without its text and metadata (JPEG comments and EXIF, PNG text chunks,
+// compressed or not), which the decoder would otherwise inflate and keep beside them. Only the way a
+// camera held the picture is taken from its metadata, so that what shows is upright. What is kept of
+// a picture is always written anew from its pixels: nothing the file carried besides them comes
+// along. What shows or prints of it is laid on white, as on paper.
 //
 //     const ui::ArquivoDeImagem a(caminho);
 //     if (a.estado() != ui::ArquivoDeImagem::Legivel) ...   // say why, keep what was there
@@ -30,6 +31,10 @@ namespace ui {
 // holds.
 constexpr int limiteDecodificacaoMb = 256;
 constexpr qint64 pixelsMaximos = qint64(limiteDecodificacaoMb) * 1024 * 1024 / 4;
+// What scaling a decoded picture down holds besides it (pieces of it in four bytes a pixel, its rows
+// scaled across, the result), within limiteDecodificacaoMb: a picture decoded whole and scaled after
+// gets the rest.
+constexpr int reducaoMb = 32;
 // A picture is kept and shown at most this many pixels a side: the photo shows at 116 x 140 pixels in
 // the registration window and about 3 x 2.8 cm on the card, the logo and a report's pictures a few
 // centimetres wide; 1024 pixels keep them sharp there even when printed at 600 dpi and more.
@@ -57,8 +62,9 @@ public:
         Legivel,        // a JPEG, PNG or BMP, whole, of a size the reader takes
         NaoEArquivo,    // missing, or a folder, device, named pipe or socket (never opened)
         Ilegivel,       // none of these formats, or damaged
-        GrandeDemais,   // more bytes than bytesMaximos, more pixels than pixelsMaximos, or more
-                        // work for the decoder than trabalhoMaximo
+        GrandeDemais,   // more bytes than bytesMaximos, more pixels than pixelsMaximos, more work
+                        // for the decoder than trabalhoMaximo, or decoded (scaling down included)
+                        // more memory than limiteDecodificacaoMb
         Incompleto,     // ends before its picture does, or its data cannot cover the size it claims
     };
 
@@ -93,8 +99,9 @@ private:
     QList<QPair<qint64, qint64>> trechos_;   // the parts of the file (start, length) that make the picture
 };
 
-// The picture of the file `caminho`, pixels only, upright, at most ladoMaximo a side; null when it is
-// no whole picture the reader takes.
+// The picture of the file `caminho` as it shows and prints: pixels only, upright, at most ladoMaximo a
+// side, laid on white as on paper (a window or a report never shows through what is transparent in
+// it); null when it is no whole picture the reader takes.
 QImage leImagem(const QString &caminho);
 
 }   // namespace ui

@@ -88,10 +88,14 @@ TEST_F(ImpressaoFichas, SemImpressoraAsFichasViramPdf)
     EXPECT_EQ(notasDe(f).first(), u("9"));
 }
 
+// The logo, with transparency about it, prints on white beside the heading: one picture in the PDF,
+// with no mask that would let what lies under it show through.
 TEST_F(ImpressaoFichas, FichaIndividualComOLogoDaEscola)
 {
-    QImage logo(100, 85, QImage::Format_RGB32);
-    logo.fill(QColor(200, 30, 30));
+    QImage logo(100, 85, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 10; y < 75; ++y)
+        for (int x = 10; x < 90; ++x) logo.setPixel(x, y, qRgb(200, 30, 30));
     const QString arquivo = pasta.filePath(u("logo.png"));
     ASSERT_TRUE(logo.save(arquivo));
     escolaComLogo(arquivo);
@@ -130,6 +134,7 @@ TEST_F(ImpressaoFichas, FichaIndividualComOLogoDaEscola)
     const QStringList lista = ferramentas::executa(u("pdfimages"), {u("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lista.size(), 3) << lista.join(QLatin1Char('\n')).toStdString();   // two heading lines, one picture
     EXPECT_TRUE(lista[2].contains(u(" 100 ")) && lista[2].contains(u(" 85 "))) << lista[2].toStdString();
+    EXPECT_FALSE(lista[2].contains(u("smask"))) << lista[2].toStdString();
 }
 
 TEST_F(ImpressaoFichas, SemLogoOuLogoQueNaoExisteNenhumaImagem)

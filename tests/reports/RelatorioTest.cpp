@@ -265,6 +265,30 @@ TEST_F(RelatorioTest, APictureNotFoundLeavesTheBlankPageNotAnEmptyFile)
     }
 }
 
+// A logo with transparency prints on white, as the school's other printouts and its settings window
+// show it: nothing under it shows through (the PDF holds the picture and no mask beside it).
+TEST_F(RelatorioTest, ATransparentLogoPrintsOnWhite)
+{
+    empresa();
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 35; ++x) logo.setPixel(x, y, qRgba(255, 0, 0, 128));
+    const QString arquivo = pasta.filePath(u("logo.png"));
+    ASSERT_TRUE(logo.save(arquivo));
+    db().execute(u("UPDATE empresa SET logomarca = ?"), {arquivo});
+    const QString pdf = pasta.filePath(u("capa.pdf"));
+    report::Controle c;
+    c.setModelo(u("capaboleto.rpt"));
+    c.setDestino(report::Controle::ArquivoPdf);
+    c.setArquivoPdf(pdf);
+    c.executa();
+    const QStringList lista =
+        ferramentas::executa(u("pdfimages"), {u("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lista.size(), 3) << lista.join(QLatin1Char('\n')).toStdString();   // two heading lines, the logo
+    EXPECT_FALSE(lista[2].contains(u("smask"))) << lista[2].toStdString();
+}
+
 // The logo a report draws is read as every picture from outside: one whose text swells far past its
 // pixels (300 compressed text chunks of 1 MiB in a PNG of some 300 KB) costs its pixels only, run
 // after run; a pipe in its place is no picture, and the report does not wait on it.

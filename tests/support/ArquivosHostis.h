@@ -9,14 +9,18 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtEndian>
 #include <functional>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace hostis {
 
@@ -65,6 +69,9 @@ inline Medida medeMemoria(const std::function<bool()> &passo)
     };
     int canal[2];
     if (::pipe(canal) != 0) return {};
+    // Qt scales and converts large pictures on the threads of its pool, which a child does not
+    // inherit: with them still about, it would wait for them for good. Let them go first.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t filho = ::fork();
     if (filho == 0) {
         ::close(canal[0]);
@@ -88,12 +95,8 @@ inline Medida medeMemoria(const std::function<bool()> &passo)
 
 inline quint32 crc32(const QByteArray &dados)
 {
-    quint32 c = 0xFFFFFFFFu;
-    for (const char b : dados) {
-        c ^= quint8(b);
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
+    return quint32(
+        ::crc32(::crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(dados.constData()), uInt(dados.size())));
 }
 
 inline QByteArray grandeEndian32(quint32 v)
@@ -108,6 +111,133 @@ inline QByteArray pedacoPng(const char *tipo, const QByteArray &dados)
 {
     const QByteArray corpo = QByteArray(tipo, 4) + dados;
     return grandeEndian32(quint32(dados.size())) + corpo + grandeEndian32(crc32(corpo));
+}
+
+// A part of a zlib stream: `dados` repeated `vezes` times.
+struct Parte {
+    QByteArray dados;
+    qint64 vezes = 1;
+};
+
+// The zlib stream of `partes` one after another. Each part is compressed once, to blocks that a full
+// flush leaves whole by themselves, and their bytes repeated: a stream that inflates to GB is made
+// at once.
+inline QByteArray zlibDe(const QList<Parte> &partes)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    const auto comprime = [&z](const QByteArray &dados, int flush) {
+        QByteArray saida;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+        z.avail_in = uInt(dados.size());
+        do {
+            char bloco[64 * 1024];
+            z.next_out = reinterpret_cast<Bytef *>(bloco);
+            z.avail_out = sizeof bloco;
+            deflate(&z, flush);
+            saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
+        } while (z.avail_out == 0);
+        return saida;
+    };
+    QByteArray r("\x78\xDA", 2);
+    uLong soma = adler32(0, nullptr, 0);
+    for (const Parte &p : partes) {
+        const QByteArray blocos = comprime(p.dados, Z_FULL_FLUSH);
+        const uLong somaDaParte =
+            adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(p.dados.constData()), uInt(p.dados.size()));
+        r.reserve(r.size() + blocos.size() * p.vezes);
+        for (qint64 i = 0; i < p.vezes; ++i) {
+            r += blocos;
+            soma = adler32_combine(soma, somaDaParte, z_off_t(p.dados.size()));
+        }
+    }
+    r += comprime({}, Z_FINISH);
+    deflateEnd(&z);
+    return r + grandeEndian32(quint32(soma));
+}
+
+// The zlib stream of `dados` in one block of deflate's fixed codes, every byte a literal, as the
+// simplest encoders write it: bytes from 144 up take nine bits, so noise comes out longer than it
+// went in.
+inline QByteArray zlibDeCodigosFixos(const QByteArray &dados)
+{
+    QByteArray r("\x78\x01", 2);
+    quint64 bits = 0;
+    int quantos = 0;
+    const auto poe = [&](quint32 valor, int n) {   // deflate's fields, first bit first
+        bits |= quint64(valor) << quantos;
+        for (quantos += n; quantos >= 8; quantos -= 8, bits >>= 8) r += char(bits & 0xFF);
+    };
+    const auto codigo = [&](quint32 valor, int n) {   // a code, its highest bit first
+        for (int i = n - 1; i >= 0; --i) poe((valor >> i) & 1, 1);
+    };
+    poe(1, 1);   // the last block
+    poe(1, 2);   // of fixed codes
+    for (const char c : dados) {
+        const quint8 b = quint8(c);
+        b < 144 ? codigo(0x30 + b, 8) : codigo(0x190 + b - 144, 9);
+    }
+    codigo(0, 7);   // the block's end
+    if (quantos > 0) poe(0, 8 - quantos);
+    const uLong soma =
+        adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(dados.constData()), uInt(dados.size()));
+    return r + grandeEndian32(quint32(soma));
+}
+
+// A PNG of `largura` x `altura` pixels of colour type `cor` (0 grey, 2 RGB, 4 grey and transparency,
+// 6 RGB and transparency) and `bits` a channel, whose image data is `fluxo` (see zlibDe).
+inline QByteArray pngDe(quint32 largura, quint32 altura, int bits, int cor, const QByteArray &fluxo,
+                        bool entrelacada = false)
+{
+    QByteArray ihdr = grandeEndian32(largura) + grandeEndian32(altura);
+    ihdr += char(bits);
+    ihdr += char(cor);
+    ihdr += QByteArray(2, '\0');
+    ihdr += char(entrelacada ? 1 : 0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pedacoPng("IHDR", ihdr) + pedacoPng("IDAT", fluxo) +
+           pedacoPng("IEND", {});
+}
+
+// A `lado` x `lado` PNG of one grey whose compressed image data goes on past its rows with `mb` MB
+// of zeros, each compressed to about 1 KB: its decoder inflates them all.
+inline QByteArray pngComZerosAlemDasLinhas(int lado, qint64 mb)
+{
+    const QByteArray linha = '\0' + QByteArray(lado, char(200));
+    return pngDe(quint32(lado), quint32(lado), 8, 0, zlibDe({{linha, lado}, {QByteArray(1 << 20, '\0'), mb}}));
+}
+
+// A grey PNG of `largura` x `altura` pixels of `bits` 8 or 16, black on the first half of its longer
+// side and white on the other: a few KB for millions of pixels.
+inline QByteArray pngMeioAMeio(qint64 largura, qint64 altura, int bits = 8)
+{
+    const int bytes = bits / 8;
+    const auto linha = [&](qint64 pretos) {
+        return '\0' + QByteArray(pretos * bytes, '\0') + QByteArray((largura - pretos) * bytes, '\xFF');
+    };
+    QList<Parte> partes;
+    if (largura >= altura) {
+        partes = {{linha(largura / 2), altura}};
+    } else {   // rows a thousand at a time, or each would be a block of its own
+        for (const auto &[pretos, linhas] : {std::pair(largura, altura / 2), std::pair(qint64(0), altura - altura / 2)})
+            partes << Parte{linha(pretos).repeated(1000), linhas / 1000} << Parte{linha(pretos), linhas % 1000};
+    }
+    return pngDe(quint32(largura), quint32(altura), bits, 0, zlibDe(partes));
+}
+
+// The rows of `cinza` (one grey byte a pixel, each row after its filter byte 0) in the seven passes of
+// an interlaced PNG.
+inline QByteArray linhasEntrelacadas(const QImage &cinza)
+{
+    static const int passes[7][4] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                                     {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};   // x, step, y, step
+    QByteArray r;
+    for (const auto &p : passes)
+        for (int y = p[2]; y < cinza.height(); y += p[3]) {
+            QByteArray linha;
+            for (int x = p[0]; x < cinza.width(); x += p[1]) linha += char(qGray(cinza.pixel(x, y)));
+            if (!linha.isEmpty()) r += '\0' + linha;
+        }
+    return r;
 }
 
 // The bytes of `imagem` written as `formato` ("PNG", "JPG", "BMP").
@@ -255,24 +385,43 @@ inline QByteArray jpegComVarredurasRepetidas(const QByteArray &jpeg, int vezes)
 // How many scans a JPEG holds.
 inline int varredurasDe(const QByteArray &jpeg) { return int(jpeg.count(QByteArray("\xFF\xDA", 2))); }
 
-// A BMP of `largura` x `altura` pixels of 256 greys, its rows coded in runs (RLE8) as `codigos` give.
-inline QByteArray bmpRle8(qint32 largura, qint32 altura, const QByteArray &codigos)
+// A BMP of `largura` x `altura` pixels of 256 greys, its rows coded in runs (RLE8) as `codigos` give;
+// with `bits` 4, of 16 greys coded in runs of four bits (RLE4).
+inline QByteArray bmpRle8(qint32 largura, qint32 altura, const QByteArray &codigos, int bits = 8)
 {
-    QByteArray b(54 + 1024, '\0');
+    const int cores = 1 << bits;
+    QByteArray b(54 + 4 * cores, '\0');
     auto poe32 = [&](int pos, quint32 v) { qToLittleEndian(v, b.data() + pos); };
     b[0] = 'B';
     b[1] = 'M';
     poe32(2, quint32(b.size() + codigos.size()));
-    poe32(10, 54 + 1024);
+    poe32(10, quint32(b.size()));
     poe32(14, 40);
     poe32(18, quint32(largura));
     poe32(22, quint32(altura));
     qToLittleEndian(quint16(1), b.data() + 26);
-    qToLittleEndian(quint16(8), b.data() + 28);
-    poe32(30, 1);   // RLE8
-    poe32(46, 256);
-    for (int i = 0; i < 256; ++i) poe32(54 + 4 * i, quint32(i * 0x010101));
+    qToLittleEndian(quint16(bits), b.data() + 28);
+    poe32(30, bits == 8 ? 1 : 2);   // RLE8, RLE4
+    poe32(46, quint32(cores));
+    for (int i = 0; i < cores; ++i) poe32(54 + 4 * i, quint32(i * (255 / (cores - 1)) * 0x010101));
     return b + codigos;
+}
+
+// The runs of an RLE8 picture that write `largura` pixels of `cor`.
+inline QByteArray corridas(qint64 largura, quint8 cor)
+{
+    QByteArray r;
+    for (; largura > 0; largura -= 255) r += QByteArray(1, char(qMin<qint64>(255, largura))) + char(cor);
+    return r;
+}
+
+// An RLE8 BMP of `largura` x `altura` pixels, each row black on its left half and white on its right,
+// in runs of 255.
+inline QByteArray bmpRleMeioAMeio(qint32 largura, qint32 altura)
+{
+    const QByteArray linha = corridas(largura / 2, 0) + corridas(largura - largura / 2, 255);
+    return bmpRle8(largura, altura,
+                   (linha + QByteArray(2, '\0')).repeated(altura - 1) + linha + QByteArray("\x00\x01", 2));
 }
 
 // A 24-bit BMP of `largura` x `altura` pixels of `cor` whose pixels begin `antes` bytes of text past

@@ -1,6 +1,7 @@
 // The picture reader under the fuzz driver: the look at a file's structure and the decode into
 // what the program keeps of it, over the pictures the tests build (whole, cut short, carrying text,
-// claiming more than they hold) and their mutations. Whatever comes in, what is read is at most
+// claiming more than they hold, data past their rows, runs that jump over them, far wider than tall)
+// and their mutations. Whatever comes in, what is read is at most
 // ui::ladoMaximo a side, and what is kept is an opaque picture of the same size.
 #include "platform/ui/Imagens.h"
 #include "tests/support/ArquivosHostis.h"
@@ -38,6 +39,8 @@ std::vector<std::string> kvdSementes()
     mono.fill(1);
     profunda.fill(Qt::blue);
     const QByteArray runs("\x04\x01\x00\x00\x04\x02\x00\x00\x00\x01", 10);
+    const QByteArray saltos =
+        QByteArray("\x00\x02\x00\xFF", 4).repeated(32) + QByteArray("\x00\x02\x00\x1F\x00\x01", 6);
     const QByteArray sementes[] = {
         jpeg,
         png,
@@ -57,6 +60,13 @@ std::vector<std::string> kvdSementes()
         hostis::pngComTextos(3),
         hostis::bmpRle8(4, 2, runs),
         hostis::bmpRle8(8192, 8192, runs.right(2)),
+        hostis::bmpRle8(8192, 8192, saltos),
+        hostis::bmpRle8(8192, 8192, saltos, 4),
+        hostis::bmpRle8(8192, 8192, QByteArray("\x00\x00", 2).repeated(8191) + runs.right(2)),
+        hostis::bmpRleMeioAMeio(2097152, 32),
+        hostis::pngComZerosAlemDasLinhas(64, 16),
+        hostis::pngMeioAMeio(1000000, 67),
+        hostis::pngDe(13, 11, 8, 0, hostis::zlibDe({{hostis::linhasEntrelacadas(cinza.copy(0, 0, 13, 11))}}), true),
         hostis::bmpComTextoAntes(4, 2, qRgb(0, 128, 0), 100),
         hostis::jpegQueDiz(jpeg, {8000, 8000}),
         hostis::jpegQueDiz(progressivo, {8192, 8192}),

@@ -372,19 +372,33 @@ QByteArray lisa(int lado, const char *formato, bool progressivo = false)
     return progressivo ? hostis::jpegProgressivo(cinza) : hostis::bytesDe(cinza, formato);
 }
 
+// What `a` reads as, once it was found in `estado`: a picture when it is whole, none otherwise.
+QImage lidaNoEstado(const ui::ArquivoDeImagem &a, ui::ArquivoDeImagem::Estado estado)
+{
+    EXPECT_EQ(a.estado(), estado);
+    QImage lida = a.le();
+    EXPECT_EQ(lida.isNull(), estado != ui::ArquivoDeImagem::Legivel);
+    return lida;
+}
+
 }   // namespace
 
 // A picture whose data cannot cover the size it claims is incomplete, in every format: a BMP whose
-// runs stop short of its last row, a JPEG with less than a bit of data for each block, a PNG whose
-// image data would have to be inflated past what deflate can. A real picture of one colour (the
-// least data a size can have) is whole at the largest size the reader takes (a progressive one at
-// the largest its decoder's work allows), and reads as it was.
+// runs stop short of its last row, or write less than one pixel in 64 of it (its jumps and row ends
+// pass over the rest), a JPEG with less than a bit of data for each block, a PNG whose image data
+// inflates to less than its rows. A real picture of one colour (the least data a size can have) is
+// whole at the largest size the reader takes (a progressive one at the largest its decoder's work
+// allows), and reads as it was.
 TEST(Imagens, DadosQueNaoCobremOTamanhoQueDizem)
 {
     const QSize limite(8192, 8192);
     ASSERT_EQ(qint64(limite.width()) * limite.height(), ui::pixelsMaximos);
     const QByteArray fim("\x00\x01", 2), fimDaLinha("\x00\x00", 2);
     const QByteArray jpeg = lisa(16, "JPG"), png = lisa(16, "PNG");
+    // Jumps of 255 rows down to the last of 8192, and of 255 pixels along it.
+    const QByteArray saltos = QByteArray("\x00\x02\x00\xFF", 4).repeated(32) + QByteArray("\x00\x02\x00\x1F", 4) +
+                              QByteArray("\x00\x02\xFF\x00", 4).repeated(32) + fim;
+    const QByteArray umPixel("\x01\x07", 2);
     using A = ui::ArquivoDeImagem;
     const struct {
         const char *nome;
@@ -399,7 +413,18 @@ TEST(Imagens, DadosQueNaoCobremOTamanhoQueDizem)
         {"RLE de linhas vazias até a última",
          hostis::bmpRle8(4, 3, fimDaLinha + fimDaLinha + QByteArray("\x04\x07", 2) + fim), A::Legivel},
         {"RLE que salta até a última linha", hostis::bmpRle8(4, 3, QByteArray("\x00\x02\x00\x02", 4) + fim),
-         A::Legivel},
+         A::Incompleto},
+        {"RLE8 só de saltos, 8192 x 8192", hostis::bmpRle8(8192, 8192, saltos), A::Incompleto},
+        {"RLE4 só de saltos, 8192 x 8192", hostis::bmpRle8(8192, 8192, saltos, 4), A::Incompleto},
+        {"RLE só de fins de linha, 8192 x 8192", hostis::bmpRle8(8192, 8192, fimDaLinha.repeated(8191) + fim),
+         A::Incompleto},
+        {"RLE de uma corrida além da linha",
+         hostis::bmpRle8(4, 80, QByteArray("\xFF\x07", 2) + fimDaLinha.repeated(79) + fim), A::Incompleto},
+        {"RLE de um pixel em 64", hostis::bmpRle8(8, 8, fimDaLinha.repeated(7) + umPixel + fim), A::Legivel},
+        {"RLE de um pixel em 65", hostis::bmpRle8(65, 1, umPixel + fim), A::Incompleto},
+        {"RLE4 de um pixel em 64", hostis::bmpRle8(8, 8, fimDaLinha.repeated(7) + umPixel + fim, 4), A::Legivel},
+        {"RLE de um grupo de pixels como são em 64",
+         hostis::bmpRle8(8, 24, fimDaLinha.repeated(23) + QByteArray("\x00\x03\x01\x02\x03\x00", 6) + fim), A::Legivel},
         {"JPEG de 16 x 16 que diz 8000 x 8000", hostis::jpegQueDiz(jpeg, {8000, 8000}), A::Incompleto},
         {"JPEG progressivo de 16 x 16 que diz 6000 x 6000", hostis::jpegQueDiz(lisa(16, "JPG", true), {6000, 6000}),
          A::Incompleto},
@@ -411,9 +436,7 @@ TEST(Imagens, DadosQueNaoCobremOTamanhoQueDizem)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         const A a(c.dados);
-        EXPECT_EQ(a.estado(), c.estado);
-        const QImage lida = a.le();
-        EXPECT_EQ(lida.isNull(), c.estado != A::Legivel);
+        const QImage lida = lidaNoEstado(a, c.estado);
         if (!lida.isNull() && a.tamanho().width() >= 6800) {
             EXPECT_EQ(lida.size(), QSize(ui::ladoMaximo, ui::ladoMaximo));
             EXPECT_NEAR(qGray(lida.pixel(500, 500)), 77, 2);
@@ -424,7 +447,8 @@ TEST(Imagens, DadosQueNaoCobremOTamanhoQueDizem)
 // What decoding a picture takes is weighed before it starts: the scans of a JPEG (the decoder runs
 // through the whole picture once for each), what the decoder of a JPEG in several scans holds (128
 // bytes for every block of every colour, until the last) and goes through (its data), what a PNG's
-// rows inflate to. A file of more bytes than a photo takes is refused before it is read.
+// rows inflate to and the picture they decode to. A file of more bytes than a photo takes is refused
+// before it is read.
 TEST(Imagens, OQueADecodificacaoCustaEPesadoAntes)
 {
     const QByteArray progressivo = hostis::jpegProgressivo(hostis::ruido(64));
@@ -454,6 +478,7 @@ TEST(Imagens, OQueADecodificacaoCustaEPesadoAntes)
     }();
     ASSERT_EQ(png16.at(24), 16);   // bits a channel
     const QByteArray png8 = hostis::bytesDe(hostis::ruido(16).convertToFormat(QImage::Format_ARGB32), "PNG");
+    const QByteArray cinza16 = hostis::pngMeioAMeio(1000000, 48, 16);
     ASSERT_EQ(png8.at(25), 6);   // colour and transparency, eight bits each
     // A progressive picture of 4096 x 4096 with as much data as its size can carry: its
     // coefficients alone are within the work, not with its data.
@@ -489,12 +514,111 @@ TEST(Imagens, OQueADecodificacaoCustaEPesadoAntes)
         {"PNG de 16 bits de 6000 x 6000", A(hostis::pngQueDiz(png16, {6000, 6000})), A::GrandeDemais},
         {"PNG de 8 bits de 5016 x 5016", A(hostis::pngQueDiz(png8, {5016, 5016})), A::Incompleto},
         {"PNG de 8 bits de 5017 x 5017", A(hostis::pngQueDiz(png8, {5017, 5017})), A::GrandeDemais},
+        // Its rows of 96 MB decode to 64 bits a pixel: 384 MB.
+        {"PNG cinza de 16 bits com um tom transparente de 1.000.000 x 48",
+         A(cinza16.left(33) + hostis::pedacoPng("tRNS", QByteArray(2, '\0')) + cinza16.mid(33)), A::GrandeDemais},
+        {"o mesmo sem o tom transparente", A(cinza16), A::Legivel},
         {"arquivo além de bytesMaximos", A(grande), A::GrandeDemais},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(c.arquivo.estado(), c.estado);
         EXPECT_EQ(c.arquivo.le().isNull(), c.estado != A::Legivel);
+    }
+}
+
+// A PNG's image data is inflated as far as its rows go before anything is decoded: a stream that
+// goes on after the last row (compressed zeros, a MB of them to a KB of file, which the decoder would
+// inflate to the end) is no picture, one that ends before it is cut short. Every honest way of
+// writing the rows still reads: each colour type and depth, stored blocks, deflate's fixed codes
+// (a ninth bit for many bytes), a flush after every row, seven passes of an interlaced picture. A
+// stream padded with empty blocks, which inflate to nothing, is weighed before it is inflated.
+TEST(Imagens, PngSoAteSuasLinhas)
+{
+    const QByteArray linha = '\0' + QByteArray(64, char(200));
+    // The stream's header, and 1 MB of stored blocks of nothing.
+    const QByteArray linhas = hostis::zlibDe({{linha, 64}});
+    const QByteArray vazios = linhas.left(2) + QByteArray("\x00\x00\x00\xFF\xFF", 5).repeated(200000);
+    QImage cinza(64, 64, QImage::Format_Grayscale8), degrade(13, 11, QImage::Format_Grayscale8);
+    cinza.fill(200);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 13; ++x) degrade.scanLine(y)[x] = uchar(x * 19 + y * 7);
+    QImage dezesseis(13, 7, QImage::Format_Indexed8);
+    dezesseis.setColorCount(16);
+    for (int i = 0; i < 16; ++i) dezesseis.setColor(i, qRgb(i * 16, 255 - i * 16, 0));
+    dezesseis.fill(5);
+    const QImage impar = hostis::ruido(13).copy(0, 0, 13, 7);
+    const QImage ruidoCinza = hostis::ruido(512).convertToFormat(QImage::Format_Grayscale8);
+    QByteArray linhasDeRuido;
+    for (int y = 0; y < 512; ++y)
+        linhasDeRuido += '\0' + QByteArray(reinterpret_cast<const char *>(ruidoCinza.constScanLine(y)), 512);
+    using A = ui::ArquivoDeImagem;
+    const struct {
+        const char *nome;
+        QByteArray dados;
+        A::Estado estado;
+        QImage como = {};   // what it reads as
+    } casos[] = {
+        {"1 GB de zeros além das linhas, em 1 MB", hostis::pngComZerosAlemDasLinhas(64, 1024), A::Ilegivel},
+        {"1 MB de zeros além das linhas, em 1 KB", hostis::pngComZerosAlemDasLinhas(64, 1), A::Ilegivel},
+        {"nada além das linhas", hostis::pngComZerosAlemDasLinhas(64, 0), A::Legivel, cinza},
+        {"1 MB de blocos vazios antes das linhas", hostis::pngDe(64, 64, 8, 0, vazios + linhas.mid(2)), A::Ilegivel},
+        {"uma linha a menos", hostis::pngDe(64, 64, 8, 0, hostis::zlibDe({{linha, 63}})), A::Incompleto},
+        {"uma linha a mais", hostis::pngDe(64, 64, 8, 0, hostis::zlibDe({{linha, 65}})), A::Legivel, cinza},
+        {"de ruído em códigos fixos", hostis::pngDe(512, 512, 8, 0, hostis::zlibDeCodigosFixos(linhasDeRuido)),
+         A::Legivel, ruidoCinza},
+        {"entrelaçada", hostis::pngDe(13, 11, 8, 0, hostis::zlibDe({{hostis::linhasEntrelacadas(degrade)}}), true),
+         A::Legivel, degrade},
+        {"de um bit", hostis::bytesDe(impar.convertToFormat(QImage::Format_Mono), "PNG"), A::Legivel,
+         impar.convertToFormat(QImage::Format_Mono)},
+        {"de 16 cores", hostis::bytesDe(dezesseis, "PNG"), A::Legivel, dezesseis},
+        {"cinza", hostis::bytesDe(degrade, "PNG"), A::Legivel, degrade},
+        {"cinza de 16 bits", hostis::bytesDe(degrade.convertToFormat(QImage::Format_Grayscale16), "PNG"), A::Legivel,
+         degrade},
+        {"de 16 bits por cor", hostis::bytesDe(impar.convertToFormat(QImage::Format_RGBX64), "PNG"), A::Legivel, impar},
+        {"sem compressão", hostis::bytesDe(impar, "PNG", 100), A::Legivel, impar},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QImage lida = lidaNoEstado(A(c.dados), c.estado);
+        if (lida.isNull() || c.como.isNull()) continue;
+        ASSERT_EQ(lida.size(), c.como.size());
+        for (const QPoint p : {QPoint(0, 0), QPoint(5, 3), QPoint(12, 6), QPoint(9, 10)}) {
+            if (!c.como.rect().contains(p)) continue;
+            EXPECT_EQ(lida.pixel(p), c.como.pixel(p)) << p.x() << "," << p.y();
+        }
+    }
+}
+
+// A picture far wider than tall (a grey PNG of 1,000,000 x 67 pixels in 65 KB, a 16-bit one of
+// 1,000,000 x 48, an RLE BMP of 2,097,152 x 32) is scaled down a piece of it at a time however many
+// of its rows make one row of the result, and read as its thin stripe within what reading a picture
+// may hold; so is one far taller than wide.
+TEST(Imagens, MuitoMaisLargasQueAltas)
+{
+    const struct {
+        const char *nome;
+        QByteArray dados;
+        QSize tamanho;
+    } casos[] = {
+        {"PNG cinza de 1.000.000 x 67", hostis::pngMeioAMeio(1000000, 67), {1024, 1}},
+        {"PNG de 16 bits de 1.000.000 x 48", hostis::pngMeioAMeio(1000000, 48, 16), {1024, 1}},
+        {"BMP RLE de 2.097.152 x 32", hostis::bmpRleMeioAMeio(2097152, 32), {1024, 1}},
+        {"PNG cinza de 67 x 1.000.000", hostis::pngMeioAMeio(67, 1000000), {1, 1024}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const ui::ArquivoDeImagem a(c.dados);
+        ASSERT_EQ(a.estado(), ui::ArquivoDeImagem::Legivel);
+        const hostis::Medida m = hostis::medeMemoria([&] {
+            const QImage faixa = a.le();
+            const QPoint inicio(c.tamanho.width() / 10, c.tamanho.height() / 10),
+                fim(c.tamanho.width() * 9 / 10, c.tamanho.height() * 9 / 10);
+            return faixa.size() == c.tamanho && qGray(faixa.pixel(inicio)) < 8 && qGray(faixa.pixel(fim)) > 247;
+        });
+        EXPECT_TRUE(m.certo) << "não lida como sua faixa";
+        EXPECT_GE(m.kb, 0);
+        EXPECT_LT(m.kb, ui::limiteDecodificacaoMb * 1024);
     }
 }
 
@@ -563,6 +687,8 @@ TEST(Imagens, DePeComoAFotoFoiTirada)
 // What the program keeps of a picture is written anew from its pixels: nothing else the file held
 // comes along (text in the segments the decoder is given, text before a BMP's pixels), and a
 // picture with transparency is put on white, as it shows on paper, before it is written as JPEG.
+// So is what shows and prints of a picture read from its file (the logo at each printout, a
+// report's picture): nothing under it (a window's caption) shows through.
 TEST(Imagens, GuardadaEscritaDeNovoSoComOsPixelsSobreBranco)
 {
     QImage transparente(40, 20, QImage::Format_ARGB32);
@@ -572,6 +698,15 @@ TEST(Imagens, GuardadaEscritaDeNovoSoComOsPixelsSobreBranco)
     const QByteArray jpeg = hostis::bytesDe(hostis::ruido(40), "JPG", 90);
     const QByteArray comTexto = hostis::jpegComSegmentos(jpeg, 0xE0, 30, 60000);
     const QByteArray bmp = hostis::bmpComTextoAntes(4, 2, qRgb(0, 128, 0), 2 * 1024 * 1024);
+    const auto sobreBranco = [](const QImage &imagem) {
+        ASSERT_EQ(imagem.size(), QSize(40, 20));
+        EXPECT_FALSE(imagem.hasAlphaChannel());
+        const QRgb vazio = imagem.pixel(5, 10), meio = imagem.pixel(30, 10);
+        EXPECT_GE(qMin(qMin(qRed(vazio), qGreen(vazio)), qBlue(vazio)), 250) << std::hex << vazio;
+        EXPECT_GE(qRed(meio), 250) << std::hex << meio;
+        EXPECT_NEAR(qGreen(meio), 127, 6) << std::hex << meio;
+        EXPECT_NEAR(qBlue(meio), 127, 6) << std::hex << meio;
+    };
 
     using A = ui::ArquivoDeImagem;
     for (const char *formato : {"JPG", "BMP"}) {
@@ -589,13 +724,10 @@ TEST(Imagens, GuardadaEscritaDeNovoSoComOsPixelsSobreBranco)
         EXPECT_EQ(verde.size(), QSize(4, 2));
         EXPECT_NEAR(qGreen(verde.pixel(1, 1)), 128, 4);
 
-        const QImage sobreBranco = QImage::fromData(guardada(hostis::bytesDe(transparente, "PNG")));
-        ASSERT_EQ(sobreBranco.size(), QSize(40, 20));
-        EXPECT_FALSE(sobreBranco.hasAlphaChannel());
-        const QRgb vazio = sobreBranco.pixel(5, 10), meio = sobreBranco.pixel(30, 10);
-        EXPECT_GE(qMin(qMin(qRed(vazio), qGreen(vazio)), qBlue(vazio)), 250) << std::hex << vazio;
-        EXPECT_GE(qRed(meio), 250) << std::hex << meio;
-        EXPECT_NEAR(qGreen(meio), 127, 6) << std::hex << meio;
-        EXPECT_NEAR(qBlue(meio), 127, 6) << std::hex << meio;
+        sobreBranco(QImage::fromData(guardada(hostis::bytesDe(transparente, "PNG"))));
     }
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(hostis::grava(logo, hostis::bytesDe(transparente, "PNG")));
+    for (const QImage &lida : {ui::leImagem(logo), ui::ImagemDoLogo(logo)}) sobreBranco(lida);
 }

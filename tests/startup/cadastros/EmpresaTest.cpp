@@ -273,6 +273,27 @@ TEST_F(EmpresaTest, LogoChosenClearedOrCancelled)
     EXPECT_TRUE(janela().Foto->pixmap().isNull());
 }
 
+// A logo with transparency shows on white, as it prints: the window never shows through it.
+TEST_F(EmpresaTest, TransparentLogoShowsOnWhite)
+{
+    QImage img(40, 30, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 30; ++x) img.setPixel(x, y, qRgb(0, 128, 0));
+    const QString arquivo = pastaPrograma() + u("/logo.png");
+    ASSERT_TRUE(img.save(arquivo, "PNG"));
+    auto &j = janela();
+    preencheValido();
+    caixas->esperaArquivo(frmdiretorio::titulo(), arquivo);
+    COM_CAIXAS(j.cmdlocalizar_Click());
+    const QImage logo = j.Foto->pixmap().toImage();
+    ASSERT_EQ(logo.size(), QSize(40, 30));
+    const QImage tela = j.Foto->grab().toImage();
+    const QPoint canto = QRect(QPoint(), tela.size()).center() - QPoint(15, 10), meio = canto + QPoint(15, 10);
+    EXPECT_EQ(tela.pixel(canto), qRgb(255, 255, 255)) << std::hex << tela.pixel(canto);
+    EXPECT_EQ(tela.pixel(meio), qRgb(0, 128, 0)) << std::hex << tela.pixel(meio);
+}
+
 // The logo chosen is read on the window's thread under the hourglass; the chooser's own look at
 // the name, before it, is made under the usual pointer.
 TEST_F(EmpresaTest, LogoChosenIsReadUnderTheHourglass)
