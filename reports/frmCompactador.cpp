@@ -3,6 +3,7 @@
 #include "platform/archive/ArquivoZip.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Statistics.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
@@ -175,6 +176,8 @@ QString trazEConfere(const QFile &aberto, const QString &arquivo, const QString 
             quais += n("; e mais %1 %2").arg(outras).arg(outras == 1 ? n("diferença") : n("diferenças"));
         throw Recusa{n(msgOutroEsquema).arg(quais)};
     }
+    // Its planner statistics are whatever was written there: the next start takes them from its rows.
+    dao::dropStatistics(novo, chave);
     if (chave != senha && !dao::Database::rewriteUnderKey(novo, chave, senha)) throw Recusa{n(msgChaveNaoMudou)};
     AvisaProgresso({archive::acaoTestando, nome, 100});
     return novo;

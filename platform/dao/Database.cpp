@@ -35,12 +35,6 @@ constexpr qint64 kCipherPageSize = Database::pageSize;
 constexpr int kIdleCheckpointMs = Database::idleCheckpointMs;
 constexpr int kCheckpointPages = 65536;
 
-bool lexists(const QString &file)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(file).constData(), &st) == 0;
-}
-
 bool hasPlainHeader(const QString &path)
 {
     QFile f(path);
@@ -327,7 +321,7 @@ void Database::close()
     d.pool.clear();
     sqlite3_close_v2(d.db);   // an open transaction is rolled back
     // With the log gone there is nothing left for its record to vouch for.
-    if (!d.readOnly && !lexists(d.path + QLatin1String("-wal"))) QFile::remove(logRecordPath(d.path));
+    if (!d.readOnly) forgetRecordWithoutLog(d.path);
     d.db = nullptr;
     d.path.clear();
     d.key.clear();

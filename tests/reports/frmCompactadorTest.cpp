@@ -454,9 +454,11 @@ TEST_F(CompactadorTest, RestauracaoLevaSoAsPaginasDoArquivo)
         EXPECT_CAIXAS_OK(*caixas);
         UnloadAll();
         reinicia();
-        EXPECT_EQ(bytes(banco()), original);
+        // Its pages (without the planner statistics, which the next start takes again).
+        EXPECT_EQ(QFileInfo(banco()).size(), original.size());
         // The next backup copies the school's file, nothing after it.
         AbreBanco();
+        AtualizaEstatisticas();
         EXPECT_EQ(pessoas(), antes);
         janela().cmdCompactar_Click();
         const auto entradas = archive::lista(arquivoBackup());
@@ -1224,6 +1226,46 @@ TEST_F(CompactadorTest, BackupDaVersaoAnteriorERestauradoEAlargadoNaPartida)
             if (c.name == a.campo) largura = c.size;
         EXPECT_EQ(largura, a.agora);
     }
+}
+
+// The planner statistics of a restored file are whatever was written in it: a layout of their own (a
+// check no row passes) and four billion people, which every list would reserve memory for until the
+// next refresh. None of it is put in place: the file comes without statistics, and the next start takes
+// them from its rows, in the engine's own table.
+TEST_F(CompactadorTest, EstatisticasDoBackupSaoTomadasDeNovoNaPartida)
+{
+    criaBanco({u("ANA")});   // its statistics taken
+    ASSERT_EQ(db().analyzedRows(u("pessoal")), std::optional<qint64>(1));
+    db().close();
+    QTemporaryDir outra;
+    const QString hostil = outra.filePath("escola.mdb");
+    ASSERT_TRUE(QFile::copy(banco(), hostil));
+    db().open(hostil, ui::Configuracao::senhaBanco());
+    db().execute(u("UPDATE sqlite_stat1 SET stat = '4000000000 1' WHERE tbl = 'pessoal'"));
+    db().execute(u("PRAGMA writable_schema = ON"));
+    db().execute(u("UPDATE sqlite_master SET sql = 'CREATE TABLE sqlite_stat1(tbl,idx,stat,conferida CHECK(0))' "
+                   "WHERE name = 'sqlite_stat1'"));
+    db().close();
+    zipa(arquivoBackup(), {{u("escola.mdb"), hostil}});
+
+    AbreBanco();
+    caixas->espera(u(msgFechar));
+    EXPECT_TRUE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    UnloadAll();
+    reinicia();
+    // As it was put in place.
+    db().open(banco(), ui::Configuracao::senhaBanco());
+    EXPECT_EQ(db().scalar(u("SELECT count(*) FROM sqlite_master WHERE name LIKE 'sqlite_stat%'")),
+              dao::Variant(qint64(0)));
+    EXPECT_EQ(db().analyzedRows(u("pessoal")), std::nullopt);
+    db().close();
+    AbreBanco();
+    AtualizaEstatisticas();   // the start's refresh, ended
+    EXPECT_EQ(db().analyzedRows(u("pessoal")), std::optional<qint64>(1));
+    EXPECT_EQ(db().scalar(u("SELECT sql FROM sqlite_master WHERE name = 'sqlite_stat1'")),
+              dao::Variant(u("CREATE TABLE sqlite_stat1(tbl,idx,stat)")));
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
 }
 
 // A school with a key of its own restores an archive made before it had one (under the key the program
