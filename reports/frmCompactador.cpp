@@ -609,9 +609,11 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
 
     // What the engine keeps beside the current file (saves still in its log, the undo of a save cut
     // short) belongs to that file: settled into it or put aside, never played into the restored one.
-    // The second name above is the same file, and takes them with it.
+    // The second name above is the same file, and takes them with it. What the close would wait for
+    // (the log's copy into the file and its sync, a second on a busy disk; a refresh of the statistics
+    // under way) is done off the window's thread while the file is still open.
     const bool estavaAberto = db.isOpen();
-    if (estavaAberto) db.close();
+    if (estavaAberto) db.close([](const std::function<void()> &espera) { foraDaJanela(espera); });
     fechado = estavaAberto;
     try {
         const QDateTime agora = ui::Relogio::agora();

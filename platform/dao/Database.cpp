@@ -227,6 +227,14 @@ int QueryResult::column(const QString &name) const
     return -1;
 }
 
+void roda(const Longe &longe, const std::function<void()> &parte)
+{
+    if (longe)
+        longe(parte);
+    else
+        parte();
+}
+
 // ---- Database ------------------------------------------------------------------------------
 
 Database::Database() : d_(std::make_unique<Impl>()) {}
@@ -329,6 +337,21 @@ void Database::close()
     d.readOnly = false;
     d.schemaChanged();
     d.pool.setConnection(nullptr);
+}
+
+void Database::close(const Longe &longe)
+{
+    Impl &d = *d_;
+    if (!d.db) return;
+    // A pending read of a recordset would keep the pages after it in the log.
+    d.quiesce();
+    std::unique_ptr<StatisticsRefresher> statistics = std::move(d.statistics);
+    LogCheckpointer *checkpointer = d.transLevel == 0 ? d.checkpointer.get() : nullptr;
+    roda(longe, [&] {
+        statistics.reset();
+        if (checkpointer) checkpointer->checkpointAndWait();
+    });
+    close();
 }
 
 bool Database::useWriteAheadLog()
