@@ -3,6 +3,7 @@
 #include "platform/archive/ArquivoZip.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/Statistics.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
@@ -195,6 +196,8 @@ void confere(const QString &novo, const QString &nome, const QString &chave, con
             quais += n("; e mais %1 %2").arg(outras).arg(outras == 1 ? n("diferença") : n("diferenças"));
         throw Recusa{n(msgOutroEsquema).arg(quais)};
     }
+    // Its planner statistics are whatever was written there: the next start takes them from its rows.
+    dao::dropStatistics(novo, chave);
     if (chave != senha && !dao::Database::rewriteUnderKey(novo, chave, senha)) throw Recusa{n(msgChaveNaoMudou)};
     AvisaProgresso({archive::acaoTestando, nome, 100});
 }
@@ -640,9 +643,11 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
 
     // What the engine keeps beside the current file (saves still in its log, the undo of a save cut
     // short) belongs to that file: settled into it or put aside, never played into the restored one.
-    // The second name above is the same file, and takes them with it.
+    // The second name above is the same file, and takes them with it. What the close would wait for
+    // (the log's copy into the file and its sync, a second on a busy disk; a refresh of the statistics
+    // under way) is done off the window's thread while the file is still open.
     const bool estavaAberto = db.isOpen();
-    if (estavaAberto) db.close();
+    if (estavaAberto) db.close([](const std::function<void()> &espera) { foraDaJanela(espera); });
     fechado = estavaAberto;
     try {
         const QDateTime agora = ui::Relogio::agora();

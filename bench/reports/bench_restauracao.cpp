@@ -156,9 +156,11 @@ void BM_RecuperaBackup(benchmark::State &state)
         paradaMax = std::max(paradaMax, paradas.maior());
         UnloadAll();
         if (encerrou) {
-            // The next start of the program, on the restored file.
+            // The next start of the program, on the restored file, which comes without planner
+            // statistics: their refresh, ended before the next restore, as a user who goes on working.
             schema::esqueceEsquemaAtual();
             AbreBanco();
+            AtualizaEstatisticas();
         } else {
             state.SkipWithError(("a restauração não terminou: " + caixas.verificaFim().join(QStringLiteral(" | ")))
                                     .toStdString()

@@ -78,15 +78,6 @@ QStringList verificaArquivo(const QString &arquivo, const QString &senha, const 
     return problemas(c.db, verificacao);
 }
 
-// Runs `parte` as `como` says: where it says, or here.
-void roda(const ComoCopiar &como, const std::function<void()> &parte)
-{
-    if (como.longe)
-        como.longe(parte);
-    else
-        parte();
-}
-
 // Copies the file `de` to the new file `para` in pieces, telling `andamento` how far it has come;
 // false when the copy could not be written whole (what was written stays for the caller).
 bool copiaAosPedacos(const QString &de, const QString &para, const std::function<void(int)> &andamento)
@@ -137,7 +128,7 @@ void copiaBytes(const QString &origem, const QString &alvo, const ComoCopiar &co
 {
     const qint64 tamanho = QFileInfo(origem).size();
     bool copiou = false;
-    roda(como, [&] { copiou = copiaAosPedacos(origem, alvo, como.andamento); });
+    roda(como.longe, [&] { copiou = copiaAosPedacos(origem, alvo, como.andamento); });
     if (copiou) return;
     QFile::remove(alvo);
     // The copy does not say why; a disk without room for the file is the likely reason.
@@ -332,7 +323,7 @@ void copiaOnline(Database &db, const QString &destino, const QString &senha, con
     // program's may then stay where it is, on its own thread. It sees every save up to its start.
     const QString origem = db.path();
     const QByteArray chave = db.impl().key;
-    roda(como, [&] {
+    roda(como.longe, [&] {
         Connection fonte = openConnection(origem, chave, SQLITE_OPEN_READWRITE);
         if (!fonte.db) SqlValue::raise(nullptr, fonte.code, origem);
         Fecha fechaFonte;

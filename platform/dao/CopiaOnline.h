@@ -31,7 +31,7 @@ namespace dao {
 // runs where it is called. `andamento` hears, on the thread that runs the part, how far the copy
 // has come in whole percents.
 struct ComoCopiar {
-    std::function<void(const std::function<void()> &)> longe;
+    Longe longe;
     std::function<void(int)> andamento;
 };
 void copiaOnline(Database &db, const QString &destino, const QString &senha, const ComoCopiar &como = {});

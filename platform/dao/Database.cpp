@@ -36,12 +36,6 @@ constexpr qint64 kCipherPageSize = Database::pageSize;
 constexpr int kIdleCheckpointMs = Database::idleCheckpointMs;
 constexpr int kCheckpointPages = 65536;
 
-bool lexists(const QString &file)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(file).constData(), &st) == 0;
-}
-
 bool hasPlainHeader(const QString &path)
 {
     QFile f(path);
@@ -234,6 +228,14 @@ int QueryResult::column(const QString &name) const
     return -1;
 }
 
+void roda(const Longe &longe, const std::function<void()> &parte)
+{
+    if (longe)
+        longe(parte);
+    else
+        parte();
+}
+
 // ---- Database ------------------------------------------------------------------------------
 
 Database::Database() : d_(std::make_unique<Impl>()) {}
@@ -328,7 +330,7 @@ void Database::close()
     d.pool.clear();
     sqlite3_close_v2(d.db);   // an open transaction is rolled back
     // With the log gone there is nothing left for its record to vouch for.
-    if (!d.readOnly && !lexists(d.path + QLatin1String("-wal"))) QFile::remove(logRecordPath(d.path));
+    if (!d.readOnly) forgetRecordWithoutLog(d.path);
     d.db = nullptr;
     d.path.clear();
     d.key.clear();
@@ -336,6 +338,21 @@ void Database::close()
     d.readOnly = false;
     d.schemaChanged();
     d.pool.setConnection(nullptr);
+}
+
+void Database::close(const Longe &longe)
+{
+    Impl &d = *d_;
+    if (!d.db) return;
+    // A pending read of a recordset would keep the pages after it in the log.
+    d.quiesce();
+    std::unique_ptr<StatisticsRefresher> statistics = std::move(d.statistics);
+    LogCheckpointer *checkpointer = d.transLevel == 0 ? d.checkpointer.get() : nullptr;
+    roda(longe, [&] {
+        statistics.reset();
+        if (checkpointer) checkpointer->checkpointAndWait();
+    });
+    close();
 }
 
 bool Database::useWriteAheadLog()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +47,13 @@ struct IndexDef {
     bool operator==(const IndexDef &) const = default;
 };
 
+// Where work of seconds goes: given the work, returns once it has ended, having run it on a thread of
+// its own while the caller's thread turns its event loop, say. The work touches nothing of the
+// caller's connection.
+using Longe = std::function<void(const std::function<void()> &)>;
+// Runs `parte` where `longe` says, or here when it is not given.
+void roda(const Longe &longe, const std::function<void()> &parte);
+
 // Rows of a read-only query, for lists and reports.
 struct QueryResult {
     QStringList columns;
@@ -71,6 +79,10 @@ public:
     // Closing empties the write-ahead log into the file first, so that the file alone is whole; a
     // refresh of the planner statistics under way (refreshStatistics) is stopped, writing nothing.
     void close();
+    // The same close, with what waits for the disk done first by `longe` while the file is still open
+    // (a refresh of the statistics under way stopped, the log copied into the file and synced on the
+    // log's own thread): the close itself then copies only what was saved meanwhile.
+    void close(const Longe &longe);
     bool isOpen() const;
     QString path() const;
     // The key the open file is under, as it was opened: a copy of the file is read with it.

@@ -23,9 +23,18 @@ void LogCheckpointer::request()
     {
         std::lock_guard<std::mutex> lock(state_);
         pending_ = true;
+        ++asked_;
         if (!thread_.joinable()) thread_ = std::thread(&LogCheckpointer::run, this);
     }
     wake_.notify_one();
+}
+
+void LogCheckpointer::checkpointAndWait()
+{
+    request();
+    std::unique_lock<std::mutex> lock(state_);
+    const quint64 asked = asked_;
+    ended_.wait(lock, [&] { return done_ >= asked || stop_; });
 }
 
 std::unique_lock<std::mutex> LogCheckpointer::hold() { return std::unique_lock<std::mutex>(working_); }
@@ -37,6 +46,7 @@ void LogCheckpointer::run()
         wake_.wait(lock, [this] { return pending_ || stop_; });
         if (stop_) break;
         pending_ = false;
+        const quint64 answered = asked_;
         // Never waits for `working_` while holding `state_`: a holder of `working_` may be asking.
         lock.unlock();
         {
@@ -44,6 +54,8 @@ void LogCheckpointer::run()
             checkpointOnce();
         }
         lock.lock();
+        done_ = answered;
+        ended_.notify_all();
     }
     lock.unlock();
     // Another connection (the program's) is open on the file: closing this one leaves the log alone.

@@ -25,6 +25,8 @@ public:
     // Asks for a checkpoint and returns at once; requests made before it starts are one. It copies
     // what it can without waiting for anybody (saves made meanwhile go on) and syncs the file.
     void request();
+    // Asks for a checkpoint and returns once one asked for since has ended.
+    void checkpointAndWait();
     // Keeps this thread's checkpoints out, once one under way has ended, while the lock is held: the
     // engine runs one checkpoint at a time and refuses a second at once, without waiting for it.
     std::unique_lock<std::mutex> hold();
@@ -36,9 +38,12 @@ private:
     const QString path_;
     const QByteArray key_;
     sqlite3 *db_ = nullptr;   // the thread's own; opened at its first checkpoint
-    std::mutex state_;        // guards pending_ and stop_
+    std::mutex state_;        // guards pending_, stop_, asked_ and done_
     std::condition_variable wake_;
+    std::condition_variable ended_;   // a checkpoint has ended
     bool pending_ = false;
+    quint64 asked_ = 0;   // requests so far
+    quint64 done_ = 0;    // the requests the last checkpoint ended answered
     bool stop_ = false;
     std::mutex working_;   // held by the thread for the length of a checkpoint
     std::thread thread_;

@@ -323,6 +323,13 @@ bool logHoldsFirstPage(const QByteArray &log, const QByteArray &header, const QB
 
 QString logRecordPath(const QString &database) { return database + QLatin1String(kRecordSuffix); }
 
+void forgetRecordWithoutLog(const QString &database)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(database + QLatin1String("-wal")).constData(), &st) != 0)
+        QFile::remove(logRecordPath(database));
+}
+
 const char *recordingVfs() { return registerLayer<vfsOpen>("korvandile", int(sizeof(File))); }
 
 void useKeyForLogs(const QString &database, const QByteArray &key)

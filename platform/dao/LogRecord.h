@@ -14,6 +14,10 @@ constexpr qint64 kLogHeaderSize = 32;
 // Beside `database`: where the record of its log is kept.
 QString logRecordPath(const QString &database);
 
+// Once the last connection to `database` has closed: its record goes when the log went with it, as
+// nothing is left for the record to vouch for.
+void forgetRecordWithoutLog(const QString &database);
+
 // The engine's file layer that the program's connections open their files through: the engine's
 // default one, except that when a log restarts on a file opened with a key (see useKeyForLogs), the
 // file's first page gets a fresh mark and the log's new header, with that page as it then stands,

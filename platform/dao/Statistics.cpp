@@ -2,9 +2,11 @@
 
 #include "Connection.h"
 #include "DaoError.h"
+#include "LogRecord.h"
 #include "SqlValue.h"
 
 #include <QList>
+#include <QScopeGuard>
 #include <chrono>
 #include <sqlcipher/sqlite3.h>
 
@@ -184,6 +186,36 @@ std::optional<qint64> statisticsRowCount(sqlite3 *db, const QString &table)
     // The first number of a table's statistics is its row count.
     Statement st(db, "SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND stat IS NOT NULL LIMIT 1");
     return st.bind(1, table).next() ? st.text(0).section(u' ', 0, 0).toLongLong() : 0;
+}
+
+void dropStatistics(const QString &path, const QString &key)
+{
+    const Connection c = openConnection(path, key.toUtf8(), SQLITE_OPEN_READWRITE);
+    if (!c.db) SqlValue::raise(nullptr, c.code, path);
+    auto closes = qScopeGuard([&] { sqlite3_close_v2(c.db); });
+    QList<QByteArray> tables;
+    {
+        Statement st(c.db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'sqlite\\_stat_' "
+                           "ESCAPE '\\'");
+        while (st.next()) tables << SqlValue::quote(st.text(0));
+    }
+    if (tables.isEmpty()) return;
+    Statement(c.db, "BEGIN IMMEDIATE").run();
+    try {
+        for (const QByteArray &table : std::as_const(tables)) Statement(c.db, "DROP TABLE " + table).run();
+        Statement(c.db, "COMMIT").run();
+    } catch (const DaoError &) {
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    {
+        // The file is moved without what lies beside it: the save goes into it now.
+        Statement copied(c.db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        if (copied.next() && copied.integer(0) != 0) SqlValue::raise(c.db, SQLITE_BUSY, path);
+    }
+    closes.dismiss();
+    sqlite3_close_v2(c.db);
+    forgetRecordWithoutLog(path);
 }
 
 StatisticsRefresher::StatisticsRefresher(const QString &path, const QByteArray &key, const QStringList &watched)

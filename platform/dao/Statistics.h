@@ -21,6 +21,14 @@ namespace dao {
 // hold nothing for it); nothing when the file has never had statistics. Raises DaoError.
 std::optional<qint64> statisticsRowCount(sqlite3 *db, const QString &table);
 
+// Drops the planner statistics (sqlite_stat1, and the engine's other sqlite_stat tables) of the database
+// file `path`, which nobody has open, on a connection of its own opened with `key`, and leaves the
+// file whole without its log. A file from elsewhere may say anything there, in a layout of its own (a
+// check no row passes) or in rows of its own (billions of people, which the lists would reserve
+// memory for): the program trusts no statistics it did not take, and its next start takes them from
+// the rows. Raises DaoError.
+void dropStatistics(const QString &path, const QString &key);
+
 class StatisticsRefresher {
 public:
     // Starts at once: on its own thread, opens `path` with `key` and, when the statistics could have

@@ -457,9 +457,11 @@ TEST_F(CompactadorTest, RestauracaoLevaSoAsPaginasDoArquivo)
         EXPECT_CAIXAS_OK(*caixas);
         UnloadAll();
         reinicia();
-        EXPECT_EQ(bytes(banco()), original);
+        // Its pages (without the planner statistics, which the next start takes again).
+        EXPECT_EQ(QFileInfo(banco()).size(), original.size());
         // The next backup copies the school's file, nothing after it.
         AbreBanco();
+        AtualizaEstatisticas();
         EXPECT_EQ(pessoas(), antes);
         janela().cmdCompactar_Click();
         const auto entradas = archive::lista(arquivoBackup());
@@ -827,7 +829,8 @@ TEST_F(CompactadorTest, CanoNoLugarDoBackupNaoEAberto)
 
 // The program's own close leaves nothing beside the file a restore replaces: it is not opened again
 // to settle what lies beside it (the key takes a while, on the window's thread, with the school's
-// file closed). Only the file brought back is opened, to be checked.
+// file closed). Only the file brought back is opened, to be checked; and the school's file by the
+// log's own thread alone, while it is still open, to copy the log into it off the window's thread.
 TEST_F(CompactadorTest, RestauracaoNaoAbreDeNovoOArquivoQueSubstitui)
 {
     criaBanco({u("ANA")});
@@ -835,16 +838,20 @@ TEST_F(CompactadorTest, RestauracaoNaoAbreDeNovoOArquivoQueSubstitui)
     insere(u("MARIA"));
     caixas->espera(u(msgFechar));
     auto &f = janela();
-    QStringList abertos;
+    QStringList abertos, naJanela;
     {
         aberturas::Olha olha;
         EXPECT_TRUE(restaura(f));
         for (const auto &[arquivo, camada] : olha.vistas())
             abertos << QFileInfo(QFile::decodeName(arquivo)).absoluteFilePath();
+        for (const QByteArray &arquivo : olha.vistasNesteFio())
+            naJanela << QFileInfo(QFile::decodeName(arquivo)).absoluteFilePath();
     }
     EXPECT_CAIXAS_OK(*caixas);
-    EXPECT_FALSE(abertos.isEmpty());
-    EXPECT_FALSE(abertos.contains(QFileInfo(banco()).absoluteFilePath())) << abertos.join(u' ').toStdString();
+    const QString escola = QFileInfo(banco()).absoluteFilePath();
+    EXPECT_GT(abertos.size(), abertos.count(escola));
+    EXPECT_LE(abertos.count(escola), 1) << abertos.join(u' ').toStdString();
+    EXPECT_FALSE(naJanela.contains(escola)) << naJanela.join(u' ').toStdString();
 }
 
 // The backup the question names is the one restored: the archive is opened once, when it is chosen,
@@ -1236,6 +1243,93 @@ TEST_F(CompactadorTest, BackupDaVersaoAnteriorERestauradoEAlargadoNaPartida)
             if (c.name == a.campo) largura = c.size;
         EXPECT_EQ(largura, a.agora);
     }
+}
+
+// The planner statistics of a restored file are whatever was written in it: a layout of their own (a
+// check no row passes) and four billion people, which every list would reserve memory for until the
+// next refresh. None of it is put in place: the file comes without statistics, and the next start takes
+// them from its rows, in the engine's own table.
+TEST_F(CompactadorTest, EstatisticasDoBackupSaoTomadasDeNovoNaPartida)
+{
+    criaBanco({u("ANA")});   // its statistics taken
+    ASSERT_EQ(db().analyzedRows(u("pessoal")), std::optional<qint64>(1));
+    db().close();
+    QTemporaryDir outra;
+    const QString hostil = outra.filePath("escola.mdb");
+    ASSERT_TRUE(QFile::copy(banco(), hostil));
+    db().open(hostil, ui::Configuracao::senhaBanco());
+    db().execute(u("UPDATE sqlite_stat1 SET stat = '4000000000 1' WHERE tbl = 'pessoal'"));
+    db().execute(u("PRAGMA writable_schema = ON"));
+    db().execute(u("UPDATE sqlite_master SET sql = 'CREATE TABLE sqlite_stat1(tbl,idx,stat,conferida CHECK(0))' "
+                   "WHERE name = 'sqlite_stat1'"));
+    db().close();
+    zipa(arquivoBackup(), {{u("escola.mdb"), hostil}});
+
+    AbreBanco();
+    caixas->espera(u(msgFechar));
+    EXPECT_TRUE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    UnloadAll();
+    reinicia();
+    // As it was put in place.
+    db().open(banco(), ui::Configuracao::senhaBanco());
+    EXPECT_EQ(db().scalar(u("SELECT count(*) FROM sqlite_master WHERE name LIKE 'sqlite_stat%'")),
+              dao::Variant(qint64(0)));
+    EXPECT_EQ(db().analyzedRows(u("pessoal")), std::nullopt);
+    db().close();
+    AbreBanco();
+    AtualizaEstatisticas();   // the start's refresh, ended
+    EXPECT_EQ(db().analyzedRows(u("pessoal")), std::optional<qint64>(1));
+    EXPECT_EQ(db().scalar(u("SELECT sql FROM sqlite_master WHERE name = 'sqlite_stat1'")),
+              dao::Variant(u("CREATE TABLE sqlite_stat1(tbl,idx,stat)")));
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+}
+
+// The last steps of a restore (the school's file closed, the restored one put in its place) run without
+// a turn of the event loop, so what waits for the disk at the close is done before it, off the window's
+// thread while the file is still open: the copy of the saves in the log into the file, and its sync (a
+// second on a busy disk). The window answers all along, its longest pause near an idle loop's, and the
+// file set aside holds every save.
+TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    reinicia();
+    auto &f = janela();
+    f.show();
+    VoltasDoLaco ocioso([] { return true; });
+    ocioso.comeca();
+    QTest::qWait(500);
+    ocioso.para();
+
+    constexpr int kSincroniaMs = 1000;
+    VoltasDoLaco laco([] { return true; });
+    {
+        DiscoComFalhas disco;
+        AbreBanco();          // its connections on the slow disk
+        insere(u("MARIA"));   // a save in the log, for the close to copy into the file
+        disco.lentoNaSincronia(banco(), kSincroniaMs);
+        caixas->espera(u(msgFechar));
+        caixas->aoMostrar = [&] { laco.paraAqui(); };
+        QElapsedTimer relogio;
+        relogio.start();
+        laco.comeca();
+        EXPECT_TRUE(restaura(f));
+        EXPECT_GE(relogio.elapsed(), kSincroniaMs);   // the sync was waited for
+        caixas->aoMostrar = nullptr;
+        EXPECT_CAIXAS_OK(*caixas);
+    }
+    EXPECT_LT(laco.maiorParada, ocioso.maiorParada + kSincroniaMs / 2)
+        << laco.voltas << " voltas; parada do laço ocioso: " << ocioso.maiorParada << " ms";
+    EXPECT_GT(laco.voltas, 100);
+
+    UnloadAll();
+    reinicia();
+    AbreBanco();
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+    reinicia();
+    db().open(banco() + u(".anterior"), ui::Configuracao::senhaBanco());
+    EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
 }
 
 // A school with a key of its own restores an archive made before it had one (under the key the program

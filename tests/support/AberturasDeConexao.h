@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 #include <mutex>
+#include <thread>
 #include <sqlcipher/sqlite3.h>
 
 namespace aberturas {
@@ -17,7 +18,9 @@ namespace aberturas {
 struct Registro {
     std::mutex trava;
     bool olhando = false;
+    std::thread::id fioDoOlhar;                    // the thread that watches (a window's)
     QList<QPair<QByteArray, QByteArray>> vistas;   // the file, and its layer ("" for the default)
+    QList<QByteArray> nesteFio;                    // the files opened on the thread that watches
 };
 inline Registro &registro()
 {
@@ -32,6 +35,8 @@ public:
     {
         std::lock_guard<std::mutex> l(registro().trava);
         registro().vistas.clear();
+        registro().nesteFio.clear();
+        registro().fioDoOlhar = std::this_thread::get_id();
         registro().olhando = true;
     }
     ~Olha()
@@ -44,6 +49,12 @@ public:
         std::lock_guard<std::mutex> l(registro().trava);
         return registro().vistas;
     }
+    // The files opened on the thread that made this watch.
+    QList<QByteArray> vistasNesteFio() const
+    {
+        std::lock_guard<std::mutex> l(registro().trava);
+        return registro().nesteFio;
+    }
 };
 
 }   // namespace aberturas
@@ -52,8 +63,11 @@ extern "C" int sqlite3_open_v2(const char *arquivo, sqlite3 **db, int flags, con
 {
     {
         std::lock_guard<std::mutex> l(aberturas::registro().trava);
-        if (aberturas::registro().olhando)
+        if (aberturas::registro().olhando) {
             aberturas::registro().vistas.append(qMakePair(QByteArray(arquivo), QByteArray(camada ? camada : "")));
+            if (std::this_thread::get_id() == aberturas::registro().fioDoOlhar)
+                aberturas::registro().nesteFio.append(QByteArray(arquivo));
+        }
     }
     using Real = int (*)(const char *, sqlite3 **, int, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "sqlite3_open_v2"));

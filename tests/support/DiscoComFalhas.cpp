@@ -24,6 +24,8 @@ struct Estado {
     std::string aberturaTrecho;
     std::string lentoTrecho;
     int lentoMs = 0;
+    std::string sincroniaLentaFim;
+    int sincroniaLentaMs = 0;
     std::string morteFim;
     qint64 mortePosicao = -1;
     int operacoesAteMorrer = 0;   // 0: none armed
@@ -98,6 +100,8 @@ int sincroniza(sqlite3_file *f, int flags)
 {
     auto *a = reinterpret_cast<Arquivo *>(f);
     contaOperacao("sincronia", a->nome);
+    if (terminaCom(a->nome, estado.sincroniaLentaFim))
+        std::this_thread::sleep_for(std::chrono::milliseconds(estado.sincroniaLentaMs));
     if (estado.syncArmado && terminaCom(a->nome, estado.syncFim)) {
         sqlite3_int64 tamanho = 0;
         real(f)->pMethods->xFileSize(real(f), &tamanho);
@@ -206,6 +210,12 @@ void DiscoComFalhas::paraNaLeitura(const QString &trecho, int leitura, int ms)
     estado.lentoTrecho = trecho.toStdString();
     leiturasAteParar = leitura;
     estado.lentoMs = ms;
+}
+
+void DiscoComFalhas::lentoNaSincronia(const QString &fim, int ms)
+{
+    estado.sincroniaLentaFim = fim.toStdString();
+    estado.sincroniaLentaMs = ms;
 }
 
 int DiscoComFalhas::falhas() const { return estado.falhas; }

@@ -22,6 +22,9 @@ public:
     // A disk that stalls: read number `leitura` (from 1) of the files whose path contains `trecho`
     // waits `ms` first.
     void paraNaLeitura(const QString &trecho, int leitura, int ms);
+    // A disk slow to sync: every sync of a file whose path ends with `fim` waits `ms` first, whoever
+    // makes it (the disk flushing the writes of every program on it).
+    void lentoNaSincronia(const QString &fim, int ms);
     // A disk slow for another thread's work: each read of the files whose path contains `trecho`, made
     // by any thread but this one, waits `ms` first.
     void lentoParaOutrosFios(const QString &trecho, int ms);

@@ -35,6 +35,13 @@ public:
         tique_.start();
     }
     void para() { tique_.stop(); }
+    // Stops as at a turn that counts now: the time since the last one is a pause too (work that ends in
+    // a box, which stops the count before the loop turns again).
+    void paraAqui()
+    {
+        if (ultima_ >= 0 && sobAObra_()) maiorParada = qMax(maiorParada, relogio_.elapsed() - ultima_);
+        para();
+    }
     // The ms since the first turn that counted; -1 when none did.
     qint64 msDesdeAPrimeira() const { return desdeAPrimeira_.isValid() ? desdeAPrimeira_.elapsed() : -1; }
 
