@@ -32,11 +32,10 @@ namespace {
 // deal more, read in well under a millisecond.
 constexpr qsizetype primeiroPedaco = 1000;
 // The rest starts a moment later, once the window has been painted; each later piece takes about
-// this long, so that the window keeps answering while the rest comes, and the clock is looked at
-// after every so many people.
+// this long (the clock looked at after every row), so that the window keeps answering while the
+// rest comes, however slow the disk makes each row.
 constexpr int esperaMs = 50;
 constexpr qint64 pedacoNs = 8'000'000;
-constexpr qsizetype pessoasPorLeitura = 2000;
 
 using ui::agoraNs;
 
@@ -284,7 +283,7 @@ class LeituraPorNome {
 public:
     explicit LeituraPorNome(bool soAlunos) : soAlunos_(soAlunos) {}
 
-    bool operator()(ListaDePessoas &l, qsizetype quantas)
+    bool operator()(ListaDePessoas &l, const LimiteDeLeitura &limite)
     {
         auto &db = dao::Database::instance();
         QString sql = selecao();
@@ -311,7 +310,7 @@ public:
         const auto &colacao = dao::PtBrCollation::instance();
         // The last row read, listed or not: equal names are told apart from it.
         QByteArray anterior;
-        bool temAnterior = false, anteriorNulo = false;
+        bool temAnterior = false, anteriorNulo = false, basta = false;
         qsizetype lidas = 0;
         dao::Cursor c(db, sql, valores);
         while (c.step()) {
@@ -321,14 +320,14 @@ public:
                 if (!mesmoNome(colacao, anterior, anteriorNulo, nome, nulo)) {
                     ordenaIguais();
                     // Nulls come first, all together; the next piece starts after a name.
-                    if (lidas >= quantas && !anteriorNulo) {
+                    if (basta && !anteriorNulo) {
                         ultimo_ = anterior;
                         temUltimo_ = true;
                         return true;
                     }
                 }
             }
-            ++lidas;
+            basta = basta || limite.passou(++lidas);
             temAnterior = true;
             anteriorNulo = nulo;
             // Copied into the same buffer each time: a new one for each of a hundred thousand rows costs.
@@ -417,7 +416,7 @@ private:
 LeitorPessoas LeitorPorNome(bool soAlunos)
 {
     auto leitura = std::make_shared<LeituraPorNome>(soAlunos);
-    return LeitorPessoas([leitura](ListaDePessoas &l, qsizetype quantas) { return (*leitura)(l, quantas); },
+    return LeitorPessoas([leitura](ListaDePessoas &l, const LimiteDeLeitura &limite) { return (*leitura)(l, limite); },
                          [leitura](const QString &texto) { return leitura->procura(texto); });
 }
 
@@ -494,7 +493,7 @@ bool AntecipandoIndiceDeNomes() { return antecipacao() && !antecipacao()->termin
 ListaDePessoas ListaInteira(const LeitorPessoas &leitor)
 {
     ListaDePessoas l;
-    while (leitor(l, std::numeric_limits<qsizetype>::max())) {
+    while (leitor(l, {})) {
     }
     return l;
 }
@@ -519,7 +518,7 @@ ModeloPessoas::ModeloPessoas(LeitorPessoas leitor, QObject *dono) : QAbstractLis
     // Read on until somebody is listed: a box that gains its first items with nothing chosen
     // chooses the first one.
     while (leitor_ && lista_.isEmpty())
-        if (!leitor_(lista_, primeiroPedaco)) leitor_ = {};
+        if (!leitor_(lista_, {.linhas = primeiroPedaco})) leitor_ = {};
     mostradas_ = lista_.size();
     if (leitor_)
         ui::AosPoucos::inicia(this, esperaMs, pedacoNs, [this](qint64 ate) {
@@ -535,12 +534,7 @@ void ModeloPessoas::le(qint64 ate)
     auto leitor = std::move(leitor_);
     leitor_ = {};
     ExecutaTratador([&] {
-        // With no time limit, the rest in one read.
-        const qsizetype porLeitura = ate == std::numeric_limits<qint64>::max() ? ate : pessoasPorLeitura;
-        bool resta = true;
-        do resta = leitor(lista_, porLeitura);
-        while (resta && agoraNs() < ate);
-        if (resta) leitor_ = std::move(leitor);
+        if (leitor(lista_, {.ateNs = ate})) leitor_ = std::move(leitor);
     });
     if (lista_.size() > mostradas_) {
         beginInsertRows({}, int(mostradas_), int(lista_.size() - 1));
@@ -554,7 +548,7 @@ void ModeloPessoas::completa() { le(std::numeric_limits<qint64>::max()); }
 void ModeloPessoas::leMais()
 {
     const qsizetype antes = mostradas_;
-    while (leitor_ && mostradas_ == antes) le(agoraNs());
+    while (leitor_ && mostradas_ == antes) le(agoraNs() + pedacoNs);
 }
 
 QString ModeloPessoas::primeiroQueComeca(const QString &texto)

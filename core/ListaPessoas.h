@@ -1,11 +1,14 @@
 // The people in name order, as the windows that list everybody by name show them.
 #pragma once
 
+#include "platform/ui/AosPoucos.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -71,13 +74,28 @@ struct FaixaDeNomes {
 };
 FaixaDeNomes NomesQueComecam(const QString &texto);
 
-// Reads a long list a piece at a time: `le` appends to the list the next `quantas` people or so (a
-// piece may end a little further on, never inside a run of equal keys) and tells whether any are
-// left. `procura`, when there is one, answers a key typed before the list is whole: the first item
-// not read yet that begins with the text (ItemComeca), found by a query on an index, "" when
-// there is none.
+// How far one reading of a long list goes: until `linhas` rows have been read or the steady clock
+// (ui::agoraNs) has passed `ateNs`, whichever comes first, the clock looked at after every row. On a
+// slow or busy disk a row may cost a read of the file: a reading bounded by the clock costs its time
+// and one row's read, where a count of rows would cost as many reads as the disk makes it.
+struct LimiteDeLeitura {
+    qsizetype linhas = std::numeric_limits<qsizetype>::max();
+    qint64 ateNs = std::numeric_limits<qint64>::max();
+
+    // Whether a reading that has read `lidas` rows has gone far enough.
+    bool passou(qsizetype lidas) const
+    {
+        return lidas >= linhas || (ateNs != std::numeric_limits<qint64>::max() && ui::agoraNs() >= ateNs);
+    }
+};
+
+// Reads a long list a piece at a time: `le` appends to the list the people of the rows it reads until
+// its limit has passed (a piece ends a little further on, never inside a run of equal keys, and reads
+// one row at least) and tells whether any are left. `procura`, when there is one, answers a key typed
+// before the list is whole: the first item not read yet that begins with the text (ItemComeca),
+// found by a query on an index, "" when there is none.
 struct LeitorPessoas {
-    using Le = std::function<bool(ListaDePessoas &lista, qsizetype quantas)>;
+    using Le = std::function<bool(ListaDePessoas &lista, const LimiteDeLeitura &limite)>;
     using Procura = std::function<QString(const QString &texto)>;
 
     LeitorPessoas() = default;
@@ -86,7 +104,7 @@ struct LeitorPessoas {
     LeitorPessoas(F leitura, Procura busca = {}) : le(std::move(leitura)), procura(std::move(busca))
     {}
 
-    bool operator()(ListaDePessoas &lista, qsizetype quantas) const { return le(lista, quantas); }
+    bool operator()(ListaDePessoas &lista, const LimiteDeLeitura &limite) const { return le(lista, limite); }
     explicit operator bool() const { return bool(le); }
 
     Le le;

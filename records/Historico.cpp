@@ -97,7 +97,7 @@ LeitorPessoas leitorAlunos()
         int comIndiceDoNome = -1;
     };
     auto e = std::make_shared<Estado>();
-    auto le = [e](ListaDePessoas &l, qsizetype quantas) {
+    auto le = [e](ListaDePessoas &l, const LimiteDeLeitura &limite) {
         auto &db = dao::Database::instance();
         QString sql = n("SELECT \"matrícula\", \"Nome\" FROM \"historico\"");
         QList<dao::Variant> valores;
@@ -113,13 +113,15 @@ LeitorPessoas leitorAlunos()
         const auto &colacao = dao::PtBrCollation::instance();
         dao::Cursor c(db, sql, valores);
         qsizetype lidas = 0;
+        bool basta = false;
         while (c.step()) {
             const QByteArrayView chave = c.utf8(0);
             // Null keys come first, all together: a piece ends only between two keys that differ.
-            if (lidas >= quantas && !chave.isNull() && !e->ultima.isNull() &&
+            if (basta && !chave.isNull() && !e->ultima.isNull() &&
                 colacao.compareUtf8(e->ultima.constData(), int(e->ultima.size()), chave.data(), int(chave.size())) != 0)
                 return true;
-            if (++lidas >= quantas) e->ultima = chave.isNull() ? QByteArray() : chave.toByteArray();
+            basta = basta || limite.passou(++lidas);
+            if (basta) e->ultima = chave.isNull() ? QByteArray() : chave.toByteArray();
             if (!chave.startsWith('A')) continue;
             l.acrescenta(c.utf8(1), numeroDaChave(chave));
         }

@@ -1,6 +1,7 @@
 #include "registration/frmcadastraaluno.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Aparencia.h"
 #include "platform/ui/BotaoComando.h"
 #include "platform/ui/CabeTexto.h"
 #include "platform/ui/CaixaMascara.h"
@@ -1235,6 +1236,8 @@ void frmcadastraaluno::sscmdmatricular_Click()
         return;
     }
 
+    // What was typed is stored now: shown as the stored texts are, whatever comes next.
+    ui::mostraGravadas(this);
     txtobs2->setReadOnly(true);
     if (alteracao) {
         modoalteracao = n("não");

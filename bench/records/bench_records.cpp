@@ -1,25 +1,33 @@
 // The transcript window on the large school, ten transcript years per student: opening it lists
 // every student's year (under 100 ms, also at 2,000, and at 100,000 with KVD_BENCH_100000=1, see
 // bench/schema/EscolaGrande.h); a name typed at once after it opened, each key answered while the
-// list is still being read (under 50 ms, at the same sizes); the whole list read at once; a search
-// reads one student's years (under 50 ms).
+// list is still being read (under 50 ms, at the same sizes), and a key while it is read from a slow
+// disk (the same); the whole list read at once; a search reads one student's
+// years (under 50 ms).
 #include "bench/schema/EscolaGrande.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
+#include "platform/ui/AosPoucos.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Relogio.h"
 #include "records/Historico.h"
 #include "records/frmhistorico.h"
+#include "tests/support/DiscoComFalhas.h"
 
 #include "platform/dao/Database.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -147,6 +155,85 @@ void BM_AltRFrio(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AltRFrio)->Apply(bench::tamanhosGrandes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A key typed into the transcript window's name box while the rest of its list is still being read
+// behind it from a slow disk (one that another program keeps busy copying a large file: every read
+// of the file `lento_ms` slower, by the tests' stand-in for the disk) and a file out of the system's
+// cache (a file just restored): timed from the key pressed to the box painted with what it
+// completed to (budget 50 ms). The key comes at a moment of its own, from another thread as the
+// window system's keys come, while a piece of the reading is under way: it waits for that piece,
+// then the box looks the name up in the index of names. Each iteration takes the file out of the
+// system's cache, opens a connection on it as the program's start does, opens the window and, once
+// the reading behind it has begun, presses the key; `lida_antes` is the share of the runs in which
+// the list had been read whole before the key (0: every key met the reading).
+void BM_TeclaComDiscoLento(benchmark::State &state)
+{
+    constexpr int kLentoUs = 300;
+    bench::alvo(state, 50);
+    abreEscola(int(state.range(0)));
+    auto &db = dao::Database::instance();
+    const QString arquivo = db.path();
+    DiscoComFalhas disco;   // under every connection opened from here on
+    double lidaAntes = 0;
+    for (auto _ : state) {
+        db.close();
+        bench::tiraDoCacheDoSistema(arquivo);
+        AbreBanco();
+        AtualizaEstatisticas();   // the start's look at the statistics, ended before the window
+        disco.lentoEmCadaLeitura(QFileInfo(arquivo).fileName(), kLentoUs);
+        frmhistorico &f = Form<frmhistorico>();
+        bench::mostraPintada(&f);
+        auto *lista = dynamic_cast<ModeloPessoas *>(f.cbonome->model());
+        if (!lista) {
+            state.SkipWithError("a lista de nomes não é lida aos poucos");
+            break;
+        }
+        f.activateWindow();
+        f.cbonome->setFocus();
+        // The reading behind the window begins a moment after it is painted.
+        const int primeiras = lista->rowCount();
+        QElapsedTimer comeco;
+        comeco.start();
+        while (lista->rowCount() == primeiras && !lista->completo() && comeco.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        lidaAntes += lista->completo() ? 1 : 0;
+
+        QLineEdit *caixa = f.cbonome->lineEdit();
+        std::atomic<qint64> teclada{0};
+        std::thread mao;
+        bench::esperaPintura(
+            caixa,
+            [&] {
+                mao = std::thread([&] {
+                    // Into the piece that has just begun.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    teclada = ui::agoraNs();
+                    QCoreApplication::postEvent(
+                        f.cbonome, new QKeyEvent(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, QStringLiteral("M")));
+                    QCoreApplication::postEvent(
+                        f.cbonome, new QKeyEvent(QEvent::KeyRelease, Qt::Key_M, Qt::NoModifier, QStringLiteral("M")));
+                });
+            },
+            [&] { return !caixa->text().isEmpty(); });
+        state.SetIterationTime(double(ui::agoraNs() - teclada) / 1e9);
+        mao.join();
+        disco.lentoEmCadaLeitura(QString(), 0);
+        const bool completou = caixa->text().startsWith(QLatin1Char('M')) && caixa->text().size() > 1;
+        Unload<frmhistorico>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!completou) {
+            state.SkipWithError("a tecla não completou o nome de um aluno");
+            break;
+        }
+    }
+    state.counters["lida_antes"] = lidaAntes / std::max<double>(1, double(state.iterations()));
+    state.counters["lento_ms"] = kLentoUs / 1000.0;
+}
+BENCHMARK(BM_TeclaComDiscoLento)
+    ->Apply(bench::tamanhosGrandes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 void BM_Busca(benchmark::State &state)
 {

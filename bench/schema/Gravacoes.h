@@ -27,9 +27,11 @@ double esperaCheckpoint(double *contadoMs = nullptr);
 //   right after each (parada_ociosa_ms, see Paradas.h); the budget (alvo_parada_ms) is one frame
 //   beyond that.
 // The syncs of one save with its checkpoint. A save after a checkpoint starts the log over: the
-// record of the log's header beside the file (see platform/dao/LogRecord.h), the log's header and
-// the save itself are synced, and the checkpoint syncs the log and the file: 5 in all.
-constexpr double syncsPorGravacao = 5;
+// record of the log's header beside the file (see platform/dao/LogRecord.h), the fresh mark in the
+// file's first page, the log's header and the save itself are synced, and the checkpoint syncs the
+// log and the file: 6 in all. The record and the mark must both be on the disk before the log's
+// header, and they lie in two files: a sync makes one file's writes durable, so each takes its own.
+constexpr double syncsPorGravacao = 6;
 
 void gravacoesComCheckpoint(benchmark::State &state, const std::function<void()> &grava, double alvoMs,
                             double alvoSyncs);

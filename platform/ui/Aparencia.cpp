@@ -235,6 +235,15 @@ void mostraDoInicio(QLineEdit *caixa)
     }
 }
 
+void mostraGravadas(QWidget *janela)
+{
+    for (QLineEdit *caixa : janela->findChildren<QLineEdit *>()) {
+        if (!caixa->isModified() || !caixa->property("kvd_do_inicio").toBool()) continue;
+        caixa->setModified(false);
+        mostraDoInicio(caixa);
+    }
+}
+
 void PreparaAparencia()
 {
     for (const Substituta &s : substitutas)

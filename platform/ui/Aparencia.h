@@ -18,6 +18,10 @@ void PreparaAparencia();
 // not just typed); called where the program selects a box's text for the user.
 void mostraDoInicio(QLineEdit *caixa);
 
+// What the user typed into the one-line boxes of `janela` has been saved: each box's text is the
+// stored one now, not the user's unsaved typing, and shows from its start as the program's texts do.
+void mostraGravadas(QWidget *janela);
+
 // A disabled box looks disabled (the platform's disabled colours, whatever colours the window gave
 // it) unless it is marked here: a box disabled only to take no typing, whose value is read.
 void mantemTinta(QWidget *caixa);

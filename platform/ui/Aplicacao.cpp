@@ -7,7 +7,11 @@
 #include "ProgramaEncerrado.h"
 #include "Teclado.h"
 
+#include <QThread>
+#include <QWidget>
+
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -17,6 +21,19 @@ std::vector<Aplicacao::Descritor> &descritores()
 {
     static std::vector<Aplicacao::Descritor> d;
     return d;
+}
+
+// The test device that left a handler inside an event loop, until it goes on up.
+std::exception_ptr retido;
+
+// The test device being handled goes on up to the test when no event loop lies between: else it is
+// held and the modal window on top hidden, which ends its loop.
+bool retemSeHouverLaco()
+{
+    if (QThread::currentThread()->loopLevel() == 0) throw;
+    if (!retido) retido = std::current_exception();
+    if (QWidget *janela = QApplication::activeModalWidget()) janela->hide();
+    return false;
 }
 } // namespace
 
@@ -48,25 +65,34 @@ QString Aplicacao::textoDoErro(std::exception_ptr erro)
     }
 }
 
+void Aplicacao::relancaRetido()
+{
+    if (retido) std::rethrow_exception(std::exchange(retido, nullptr));
+}
+
 bool Aplicacao::notify(QObject *receptor, QEvent *evento)
 {
+    bool entregue = false;
     try {
-        return QApplication::notify(receptor, evento);
+        entregue = QApplication::notify(receptor, evento);
     } catch (const ProgramaEncerrado &) {
-        throw;
+        return retemSeHouverLaco();
     } catch (const CaixaInesperada &) {
-        throw;
+        return retemSeHouverLaco();
     } catch (...) {
         const QString texto = textoDoErro(std::current_exception());
         try {
             MsgBox(texto, vbCritical);
         } catch (const ProgramaEncerrado &) {
-            throw;
+            return retemSeHouverLaco();
         } catch (const CaixaInesperada &) {
-            throw;
+            return retemSeHouverLaco();
         }
         return false;
     }
+    // Held in a loop that was not the program's own, and that loop is over.
+    if (retido && QThread::currentThread()->loopLevel() == 0) relancaRetido();
+    return entregue;
 }
 
 } // namespace ui

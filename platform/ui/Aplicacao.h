@@ -4,7 +4,14 @@
 // way the program always did. Anything that still escapes a handler (a lambda wired plainly, an event
 // override, a timer) is caught here, where Qt delivers the event, instead of crossing Qt's loop and
 // ending the process: it is shown as "<description> <number>" with the critical icon and the program
-// goes on. The test devices (ProgramaEncerrado, CaixaInesperada) pass through untouched.
+// goes on.
+//
+// The test devices (ProgramaEncerrado, CaixaInesperada) unwind the handler up to the test, which
+// fails with them. From an event delivered straight by the test they go on up; from one delivered
+// inside an event loop (a modal window's, the wait for work off the window's thread) they would
+// cross Qt's loop, which no exception may cross (the process died of it, and the tests after it
+// with it): they are held, the modal window on top is hidden so that its loop ends, and they go on
+// up from where that loop returned (relancaRetido), or from the next delivery outside every loop.
 #pragma once
 
 #include <QApplication>
@@ -26,6 +33,10 @@ public:
 
     // What the net shows for an escaped error (also used by tests and the handlers' trap).
     static QString textoDoErro(std::exception_ptr erro);
+
+    // Raises again the test device held while an event loop ran (none: nothing happens); called
+    // where a loop of the program's returns.
+    static void relancaRetido();
 };
 
 } // namespace ui

@@ -3,6 +3,8 @@
 // paints, shows the work's progress and answers meanwhile.
 #pragma once
 
+#include "Aplicacao.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -59,6 +61,8 @@ auto foraDaJanela(Trabalho trabalho) -> decltype(trabalho())
         laco.exec();
         fio.join();
         if (erro) std::rethrow_exception(erro);
+        // A test's device held while the loop ran goes on up from here.
+        Aplicacao::relancaRetido();
     };
     if constexpr (std::is_void_v<Resultado>) {
         roda([&] { trabalho(); });

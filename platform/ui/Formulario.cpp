@@ -1,5 +1,6 @@
 #include "Formulario.h"
 
+#include "Aplicacao.h"
 #include "Janelas.h"
 #include "RegistroFormularios.h"
 
@@ -39,6 +40,8 @@ void Formulario::ShowModal()
         janelas::trazAFrente(this);
     });
     exec();
+    // A test's device held while the window's loop ran goes on up from here.
+    Aplicacao::relancaRetido();
 }
 
 void Formulario::defineSaida(QObject *botao) { saida_ = botao; }

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -149,11 +150,30 @@ protected:
         }
         case QEvent::InputMethod: return textoDoMetodo(obj, static_cast<QInputMethodEvent *>(e));
         case QEvent::ContextMenu: return menuDaCaixa(obj, static_cast<QContextMenuEvent *>(e));
+        case QEvent::MouseButtonRelease: parteDaDataClicada(obj, static_cast<QMouseEvent *>(e)); return false;
         default: return false;
         }
     }
 
 private:
+    // A click in a date box chooses the part it falls in (the day, the month, the year), which the
+    // digits typed next replace, as they replace what they are typed over in a masked date box: Qt
+    // only puts the caret there, and digits at a caret inside a part already full make no date and
+    // are dropped. After the click's own handling, which drops a selection clicked inside; a
+    // selection the user dragged or double-clicked stays.
+    static void parteDaDataClicada(QObject *obj, const QMouseEvent *m)
+    {
+        auto *texto = qobject_cast<QLineEdit *>(obj);
+        auto *data = texto ? qobject_cast<QDateTimeEdit *>(texto->parentWidget()) : nullptr;
+        if (!data || m->button() != Qt::LeftButton) return;
+        QMetaObject::invokeMethod(
+            data,
+            [data, texto] {
+                if (data->hasFocus() && !texto->hasSelectedText()) data->setSelectedSection(data->currentSection());
+            },
+            Qt::QueuedConnection);
+    }
+
     // The button whose access key was pressed gets the focus first, so that the control leaving it
     // runs its focus-out handler (which may fill what the button reads) before the click. The
     // click comes at once, whatever that handler did with the focus, as long as the button can

@@ -146,11 +146,13 @@ QString nomeDeTeste(int i, int quantas)
 
 LeitorPessoas leitorDeTeste(int quantas, int vazios = 0)
 {
-    return [quantas, vazios, lidas = 0, pedacos = 0](ListaDePessoas &l, qsizetype pedaco) mutable {
+    return [quantas, vazios, lidas = 0, pedacos = 0](ListaDePessoas &l, const LimiteDeLeitura &limite) mutable {
         if (pedacos++ < vazios) return true;
-        for (qsizetype k = 0; k < pedaco && lidas < quantas; ++k, ++lidas)
+        qsizetype k = 0;
+        do
             l.acrescenta(nomeDeTeste(lidas, quantas).toUtf8(),
                          QStringLiteral("A2024-%1").arg(lidas, 5, 10, QLatin1Char('0')).toUtf8());
+        while (++lidas < quantas && !limite.passou(++k));
         return lidas < quantas;
     };
 }
@@ -406,6 +408,30 @@ TEST_F(AmbienteTeste, IndiceDeNomesLidoEnquantoOProgramaEspera)
             EXPECT_EQ(paginasQueAListaLe(), 0);
         }
     }
+}
+
+// On a disk that makes every read of the file slow (another program copying a large file on it, or
+// the file out of the system's cache), the list read behind its box keeps the event loop turning as
+// a loop with nothing to do turns, but for a piece's time and one read: a piece ends by the clock,
+// however few rows the disk lets it read meanwhile.
+TEST_F(AmbienteTeste, ListaAosPedacosNumDiscoLentoNaoParaOLaco)
+{
+    abreEscolaComOperador();
+    db().execute(u("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) "
+                   "INSERT INTO pessoal (\"matrícula\", nome) "
+                   "SELECT printf('A2024-%05d', i), printf('PESSOA DE NOME COMPRIDO %05d', i) FROM n"));
+    constexpr int kLeituraMs = 5;
+    const ParadasDaLeitura p = paradasNumDiscoLento(
+        arquivoBanco(), kLeituraMs,
+        [this] {
+            reinicia();
+            AbreBanco();
+        },
+        [] { return LeitorPorNome(false); });
+    ASSERT_TRUE(p.lida);
+    // A piece reads for its 8 ms and then a row, which may wait for one read; the loop may take
+    // the next piece before it turns to a timer.
+    EXPECT_LT(p.lendo, p.ociosa + 2 * (8 + p.leitura)) << "ociosa " << p.ociosa << ", leitura " << p.leitura;
 }
 
 } // namespace

@@ -141,6 +141,45 @@ TEST_F(JanelaCadastro, NomeDe50LetrasDigitadoDepoisDeUmCliqueGravaInteiro)
     EXPECT_EQ(db().scalar(u("SELECT nome FROM pessoal WHERE \"matrícula\" = 'A2024-00001'")).toString(), nome);
 }
 
+// A long name typed into the name box shows its start once "Matricular" has saved it, from the
+// question that follows on, as every box the program fills shows its text: what the box holds is
+// stored, no longer the user's unsaved typing.
+TEST_F(JanelaCadastro, NomeLongoGravadoMostraOInicio)
+{
+    turma(u("T1"), 30);
+    novoAluno(u("A2024-00001"));
+    ativaJanela(f());
+    deixaCorrer();
+    mouse(QTest::MouseClick, f().txtnome);
+    const QString nome = u("MARIA APARECIDA DA CONCEIÇÃO GONÇALVES DE ASSUNÇÃO");
+    digita(f().txtnome, nome);
+    ASSERT_GT(f().txtnome->fontMetrics().horizontalAdvance(nome), f().txtnome->width());
+    preencheMenosONome();
+    // The name box as the question after the save finds it.
+    struct OlhaNaPergunta : ui::CaixasRoteiro {
+        std::function<void(const ui::CaixaVista &)> olha;
+        void responde(ui::CaixaVista &c) override
+        {
+            olha(c);
+            CaixasRoteiro::responde(c);
+        }
+    } roteiro;
+    int posicao = -1, x = -1;
+    roteiro.olha = [&](const ui::CaixaVista &c) {
+        if (c.texto != u("Continuar Matriculando ?")) return;
+        QLineEdit *caixa = f().txtnome;
+        caixa->grab();
+        posicao = caixa->cursorPosition();
+        x = caixa->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    };
+    roteiro.espera(u("Confirma o cadastro ?"), vbYes).espera(u("Continuar Matriculando ?"), vbNo);
+    COM_CAIXAS(mouse(QTest::MouseClick, f().sscmdmatricular));
+    EXPECT_CAIXAS_OK(roteiro);
+    EXPECT_EQ(db().scalar(u("SELECT nome FROM pessoal WHERE \"matrícula\" = 'A2024-00001'")).toString(), nome);
+    EXPECT_EQ(posicao, 0);
+    EXPECT_LT(x, 10);
+}
+
 // A name pasted with invisible characters (direction overrides and marks, zero-width ones, a soft
 // hyphen) keeps only what showed, in its order; 49 letters and an emoji pasted into the 50 places
 // keep the 49 letters, not half of the emoji; a name with no letter or digit (emoji alone, signs)

@@ -7,11 +7,17 @@
 #include "reports/frmduasdatas.h"
 #include "reports/frmumadata.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/Digita.h"
+#include "tests/support/EventosReais.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 
@@ -138,6 +144,55 @@ TEST_F(DatasTest, CancelAfterARefusalKeepsTheRefusedDates)
     EXPECT_EQ(g.cancelado.toString(), u("sim"));
     EXPECT_EQ(g.resultadoescolha.toLong(), 999);
     EXPECT_TRUE(caixas->verificaFim().isEmpty());
+}
+
+// Digits typed after a click into a date replace the part clicked (the day, the month, the year), as
+// in a masked date box: in each date box of both prompts, the box reached by the click or already
+// holding the keyboard.
+TEST_F(DatasTest, DigitosDepoisDeUmCliqueMudamAParteClicada)
+{
+    enum Parte { Dia = 0, Mes = 3, Ano = 6 };   // where each part begins in "dd/MM/yyyy"
+    // The middle of a part of the box's text, as drawn.
+    const auto clica = [](QDateEdit *data, Parte parte) {
+        QLineEdit *texto = data->findChild<QLineEdit *>();
+        const QFontMetrics fm = texto->fontMetrics();
+        const QString t = texto->text();
+        const int inicio = texto->contentsRect().left() + texto->textMargins().left() + 2;
+        const int x = inicio + fm.horizontalAdvance(t.left(parte)) + fm.horizontalAdvance(t.mid(parte, 2)) / 2;
+        mouse(QTest::MouseClick, texto, Qt::LeftButton, QPoint(x, texto->height() / 2));
+        deixaCorrer();   // the click's own work, done before a hand reaches a key
+    };
+    struct Passo {
+        Parte parte;
+        const char *digitos;
+        QDate depois;
+    };
+    struct Caso {
+        const char *nome;
+        std::function<QDateEdit *()> data;
+        QList<Passo> passos;
+    };
+    const QList<Caso> casos = {
+        {"início do período",
+         [] { return Form<frmduasdatas>().Data1; },
+         {{Dia, "01", {2024, 3, 1}}, {Ano, "2023", {2023, 3, 1}}, {Mes, "12", {2023, 12, 1}}}},
+        {"fim do período", [] { return Form<frmduasdatas>().data2; }, {{Mes, "02", {2024, 2, 15}}}},
+        {"conclusão", [] { return Form<frmumadata>().Data1; }, {{Dia, "9", {2024, 3, 9}}}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDateEdit *data = c.data();
+        ativaJanela(*data->window());
+        for (const Passo &p : c.passos) {
+            clica(data, p.parte);
+            ASSERT_TRUE(data->hasFocus());
+            digita(QApplication::focusWidget(), u(p.digitos));
+            EXPECT_EQ(data->date().toString(u("dd/MM/yyyy")).toStdString(),
+                      p.depois.toString(u("dd/MM/yyyy")).toStdString())
+                << p.digitos;
+        }
+        UnloadAll();
+    }
 }
 
 // Pictures to look at: KVD_CAPTURAS=<folder> under a real display writes them there.

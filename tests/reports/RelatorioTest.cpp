@@ -304,6 +304,9 @@ TEST_F(RelatorioTest, TheLogoCostsItsPixelsOnly)
             if (op.tipo == ui::PrinterOp::Imagem) r << op.tamanhoImagem;
         return r;
     };
+    // The start's refresh of the statistics ends first: its thread's locks on the engine, copied
+    // into the child as they stood, would never be let go there.
+    AtualizaEstatisticas();
     const hostis::Medida m = hostis::medeMemoria([&] {
         impressora->limpa();
         imprime(u("capaboleto.rpt"));

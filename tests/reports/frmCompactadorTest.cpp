@@ -576,7 +576,8 @@ TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
     // The check waited for the disk, and the loop turned all along.
     EXPECT_TRUE(tentou);
     EXPECT_GE(msConferindo, kParadaDoDiscoMs);
-    EXPECT_LT(laco.maiorParada, kParadaDoDiscoMs / 4) << laco.voltas << " voltas em " << msConferindo << " ms";
+    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msConferindo, kParadaDoDiscoMs))
+        << laco.voltas << " voltas em " << msConferindo << " ms";
     EXPECT_GT(laco.voltas, 100);
     ASSERT_GE(percentuais.size(), 3);
     EXPECT_EQ(percentuais.last(), 100);
@@ -657,7 +658,8 @@ TEST_P(BackupRespondendo, ComAJanelaRespondendo)
     // The check waited for the disk, and the loop turned all along.
     EXPECT_TRUE(tentou);
     EXPECT_GE(msTrabalhando, kParadaDoDiscoMs);
-    EXPECT_LT(laco.maiorParada, kParadaDoDiscoMs / 4) << laco.voltas << " voltas em " << msTrabalhando << " ms";
+    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msTrabalhando, kParadaDoDiscoMs))
+        << laco.voltas << " voltas em " << msTrabalhando << " ms";
     EXPECT_GT(laco.voltas, 100);
     EXPECT_TRUE(desligados);
     EXPECT_TRUE(aberto);

@@ -307,7 +307,7 @@ TEST_F(PlanoConsultasTest, ListaDeNomesIgualALinhasNaOrdemDeInclusao)
     auto aosPedacos = [](bool soAlunos, qsizetype pedaco) {
         ListaDePessoas l;
         const LeitorPessoas le = LeitorPorNome(soAlunos);
-        while (le(l, pedaco)) {
+        while (le(l, {.linhas = pedaco})) {
         }
         QStringList r;
         for (qsizetype i = 0; i < l.size(); ++i) r << l.item(i);

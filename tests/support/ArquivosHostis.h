@@ -54,7 +54,9 @@ private:
 // What `passo` did when run in a child process of its own (so that nothing the test did before
 // counts): its answer, and how much the peak memory of the process grew meanwhile, in KB (-1 when the
 // child died). The step reports through its answer only: a gtest check inside it would not reach
-// the test.
+// the test. The child is a copy of the calling thread alone, with every lock as it stood: no other
+// thread may be at work then in what the step uses (a refresh of the statistics in the engine),
+// or the child waits for a lock nobody will let go.
 struct Medida {
     bool certo = false;
     long kb = -1;

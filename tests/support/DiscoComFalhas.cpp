@@ -2,6 +2,7 @@
 
 #include "platform/dao/FileLayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -36,29 +37,44 @@ Estado estado;
 // Reads of several connections at once, on threads of their own, count once each.
 std::atomic<int> leiturasAteParar{0};
 
-// The reads slowed for other threads (lentoParaOutrosFios), apart from the state a new disk starts over.
+// The slowed reads (lentoParaOutrosFios, lentoEmCadaLeitura), apart from the state a new disk starts
+// over.
 struct Lentidao {
     std::mutex mutex;
     std::condition_variable leu;
     std::string trecho;
-    std::thread::id fioRapido;
-    int ms = 0;
+    std::thread::id fioRapido;   // the thread whose reads are not slowed (none: every thread's are)
+    std::chrono::microseconds espera{0};
     int lentas = 0;   // reads that have waited
+    std::chrono::steady_clock::duration maiorEspera{0};   // the longest any of them waited
 };
 Lentidao lentidao;
 
-void esperaSeForDeOutroFio(const char *nome)
+void lentidaoDe(const QString &trecho, std::chrono::microseconds espera, std::thread::id fioRapido)
 {
-    int ms = 0;
+    std::lock_guard<std::mutex> trava(lentidao.mutex);
+    lentidao.trecho = trecho.toStdString();
+    lentidao.fioRapido = fioRapido;
+    lentidao.espera = espera;
+    lentidao.lentas = 0;
+    lentidao.maiorEspera = {};
+}
+
+void esperaSeForLenta(const char *nome)
+{
+    std::chrono::microseconds espera{0};
     {
         std::lock_guard<std::mutex> trava(lentidao.mutex);
-        if (lentidao.ms == 0 || std::this_thread::get_id() == lentidao.fioRapido ||
+        if (lentidao.espera.count() == 0 || std::this_thread::get_id() == lentidao.fioRapido ||
             !std::strstr(nome, lentidao.trecho.c_str()))
             return;
-        ms = lentidao.ms;
+        espera = lentidao.espera;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const auto antes = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(espera);
+    const auto esperou = std::chrono::steady_clock::now() - antes;
     std::lock_guard<std::mutex> trava(lentidao.mutex);
+    lentidao.maiorEspera = std::max(lentidao.maiorEspera, esperou);
     ++lentidao.lentas;
     lentidao.leu.notify_all();
 }
@@ -116,7 +132,7 @@ int sincroniza(sqlite3_file *f, int flags)
 int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 {
     auto *a = reinterpret_cast<Arquivo *>(f);
-    esperaSeForDeOutroFio(a->nome);
+    esperaSeForLenta(a->nome);
     if (!estado.lentoTrecho.empty() && std::strstr(a->nome, estado.lentoTrecho.c_str()) && --leiturasAteParar == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(estado.lentoMs));
     return real(f)->pMethods->xRead(real(f), b, n, o);
@@ -222,11 +238,18 @@ int DiscoComFalhas::falhas() const { return estado.falhas; }
 
 void DiscoComFalhas::lentoParaOutrosFios(const QString &trecho, int ms)
 {
+    lentidaoDe(trecho, std::chrono::milliseconds(ms), std::this_thread::get_id());
+}
+
+void DiscoComFalhas::lentoEmCadaLeitura(const QString &trecho, int us)
+{
+    lentidaoDe(trecho, std::chrono::microseconds(us), std::thread::id());
+}
+
+double DiscoComFalhas::maiorEsperaMs() const
+{
     std::lock_guard<std::mutex> trava(lentidao.mutex);
-    lentidao.trecho = trecho.toStdString();
-    lentidao.fioRapido = std::this_thread::get_id();
-    lentidao.ms = ms;
-    lentidao.lentas = 0;
+    return std::chrono::duration<double, std::milli>(lentidao.maiorEspera).count();
 }
 
 bool DiscoComFalhas::esperaLeituraLenta(int ms)

@@ -28,6 +28,13 @@ public:
     // A disk slow for another thread's work: each read of the files whose path contains `trecho`, made
     // by any thread but this one, waits `ms` first.
     void lentoParaOutrosFios(const QString &trecho, int ms);
+    // A disk slow for everyone (busy with another program's work, or the file out of the system's
+    // cache): each read of the files whose path contains `trecho`, by any thread, waits `us`
+    // microseconds first.
+    void lentoEmCadaLeitura(const QString &trecho, int us);
+    // The longest a read slowed so waited, in ms: the wait asked for, as long as a busy machine
+    // made it.
+    double maiorEsperaMs() const;
     // Waits up to `ms` for such a read to have waited; whether one has.
     bool esperaLeituraLenta(int ms);
     // The process dies at once (killed, as by a power cut or kill -9) when a write at `posicao` reaches

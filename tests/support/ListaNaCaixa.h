@@ -2,17 +2,23 @@
 // as the windows make it, a click into it, then the keys, with the rest of the list still unread.
 #pragma once
 
+#include "bench/schema/Paradas.h"
+#include "core/AbreBanco.h"
 #include "core/ListaPessoas.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "tests/support/Digita.h"
+#include "tests/support/DiscoComFalhas.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 struct DigitadoNaLista {
     QString texto;            // the box's text after the last key
@@ -28,7 +34,9 @@ inline DigitadoNaLista digitaNaLista(const LeitorPessoas &leitor, qsizetype peda
     caixa->setEditable(true);
     caixa->setGeometry(10, 10, 300, 24);
     const LeitorPessoas aosPoucos(
-        [le = leitor.le, pedaco](ListaDePessoas &l, qsizetype quantas) { return le(l, std::min(quantas, pedaco)); },
+        [le = leitor.le, pedaco](ListaDePessoas &l, const LimiteDeLeitura &limite) {
+            return le(l, {std::min(limite.linhas, pedaco), limite.ateNs});
+        },
         leitor.procura);
     auto *lista = new ModeloPessoas(aosPoucos, caixa);
     PoeNaCaixa(caixa, lista);
@@ -71,4 +79,48 @@ inline ModeloPessoas *listaRecemAberta(QComboBox *caixa)
     auto *lista = new ModeloPessoas(LeitorPorNome(true), caixa);
     PoeNaCaixa(caixa, lista);
     return lista;
+}
+
+// How the event loop turned while a list came behind its box: the longest it went without turning,
+// and the same for a loop with nothing to do over as long right after, what the machine alone
+// keeps it from turning now (bench/schema/Paradas.h), in ms.
+struct ParadasDaLeitura {
+    double lendo = 0, ociosa = 0;
+    bool lida = false;    // whether the list came whole
+    double leitura = 0;   // on a slowed disk, the longest one read of the file took, in ms
+};
+
+// `leitor`'s list put into a box as the windows put it, its rest read while the event loop runs.
+inline ParadasDaLeitura paradasLendoAosPoucos(LeitorPessoas leitor)
+{
+    QComboBox caixa;
+    caixa.setEditable(true);
+    auto *lista = new ModeloPessoas(std::move(leitor), &caixa);
+    PoeNaCaixa(&caixa, lista);
+    QElapsedTimer t;
+    t.start();
+    ParadasDaLeitura p;
+    p.lendo = bench::maiorParada([lista] { return lista->completo(); }, 60000);
+    p.lida = lista->completo();
+    p.ociosa = bench::paradaOciosa(double(t.elapsed()));
+    return p;
+}
+
+// The same on a disk that makes every read of the school's file `arquivo` `ms` slower (another
+// program copying a large file on it, or the file out of the system's cache), the list's reader
+// made by `leitor` over a connection opened anew by `reabre` (its cache holds none of the list).
+// The start's refresh of the statistics is over and taken in by the connection first: the schema
+// read again once, not a piece's work.
+inline ParadasDaLeitura paradasNumDiscoLento(const QString &arquivo, int ms, const std::function<void()> &reabre,
+                                             const std::function<LeitorPessoas()> &leitor)
+{
+    DiscoComFalhas disco;
+    reabre();
+    AtualizaEstatisticas();
+    dao::Database::instance().select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    disco.lentoEmCadaLeitura(QFileInfo(arquivo).fileName(), ms * 1000);
+    ParadasDaLeitura p = paradasLendoAosPoucos(leitor());
+    p.leitura = disco.maiorEsperaMs();
+    disco.lentoEmCadaLeitura(QString(), 0);
+    return p;
 }

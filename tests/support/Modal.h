@@ -7,11 +7,21 @@
 #include <QTimer>
 #include <functional>
 
+// What waits for a window to drive it (quandoAbrir) goes with its test, whether the window came or
+// not: a test that failed before its window came would leave it to drive the next test's window, or
+// to reach the test's own variables, gone by then. The tests' main forgets them after each test.
+inline QObject &esperasDeJanelas()
+{
+    static auto *dono = new QObject;
+    return *dono;
+}
+inline void esqueceEsperasDeJanelas() { qDeleteAll(esperasDeJanelas().children()); }
+
 // Runs `acao` on the window of class F as soon as it is shown (modally, by the code under test).
 template<class F>
 void quandoAbrir(std::function<void(F &)> acao)
 {
-    auto *t = new QTimer;
+    auto *t = new QTimer(&esperasDeJanelas());
     t->setInterval(0);
     QObject::connect(t, &QTimer::timeout, [t, acao] {
         if (!IsLoaded<F>() || !Form<F>().isVisible())

@@ -2,6 +2,8 @@
 // every millisecond, whose turns are counted and timed while the work is under way.
 #pragma once
 
+#include "bench/schema/Paradas.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -55,3 +57,13 @@ private:
     QElapsedTimer relogio_, desdeAPrimeira_;
     qint64 ultima_ = -1;
 };
+
+// The longest gap a loop may show while work of `msTrabalhando` ran off the window's thread through
+// a stall of the disk of `paradaDoDiscoMs`: a window frozen by the stall stops its loop for the
+// whole of it, but a machine busy with other work stops a loop too, even one with nothing to do.
+// So the gap is held against an idle loop's longest over as long a span, measured now (as the
+// benchmarks hold theirs, bench/schema/Paradas.h), with half the stall to spare.
+inline double paradaAceitavelMs(qint64 msTrabalhando, int paradaDoDiscoMs)
+{
+    return bench::paradaOciosa(double(msTrabalhando)) + paradaDoDiscoMs / 2.0;
+}

@@ -1,9 +1,13 @@
 // The window lifecycle: loaded once on the first touch, hidden but loaded, fresh after Unload.
 #include "platform/ui/Aparencia.h"
+#include "platform/ui/CaixaInesperada.h"
+#include "platform/ui/CaixasRoteiro.h"
+#include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Janelas.h"
 #include "platform/ui/Programa.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/ProgramaEncerrado.h"
 #include "tests/support/CaixasReaisComTecla.h"
 #include "tests/support/EventosReais.h"
 
@@ -124,6 +128,56 @@ TEST_F(Formularios, ModalShowEndsWhenTheWindowIsHiddenOrUnloaded)
     Form<frmteste>().ShowModal();
     EXPECT_FALSE(IsLoaded<frmteste>());
     EXPECT_EQ(frmteste::cargas, 1);
+}
+
+namespace {
+
+// A window another one shows.
+class frmdentro : public ui::Formulario {};
+
+}   // namespace
+
+// A box the test did not expect, or the program ended, in a handler run inside a window's modal
+// loop (a timer, a click on a window the code under test opened) does not cross Qt's loop, which no
+// exception may cross (a window's loop crossed so left the window on the screen, tied to a loop gone):
+// the window on top is hidden, which ends its loop, and the test's device goes on up from where the
+// window was shown, through the handler that showed it, window by window, to the test; nothing after
+// it runs. The windows' loops work as before after it.
+TEST_F(Formularios, DispositivoDoTesteNoLacoDaJanelaChegaAoTeste)
+{
+    ui::CaixasRoteiro caixas;
+    ui::Encerramento::modoTeste(true);
+    bool depois = false;
+    const std::vector<std::pair<const char *, std::function<void()>>> dispositivos = {
+        {"caixa inesperada", [] { MsgBox("Inesperada"); }},
+        {"programa encerrado", [] { EncerraPrograma(); }},
+    };
+    for (const auto &[nome, dispositivo] : dispositivos) {
+        SCOPED_TRACE(nome);
+        QTimer::singleShot(0, [&depois, dispositivo = dispositivo] {
+            QTimer::singleShot(0, [&depois, dispositivo] {
+                dispositivo();
+                depois = true;
+            });
+            Form<frmdentro>().ShowModal();
+            depois = true;
+        });
+        try {
+            Form<frmteste>().ShowModal();
+            ADD_FAILURE() << "chegou ao fim";
+        } catch (const ui::CaixaInesperada &) {
+        } catch (const ui::ProgramaEncerrado &) {
+        }
+        EXPECT_FALSE(depois);
+        EXPECT_FALSE(Form<frmdentro>().isVisible());
+        EXPECT_FALSE(Form<frmteste>().isVisible());
+    }
+    ui::Encerramento::modoTeste(false);
+    ui::Encerramento::limpa();
+    caixas.limpa();
+    QTimer::singleShot(0, [] { Form<frmteste>().Hide(); });
+    Form<frmteste>().ShowModal();
+    EXPECT_FALSE(Form<frmteste>().isVisible());
 }
 
 // ----- How the windows stand among themselves and on the screen -----

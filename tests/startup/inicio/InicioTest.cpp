@@ -204,7 +204,8 @@ TEST_F(InicioTest, PrimeiroInicioNumArquivoAntigoMostraORostoEnquantoOAtualiza)
 
     // The build waited for the disk, and the loop turned all along.
     EXPECT_GE(msAtualizando, kParadaDoDiscoMs);
-    EXPECT_LT(laco.maiorParada, kParadaDoDiscoMs / 4) << laco.voltas << " voltas em " << msAtualizando << " ms";
+    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msAtualizando, kParadaDoDiscoMs))
+        << laco.voltas << " voltas em " << msAtualizando << " ms";
     EXPECT_GT(laco.voltas, 100);
     EXPECT_TRUE(mostrando);
     EXPECT_TRUE(semEntrada);
