@@ -422,6 +422,10 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
     // or grey, and the photo they had would be gone.
     const QString nomeOrigem = QDir::toNativeSeparators(origem);
     const ui::ArquivoDeImagem arquivo(origem);
+    // What goes in is written anew from the picture's pixels, upright and at most ui::ladoMaximo a
+    // side, whatever else the file carried. It is decoded first: the last look at a large PNG goes on
+    // beside the decoding, and the state is final once it is done.
+    const QByteArray foto = arquivo.comoGuardada(ext == QStringLiteral("JPG") ? "JPG" : "BMP");
     switch (arquivo.estado()) {
     case ui::ArquivoDeImagem::Legivel: break;
     case ui::ArquivoDeImagem::NaoEArquivo:
@@ -435,9 +439,6 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
             .arg(nomeOrigem);
     case ui::ArquivoDeImagem::Ilegivel: return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
     }
-    // What goes in is written anew from the picture's pixels, upright and at most ui::ladoMaximo a
-    // side, whatever else the file carried.
-    const QByteArray foto = arquivo.comoGuardada(ext == QStringLiteral("JPG") ? "JPG" : "BMP");
     if (foto.isEmpty()) return n("O arquivo %1 não é uma imagem que se possa ler.").arg(nomeOrigem);
 
     ui::criaPastaPrivada(QDir(pastaPrograma).filePath(QStringLiteral("FOTOS")));

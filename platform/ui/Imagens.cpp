@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QTransform>
 #include <QtEndian>
+#include <atomic>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
 #include <zlib.h>
@@ -40,6 +42,17 @@ public:
             const int b = byte(p + i);
             if (b < 0) return false;
             d[i] = uchar(b);
+        }
+        return true;
+    }
+
+    // `n` bytes at `p` into `d`, a window at a time; false when the file ends first.
+    bool copia(qint64 p, char *d, qint64 n)
+    {
+        for (QByteArrayView v; n > 0; p += v.size(), d += v.size(), n -= v.size()) {
+            v = trecho(p, n);
+            if (v.isEmpty()) return false;
+            std::memcpy(d, v.data(), size_t(v.size()));
         }
         return true;
     }
@@ -82,11 +95,15 @@ using Estado = ArquivoDeImagem::Estado;
 using Trechos = QList<QPair<qint64, qint64>>;
 
 // What a walk found out besides the state.
+class LinhasDoPng;
 struct Exame {
     QSize tamanho;
     Trechos trechos;
     int orientacao = 1;
     bool reduzLendo = false;
+    // A PNG's rows and its image data, which the walk weighs and leaves to be inflated.
+    std::shared_ptr<LinhasDoPng> linhasPng;
+    QByteArray dadosPng;
 };
 
 // A part of the file that makes the picture, joined to the one before when they touch. A file cut
@@ -166,33 +183,38 @@ public:
     LinhasDoPng(const LinhasDoPng &) = delete;
     LinhasDoPng &operator=(const LinhasDoPng &) = delete;
 
-    // The `n` bytes of image data at `p`.
-    void passa(Janela &j, qint64 p, qint64 n)
+    // Whether `n` more bytes of image data stay within what the rows may take.
+    bool cabe(qint64 n)
     {
         dados_ += n;
         erro_ = erro_ || dados_ > maximo_;
-        for (QByteArrayView v; !erro_ && !(v = j.trecho(p, n)).isEmpty(); p += v.size(), n -= v.size()) {
-            if (fim_) {
-                alem_ += v.size();
-                continue;
-            }
-            z_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(v.data()));
-            z_.avail_in = uInt(v.size());
-            while (z_.avail_in > 0 && !fim_ && !erro_) {
-                const qint64 faltam = esperados_ - inflados_;
-                fim_ = faltam == 0;
-                if (fim_) break;
-                z_.next_out = saida_;
-                z_.avail_out = uInt(qMin<qint64>(sizeof saida_, faltam));
-                const uInt antes = z_.avail_out;
-                const int r = inflate(&z_, Z_NO_FLUSH);
-                inflados_ += antes - z_.avail_out;
-                fim_ = r == Z_STREAM_END;
-                erro_ = r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR;
-            }
-            if (fim_) alem_ += z_.avail_in;
-        }
+        return !erro_;
     }
+
+    // The whole image data `v` (no more than a file holds), inflated up to the last row and counted
+    // past it.
+    void passa(QByteArrayView v)
+    {
+        if (erro_ || v.isEmpty()) return;
+        z_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(v.data()));
+        z_.avail_in = uInt(v.size());
+        while (z_.avail_in > 0 && !fim_ && !erro_) {
+            const qint64 faltam = esperados_ - inflados_;
+            fim_ = faltam == 0;
+            if (fim_) break;
+            z_.next_out = saida_;
+            z_.avail_out = uInt(qMin<qint64>(sizeof saida_, faltam));
+            const uInt antes = z_.avail_out;
+            const int r = inflate(&z_, Z_NO_FLUSH);
+            inflados_ += antes - z_.avail_out;
+            fim_ = r == Z_STREAM_END;
+            erro_ = r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR;
+        }
+        alem_ += z_.avail_in;
+    }
+
+    // The bytes the rows inflate to.
+    qint64 esperados() const { return esperados_; }
 
     // Damaged (more data than the rows take, or a stream that does not inflate), cut short, or whole.
     Estado estado() const
@@ -233,7 +255,7 @@ int bitsDecodificados(int cor, int profundidade, bool transparencia)
 Estado png(Janela &j, Exame &e)
 {
     guarda(e.trechos, 0, 8);
-    std::unique_ptr<LinhasDoPng> linhas;
+    std::shared_ptr<LinhasDoPng> linhas;
     int cor = 0, profundidade = 0;
     bool transparencia = false;
     for (qint64 p = 8;;) {
@@ -258,11 +280,16 @@ Estado png(Janela &j, Exame &e)
             const LinhasPng l =
                 linhasPng(e.tamanho.width(), e.tamanho.height(), profundidade * canais, entrelacada != 0);
             if (l.bytes > trabalhoMaximo) return ArquivoDeImagem::GrandeDemais;
-            linhas = std::make_unique<LinhasDoPng>(l);
+            linhas = std::make_shared<LinhasDoPng>(l);
             // Rows of eight-bit colour, not interlaced, are scaled down as they are read.
             e.reduzLendo = profundidade == 8 && entrelacada == 0 && (cor == 2 || cor == 6);
         }
-        if (tipo == "IDAT") linhas->passa(j, p + 8, comprimento);
+        if (tipo == "IDAT") {
+            if (!linhas->cabe(comprimento)) return ArquivoDeImagem::Ilegivel;
+            const qsizetype antes = e.dadosPng.size();
+            e.dadosPng.resize(antes + comprimento);
+            if (!j.copia(p + 8, e.dadosPng.data() + antes, comprimento)) return ArquivoDeImagem::Incompleto;
+        }
         if ((tipo.at(0) >= 'A' && tipo.at(0) <= 'Z') || tipo == "tRNS")
             if (!guarda(e.trechos, p, fim - p)) return ArquivoDeImagem::Ilegivel;
         transparencia = transparencia || tipo == "tRNS";
@@ -271,7 +298,8 @@ Estado png(Janela &j, Exame &e)
                                         bitsDecodificados(cor, profundidade, transparencia) / 8;
             if (!e.reduzLendo && decodificada > qint64(limiteDecodificacaoMb - reducaoMb) * 1024 * 1024)
                 return ArquivoDeImagem::GrandeDemais;
-            return linhas->estado();
+            e.linhasPng = linhas;
+            return ArquivoDeImagem::Legivel;
         }
         p = fim;
     }
@@ -537,7 +565,9 @@ Estado bmp(Janela &j, Exame &e)
 // The parts of a file that make its picture, read as one file.
 class TrechosDoArquivo : public QIODevice {
 public:
-    TrechosDoArquivo(QIODevice &arquivo, const Trechos &trechos) : arquivo_(arquivo), trechos_(trechos)
+    // `recusado`, when set (by the look at a PNG's data that runs beside the decoder), ends every read.
+    TrechosDoArquivo(QIODevice &arquivo, const Trechos &trechos, const std::atomic<bool> *recusado = nullptr)
+            : arquivo_(arquivo), trechos_(trechos), recusado_(recusado)
     {
         for (const auto &t : trechos_) total_ += t.second;
         open(QIODevice::ReadOnly);
@@ -549,6 +579,7 @@ public:
 protected:
     qint64 readData(char *dados, qint64 maximo) override
     {
+        if (recusado_ && recusado_->load()) return -1;
         qint64 lidos = 0, inicio = 0;
         const qint64 onde = pos();
         for (const auto &[de, comprimento] : trechos_) {
@@ -571,6 +602,7 @@ protected:
 private:
     QIODevice &arquivo_;
     Trechos trechos_;
+    const std::atomic<bool> *recusado_;
     qint64 total_ = 0;
 };
 
@@ -718,25 +750,56 @@ void ArquivoDeImagem::examina()
             orientacao_ = e.orientacao;
             reduzLendo_ = formato_ == "jpeg" || e.reduzLendo;
         }
+        // A PNG's image data, inflated as far as its rows go, tells whether it is whole and no more.
+        // That is a second inflating of it besides the decoder's: for a large picture it runs on a
+        // thread of its own, beside the decoding (le) or while the caller goes on, and its refusal ends
+        // the decoder's reads, since data past the rows may inflate for minutes. A small one is looked
+        // at here.
+        if (estado_ == Legivel && e.linhasPng) {
+            const bool naHora = e.linhasPng->esperados() < linhasPngNaHora;
+            auto olha = [linhas = std::move(e.linhasPng), dados = std::move(e.dadosPng)] {
+                linhas->passa(dados);
+                return linhas->estado();
+            };
+            if (naHora) {
+                estado_ = olha();
+            } else {
+                auto recusado = std::make_shared<std::atomic<bool>>(false);
+                verificacao_ = {recusado, std::async(std::launch::async, [olha = std::move(olha), recusado] {
+                                              const Estado r = olha();
+                                              if (r != Legivel) recusado->store(true);
+                                              return r;
+                                          }).share()};
+            }
+        }
     }
     if (estado_ != Legivel) arquivo_.reset();
 }
 
+ArquivoDeImagem::Estado ArquivoDeImagem::estado() const
+{
+    if (verificacao_.resultado.valid()) {
+        if (estado_ == Legivel) estado_ = verificacao_.resultado.get();
+    }
+    return estado_;
+}
+
 QImage ArquivoDeImagem::le(const QSize &caber) const
 {
+    // (A PNG whose data is still being looked at is decoded meanwhile, and given only once it passes.)
     if (estado_ != Legivel) return {};
     QSize limite = caber.isValid() ? caber.boundedTo(QSize(ladoMaximo, ladoMaximo)) : QSize(ladoMaximo, ladoMaximo);
     if (orientacao_ >= 5) limite.transpose();   // turned a quarter once read
     const QSize alvo = tamanho_.width() > limite.width() || tamanho_.height() > limite.height()
                            ? tamanho_.scaled(limite, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
                            : tamanho_;
-    TrechosDoArquivo dispositivo(*arquivo_, trechos_);
+    TrechosDoArquivo dispositivo(*arquivo_, trechos_, verificacao_.recusado.get());
     const LimiteDeLeitura limiteDeLeitura(limiteDecodificacaoMb);
     QImageReader leitor(&dispositivo, formato_);
     leitor.setAutoTransform(false);
     if (alvo != tamanho_ && reduzLendo_) leitor.setScaledSize(alvo);
     QImage imagem = leitor.read();
-    if (imagem.isNull()) return {};
+    if (estado() != Legivel || imagem.isNull()) return {};
     if (imagem.size() != alvo) imagem = reduz(imagem, alvo);
     return endireita(imagem, orientacao_);
 }

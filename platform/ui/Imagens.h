@@ -1,8 +1,9 @@
 // Pictures from outside the program (a person's photo, the school's logo, a picture a report draws)
 // are read by one rule, so that a small file never costs more than its pixels: the file is looked at
 // before a pixel is decoded (a regular file, a JPEG, PNG or BMP, whole, of a size memory and time
-// take, its data enough for the size it claims and no more than a PNG's rows take), and its pixels
-// are decoded from it without its text and metadata (JPEG comments and EXIF, PNG text chunks,
+// take, its data enough for the size it claims and no more than a PNG's rows take: for a large PNG
+// that last look goes on beside the decoding, whose reads it ends when it refuses the data), and its
+// pixels are decoded from it without its text and metadata (JPEG comments and EXIF, PNG text chunks,
 // compressed or not), which the decoder would otherwise inflate and keep beside them. Only the way a
 // camera held the picture is taken from its metadata, so that what shows is upright. What is kept of
 // a picture is always written anew from its pixels: nothing the file carried besides them comes
@@ -20,6 +21,8 @@
 #include <QPair>
 #include <QSize>
 #include <QString>
+#include <atomic>
+#include <future>
 #include <memory>
 
 class QIODevice;
@@ -55,6 +58,9 @@ constexpr qint64 trabalhoMaximo = qint64(96) * 1024 * 1024;
 // camera's or a browser's about ten, the JPEG library's own for four colour channels eighteen); the
 // decoder runs through the picture once per scan.
 constexpr int varredurasMaximas = 20;
+// A PNG whose rows inflate to at least this many bytes has its image data looked at on a thread of
+// its own, beside the decoding; a smaller one at once.
+constexpr qint64 linhasPngNaHora = 4 * 1024 * 1024;
 
 class ArquivoDeImagem {
 public:
@@ -73,7 +79,8 @@ public:
     // The same for a picture's bytes already in memory.
     explicit ArquivoDeImagem(const QByteArray &dados);
 
-    Estado estado() const { return estado_; }
+    // (For a large PNG, waits for the look at its data, which goes on beside the caller.)
+    Estado estado() const;
     QByteArray formato() const { return formato_; }   // "jpeg", "png" or "bmp"
     QSize tamanho() const { return tamanho_; }        // as the file claims, before it is turned upright
     // How the camera held the picture (a JPEG's EXIF orientation, 1 to 8); 1 when the file does not say.
@@ -91,7 +98,13 @@ private:
     void examina();
 
     std::shared_ptr<QIODevice> arquivo_;
-    Estado estado_ = Ilegivel;
+    mutable Estado estado_ = Ilegivel;   // Legivel until a PNG's data, looked at meanwhile, says otherwise
+    // The look at a large PNG's data, on a thread of its own: its answer, and the mark it sets when it
+    // refuses the data (which ends the decoder's reads).
+    struct Verificacao {
+        std::shared_ptr<std::atomic<bool>> recusado;
+        std::shared_future<Estado> resultado;
+    } verificacao_;
     QByteArray formato_;
     QSize tamanho_;
     int orientacao_ = 1;

@@ -13,6 +13,7 @@
 #include "tests/support/OlharDoNome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -22,6 +23,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -588,6 +590,34 @@ TEST(Imagens, PngSoAteSuasLinhas)
             EXPECT_EQ(lida.pixel(p), c.como.pixel(p)) << p.x() << "," << p.y();
         }
     }
+}
+
+// A large PNG's data is looked at beside its decoding, and data past its rows ends the decoding as
+// soon as it is found, instead of being inflated by the decoder to its end: the file refused takes
+// about what the same picture without it takes, not the half second and more of its zeros.
+TEST(Imagens, PngGrandeRecusadoEnquantoEDecodificado)
+{
+    using A = ui::ArquivoDeImagem;
+    const QByteArray honesto = hostis::pngComZerosAlemDasLinhas(2100, 0);
+    const QByteArray hostil = hostis::pngComZerosAlemDasLinhas(2100, 512);
+    auto le = [](const QByteArray &dados, A::Estado &estado, bool &lida) {
+        QElapsedTimer t;
+        t.start();
+        const A a(dados);
+        lida = !a.le().isNull();   // decoded while its data is looked at
+        estado = a.estado();
+        return t.elapsed();
+    };
+    A::Estado estado = A::Ilegivel;
+    bool lida = false;
+    qint64 referencia = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) referencia = qMin(referencia, le(honesto, estado, lida));
+    EXPECT_EQ(estado, A::Legivel);
+    EXPECT_TRUE(lida);
+    const qint64 recusado = le(hostil, estado, lida);
+    EXPECT_EQ(estado, A::Ilegivel);
+    EXPECT_FALSE(lida);
+    EXPECT_LT(recusado, 3 * referencia + 100) << "referência: " << referencia << " ms";
 }
 
 // A picture far wider than tall (a grey PNG of 1,000,000 x 67 pixels in 65 KB, a 16-bit one of
