@@ -308,7 +308,7 @@ void frmempresa::mostraEmpresa()
 void frmempresa::ShowModalNoPrimeiroInicio()
 {
     auto &janela = Form<frmempresa>();
-    pedidoDoPrimeiroInicio = g.rsempresa.recordCount() == 0;
+    pedidoDoPrimeiroInicio = !g.rsempresa.hasRows();
     const auto fim = qScopeGuard([] { pedidoDoPrimeiroInicio = false; });
     janela.ShowModal();
 }

@@ -44,13 +44,15 @@ bool hasPlainHeader(const QString &path)
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-void syncPath(const QString &path, bool directory)
+// Syncs the file or folder `path`: 0, or the system's error.
+int syncPath(const QString &path, bool directory)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          (directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
 }
 
 int runSql(sqlite3 *db, const char *sql)
@@ -582,14 +584,9 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
         return fail(reason);
     }
     // The copy is complete and on disk before it takes the original's place in one rename.
-    {
-        const int fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
-        const int error = fd < 0 ? errno : ::fsync(fd) == 0 ? 0 : errno;
-        if (fd >= 0) ::close(fd);
-        if (error != 0) {
-            QFile::remove(temp);
-            return fail(whySystemFailed(error, tempName));
-        }
+    if (const int error = syncPath(temp, false)) {
+        QFile::remove(temp);
+        return fail(whySystemFailed(error, tempName));
     }
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(absolute).constData()) != 0) {
         const int error = errno;
