@@ -318,7 +318,8 @@ void Database::close()
     // Their connections go first: the log and its index are removed by the file's last connection,
     // and a read under way would keep the log from being emptied. A refresh of the statistics under
     // way is stopped, not waited for (seconds on a large school, and a quit or a restore would hang
-    // the window meanwhile): it writes nothing, and the next start takes them again.
+    // the window meanwhile): it writes nothing, and the next start takes them again. Only its last
+    // short save, once begun, is waited for.
     d.statistics.reset();
     d.checkpointer.reset();
     // Outside a transaction only: an open one is rolled back by the close, and its pages with it. A

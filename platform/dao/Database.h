@@ -77,7 +77,8 @@ public:
     // written into it, and closing leaves what lies beside it (a log of saves) as it was.
     void openReadOnly(const QString &path, const QString &password);
     // Closing empties the write-ahead log into the file first, so that the file alone is whole; a
-    // refresh of the planner statistics under way (refreshStatistics) is stopped, writing nothing.
+    // refresh of the planner statistics under way (refreshStatistics) is stopped, writing nothing,
+    // unless its short save has begun, which is then waited for.
     void close();
     // The same close, with what waits for the disk done first by `longe` while the file is still open
     // (a refresh of the statistics under way stopped, the log copied into the file and synced on the

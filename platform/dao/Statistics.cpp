@@ -229,7 +229,7 @@ StatisticsRefresher::~StatisticsRefresher()
         // An interruption that comes between two statements is forgotten by the next: again until it ends.
         std::unique_lock<std::mutex> lock(mutex_);
         while (!finished_) {
-            if (db_) sqlite3_interrupt(db_);
+            if (db_ && !writing_) sqlite3_interrupt(db_);
             ended_.wait_for(lock, std::chrono::milliseconds(10));
         }
     }
@@ -248,13 +248,15 @@ bool StatisticsRefresher::finished() const
     return finished_;
 }
 
+bool StatisticsRefresher::stopping() const { return stop_ && !writing_; }
+
 namespace {
 
-// Waits for another connection's lock as the program's connections do, unless the refresh is to stop:
-// an interruption does not end the engine's wait for a lock.
-int waitUnlessStopped(void *stop, int attempt)
+// Waits for another connection's lock as the program's connections do, unless the refresh is to stop
+// and may still be: an interruption does not end the engine's wait for a lock.
+int waitUnlessStopped(void *refresher, int attempt)
 {
-    if (*static_cast<const std::atomic<bool> *>(stop)) return 0;
+    if (static_cast<const StatisticsRefresher *>(refresher)->stopping()) return 0;
     constexpr int kStepMs = 10;
     if (attempt * kStepMs >= kBusyTimeoutMs) return 0;
     sqlite3_sleep(kStepMs);
@@ -267,7 +269,7 @@ void StatisticsRefresher::run(const QString &path, const QByteArray &key, const 
 {
     sqlite3 *db = openConnection(path, key, SQLITE_OPEN_READWRITE).db;
     if (db) {
-        sqlite3_busy_handler(db, waitUnlessStopped, &stop_);
+        sqlite3_busy_handler(db, waitUnlessStopped, this);
         // Each index is read in order, once per prefix of its key: a cache the size of the program's
         // (32 MiB) would only fill with pages read once, and a start would keep that memory after.
         sqlite3_exec(db, "PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
@@ -280,7 +282,13 @@ void StatisticsRefresher::run(const QString &path, const QByteArray &key, const 
         if (db && stale(db, watched, stop_)) {
             QStringList later;
             const QList<StatRow> rows = compute(db, stop_, &later);
-            checkStop(stop_);
+            {
+                // Past this point nothing interrupts the connection: the save runs whole, or fails on
+                // its own and is rolled back whole.
+                std::lock_guard<std::mutex> lock(mutex_);
+                checkStop(stop_);
+                writing_ = true;
+            }
             write(db, rows, later);
         }
     } catch (const DaoError &) {

@@ -38,7 +38,9 @@ public:
     // statistics as they were.
     StatisticsRefresher(const QString &path, const QByteArray &key, const QStringList &watched);
     // Stops a refresh under way, which then writes nothing (a wait for another connection's lock
-    // included), and ends the thread.
+    // included), and ends the thread. Once the short save that writes the statistics has begun, it is
+    // waited for: the engine can keep part of a statement stopped there (the one that makes the
+    // statistics' table) and save it with the rest, which leaves a file whose tables no longer open.
     ~StatisticsRefresher();
     StatisticsRefresher(const StatisticsRefresher &) = delete;
     StatisticsRefresher &operator=(const StatisticsRefresher &) = delete;
@@ -46,14 +48,17 @@ public:
     // Returns once the refresh has ended.
     void wait();
     bool finished() const;
+    // Whether the refresh is being stopped: asked to, and its save not begun.
+    bool stopping() const;
 
 private:
     void run(const QString &path, const QByteArray &key, const QStringList &watched);
 
-    mutable std::mutex mutex_;   // guards db_ and finished_
+    mutable std::mutex mutex_;   // guards db_, writing_ and finished_
     std::condition_variable ended_;
     sqlite3 *db_ = nullptr;   // the thread's connection while it is open
     std::atomic<bool> stop_{false};
+    std::atomic<bool> writing_{false};   // the save that writes the statistics has begun
     bool finished_ = false;
     std::thread thread_;
 };

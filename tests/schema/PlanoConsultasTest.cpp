@@ -7,7 +7,9 @@
 #include "tests/support/DiscoComFalhas.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <mutex>
 #include <sqlcipher/sqlite3.h>
 #include <thread>
@@ -24,6 +26,18 @@ protected:
         QStringList linhas;
         for (const auto &l : db().select(u("EXPLAIN QUERY PLAN ") + sql, valores).rows) linhas << l.back().toString();
         return linhas.join(QStringLiteral("\n"));
+    }
+
+    // A school of 500 people, not yet opened by the program (it has no statistics).
+    void criaEscolaDe500()
+    {
+        criaBanco({}, [&] {
+            dao::Transacao t;
+            for (int i = 0; i < 500; ++i)
+                db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
+                             {QString(u("A2024-%1")).arg(i, 5, 10, QLatin1Char('0')), u("PESSOA %1").arg(i)});
+            t.commit();
+        });
     }
 
     // A school of a few thousand people with three years of payments, as AbreBanco leaves it.
@@ -237,13 +251,7 @@ TEST_F(PlanoConsultasTest, EstatisticasDaPartidaTomadasForaDoFioDaPartida)
 // and the next start takes the statistics again.
 TEST_F(PlanoConsultasTest, NemAPartidaNemOFechamentoEsperamAsEstatisticas)
 {
-    criaBanco({}, [&] {
-        dao::Transacao t;
-        for (int i = 0; i < 500; ++i)
-            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES (?, ?)"),
-                         {QString(u("A2024-%1")).arg(i, 5, 10, QLatin1Char('0')), u("PESSOA %1").arg(i)});
-        t.commit();
-    });
+    criaEscolaDe500();
     auto tomadas = [&] { return db().scalar(u("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")); };
     {
         DiscoComFalhas disco;
@@ -258,6 +266,50 @@ TEST_F(PlanoConsultasTest, NemAPartidaNemOFechamentoEsperamAsEstatisticas)
     reinicia();
     ASSERT_FALSE(abre());
     AtualizaEstatisticas();   // the next start's refresh, waited for here
+    EXPECT_EQ(db().scalar(u("SELECT stat FROM sqlite_stat1 WHERE idx = 'pessoal.Primarykey'")),
+              dao::Variant(u("500 1")));
+}
+
+// The statistics are written in one short save, which a close that comes meanwhile waits for: stopped
+// in the middle of the statement that makes their table, the engine kept part of it, ran it again and
+// saved both, and the file's list of tables no longer opened.
+TEST_F(PlanoConsultasTest, OFechamentoEsperaAGravacaoDasEstatisticas)
+{
+    criaEscolaDe500();
+    // Every connection opened from here on is watched: the refresh's thread, at the statement that makes
+    // the table, says so and goes on only once the close has begun, and a while after.
+    static std::atomic<bool> gravando{false}, fechando{false};
+    static std::thread::id principal;
+    gravando = fechando = false;
+    principal = std::this_thread::get_id();
+    struct Vigia {
+        static int viu(unsigned, void *, void *, void *sql)
+        {
+            if (std::this_thread::get_id() == principal ||
+                !QByteArray(static_cast<const char *>(sql)).startsWith("ANALYZE"))
+                return 0;
+            gravando = true;
+            for (int i = 0; i < 2000 && !fechando; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return 0;
+        }
+        static int liga(sqlite3 *db, char **, const void *)
+        {
+            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Vigia::viu, nullptr);
+            return SQLITE_OK;
+        }
+    };
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Vigia::liga));
+    const auto solta = qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Vigia::liga)); });
+    ASSERT_FALSE(abre());
+    for (int i = 0; i < 2000 && !gravando; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(gravando) << "a partida não gravou as estatísticas";
+    fechando = true;
+    reinicia();   // the close, while the statistics are being written
+
+    reabreParaConferir();
+    EXPECT_EQ(db().scalar(u("PRAGMA integrity_check")), dao::Variant(u("ok")));
+    EXPECT_EQ(db().scalar(u("SELECT count(*) FROM sqlite_master WHERE name IS NULL")), dao::Variant(qint64(0)));
     EXPECT_EQ(db().scalar(u("SELECT stat FROM sqlite_stat1 WHERE idx = 'pessoal.Primarykey'")),
               dao::Variant(u("500 1")));
 }
