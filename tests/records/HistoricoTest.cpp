@@ -155,26 +155,20 @@ TEST_F(Historico, NomeDigitadoRespondidoAntesDoRestoComoNaListaInteira)
 
 // On a disk that makes every read of the file slow (another program copying a large file on it, or
 // the file out of the system's cache), the list of the transcripts' students read behind its box
-// keeps the event loop turning as a loop with nothing to do turns, but for a piece's time and one
-// read: a piece ends by the clock, however few rows the disk lets it read meanwhile.
+// keeps the event loop turning.
 TEST_F(Historico, ListaAosPedacosNumDiscoLentoNaoParaOLaco)
 {
     db().execute(u("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 7999) "
                    "INSERT INTO historico (\"matrícula\", \"matrícula2\", \"Nome\") "
                    "SELECT printf('A2020-%05d%d', i / 8, 2015 + i % 8), printf('A2020-%05d', i / 8), "
                    "printf('ALUNO DE NOME COMPRIDO %05d', i / 8) FROM n"));
-    constexpr int kLeituraMs = 5;
-    const ParadasDaLeitura p = paradasNumDiscoLento(
-        arquivoBanco(), kLeituraMs,
+    confereAosPedacosNumDiscoLento(
+        arquivoBanco(),
         [this] {
             reinicia();
             AbreBanco();
         },
         leitorAlunos);
-    ASSERT_TRUE(p.lida);
-    // A piece reads for its 8 ms and then a row, which may wait for one read; the loop may take
-    // the next piece before it turns to a timer.
-    EXPECT_LT(p.lendo, p.ociosa + 2 * (8 + p.leitura)) << "ociosa " << p.ociosa << ", leitura " << p.leitura;
 }
 
 TEST_F(Historico, ListaVazia)

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <functional>
 
 struct DigitadoNaLista {
@@ -123,4 +124,19 @@ inline ParadasDaLeitura paradasNumDiscoLento(const QString &arquivo, int ms, con
     p.leitura = disco.maiorEsperaMs();
     disco.lentoEmCadaLeitura(QString(), 0);
     return p;
+}
+
+// On a disk that makes every read of `arquivo` 5 ms slower, the list made by `leitor` (over a connection
+// opened anew by `reabre`) comes whole, and the event loop turns as a loop with nothing to do turns,
+// but for a piece's time and one read: a piece ends by the clock, however few rows the disk lets it
+// read meanwhile.
+inline void confereAosPedacosNumDiscoLento(const QString &arquivo, const std::function<void()> &reabre,
+                                           const std::function<LeitorPessoas()> &leitor)
+{
+    constexpr int kLeituraMs = 5;
+    const ParadasDaLeitura p = paradasNumDiscoLento(arquivo, kLeituraMs, reabre, leitor);
+    ASSERT_TRUE(p.lida);
+    // A piece reads for its 8 ms and then a row, which may wait for one read; the loop may take
+    // the next piece before it turns to a timer.
+    EXPECT_LT(p.lendo, p.ociosa + 2 * (8 + p.leitura)) << "ociosa " << p.ociosa << ", leitura " << p.leitura;
 }
