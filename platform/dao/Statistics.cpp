@@ -8,6 +8,7 @@
 #include <QList>
 #include <QScopeGuard>
 #include <chrono>
+#include <functional>
 #include <sqlcipher/sqlite3.h>
 
 namespace dao {
@@ -157,11 +158,13 @@ QList<StatRow> compute(sqlite3 *db, const std::atomic<bool> &stop, QStringList *
 }
 
 // Replaces the statistics in one save. The table is made anew, so that every connection reads its
-// layout again, and with it the statistics, at its next statement.
-void write(sqlite3 *db, const QList<StatRow> &rows, const QStringList &later)
+// layout again, and with it the statistics, at its next statement. `begun` runs once the save holds
+// its lock.
+void write(sqlite3 *db, const QList<StatRow> &rows, const QStringList &later, const std::function<void()> &begun)
 {
     Statement(db, "BEGIN IMMEDIATE").run();
     try {
+        begun();
         Statement(db, "DROP TABLE IF EXISTS sqlite_stat1").run();
         Statement(db, "ANALYZE sqlite_master").run();   // makes the empty table
         for (const StatRow &r : rows) {
@@ -282,14 +285,13 @@ void StatisticsRefresher::run(const QString &path, const QByteArray &key, const 
         if (db && stale(db, watched, stop_)) {
             QStringList later;
             const QList<StatRow> rows = compute(db, stop_, &later);
-            {
-                // Past this point nothing interrupts the connection: the save runs whole, or fails on
-                // its own and is rolled back whole.
+            // The wait for the lock stops like the reads; once the save holds it, nothing interrupts
+            // the connection: the save runs whole, or fails on its own and is rolled back whole.
+            write(db, rows, later, [this] {
                 std::lock_guard<std::mutex> lock(mutex_);
                 checkStop(stop_);
                 writing_ = true;
-            }
-            write(db, rows, later);
+            });
         }
     } catch (const DaoError &) {
         // Stopped, or the file could not be read or written: the statistics stay as they were.

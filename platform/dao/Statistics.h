@@ -38,8 +38,8 @@ public:
     // statistics as they were.
     StatisticsRefresher(const QString &path, const QByteArray &key, const QStringList &watched);
     // Stops a refresh under way, which then writes nothing (a wait for another connection's lock
-    // included), and ends the thread. Once the short save that writes the statistics has begun, it is
-    // waited for: the engine can keep part of a statement stopped there (the one that makes the
+    // included), and ends the thread. Once the short save that writes the statistics holds its lock, it
+    // is waited for: the engine can keep part of a statement stopped there (the one that makes the
     // statistics' table) and save it with the rest, which leaves a file whose tables no longer open.
     ~StatisticsRefresher();
     StatisticsRefresher(const StatisticsRefresher &) = delete;
@@ -48,7 +48,7 @@ public:
     // Returns once the refresh has ended.
     void wait();
     bool finished() const;
-    // Whether the refresh is being stopped: asked to, and its save not begun.
+    // Whether the refresh is being stopped: asked to, and its save not yet holding its lock.
     bool stopping() const;
 
 private:
@@ -58,7 +58,7 @@ private:
     std::condition_variable ended_;
     sqlite3 *db_ = nullptr;   // the thread's connection while it is open
     std::atomic<bool> stop_{false};
-    std::atomic<bool> writing_{false};   // the save that writes the statistics has begun
+    std::atomic<bool> writing_{false};   // the save that writes the statistics holds its lock
     bool finished_ = false;
     std::thread thread_;
 };

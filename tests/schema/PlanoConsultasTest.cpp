@@ -2,6 +2,7 @@
 // its planner statistics, and the name lists read the index of names and numbers alone.
 #include "FixtureEsquema.h"
 
+#include "platform/dao/Connection.h"
 #include "platform/dao/Database.h"
 #include "core/ListaPessoas.h"
 #include "tests/support/DiscoComFalhas.h"
@@ -270,41 +271,58 @@ TEST_F(PlanoConsultasTest, NemAPartidaNemOFechamentoEsperamAsEstatisticas)
               dao::Variant(u("500 1")));
 }
 
+// Watches every connection opened from here on: the first statement off this thread whose text is
+// `texto` is noted, and waits before it runs until the close has begun (fechando()), and a while after.
+class VigiaDoFio {
+public:
+    explicit VigiaDoFio(const char *texto)
+    {
+        texto_ = texto;
+        principal_ = std::this_thread::get_id();
+        viu_ = fechando_ = false;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&VigiaDoFio::liga));
+    }
+    ~VigiaDoFio() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&VigiaDoFio::liga)); }
+    // Waits up to 20 s for the statement; whether it came.
+    bool esperaVer()
+    {
+        for (int i = 0; i < 2000 && !viu_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return viu_;
+    }
+    void fechando() { fechando_ = true; }
+
+private:
+    static int liga(sqlite3 *db, char **, const void *)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &VigiaDoFio::viu, nullptr);
+        return SQLITE_OK;
+    }
+    static int viu(unsigned, void *, void *, void *sql)
+    {
+        if (std::this_thread::get_id() == principal_ || viu_ ||
+            qstrcmp(static_cast<const char *>(sql), texto_) != 0)
+            return 0;
+        viu_ = true;
+        for (int i = 0; i < 2000 && !fechando_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return 0;
+    }
+
+    static inline const char *texto_ = "";
+    static inline std::thread::id principal_;
+    static inline std::atomic<bool> viu_{false}, fechando_{false};
+};
+
 // The statistics are written in one short save, which a close that comes meanwhile waits for: stopped
 // in the middle of the statement that makes their table, the engine kept part of it, ran it again and
 // saved both, and the file's list of tables no longer opened.
 TEST_F(PlanoConsultasTest, OFechamentoEsperaAGravacaoDasEstatisticas)
 {
     criaEscolaDe500();
-    // Every connection opened from here on is watched: the refresh's thread, at the statement that makes
-    // the table, says so and goes on only once the close has begun, and a while after.
-    static std::atomic<bool> gravando{false}, fechando{false};
-    static std::thread::id principal;
-    gravando = fechando = false;
-    principal = std::this_thread::get_id();
-    struct Vigia {
-        static int viu(unsigned, void *, void *, void *sql)
-        {
-            if (std::this_thread::get_id() == principal ||
-                !QByteArray(static_cast<const char *>(sql)).startsWith("ANALYZE"))
-                return 0;
-            gravando = true;
-            for (int i = 0; i < 2000 && !fechando; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return 0;
-        }
-        static int liga(sqlite3 *db, char **, const void *)
-        {
-            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Vigia::viu, nullptr);
-            return SQLITE_OK;
-        }
-    };
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Vigia::liga));
-    const auto solta = qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Vigia::liga)); });
+    VigiaDoFio vigia("ANALYZE sqlite_master");   // the statement that makes the table
     ASSERT_FALSE(abre());
-    for (int i = 0; i < 2000 && !gravando; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(gravando) << "a partida não gravou as estatísticas";
-    fechando = true;
+    ASSERT_TRUE(vigia.esperaVer()) << "a partida não gravou as estatísticas";
+    vigia.fechando();
     reinicia();   // the close, while the statistics are being written
 
     reabreParaConferir();
@@ -312,6 +330,34 @@ TEST_F(PlanoConsultasTest, OFechamentoEsperaAGravacaoDasEstatisticas)
     EXPECT_EQ(db().scalar(u("SELECT count(*) FROM sqlite_master WHERE name IS NULL")), dao::Variant(qint64(0)));
     EXPECT_EQ(db().scalar(u("SELECT stat FROM sqlite_stat1 WHERE idx = 'pessoal.Primarykey'")),
               dao::Variant(u("500 1")));
+}
+
+// Until the save holds its lock it is stopped like the reads: a close that comes while another connection
+// (another program's) keeps the save from beginning ends the wait, and nothing is written.
+TEST_F(PlanoConsultasTest, OFechamentoNaoEsperaATravaDaGravacaoDasEstatisticas)
+{
+    criaEscolaDe500();
+    sqlite3 *outro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(arquivo().toUtf8().constData(), &outro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const auto fechaOutro = qScopeGuard([&] { sqlite3_close_v2(outro); });
+    const QByteArray chave = senha().toUtf8();
+    sqlite3_key(outro, chave.constData(), int(chave.size()));
+    VigiaDoFio vigia("BEGIN IMMEDIATE");
+    ASSERT_FALSE(abre());
+    ASSERT_TRUE(vigia.esperaVer()) << "a partida não gravou as estatísticas";
+    sqlite3_busy_timeout(outro, dao::kBusyTimeoutMs);
+    ASSERT_EQ(sqlite3_exec(outro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    vigia.fechando();
+    // The other program ends its save a second later: the close's own copy of the log waits for it.
+    std::thread outroTermina([outro] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        sqlite3_exec(outro, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    reinicia();   // the close, while the save waits for the other connection's lock
+    outroTermina.join();
+
+    reabreParaConferir();
+    EXPECT_EQ(db().scalar(u("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")), dao::Variant(qint64(0)));
 }
 
 // The list reads the index alone and gives what the rows give: names in order, equal names in the
