@@ -19,9 +19,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -129,12 +126,7 @@ void guardaEstadoDoDialogoComAConfiguracao()
     if (!criaPastaPrivada(pasta)) return;
     QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, pasta);
     const QString arquivo = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
-    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd >= 0)
-        ::close(fd);
-    else
-        tornaPrivado(arquivo);
+    if (criaArquivoPrivado(arquivo) != 0) tornaPrivado(arquivo);
 }
 
 void mostra(CaixaVista &c, QWidget *janela)
