@@ -13,6 +13,8 @@ bool permite(const Variant &direito)
 
 } // namespace
 
+bool NenhumOperadorCadastrado() { return g.rsopusua.isOpen() && !g.rsopusua.hasRows(); }
+
 bool OperadorAdministrador()
 {
     const QString cargo = g.cargooperador.toString().toUpper();
@@ -37,7 +39,7 @@ bool VerificaAcesso(int tipo, int botoes, const QString &titulo)
     case 18:
         // With no operator registered yet (the first access of a new installation) the restore takes
         // no one's rights: a school moving to a new computer brings its backup back.
-        permitido = OperadorAdministrador() || (g.rsopusua.isOpen() && !g.rsopusua.hasRows());
+        permitido = OperadorAdministrador() || NenhumOperadorCadastrado();
         frase = " ao Módulo de RECUPERAÇÃO DE BACKUP ";
         break;
     default: break;

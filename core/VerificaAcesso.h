@@ -23,6 +23,11 @@ constexpr int acessoRecuperaBackup = 18;
 // restore, while no operator is registered).
 bool VerificaAcesso(int tipo, int botoes = 0, const QString &titulo = {});
 
+// Whether no one can log in yet: no operator is registered (a new installation's first access, or a
+// school whose operators were never made). What the program lets anyone do before a login holds only
+// then.
+bool NenhumOperadorCadastrado();
+
 // Whether the logged-in operator may change everything: the post "ADMINISTRADOR", or "SUPERVISOR" as
 // the master password logs in, in capitals or not. The first access is neither.
 bool OperadorAdministrador();

@@ -308,7 +308,9 @@ void frmempresa::mostraEmpresa()
 void frmempresa::ShowModalNoPrimeiroInicio()
 {
     auto &janela = Form<frmempresa>();
-    pedidoDoPrimeiroInicio = !g.rsempresa.hasRows();
+    // Only while no one can log in yet: a school with operators (a backup restored before its record
+    // was filled, a first request closed with Voltar) fills its record after a login.
+    pedidoDoPrimeiroInicio = !g.rsempresa.hasRows() && NenhumOperadorCadastrado();
     const auto fim = qScopeGuard([] { pedidoDoPrimeiroInicio = false; });
     janela.ShowModal();
 }
@@ -316,7 +318,7 @@ void frmempresa::ShowModalNoPrimeiroInicio()
 bool frmempresa::podeAlterar()
 {
     // The first access sets up the school before any operator, and so any right, exists; so does the
-    // first start's request, before any login, of a school that has no record yet.
+    // first start's request, before any login, of a school that has no record and no operator yet.
     return g.primeiroacesso || pedidoDoPrimeiroInicio || VerificaAcesso(acessoAltera);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Relogio.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
+#include "core/VerificaAcesso.h"
 #include "startup/Inicio.h"
 #include "startup/frmempresa.h"
 #include "startup/frmlogin.h"
@@ -225,7 +226,7 @@ void frmentradatormelan::cmdsair_Click()
 void frmentradatormelan::Command2_Click()
 {
     g.senhadigitada = n("-");
-    const bool primeiroAcesso = g.rsopusua.recordCount() == 0;
+    const bool primeiroAcesso = NenhumOperadorCadastrado();
     if (primeiroAcesso) {
         Form<frmsenha>().ShowModal();
     } else {

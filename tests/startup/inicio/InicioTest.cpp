@@ -371,17 +371,30 @@ TEST_F(InicioTest, FirstStartFillsTheSchoolRecordBeforeAnyLoginAndNoOtherWayDoes
 {
     const QString recusa =
         u("O Usuário  -  não tem Acesso  aos Módulos de ALTERAÇÃO  do Sistema ") + g.titulosistema.toString() + u(".");
-    for (const bool comRegistro : {false, true}) {
-        SCOPED_TRACE(comRegistro ? "com o registro da escola" : "escola nova");
+    struct Caso {
+        const char *descricao;
+        bool comRegistro;
+        bool comOperador;   // someone can log in already
+    };
+    const Caso casos[] = {
+        {"escola nova", false, false},
+        {"com o registro da escola", true, false},
+        {"sem o registro, com um operador cadastrado", false, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const bool altera = !c.comRegistro && !c.comOperador;
         db().execute(u("DELETE FROM empresa"));
-        if (comRegistro) db().execute(u("INSERT INTO empresa (cidade) VALUES ('NITERÓI')"));
+        db().execute(u("DELETE FROM opusua"));
+        if (c.comRegistro) db().execute(u("INSERT INTO empresa (cidade) VALUES ('NITERÓI')"));
+        if (c.comOperador) criaOperadores({{"1", "BIA", "BEATRIZ", "1234", "USUARIO", false}});
         ui::Configuracao::defineNomeFantasia(QString());
         ui::Configuracao::defineRazaoSocial(QString());
         ASSERT_FALSE(abreBanco());
         caixas->esperaEntrada(u("Nome do Estabelecimento"), u("ESCOLA ALFA"));
         bool editou = false;
         quandoAbrir<frmempresa>([&](frmempresa &e) {
-            if (comRegistro) caixas->espera(recusa);
+            if (!altera) caixas->espera(recusa);
             COM_CAIXAS(e.cmdalterar_Click());
             editou = e.quadroEmpresa->isEnabled();
             if (editou) {
@@ -397,9 +410,9 @@ TEST_F(InicioTest, FirstStartFillsTheSchoolRecordBeforeAnyLoginAndNoOtherWayDoes
         });
         Form<frmentradatormelan>();
         EXPECT_CAIXAS_OK(*caixas);
-        EXPECT_EQ(editou, !comRegistro);
-        EXPECT_EQ(g.rsempresa.recordCount(), 1);
-        EXPECT_EQ(db().scalar(u("SELECT endereco FROM empresa")).isNull(), comRegistro);
+        EXPECT_EQ(editou, altera);
+        EXPECT_EQ(g.rsempresa.recordCount(), c.comOperador ? 0 : 1);
+        EXPECT_EQ(db().scalar(u("SELECT COUNT(*) FROM empresa WHERE endereco IS NOT NULL")).toDouble(), altera ? 1 : 0);
 
         // The main menu's "Estabelecimento", still before any login.
         editou = true;
