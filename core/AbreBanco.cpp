@@ -133,15 +133,24 @@ bool PedeChaveDoBanco(const QString &arquivo)
         const QString chave = InputBoxOculta(pedido);
         if (chave.isEmpty()) return false;
         if (dao::Database::keyThatReads(arquivo, {chave}) == 0) {
-            if (doAmbiente || !ui::Configuracao::defineSenhaBanco(chave)) {
+            // Settings that keep the school's key keep a master password of its own with it (lost
+            // settings have none): the built-in one opens no school that has a key of its own.
+            bool sorteouMestre = false;
+            if (doAmbiente) {
                 ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
-                if (!doAmbiente)
-                    MsgBox(n("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações "
-                             "do programa, em:\n%1\nO programa a usa até ser fechado, e a pedirá de novo no próximo "
-                             "início. Peça a quem cuida do computador que dê a este usuário o direito de gravar esse "
-                             "arquivo.")
-                               .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo())),
-                           vbExclamation + vbOKOnly);
+            } else if (ui::Configuracao::guardaChaveDaEscola(chave, &sorteouMestre).isEmpty()) {
+                ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
+                MsgBox(n("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações do "
+                         "programa, em:\n%1\nMotivo: %2.\nO programa a usa até ser fechado, e a "
+                         "pedirá de novo no próximo início. Peça a quem cuida do computador que resolva isso.")
+                           .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()),
+                                ui::Configuracao::erroAoGuardar()),
+                       vbExclamation + vbOKOnly);
+            } else if (sorteouMestre) {
+                MsgBox(n("A chave digitada foi guardada nas configurações do programa, e, como elas não tinham "
+                         "senha mestre, o programa sorteou uma para esta escola.\n\n") +
+                           ui::Configuracao::ondeEstaoOsSegredos(),
+                       vbInformation + vbOKOnly);
             }
             return true;
         }
@@ -390,7 +399,6 @@ void AbreBanco()
     // Files that a copy or an older version left readable by everyone are closed first.
     if (!aberto) ui::Configuracao::protegeArquivos();
 
-    g.senhamestre = ui::Configuracao::senhaMestre();
     g.simbolomoeda = n("R$ ");
     g.arquivoajuda = QDir(ui::Configuracao::pastaPrograma()).filePath(QStringLiteral("korvand.hlp"));
     g.cancelado = n("NÃO");
@@ -405,6 +413,8 @@ void AbreBanco()
         }
         schema::esqueceEsquemaAtual();
     }
+    // Read once the file is open: the opening may have kept the school's secrets in the settings.
+    g.senhamestre = ui::Configuracao::senhaMestre();
     g.wspadrao = &db;
     g.dbescola = &db;
     g.dbconsulta = &db;

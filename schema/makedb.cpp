@@ -9,12 +9,12 @@
 // A file already in the place is a school: it is left as it is unless --substituir is given as well.
 // A school made for the program folder (not --original) prints what its office needs to know.
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/Programa.h"
 #include "schema/Esquema.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTextStream>
 #include <cstdio>
 #include <exception>
@@ -27,28 +27,14 @@ void escreve(std::FILE *saida, const QString &texto) { std::fputs(texto.toUtf8()
 // any backup of it opens on another computer. Neither the key nor the master password is shown.
 void avisaEscolaNova(const QString &arquivo, bool chaveNaConfiguracao)
 {
-    const QString conf = ui::Configuracao::arquivo();
     QString aviso = QStringLiteral("Banco de dados da escola criado em:\n  %1\n"
                                    "Código de primeiro acesso: %2\n"
                                    "  (o botão \"Abrir\" o pede enquanto nenhum operador estiver cadastrado)\n")
                         .arg(QFileInfo(arquivo).absoluteFilePath(), ui::Configuracao::codigoPrimeiroAcesso());
-    if (chaveNaConfiguracao) {
-        const bool mestre =
-            !QSettings(conf, QSettings::IniFormat).value(QStringLiteral("seguranca/senha_mestre")).toString().isEmpty();
-        aviso += mestre ? QStringLiteral(
-                              "A chave do banco de dados da escola (senha_banco) e a senha mestre (senha_mestre:\n"
-                              "letras maiúsculas e algarismos; entra como SUPERVISOR, com todos os direitos)\n"
-                              "estão guardadas, legíveis só por este usuário, em:\n")
-                        : QStringLiteral("A chave do banco de dados da escola (senha_banco) está guardada, legível só\n"
-                                         "por este usuário, em:\n");
-        aviso += QStringLiteral("  %1\n"
-                                "O banco e os backups só abrem em outro computador com essa chave: guarde uma\n"
-                                "cópia desse arquivo de configurações junto com os backups.\n")
-                     .arg(conf);
-    } else {
-        aviso += QStringLiteral("O banco está sob a chave dada, que não fica nas configurações: o banco e os\n"
-                                "backups só abrem, aqui ou em outro computador, com essa chave.\n");
-    }
+    aviso += chaveNaConfiguracao ? ui::Configuracao::ondeEstaoOsSegredos()
+                                 : QStringLiteral("O banco está sob a chave dada, que não fica nas configurações: o "
+                                                  "banco e os\nbackups só abrem, aqui ou em outro computador, com "
+                                                  "essa chave.\n");
     escreve(stdout, aviso);
 }
 
@@ -56,6 +42,8 @@ void avisaEscolaNova(const QString &arquivo, bool chaveNaConfiguracao)
 
 int main(int argc, char **argv)
 {
+    // It reads a key from its input and draws keys: no core file of them, ever.
+    ui::Programa::semDespejoDeMemoria();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString modo;
@@ -93,16 +81,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "kvd_makedb: nenhuma senha na entrada\n");
             return 2;
         }
-    } else if (qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD") &&
-               ui::Configuracao::senhaBancoDaEscola().isEmpty()) {
-        // The settings name no key of the school's own: a new installation's. The master password is
-        // kept first: once the key is there, the next run takes the installation as made.
-        if (ui::Configuracao::criaSenhaMestre()) senha = ui::Configuracao::criaSenhaBanco();
+    } else if (ui::Configuracao::semChavePropria()) {
+        // A new installation's: its own key and master password, kept in the settings before any file.
+        senha = ui::Configuracao::guardaChaveDaEscola();
         if (senha.isEmpty()) {
             escreve(stderr,
-                    QStringLiteral("kvd_makedb: não foi possível guardar a chave da escola e a senha mestre em %1; "
-                                   "nenhum banco foi criado\n")
-                        .arg(ui::Configuracao::arquivo()));
+                    QStringLiteral("kvd_makedb: não foi possível guardar a chave da escola e a senha mestre em %1 "
+                                   "(%2); nenhum banco foi criado\n")
+                        .arg(ui::Configuracao::arquivo(), ui::Configuracao::erroAoGuardar()));
             return 1;
         }
         chaveNaConfiguracao = true;

@@ -5,9 +5,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ui {
 
@@ -31,11 +37,40 @@ QString le(const char *chave, const char *variavel, const QString &padrao)
     return s.value(QLatin1String(chave), padrao).toString();
 }
 
-// False when the file could not be written (a settings folder or file this user may not write).
+// Why the last write of the settings failed, in words for the user; "" after one that went well.
+QString erroDaUltimaGravacao;
+
+// The settings file as a file the program made readable by its owner alone: created so from its first
+// byte when missing, tightened when it is there (Qt writes the file anew beside it and gives the new
+// one the old one's mode). The file holds the database key and the master password, and every write
+// rewrites it whole: never into a symbolic link's target (another file, with its own mode), nor into
+// anything but a plain file. "" when it may be written, else why not.
+QString preparaArquivoPrivado()
+{
+    const QString pasta = pastaConfiguracao(), arquivo = Configuracao::arquivo();
+    if (!criaPastaPrivada(pasta))
+        return QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
+    const int erro = criaArquivoPrivado(arquivo);
+    if (erro == 0) return {};
+    const QFileInfo info(arquivo);
+    if (info.isSymLink())
+        return QStringLiteral("o arquivo de configurações é um link simbólico, e o programa só grava a chave do "
+                              "banco de dados e a senha mestre num arquivo que ele mesmo fez legível só por este "
+                              "usuário");
+    if (erro != EEXIST || !info.isFile())
+        return erro == EEXIST ? QStringLiteral("há outra coisa que não um arquivo comum no lugar do arquivo de "
+                                               "configurações")
+                              : QStringLiteral("o sistema não deixou criá-lo (%1)")
+                                    .arg(QString::fromLocal8Bit(std::strerror(erro)));
+    tornaPrivado(arquivo);
+    return {};
+}
+
+// False when the file could not be written (why: erroDaUltimaGravacao).
 bool grava(const char *chave, const QString &valor)
 {
-    // A database password may be added to this file: nobody else reads it.
-    criaPastaPrivada(pastaConfiguracao());
+    erroDaUltimaGravacao = preparaArquivoPrivado();
+    if (!erroDaUltimaGravacao.isEmpty()) return false;
     QSettings::Status estado;
     {
         QSettings s(Configuracao::arquivo(), QSettings::IniFormat);
@@ -43,13 +78,20 @@ bool grava(const char *chave, const QString &valor)
         s.sync();
         estado = s.status();
     }
-    tornaPrivado(Configuracao::arquivo());
-    return estado == QSettings::NoError;
+    if (estado != QSettings::NoError)
+        erroDaUltimaGravacao = QStringLiteral("o sistema não deixou gravar o arquivo de configurações");
+    return erroDaUltimaGravacao.isEmpty();
 }
 
 // A secret drawn for a new installation is given only once the file holds it: a school under a key
 // that was never kept is lost at its next start.
-bool guarda(const char *chave, const QString &valor) { return grava(chave, valor) && le(chave, nullptr, {}) == valor; }
+bool guarda(const char *chave, const QString &valor)
+{
+    if (!grava(chave, valor)) return false;
+    if (le(chave, nullptr, {}) == valor) return true;
+    erroDaUltimaGravacao = QStringLiteral("o arquivo de configurações, lido de volta, não tem o que foi gravado nele");
+    return false;
+}
 
 } // namespace
 
@@ -127,20 +169,60 @@ QStringList Configuracao::senhasBancoAnteriores()
     return r;
 }
 
-QString Configuracao::criaSenhaBanco()
+bool Configuracao::semChavePropria()
 {
-    QByteArray bruta(32, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bruta.data()), bruta.size() / 4);
-    const QString senha =
-        QString::fromLatin1(bruta.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    return defineSenhaBanco(senha) ? senha : QString();
+    return senhaDestaExecucao.isEmpty() && qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD") &&
+           senhaBancoDaEscola().isEmpty();
 }
 
-bool Configuracao::defineSenhaBanco(const QString &senha) { return guarda("seguranca/senha_banco", senha); }
+QString Configuracao::guardaChaveDaEscola(const QString &senha, bool *sorteouMestre)
+{
+    const bool semMestre = !QSettings(arquivo(), QSettings::IniFormat).contains(QStringLiteral("seguranca/senha_mestre"));
+    if (sorteouMestre) *sorteouMestre = false;
+    // The master password first: once the key is there, the next run takes the installation as made.
+    if (!criaSenhaMestre()) return {};
+    if (sorteouMestre) *sorteouMestre = semMestre;
+    QString chave = senha;
+    if (chave.isEmpty()) {
+        QByteArray bruta(32, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bruta.data()), bruta.size() / 4);
+        chave = QString::fromLatin1(bruta.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    }
+    return guarda("seguranca/senha_banco", chave) ? chave : QString();
+}
+
+QString Configuracao::erroAoGuardar() { return erroDaUltimaGravacao; }
+
+bool Configuracao::arquivoPrivado()
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(arquivo()).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+QString Configuracao::ondeEstaoOsSegredos()
+{
+    const QString mestre = le("seguranca/senha_mestre", nullptr, {});
+    QString texto = mestre.isEmpty() ? QStringLiteral("A chave do banco de dados da escola (senha_banco) está guardada")
+                                     : QStringLiteral("A chave do banco de dados da escola (senha_banco) e a senha "
+                                                      "mestre (senha_mestre: letras maiúsculas e algarismos; entra "
+                                                      "como SUPERVISOR, com todos os direitos) estão guardadas");
+    const bool privado = arquivoPrivado();
+    if (privado) texto += mestre.isEmpty() ? QStringLiteral(", legível só por este usuário") : QStringLiteral(", legíveis só por este usuário");
+    texto += QStringLiteral(", em:\n  %1\n").arg(QDir::toNativeSeparators(arquivo()));
+    if (!privado)
+        texto += QStringLiteral("Atenção: o sistema não deixou fazer esse arquivo legível só por este usuário; outros "
+                                "usuários deste computador podem lê-lo.\n");
+    return texto + QStringLiteral("O banco e os backups só abrem em outro computador com essa chave: guarde uma cópia "
+                                  "desse arquivo de configurações junto com os backups.\n");
+}
 
 QString Configuracao::senhaMestre()
 {
-    return le("seguranca/senha_mestre", "KORVANDILE_MASTER_PASSWORD", QStringLiteral("TOLVEK58143629"));
+    // A key given for this run alone because the settings could not keep it belongs to a school that
+    // has secrets of its own: the built-in master password does not open it.
+    const QString padrao = senhaDestaExecucao.isEmpty() ? QStringLiteral("TOLVEK58143629") : QString();
+    return le("seguranca/senha_mestre", "KORVANDILE_MASTER_PASSWORD", padrao);
 }
 
 bool Configuracao::criaSenhaMestre()

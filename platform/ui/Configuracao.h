@@ -50,18 +50,35 @@ public:
     // no key for this run or environment variable overrides it): the previous key the settings keep, then the original.
     // The program moves the file from them to the school's key. Empty otherwise.
     static QStringList senhasBancoAnteriores();
-    // A new installation's key: drawn at random, kept in the settings (readable by their owner only)
-    // as the school's key, read back, and given; "" when the settings did not keep it.
-    static QString criaSenhaBanco();
-    // Keeps `senha` in the settings as the school's key (readable by their owner only), and reads it
-    // back: false when the settings did not keep it.
-    static bool defineSenhaBanco(const QString &senha);
+    // Whether this installation has no database key of its own: no key for this run, none in the
+    // environment, none in the settings; the program would use the one it ships with. Only a school
+    // whose settings predate keys of their own lives so: whenever the program or kvd_makedb puts a
+    // school in a program folder of such an installation, it first keeps secrets of its own
+    // (guardaChaveDaEscola).
+    static bool semChavePropria();
+    // Keeps what an installation's own secrets lack: `senha` as the school's key (one drawn at random
+    // when ""), and before it, when the settings name no master password, one drawn at random
+    // (`sorteouMestre` says whether), so that settings holding a school's key never leave the built-in
+    // master password in force. Both read back. The key kept, or "" when the settings did not keep
+    // them (erroAoGuardar says why).
+    static QString guardaChaveDaEscola(const QString &senha = {}, bool *sorteouMestre = nullptr);
+    // Why the last write of the settings failed, in words for the user ("" when it went well). The
+    // settings are written only into a plain file the program made readable by its owner alone: a
+    // symbolic link in its place is refused.
+    static QString erroAoGuardar();
+    // Whether the settings file is now a plain file of this user, readable by its owner alone.
+    static bool arquivoPrivado();
+    // What the office must know once the installation's key is kept: where the key (and the master
+    // password, when there is one) lie, "readable by this user only" when the file's mode says so, and
+    // that the database and its backups open on another computer only with that key. Never a secret.
+    static QString ondeEstaoOsSegredos();
     // Makes `senha` the database key until the program ends, over the environment and the settings
     // ("" lets them speak again).
     static void defineSenhaBancoDestaExecucao(const QString &senha);
     // The master password: $KORVANDILE_MASTER_PASSWORD, else the settings', else the one built in,
     // the same in every installation (a school installed before keeps it until it names its own; an
-    // empty setting switches the master password off).
+    // empty setting switches the master password off). A run under a key given for it alone (the
+    // settings could not keep it) has no built-in master password.
     static QString senhaMestre();
     // A new installation's master password, unless the settings name one already (even an empty one):
     // drawn at random, kept in the settings and read back. False when they did not keep it.

@@ -34,6 +34,33 @@ void defineNaConfiguracao(const QString &chave, const QString &valor)
 }
 
 const QString kDaEscola = QStringLiteral("chave da escola 2024");
+const QString kMestreEmbutida = QStringLiteral("TOLVEK58143629");
+
+QString mestreGuardada()
+{
+    return QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).value(u("seguranca/senha_mestre")).toString();
+}
+
+// What the start says once it kept a typed key in settings that had no master password, and drew one.
+QString avisoMestreSorteada()
+{
+    return u("A chave digitada foi guardada nas configurações do programa, e, como elas não tinham senha mestre, o "
+             "programa sorteou uma para esta escola.\n\nA chave do banco de dados da escola (senha_banco) e a senha "
+             "mestre (senha_mestre: letras maiúsculas e algarismos; entra como SUPERVISOR, com todos os direitos) "
+             "estão guardadas, legíveis só por este usuário, em:\n  %1\nO banco e os backups só abrem em outro "
+             "computador com essa chave: guarde uma cópia desse arquivo de configurações junto com os backups.\n")
+        .arg(ui::Configuracao::arquivo());
+}
+
+// The master password the login compares with is one of the school's own, kept in its settings: the
+// built-in one is refused.
+void mestreDaEscola()
+{
+    const QString mestre = mestreGuardada();
+    EXPECT_TRUE(QRegularExpression(u("^[A-HJ-NP-Z2-9]{16}$")).match(mestre).hasMatch()) << mestre.toStdString();
+    EXPECT_EQ(g.senhamestre, mestre);
+    EXPECT_NE(g.senhamestre, kMestreEmbutida);
+}
 const QString kAnterior = QStringLiteral("chave anterior");
 
 class ChaveDaEscolaTest : public FixtureEsquema {
@@ -141,13 +168,15 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
     caixas->limpa();
     caixas->esperaEntrada(pedido, u("chave errada"))
         .espera(u("A chave digitada não abre o banco de dados da escola."))
-        .esperaEntrada(pedido, kAnterior);
+        .esperaEntrada(pedido, kAnterior)
+        .espera(avisoMestreSorteada());
     EXPECT_FALSE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     ASSERT_TRUE(db().isOpen());
     EXPECT_EQ(db().count(u("pessoal")), 21);   // CARLA's save, from the file's own log
     EXPECT_EQ(ui::Configuracao::senhaBanco(), kAnterior);
     EXPECT_EQ(modoDoArquivo(ui::Configuracao::arquivo()), 0600);
+    mestreDaEscola();
     reinicia();
     caixas->limpa();
     EXPECT_FALSE(abre());
@@ -166,27 +195,63 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
     EXPECT_EQ(bytes(arquivo()), fechado);
     reinicia();
     caixas->limpa();
-    caixas->esperaEntrada(pedido, kAnterior);
+    caixas->esperaEntrada(pedido, kAnterior).espera(avisoMestreSorteada());
     EXPECT_FALSE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(db().count(u("pessoal")), 21);
     EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), kAnterior);
-
-    SCOPED_TRACE("configurações que não podem ser gravadas: a chave vale até o programa ser fechado");
+    mestreDaEscola();
+    EXPECT_EQ(modoDoArquivo(ui::Configuracao::arquivo()), 0600);
+    // Kept: the next start asks nothing and draws nothing.
+    const QString mestre = mestreGuardada();
     reinicia();
-    ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));
-    ASSERT_TRUE(QDir().mkpath(ui::Configuracao::arquivo()));
     caixas->limpa();
-    caixas->esperaEntrada(pedido, kAnterior)
-        .espera(u("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações do programa, "
-                  "em:\n%1\nO programa a usa até ser fechado, e a pedirá de novo no próximo início. Peça a quem cuida "
-                  "do computador que dê a este usuário o direito de gravar esse arquivo.")
-                    .arg(ui::Configuracao::arquivo()));
     EXPECT_FALSE(abre());
     EXPECT_CAIXAS_OK(*caixas);
-    EXPECT_EQ(db().count(u("pessoal")), 21);
-    EXPECT_EQ(ui::Configuracao::senhaBanco(), kAnterior);
-    ui::Configuracao::defineSenhaBancoDestaExecucao({});
+    EXPECT_EQ(g.senhamestre, mestre);
+
+    // Settings that cannot keep the key: it holds until the program closes, said with the reason, and
+    // no built-in master password opens the school meanwhile. A symbolic link in the settings' place is
+    // never written through: its target stays as it was.
+    const QString alvoDoLink = QDir(pastaPrograma()).filePath(u("outro.conf"));
+    struct Caso {
+        const char *descricao;
+        std::function<void()> prepara;
+        QString motivo;
+    };
+    const QList<Caso> casos = {
+        {"uma pasta no lugar das configurações", [] { ASSERT_TRUE(QDir().mkpath(ui::Configuracao::arquivo())); },
+         u("há outra coisa que não um arquivo comum no lugar do arquivo de configurações")},
+        {"as configurações, um link simbólico",
+         [&] {
+             grava(alvoDoLink, "[escola]\nnome_fantasia=OUTRA\n");
+             ASSERT_TRUE(QFile::setPermissions(alvoDoLink, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ReadGroup | QFileDevice::ReadOther));
+             ASSERT_TRUE(QFile::link(alvoDoLink, ui::Configuracao::arquivo()));
+         },
+         u("o arquivo de configurações é um link simbólico, e o programa só grava a chave do banco de dados e a "
+           "senha mestre num arquivo que ele mesmo fez legível só por este usuário")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()) || QDir(ui::Configuracao::arquivo()).removeRecursively());
+        c.prepara();
+        caixas->limpa();
+        caixas->esperaEntrada(pedido, kAnterior)
+            .espera(u("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações do "
+                      "programa, em:\n%1\nMotivo: %2.\nO programa a usa até ser fechado, e a pedirá de novo no "
+                      "próximo início. Peça a quem cuida do computador que resolva isso.")
+                        .arg(ui::Configuracao::arquivo(), c.motivo));
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(db().count(u("pessoal")), 21);
+        EXPECT_EQ(ui::Configuracao::senhaBanco(), kAnterior);
+        EXPECT_TRUE(g.senhamestre.isEmpty());
+        ui::Configuracao::defineSenhaBancoDestaExecucao({});
+    }
+    EXPECT_EQ(bytes(alvoDoLink), QByteArray("[escola]\nnome_fantasia=OUTRA\n"));
+    EXPECT_EQ(modoDoArquivo(alvoDoLink), 0644);
 }
 
 // The start that moves the file killed at every step: each sync of any file and the write after it,
@@ -267,6 +332,7 @@ TEST_F(ChaveDaEscolaTest, MudancaDeChaveMortaEmCadaPassoDeixaOArquivoQueAbre)
 struct MakeDb {
     int saida;
     QString texto;   // what it printed
+    QString erros;   // what it printed on its error output
 };
 MakeDb rodaMakeDb(const QTemporaryDir &pasta, QStringList argumentos, const QByteArray &entrada = {},
                   const QString &ambiente = {})
@@ -280,11 +346,12 @@ MakeDb rodaMakeDb(const QTemporaryDir &pasta, QStringList argumentos, const QByt
     if (!ambiente.isEmpty()) amb.insert(u("KORVANDILE_DB_PASSWORD"), ambiente);
     p.setProcessEnvironment(amb);
     p.start(QStringLiteral(KVD_MAKEDB), argumentos << pasta.filePath(u("escola.mdb")));
-    if (!p.waitForStarted()) return {-1, {}};
+    if (!p.waitForStarted()) return {-1, {}, {}};
     p.write(entrada);
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) return {-1, {}};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput())};
+    if (!p.waitForFinished(60000)) return {-1, {}, {}};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString confDe(const QTemporaryDir &pasta) { return pasta.filePath(u("config/korvandile/korvandile.conf")); }
@@ -369,12 +436,14 @@ TEST(MakeDb, EscolaExistenteSoSubstituidaAPedidoEChaveNaoGuardadaNaoFazBanco)
         bool existente;
         QStringList argumentos;
         bool configuracaoImpossivel;   // where the settings folder goes lies a file
+        bool configuracaoLink;         // the settings file is a symbolic link to another file
         int saida;
     } casos[] = {
-        {"escola existente", true, {}, false, 1},
-        {"escola existente com a chave original", true, {u("--original")}, false, 1},
-        {"substituição pedida", true, {u("--substituir")}, false, 0},
-        {"configurações que não se gravam", false, {}, true, 1},
+        {"escola existente", true, {}, false, false, 1},
+        {"escola existente com a chave original", true, {u("--original")}, false, false, 1},
+        {"substituição pedida", true, {u("--substituir")}, false, false, 0},
+        {"configurações que não se gravam", false, {}, true, false, 1},
+        {"configurações que são um link simbólico", false, {}, false, true, 1},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -389,7 +458,18 @@ TEST(MakeDb, EscolaExistenteSoSubstituidaAPedidoEChaveNaoGuardadaNaoFazBanco)
             QFile f(pasta.filePath(u("config")));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
+        const QString alvo = pasta.filePath(u("alvo.conf"));
+        if (c.configuracaoLink) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(confDe(pasta)).absolutePath()));
+            grava(alvo, "[escola]\nnome_fantasia=ALFA\n");
+            ASSERT_TRUE(QFile::link(alvo, confDe(pasta)));
+        }
         const MakeDb r = rodaMakeDb(pasta, c.argumentos);
+        // Nothing written through the link: its target stays as it was, with no secret in it.
+        if (c.configuracaoLink) {
+            EXPECT_EQ(bytes(alvo), QByteArray("[escola]\nnome_fantasia=ALFA\n"));
+            EXPECT_TRUE(r.erros.contains(u("link simbólico"))) << r.erros.toStdString();
+        }
         EXPECT_EQ(r.saida, c.saida);
         EXPECT_FALSE(QFile::exists(banco + u(".novo")));
         if (c.saida == 0) {
@@ -401,7 +481,7 @@ TEST(MakeDb, EscolaExistenteSoSubstituidaAPedidoEChaveNaoGuardadaNaoFazBanco)
             QFile f(banco);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), antiga);
-            EXPECT_FALSE(QFile::exists(confDe(pasta)));   // no key drawn for nothing
+            EXPECT_FALSE(QFileInfo::exists(confDe(pasta)));   // no key drawn for nothing
         } else {
             EXPECT_FALSE(QFile::exists(banco));
         }

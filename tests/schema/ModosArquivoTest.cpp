@@ -7,7 +7,45 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <atomic>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+namespace {
+
+// The mode each file had at the moment it took its name, while a test watches: what is written anew
+// beside a file and renamed over it, or written unnamed and then given a name (the settings, by Qt),
+// has a mode before it is seen under its name.
+std::atomic<bool> olhandoNomes{false};
+QMutex nomeadosTrava;
+QList<QPair<QString, int>> nomeados;
+
+void anota(const char *arquivo, const char *nome)
+{
+    struct stat st {};
+    if (!olhandoNomes || ::stat(arquivo, &st) != 0) return;
+    QMutexLocker trava(&nomeadosTrava);
+    nomeados.append({QFile::decodeName(nome), int(st.st_mode & 07777)});
+}
+
+} // namespace
+
+extern "C" int rename(const char *de, const char *para)
+{
+    static const auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "rename"));
+    anota(de, para);
+    return real(de, para);
+}
+
+extern "C" int linkat(int pastaDe, const char *de, int pastaPara, const char *para, int opcoes)
+{
+    static const auto real =
+        reinterpret_cast<int (*)(int, const char *, int, const char *, int)>(dlsym(RTLD_NEXT, "linkat"));
+    if (pastaDe == AT_FDCWD) anota(de, para);
+    return real(pastaDe, de, pastaPara, para, opcoes);
+}
 
 namespace {
 
@@ -80,6 +118,34 @@ TEST_F(ModosArquivoTest, StartTightensWhatOthersCouldRead)
         ASSERT_FALSE(abreBanco());
         EXPECT_EQ(modo(c.caminho), c.depois);
     }
+}
+
+// The settings hold the database key and the master password: the file is readable by its owner alone
+// from its first byte (Qt writes it anew, unnamed or beside it, each time, and then gives it the
+// settings' name), never made so afterwards, whatever the user's umask.
+TEST_F(ModosArquivoTest, SettingsAreTheUsersAloneFromTheirFirstByte)
+{
+    QFile::remove(ui::Configuracao::arquivo());
+    const mode_t umaskAntes = ::umask(022);
+    {
+        QMutexLocker trava(&nomeadosTrava);
+        nomeados.clear();
+    }
+    olhandoNomes = true;
+    const QString chave = ui::Configuracao::guardaChaveDaEscola();   // a new file, then a rewrite
+    ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
+    olhandoNomes = false;
+    ::umask(umaskAntes);
+    ASSERT_FALSE(chave.isEmpty());
+    QMutexLocker trava(&nomeadosTrava);
+    int nasConfiguracoes = 0;
+    for (const auto &[para, m] : std::as_const(nomeados)) {
+        if (QFileInfo(para) != QFileInfo(ui::Configuracao::arquivo())) continue;
+        ++nasConfiguracoes;
+        EXPECT_EQ(m, 0600) << "escrita " << nasConfiguracoes;
+    }
+    EXPECT_GE(nasConfiguracoes, 3);
+    EXPECT_EQ(modo(ui::Configuracao::arquivo()), 0600);
 }
 
 } // namespace
