@@ -140,12 +140,12 @@ bool PedeChaveDoBanco(const QString &arquivo)
                 ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
             } else if (ui::Configuracao::guardaChaveDaEscola(chave, &sorteouMestre).isEmpty()) {
                 ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
-                MsgBox(n("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações do "
-                         "programa, em:\n%1\nMotivo: %2.\nO programa a usa até ser fechado, e a "
-                         "pedirá de novo no próximo início. Peça a quem cuida do computador que resolva isso.")
-                           .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()),
-                                ui::Configuracao::erroAoGuardar()),
-                       vbExclamation + vbOKOnly);
+                MsgBox(
+                    n("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações do "
+                      "programa, em:\n%1\nMotivo: %2.\nO programa a usa até ser fechado, e a "
+                      "pedirá de novo no próximo início. Peça a quem cuida do computador que resolva isso.")
+                        .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar()),
+                    vbExclamation + vbOKOnly);
             } else if (sorteouMestre) {
                 MsgBox(n("A chave digitada foi guardada nas configurações do programa, e, como elas não tinham "
                          "senha mestre, o programa sorteou uma para esta escola.\n\n") +

@@ -177,7 +177,8 @@ bool Configuracao::semChavePropria()
 
 QString Configuracao::guardaChaveDaEscola(const QString &senha, bool *sorteouMestre)
 {
-    const bool semMestre = !QSettings(arquivo(), QSettings::IniFormat).contains(QStringLiteral("seguranca/senha_mestre"));
+    const bool semMestre =
+        !QSettings(arquivo(), QSettings::IniFormat).contains(QStringLiteral("seguranca/senha_mestre"));
     if (sorteouMestre) *sorteouMestre = false;
     // The master password first: once the key is there, the next run takes the installation as made.
     if (!criaSenhaMestre()) return {};
@@ -208,7 +209,9 @@ QString Configuracao::ondeEstaoOsSegredos()
                                                       "mestre (senha_mestre: letras maiúsculas e algarismos; entra "
                                                       "como SUPERVISOR, com todos os direitos) estão guardadas");
     const bool privado = arquivoPrivado();
-    if (privado) texto += mestre.isEmpty() ? QStringLiteral(", legível só por este usuário") : QStringLiteral(", legíveis só por este usuário");
+    if (privado)
+        texto += mestre.isEmpty() ? QStringLiteral(", legível só por este usuário")
+                                  : QStringLiteral(", legíveis só por este usuário");
     texto += QStringLiteral(", em:\n  %1\n").arg(QDir::toNativeSeparators(arquivo()));
     if (!privado)
         texto += QStringLiteral("Atenção: o sistema não deixou fazer esse arquivo legível só por este usuário; outros "

@@ -235,7 +235,8 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         reinicia();
-        ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()) || QDir(ui::Configuracao::arquivo()).removeRecursively());
+        ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()) ||
+                    QDir(ui::Configuracao::arquivo()).removeRecursively());
         c.prepara();
         caixas->limpa();
         caixas->esperaEntrada(pedido, kAnterior)

@@ -30,7 +30,7 @@ void anota(const char *arquivo, const char *nome)
     nomeados.append({QFile::decodeName(nome), int(st.st_mode & 07777)});
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int rename(const char *de, const char *para)
 {
@@ -148,4 +148,4 @@ TEST_F(ModosArquivoTest, SettingsAreTheUsersAloneFromTheirFirstByte)
     EXPECT_EQ(modo(ui::Configuracao::arquivo()), 0600);
 }
 
-} // namespace
+}   // namespace
