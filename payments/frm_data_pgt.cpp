@@ -26,6 +26,8 @@ frm_data_pgt::frm_data_pgt()
     cmdcancelar = ui::botao(this, "cmdcancelar", n("Cancela&r"), 2160, 1620, 1215, 495);
     Frame1 = ui::cria<QGroupBox>(this, n("Frame1"), 120, 60, 3975, 1395);
     mskdata = ui::cria<CaixaMascara>(Frame1, n("mskdata"), 1320, 840, 1335, 345);
+    // Today is proposed: a click chooses the day, the month or the year to change.
+    mskdata->cliqueEscolheParte();
     Label1 = ui::rotulo(Frame1, "Label1", "Informar a data do Pagamento", 120, 240, 3735, 435);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(ui::fonteVB(n("MS Sans Serif"), 12, true));

@@ -139,7 +139,8 @@ void CaixaMascara::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     selectAll();
-    cliqueDeFoco_ = e->reason() == Qt::MouseFocusReason;
+    // A click that chooses a part is a click like any other, focus or not.
+    cliqueDeFoco_ = e->reason() == Qt::MouseFocusReason && !cliqueEscolheParte_;
 }
 
 void CaixaMascara::focusOutEvent(QFocusEvent *e)
@@ -171,4 +172,15 @@ void CaixaMascara::mouseReleaseEvent(QMouseEvent *e)
         return;
     }
     QLineEdit::mouseReleaseEvent(e);
+    if (cliqueEscolheParte_ && e->button() == Qt::LeftButton && !hasSelectedText()) selecionaParte(cursorPosition());
+}
+
+void CaixaMascara::selecionaParte(int pos)
+{
+    if (!ehDigito(pos)) --pos;   // the caret after a part's last digit
+    if (!ehDigito(pos)) return;
+    int inicio = pos, fim = pos + 1;
+    while (ehDigito(inicio - 1)) --inicio;
+    while (ehDigito(fim)) ++fim;
+    setSelection(inicio, fim - inicio);
 }

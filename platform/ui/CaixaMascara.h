@@ -4,7 +4,8 @@
 //
 // Whenever the box gets the focus (Tab, Enter moving on, a click, setFocus after a refusal, the
 // window coming back) its whole text is selected, literals and "_" included, so that typing the
-// value again replaces it instead of overwriting from wherever the caret stood.
+// value again replaces it instead of overwriting from wherever the caret stood. A box that holds a
+// date proposed to be changed in part has a click choose the part instead (cliqueEscolheParte).
 #pragma once
 
 #include <QLineEdit>
@@ -30,6 +31,12 @@ public:
     static bool cabe(const QString &mascara, const QString &valor);
     static QString vazio(const QString &mascara);
 
+    // From now on a click chooses the part of the mask it falls in (a run of digits between
+    // literals: a date's day, month or year), which the digits typed next replace, as a click does
+    // in a date box of the other windows (ui::Teclado); the click that brings the focus as well,
+    // instead of selecting the whole text. A selection dragged or double-clicked stays.
+    void cliqueEscolheParte() { cliqueEscolheParte_ = true; }
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
@@ -41,7 +48,10 @@ protected:
 private:
     bool ehDigito(int pos) const { return pos >= 0 && pos < mascara_.size() && mascara_.at(pos) == u'9'; }
     void digita(QChar c);
+    // Selects the run of digit positions at `pos`, or the one that ends just before it.
+    void selecionaParte(int pos);
     QString mascara_;
+    bool cliqueEscolheParte_ = false;
     // The click that brought the focus is still going on: it places no caret and drags no selection.
     bool cliqueDeFoco_ = false;
 };

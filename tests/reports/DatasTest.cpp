@@ -1,4 +1,7 @@
-// The completion-date and period prompts: what each date gets, in the order the checks run.
+// The completion-date and period prompts: what each date gets, in the order the checks run; and, with
+// the payment-date prompt's, what a click into their date boxes chooses.
+#include "payments/frm_data_pgt.h"
+#include "platform/ui/CaixaMascara.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
@@ -147,14 +150,22 @@ TEST_F(DatasTest, CancelAfterARefusalKeepsTheRefusedDates)
 }
 
 // Digits typed after a click into a date replace the part clicked (the day, the month, the year), as
-// in a masked date box: in each date box of both prompts, the box reached by the click or already
+// in a masked date box: in each date box of the date prompts, the box reached by the click or already
 // holding the keyboard.
 TEST_F(DatasTest, DigitosDepoisDeUmCliqueMudamAParteClicada)
 {
     enum Parte { Dia = 0, Mes = 3, Ano = 6 };   // where each part begins in "dd/MM/yyyy"
+    // The box's text: a date box's own line, or the masked box itself.
+    const auto linha = [](QWidget *caixa) {
+        auto *texto = qobject_cast<QLineEdit *>(caixa);
+        return texto ? texto : caixa->findChild<QLineEdit *>();
+    };
+    const auto valor = [](QWidget *caixa) {
+        const auto *data = qobject_cast<QDateEdit *>(caixa);
+        return data ? data->date().toString(u("dd/MM/yyyy")) : static_cast<CaixaMascara *>(caixa)->texto();
+    };
     // The middle of a part of the box's text, as drawn.
-    const auto clica = [](QDateEdit *data, Parte parte) {
-        QLineEdit *texto = data->findChild<QLineEdit *>();
+    const auto clica = [](QLineEdit *texto, Parte parte) {
         const QFontMetrics fm = texto->fontMetrics();
         const QString t = texto->text();
         const int inicio = texto->contentsRect().left() + texto->textMargins().left() + 2;
@@ -165,31 +176,33 @@ TEST_F(DatasTest, DigitosDepoisDeUmCliqueMudamAParteClicada)
     struct Passo {
         Parte parte;
         const char *digitos;
-        QDate depois;
+        const char *depois;
     };
     struct Caso {
         const char *nome;
-        std::function<QDateEdit *()> data;
+        std::function<QWidget *()> caixa;
         QList<Passo> passos;
     };
     const QList<Caso> casos = {
         {"início do período",
          [] { return Form<frmduasdatas>().Data1; },
-         {{Dia, "01", {2024, 3, 1}}, {Ano, "2023", {2023, 3, 1}}, {Mes, "12", {2023, 12, 1}}}},
-        {"fim do período", [] { return Form<frmduasdatas>().data2; }, {{Mes, "02", {2024, 2, 15}}}},
-        {"conclusão", [] { return Form<frmumadata>().Data1; }, {{Dia, "9", {2024, 3, 9}}}},
+         {{Dia, "01", "01/03/2024"}, {Ano, "2023", "01/03/2023"}, {Mes, "12", "01/12/2023"}}},
+        {"fim do período", [] { return Form<frmduasdatas>().data2; }, {{Mes, "02", "15/02/2024"}}},
+        {"conclusão", [] { return Form<frmumadata>().Data1; }, {{Dia, "9", "09/03/2024"}}},
+        // The focus starts on "O&k": the first click brings it.
+        {"data do pagamento",
+         [] { return Form<frm_data_pgt>().mskdata; },
+         {{Mes, "11", "15/11/2024"}, {Dia, "02", "02/11/2024"}, {Ano, "2023", "02/11/2023"}}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        QDateEdit *data = c.data();
-        ativaJanela(*data->window());
+        QWidget *caixa = c.caixa();
+        ativaJanela(*caixa->window());
         for (const Passo &p : c.passos) {
-            clica(data, p.parte);
-            ASSERT_TRUE(data->hasFocus());
+            clica(linha(caixa), p.parte);
+            ASSERT_TRUE(caixa->hasFocus());
             digita(QApplication::focusWidget(), u(p.digitos));
-            EXPECT_EQ(data->date().toString(u("dd/MM/yyyy")).toStdString(),
-                      p.depois.toString(u("dd/MM/yyyy")).toStdString())
-                << p.digitos;
+            EXPECT_EQ(valor(caixa).toStdString(), p.depois) << p.digitos;
         }
         UnloadAll();
     }

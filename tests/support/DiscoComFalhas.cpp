@@ -1,6 +1,7 @@
 #include "tests/support/DiscoComFalhas.h"
 
 #include "platform/dao/FileLayer.h"
+#include "platform/ui/AosPoucos.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +47,7 @@ struct Lentidao {
     std::thread::id fioRapido;   // the thread whose reads are not slowed (none: every thread's are)
     std::chrono::microseconds espera{0};
     int lentas = 0;   // reads that have waited
-    std::chrono::steady_clock::duration maiorEspera{0};   // the longest any of them waited
+    std::function<void(qint64, qint64)> aCadaLeitura;   // sees each of them once done
 };
 Lentidao lentidao;
 
@@ -57,26 +58,25 @@ void lentidaoDe(const QString &trecho, std::chrono::microseconds espera, std::th
     lentidao.fioRapido = fioRapido;
     lentidao.espera = espera;
     lentidao.lentas = 0;
-    lentidao.maiorEspera = {};
 }
 
-void esperaSeForLenta(const char *nome)
+// Whether the read of `nome` is one to slow: then it has waited, and `aCadaLeitura` is what sees it.
+bool esperaSeForLenta(const char *nome, std::function<void(qint64, qint64)> &aCadaLeitura)
 {
     std::chrono::microseconds espera{0};
     {
         std::lock_guard<std::mutex> trava(lentidao.mutex);
         if (lentidao.espera.count() == 0 || std::this_thread::get_id() == lentidao.fioRapido ||
             !std::strstr(nome, lentidao.trecho.c_str()))
-            return;
+            return false;
         espera = lentidao.espera;
+        aCadaLeitura = lentidao.aCadaLeitura;
     }
-    const auto antes = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(espera);
-    const auto esperou = std::chrono::steady_clock::now() - antes;
     std::lock_guard<std::mutex> trava(lentidao.mutex);
-    lentidao.maiorEspera = std::max(lentidao.maiorEspera, esperou);
     ++lentidao.lentas;
     lentidao.leu.notify_all();
+    return true;
 }
 
 // Our file: the name it was opened under, then the system's file in the space after it.
@@ -132,10 +132,14 @@ int sincroniza(sqlite3_file *f, int flags)
 int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
 {
     auto *a = reinterpret_cast<Arquivo *>(f);
-    esperaSeForLenta(a->nome);
+    const qint64 inicio = ui::agoraNs();
+    std::function<void(qint64, qint64)> aCadaLeitura;
+    const bool lenta = esperaSeForLenta(a->nome, aCadaLeitura);
     if (!estado.lentoTrecho.empty() && std::strstr(a->nome, estado.lentoTrecho.c_str()) && --leiturasAteParar == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(estado.lentoMs));
-    return real(f)->pMethods->xRead(real(f), b, n, o);
+    const int rc = real(f)->pMethods->xRead(real(f), b, n, o);
+    if (lenta && aCadaLeitura) aCadaLeitura(inicio, ui::agoraNs());
+    return rc;
 }
 int escreve(sqlite3_file *f, const void *dados, int n, sqlite3_int64 posicao)
 {
@@ -193,6 +197,7 @@ DiscoComFalhas::DiscoComFalhas()
 DiscoComFalhas::~DiscoComFalhas()
 {
     lentoParaOutrosFios(QString(), 0);
+    aCadaLeituraLenta({});
     sqlite3_vfs_unregister(&estado.vfs);
     sqlite3_vfs_register(estado.sistema, 1);
 }
@@ -246,10 +251,10 @@ void DiscoComFalhas::lentoEmCadaLeitura(const QString &trecho, int us)
     lentidaoDe(trecho, std::chrono::microseconds(us), std::thread::id());
 }
 
-double DiscoComFalhas::maiorEsperaMs() const
+void DiscoComFalhas::aCadaLeituraLenta(std::function<void(qint64, qint64)> f)
 {
     std::lock_guard<std::mutex> trava(lentidao.mutex);
-    return std::chrono::duration<double, std::milli>(lentidao.maiorEspera).count();
+    lentidao.aCadaLeitura = std::move(f);
 }
 
 bool DiscoComFalhas::esperaLeituraLenta(int ms)

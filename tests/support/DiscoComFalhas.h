@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class DiscoComFalhas {
 public:
@@ -32,9 +33,9 @@ public:
     // cache): each read of the files whose path contains `trecho`, by any thread, waits `us`
     // microseconds first.
     void lentoEmCadaLeitura(const QString &trecho, int us);
-    // The longest a read slowed so waited, in ms: the wait asked for, as long as a busy machine
-    // made it.
-    double maiorEsperaMs() const;
+    // `f` sees each read slowed so once it is done, on the thread that made it: when it began and
+    // when it ended, on the steady clock in ns (ui::agoraNs).
+    void aCadaLeituraLenta(std::function<void(qint64 inicioNs, qint64 fimNs)> f);
     // Waits up to `ms` for such a read to have waited; whether one has.
     bool esperaLeituraLenta(int ms);
     // The process dies at once (killed, as by a power cut or kill -9) when a write at `posicao` reaches

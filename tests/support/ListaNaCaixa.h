@@ -12,12 +12,14 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -82,61 +84,94 @@ inline ModeloPessoas *listaRecemAberta(QComboBox *caixa)
     return lista;
 }
 
-// How the event loop turned while a list came behind its box: the longest it went without turning,
-// and the same for a loop with nothing to do over as long right after, what the machine alone
-// keeps it from turning now (bench/schema/Paradas.h), in ms.
-struct ParadasDaLeitura {
-    double lendo = 0, ociosa = 0;
-    bool lida = false;    // whether the list came whole
-    double leitura = 0;   // on a slowed disk, the longest one read of the file took, in ms
+// How a list came behind its box, read a piece at a time on the event loop's turns, as its reader's
+// work showed it.
+struct LeituraAosPedacos {
+    bool lida = false;   // whether the list came whole
+    // The most rows a piece listed once its clock had ended.
+    qsizetype listadasAposORelogio = 0;
+    // The most pieces the loop ran one after the other before it turned to a timer.
+    int pedacosSemVolta = 0;
+    double lendo = 0;   // the longest the loop went without turning, in ms
 };
 
-// `leitor`'s list put into a box as the windows put it, its rest read while the event loop runs.
-inline ParadasDaLeitura paradasLendoAosPoucos(LeitorPessoas leitor)
-{
-    QComboBox caixa;
-    caixa.setEditable(true);
-    auto *lista = new ModeloPessoas(std::move(leitor), &caixa);
-    PoeNaCaixa(&caixa, lista);
-    QElapsedTimer t;
-    t.start();
-    ParadasDaLeitura p;
-    p.lendo = bench::maiorParada([lista] { return lista->completo(); }, 60000);
-    p.lida = lista->completo();
-    p.ociosa = bench::paradaOciosa(double(t.elapsed()));
-    return p;
-}
-
-// The same on a disk that makes every read of the school's file `arquivo` `ms` slower (another
-// program copying a large file on it, or the file out of the system's cache), the list's reader
-// made by `leitor` over a connection opened anew by `reabre` (its cache holds none of the list).
-// The start's refresh of the statistics is over and taken in by the connection first: the schema
-// read again once, not a piece's work.
-inline ParadasDaLeitura paradasNumDiscoLento(const QString &arquivo, int ms, const std::function<void()> &reabre,
-                                             const std::function<LeitorPessoas()> &leitor)
+// The list made by `leitor` over a connection opened anew by `reabre` (its cache holds none of the
+// list), put into a box as the windows put it and its rest read on the event loop's turns, on a disk
+// that makes every read of the school's file `arquivo` `ms` slower (another program copying a large
+// file on it, or the file out of the system's cache). The start's refresh of the statistics is over
+// and taken in by the connection first: the schema read again once, not a piece's work. Each piece of
+// the reader's work is watched as it goes: what it had listed when its clock ended, seen at the read
+// of the file under way then (or at the next one, when the clock ended between two: the rows listed
+// in between count as listed before), and how many turns the loop gave a timer before it.
+inline LeituraAosPedacos leAosPedacosNumDiscoLento(const QString &arquivo, int ms, const std::function<void()> &reabre,
+                                                   const std::function<LeitorPessoas()> &leitor)
 {
     DiscoComFalhas disco;
     reabre();
     AtualizaEstatisticas();
     dao::Database::instance().select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    LeituraAosPedacos r;
+    int voltas = 0;   // of the loop to a timer
+    struct {
+        const ListaDePessoas *lista = nullptr;   // of the piece under way
+        qint64 ate = 0;
+        qsizetype noFimDoRelogio = -1;
+        int volta = -1;   // the turns before the last piece
+        int seguidos = 0;
+    } pedaco;
+    disco.aCadaLeituraLenta([&pedaco](qint64, qint64 fim) {
+        if (pedaco.lista && pedaco.noFimDoRelogio < 0 && fim >= pedaco.ate)
+            pedaco.noFimDoRelogio = pedaco.lista->size();
+    });
+    const LeitorPessoas original = leitor();
+    LeitorPessoas observado(
+        [&](ListaDePessoas &lista, const LimiteDeLeitura &limite) {
+            // The first piece, read while the box is filled, is no work of the loop's turns.
+            if (limite.ateNs == std::numeric_limits<qint64>::max()) return original.le(lista, limite);
+            pedaco.seguidos = pedaco.volta == voltas ? pedaco.seguidos + 1 : 1;
+            pedaco.volta = voltas;
+            r.pedacosSemVolta = std::max(r.pedacosSemVolta, pedaco.seguidos);
+            pedaco.lista = &lista;
+            pedaco.ate = limite.ateNs;
+            pedaco.noFimDoRelogio = -1;
+            const bool resta = original.le(lista, limite);
+            pedaco.lista = nullptr;
+            if (pedaco.noFimDoRelogio >= 0)
+                r.listadasAposORelogio = std::max(r.listadasAposORelogio, lista.size() - pedaco.noFimDoRelogio);
+            return resta;
+        },
+        original.procura);
     disco.lentoEmCadaLeitura(QFileInfo(arquivo).fileName(), ms * 1000);
-    ParadasDaLeitura p = paradasLendoAosPoucos(leitor());
-    p.leitura = disco.maiorEsperaMs();
+    QComboBox caixa;
+    caixa.setEditable(true);
+    auto *lista = new ModeloPessoas(std::move(observado), &caixa);
+    PoeNaCaixa(&caixa, lista);
+    QEventLoop laco;
+    bench::VigiaDoLaco vigia({}, [&] {
+        ++voltas;
+        if (lista->completo()) laco.quit();
+    });
+    QTimer::singleShot(60000, &laco, &QEventLoop::quit);
+    vigia.comeca();
+    laco.exec();
+    vigia.para();
+    r.lendo = vigia.maior();
+    r.lida = lista->completo();
     disco.lentoEmCadaLeitura(QString(), 0);
-    return p;
+    return r;
 }
 
 // On a disk that makes every read of `arquivo` 5 ms slower, the list made by `leitor` (over a connection
-// opened anew by `reabre`) comes whole, and the event loop turns as a loop with nothing to do turns,
-// but for a piece's time and one read: a piece ends by the clock, however few rows the disk lets it
-// read meanwhile.
+// opened anew by `reabre`) comes whole a piece at a time, each ended by its clock however few rows the
+// disk lets it read meanwhile, and a key waits a piece or two at most.
 inline void confereAosPedacosNumDiscoLento(const QString &arquivo, const std::function<void()> &reabre,
                                            const std::function<LeitorPessoas()> &leitor)
 {
-    constexpr int kLeituraMs = 5;
-    const ParadasDaLeitura p = paradasNumDiscoLento(arquivo, kLeituraMs, reabre, leitor);
-    ASSERT_TRUE(p.lida);
-    // A piece reads for its 8 ms and then a row, which may wait for one read; the loop may take
-    // the next piece before it turns to a timer.
-    EXPECT_LT(p.lendo, p.ociosa + 2 * (8 + p.leitura)) << "ociosa " << p.ociosa << ", leitura " << p.leitura;
+    const LeituraAosPedacos l = leAosPedacosNumDiscoLento(arquivo, 5, reabre, leitor);
+    ASSERT_TRUE(l.lida);
+    // Once its clock has ended, a piece lists the row it was reading then and no more (no two rows
+    // here share a key): the row after it is read only to see that the run of equal keys is over.
+    EXPECT_LE(l.listadasAposORelogio, 1);
+    // The loop may take the next piece before it turns to a timer, never a third.
+    EXPECT_LE(l.pedacosSemVolta, 2) << "parada mais longa " << l.lendo << " ms";
 }

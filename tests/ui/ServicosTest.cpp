@@ -652,6 +652,24 @@ TEST(Imagens, MuitoMaisLargasQueAltas)
     }
 }
 
+// A picture whose one row is more than scaling converts at a time (an RLE BMP of 2,097,152 x 2 pixels
+// in stretches of 2,048 of one grey each, no two neighbours alike) is scaled across a piece of its row
+// at a time: each column of the result is the grey of the stretch it stands for, beside the seams of
+// the pieces as well.
+TEST(Imagens, LinhaMaiorQueUmaPecaReduzidaAosPedacos)
+{
+    constexpr int colunas = 1024, porColuna = 2048;
+    const auto cinza = [](int coluna) { return coluna * 37 % 256; };
+    QByteArray linha;
+    for (int j = 0; j < colunas; ++j) linha += hostis::corridas(porColuna, quint8(cinza(j)));
+    const ui::ArquivoDeImagem a(
+        hostis::bmpRle8(colunas * porColuna, 2, linha + QByteArray(2, '\0') + linha + QByteArray("\x00\x01", 2)));
+    ASSERT_EQ(a.estado(), ui::ArquivoDeImagem::Legivel);
+    const QImage r = a.le();
+    ASSERT_EQ(r.size(), QSize(colunas, 1));
+    for (int j = 0; j < colunas; ++j) ASSERT_NEAR(qGray(r.pixel(j, 0)), cinza(j), 2) << "coluna " << j;
+}
+
 namespace {
 
 // A picture of 64 x 32 pixels as a camera stores it: blue, with its top left quarter red.

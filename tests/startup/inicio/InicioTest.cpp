@@ -53,9 +53,12 @@
 #include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -992,10 +995,40 @@ TEST_F(InicioTest, HelpOpensTheContentsAndEveryPageItLinksExists)
     EXPECT_FALSE(IsLoaded<frmajuda>());
 }
 
+// Root's power to look into any process (CAP_SYS_PTRACE), in the capabilities of this thread: of
+// the bounding set and the inherited ones as well with `paraOQueComeca`, so that a program started
+// now goes without it, as a user's do. Refused to a user, who has no such power.
+void semPoderDeDepurar(bool paraOQueComeca)
+{
+    if (paraOQueComeca) prctl(PR_CAPBSET_DROP, CAP_SYS_PTRACE, 0, 0, 0);
+    __user_cap_header_struct cabecalho{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct poderes[2]{};
+    if (syscall(SYS_capget, &cabecalho, poderes) != 0) return;
+    auto &p = poderes[CAP_SYS_PTRACE / 32];
+    const unsigned bit = 1u << (CAP_SYS_PTRACE % 32);
+    p.effective &= ~bit;
+    if (paraOQueComeca) p.inheritable &= ~bit;
+    syscall(SYS_capset, &cabecalho, poderes);
+}
+
+// Whether this process, as a process of its user, opens process `pid`'s memory through the
+// debugging interface: with root's power to look into any process set aside for the look.
+bool abreAMemoriaDe(qint64 pid)
+{
+    __user_cap_header_struct cabecalho{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct poderes[2]{};
+    const bool guardados = syscall(SYS_capget, &cabecalho, poderes) == 0;
+    semPoderDeDepurar(false);
+    const int fd = ::open(QByteArray("/proc/" + QByteArray::number(pid) + "/mem").constData(), O_RDONLY);
+    if (fd >= 0) ::close(fd);
+    if (guardados) syscall(SYS_capset, &cabecalho, poderes);
+    return fd >= 0;
+}
+
 // The running program holds the school's key and rows: from its start it writes no core file (soft and
-// hard limit nil, so nothing it starts raises it again) and is not dumpable, which also keeps other
-// processes of its user from reading its memory (its /proc entries then belong to root, which a test
-// run as root cannot tell from its own).
+// hard limit nil, so nothing it starts raises it again) and is not dumpable, which keeps the other
+// processes of its user from reading its memory. Run as root, the program and the process that tries
+// go without root's power to look into any process, as a user's do.
 TEST(ProgramaTest, RunsWithoutCoreFilesAndClosedToOtherProcesses)
 {
     rlimit herdado{};
@@ -1015,6 +1048,7 @@ TEST(ProgramaTest, RunsWithoutCoreFilesAndClosedToOtherProcesses)
         getrlimit(RLIMIT_CORE, &r);
         r.rlim_cur = r.rlim_max;
         setrlimit(RLIMIT_CORE, &r);
+        semPoderDeDepurar(true);
     });
     // Without a database it waits at the question that offers the restore.
     programa.start(u(KVD_KORVANDILE), {});
@@ -1033,11 +1067,15 @@ TEST(ProgramaTest, RunsWithoutCoreFilesAndClosedToOtherProcesses)
     ASSERT_TRUE(m.hasMatch());
     EXPECT_EQ(m.captured(1).toStdString(), "0");
     EXPECT_EQ(m.captured(2).toStdString(), "0");
-    if (geteuid() != 0) {
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(limites).constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, 0u);
-    }
+    // Any other program of the user, started the same way, is open to it.
+    QProcess outro;
+    outro.setChildProcessModifier([] { semPoderDeDepurar(true); });
+    outro.start(u("sleep"), {u("60")});
+    ASSERT_TRUE(outro.waitForStarted());
+    EXPECT_TRUE(abreAMemoriaDe(outro.processId()));
+    outro.kill();
+    outro.waitForFinished();
+    EXPECT_FALSE(abreAMemoriaDe(programa.processId()));
     programa.kill();
     programa.waitForFinished();
 }
