@@ -1025,59 +1025,73 @@ bool abreAMemoriaDe(qint64 pid)
     return fd >= 0;
 }
 
-// The running program holds the school's key and rows: from its start it writes no core file (soft and
-// hard limit nil, so nothing it starts raises it again) and is not dumpable, which keeps the other
-// processes of its user from reading its memory. Run as root, the program and the process that tries
-// go without root's power to look into any process, as a user's do.
+// The running program holds the school's key and rows, and kvd_makedb a key it reads from its input
+// or draws: from its start each writes no core file (soft and hard limit nil, so nothing it starts
+// raises it again) and is not dumpable, which keeps the other processes of its user from reading its
+// memory. Run as root, the programs and the process that tries go without root's power to look into
+// any process, as a user's do.
 TEST(ProgramaTest, RunsWithoutCoreFilesAndClosedToOtherProcesses)
 {
     rlimit herdado{};
     ASSERT_EQ(getrlimit(RLIMIT_CORE, &herdado), 0);
     if (herdado.rlim_max == 0) GTEST_SKIP() << "o limite de core deste processo já é zero";
+    struct Caso {
+        const char *programa;
+        QStringList argumentos;
+    };
     QTemporaryDir pasta;
-    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    amb.insert(u("HOME"), pasta.path());
-    amb.insert(u("XDG_CONFIG_HOME"), pasta.filePath(u("config")));
-    amb.insert(u("KORVANDILE_HOME"), pasta.filePath(u("programa")));
-    amb.insert(u("QT_QPA_PLATFORM"), u("offscreen"));
-    QProcess programa;
-    programa.setProcessEnvironment(amb);
-    // It starts with core files allowed as far as this process allows them.
-    programa.setChildProcessModifier([] {
-        rlimit r{};
-        getrlimit(RLIMIT_CORE, &r);
-        r.rlim_cur = r.rlim_max;
-        setrlimit(RLIMIT_CORE, &r);
-        semPoderDeDepurar(true);
-    });
-    // Without a database it waits at the question that offers the restore.
-    programa.start(u(KVD_KORVANDILE), {});
-    ASSERT_TRUE(programa.waitForStarted());
-    const QString limites = u("/proc/%1/limits").arg(programa.processId());
-    const QRegularExpression linha(u("^Max core file size\\s+(\\S+)\\s+(\\S+)"), QRegularExpression::MultilineOption);
-    QRegularExpressionMatch m;
-    for (QDeadlineTimer prazo(20000); !prazo.hasExpired() && programa.state() == QProcess::Running;
-         QThread::msleep(10)) {
-        QFile f(limites);
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        m = linha.match(QString::fromLatin1(f.readAll()));
-        if (m.hasMatch() && m.captured(1) == u("0")) break;
+    const Caso casos[] = {
+        // Without a database it waits at the question that offers the restore.
+        {KVD_KORVANDILE, {}},
+        // It waits on its input for the key.
+        {KVD_MAKEDB, {u("--senha-na-entrada"), pasta.filePath(u("novo.mdb"))}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.programa);
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(u("HOME"), pasta.path());
+        amb.insert(u("XDG_CONFIG_HOME"), pasta.filePath(u("config")));
+        amb.insert(u("KORVANDILE_HOME"), pasta.filePath(u("programa")));
+        amb.insert(u("QT_QPA_PLATFORM"), u("offscreen"));
+        QProcess programa;
+        programa.setProcessEnvironment(amb);
+        // It starts with core files allowed as far as this process allows them.
+        programa.setChildProcessModifier([] {
+            rlimit r{};
+            getrlimit(RLIMIT_CORE, &r);
+            r.rlim_cur = r.rlim_max;
+            setrlimit(RLIMIT_CORE, &r);
+            semPoderDeDepurar(true);
+        });
+        programa.start(u(c.programa), c.argumentos);
+        ASSERT_TRUE(programa.waitForStarted());
+        const QString limites = u("/proc/%1/limits").arg(programa.processId());
+        const QRegularExpression linha(u("^Max core file size\\s+(\\S+)\\s+(\\S+)"),
+                                       QRegularExpression::MultilineOption);
+        QRegularExpressionMatch m;
+        for (QDeadlineTimer prazo(20000); !prazo.hasExpired() && programa.state() == QProcess::Running;
+             QThread::msleep(10)) {
+            QFile f(limites);
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            m = linha.match(QString::fromLatin1(f.readAll()));
+            if (m.hasMatch() && m.captured(1) == u("0")) break;
+        }
+        ASSERT_EQ(programa.state(), QProcess::Running) << programa.readAllStandardError().toStdString();
+        ASSERT_TRUE(m.hasMatch());
+        EXPECT_EQ(m.captured(1).toStdString(), "0");
+        EXPECT_EQ(m.captured(2).toStdString(), "0");
+        // Any other program of the user, started the same way, is open to it.
+        QProcess outro;
+        outro.setChildProcessModifier([] { semPoderDeDepurar(true); });
+        outro.start(u("sleep"), {u("60")});
+        ASSERT_TRUE(outro.waitForStarted());
+        EXPECT_TRUE(abreAMemoriaDe(outro.processId()));
+        outro.kill();
+        outro.waitForFinished();
+        EXPECT_FALSE(abreAMemoriaDe(programa.processId()));
+        programa.kill();
+        programa.waitForFinished();
     }
-    ASSERT_EQ(programa.state(), QProcess::Running) << programa.readAllStandardError().toStdString();
-    ASSERT_TRUE(m.hasMatch());
-    EXPECT_EQ(m.captured(1).toStdString(), "0");
-    EXPECT_EQ(m.captured(2).toStdString(), "0");
-    // Any other program of the user, started the same way, is open to it.
-    QProcess outro;
-    outro.setChildProcessModifier([] { semPoderDeDepurar(true); });
-    outro.start(u("sleep"), {u("60")});
-    ASSERT_TRUE(outro.waitForStarted());
-    EXPECT_TRUE(abreAMemoriaDe(outro.processId()));
-    outro.kill();
-    outro.waitForFinished();
-    EXPECT_FALSE(abreAMemoriaDe(programa.processId()));
-    programa.kill();
-    programa.waitForFinished();
 }
 
 } // namespace
