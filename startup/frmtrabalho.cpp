@@ -1,5 +1,6 @@
 #include "startup/frmtrabalho.h"
 
+#include "platform/ui/DialogoImpressao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
@@ -35,7 +36,6 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -358,8 +358,7 @@ void frmtrabalho::mnuminimizar_Click() { setWindowState(windowState() | Qt::Wind
 void frmtrabalho::configuraImpressora()
 {
     QPrinter impressora;
-    QPrintDialog dialogo(&impressora, this);
-    dialogo.exec();
+    ui::MostraDialogoImpressao(impressora, this);
 }
 
 void frmtrabalho::mnuimpressora_Click() { configuraImpressora(); }

@@ -3,6 +3,7 @@
 #include "ErroRelatorio.h"
 
 #include "platform/dao/Database.h"
+#include "platform/ui/DialogoImpressao.h"
 #include "platform/ui/ErroImpressora.h"
 #include "platform/ui/ImpressaoDireta.h"
 #include "platform/ui/MsgBox.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QStyle>
 #include <QToolBar>
@@ -170,10 +170,7 @@ void Visualizacao::imprime()
     // The printer is looked at as the document opens, before the print dialog: one that cannot start
     // gets the message and the PDF offer of the printouts drawn straight on the printer.
     auto impressora = ui::QPrinterBackend::impressoraPadrao();
-    impressora->defineDialogo([this](QPrinter &q) {
-        QPrintDialog dialogo(&q, this);
-        return dialogo.exec() == QDialog::Accepted;
-    });
+    impressora->defineDialogo([this](QPrinter &q) { return ui::MostraDialogoImpressao(q, this); });
     ui::Printer p(impressora);
     ui::FalhaImpressao falha;
     falha.erro = [](int numero, const QString &) { return mensagemNumerada(numero); };

@@ -5,6 +5,7 @@
 #include "Janelas.h"
 #include "MsgBox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -129,19 +130,35 @@ void guardaEstadoDoDialogoComAConfiguracao()
     if (criaArquivoPrivado(arquivo) != 0) tornaPrivado(arquivo);
 }
 
+// A chooser picks a file or a folder and does nothing else. Its folder view is read-only: no rename,
+// no delete (nor by the Delete key), no new folder, and no drop that moves or copies a file into a
+// folder; the entries for those are not even offered. It is always Qt's own dialog, as a desktop's
+// dialog would offer all of that whatever the program asks.
+QString mostraEscolha(const CaixaVista &c, QWidget *janela)
+{
+    const bool pasta = c.tipo == CaixaVista::Pasta, salvar = c.tipo == CaixaVista::Salvar;
+    QFileDialog d(janela, c.titulo, c.padrao, c.filtro);
+    d.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly |
+                 (pasta ? QFileDialog::ShowDirsOnly : QFileDialog::Options()));
+    d.setFileMode(pasta ? QFileDialog::Directory : salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d.setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    for (const char *nome : {"qt_rename_action", "qt_delete_action", "qt_new_folder_action"})
+        if (auto *acao = d.findChild<QAction *>(QLatin1String(nome))) acao->setVisible(false);
+    if (auto *novaPasta = d.findChild<QWidget *>(QStringLiteral("newFolderButton"))) novaPasta->hide();
+    if (d.exec() != QDialog::Accepted) return {};
+    return d.selectedFiles().value(0);
+}
+
 void mostra(CaixaVista &c, QWidget *janela)
 {
-    if (c.tipo == CaixaVista::Arquivo || c.tipo == CaixaVista::Pasta || c.tipo == CaixaVista::Salvar)
-        guardaEstadoDoDialogoComAConfiguracao();
     switch (c.tipo) {
     case CaixaVista::Mensagem: c.resposta = mostraMensagem(c, janela); break;
     case CaixaVista::Entrada: c.respostaTexto = mostraEntrada(c, janela); break;
     case CaixaVista::Arquivo:
-        c.respostaTexto = QFileDialog::getOpenFileName(janela, c.titulo, c.padrao, c.filtro);
-        break;
-    case CaixaVista::Pasta: c.respostaTexto = QFileDialog::getExistingDirectory(janela, c.titulo, c.padrao); break;
+    case CaixaVista::Pasta:
     case CaixaVista::Salvar:
-        c.respostaTexto = QFileDialog::getSaveFileName(janela, c.titulo, c.padrao, c.filtro);
+        guardaEstadoDoDialogoComAConfiguracao();
+        c.respostaTexto = mostraEscolha(c, janela);
         break;
     }
 }

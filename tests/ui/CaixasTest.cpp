@@ -1,5 +1,6 @@
 // Scripted message boxes: what tests of every window rely on to answer and check the boxes.
 #include "platform/ui/CaixaInesperada.h"
+#include "platform/ui/CaixasReais.h"
 #include "platform/ui/CaixasRoteiro.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Programa.h"
@@ -7,18 +8,49 @@
 #include "tests/support/CaixasReaisComTecla.h"
 #include "tests/support/ModoArquivo.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using ui::CaixaVista;
 using ui::CaixasRoteiro;
+
+namespace {
+
+// Qt's file dialog keeps its settings beside the program's, under $XDG_CONFIG_HOME: a test's go
+// to a folder of its own, and the variable is put back afterwards.
+class ConfiguracaoEm {
+public:
+    explicit ConfiguracaoEm(const QString &pasta) : antes_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", pasta.toUtf8());
+    }
+    ~ConfiguracaoEm() { antes_.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", antes_); }
+    ConfiguracaoEm(const ConfiguracaoEm &) = delete;
+    ConfiguracaoEm &operator=(const ConfiguracaoEm &) = delete;
+
+private:
+    QByteArray antes_;
+};
+
+}   // namespace
 
 TEST(Caixas, AnsweredInOrderAndRecordedAsShown)
 {
@@ -164,8 +196,7 @@ TEST(Caixas, RealFileDialogsKeepTheirSettingsForTheirOwnerAlone)
 {
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    ConfiguracaoEm xdg(config.path());
     const mode_t mascara = ::umask(022);
     const QString arquivo = config.filePath(QStringLiteral("korvandile/QtProject.conf"));
     for (const CaixaVista::Tipo tipo : {CaixaVista::Arquivo, CaixaVista::Pasta, CaixaVista::Salvar}) {
@@ -187,8 +218,109 @@ TEST(Caixas, RealFileDialogsKeepTheirSettingsForTheirOwnerAlone)
         EXPECT_EQ(modoDoArquivo(config.filePath(QStringLiteral("korvandile"))), 0700);
     }
     ::umask(mascara);
-    if (xdg.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", xdg);
+}
+
+// A chooser picks a file or a folder and nothing else. Whichever kind the program opens, its folder
+// view renames, deletes, makes and moves nothing: its menu offers none of that, and the Delete key
+// and a drop on a folder leave the entries where they were. It is Qt's own dialog, whatever the
+// desktop offers, and it still picks.
+TEST(Caixas, RealChoosersOnlyChoose)
+{
+    QTemporaryDir raiz, config;
+    ASSERT_TRUE(raiz.isValid() && config.isValid());
+    ConfiguracaoEm xdg(config.path());
+    const QDir r(raiz.path());
+    ASSERT_TRUE(r.mkpath("fotos") && r.mkpath("copias"));
+    for (const char *nome : {"aluno.bmp", "foto.jpg", "lista.pdf", "fotos/escola.mdb"}) {
+        QFile f(r.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ui::CaixasReais reais;
+    ui::RespondeCaixas *anterior = ui::RespondeCaixas::instala(&reais);
+
+    struct Caso {
+        const char *tipo;
+        std::function<QString()> abre;
+        const char *alvo;      // an entry the view shows, which must stay where it is
+        const char *escolha;   // what is then picked, or typed
+    };
+    const Caso casos[] = {
+        {"abrir", [&] { return EscolheArquivo("Localizar Foto", r.path(), "Imagens (*.bmp *.jpg)"); }, "aluno.bmp",
+         "foto.jpg"},
+        {"salvar", [&] { return EscolheArquivoSalvar("Salvar como PDF", r.filePath("lista.pdf"), "PDF (*.pdf)"); },
+         "lista.pdf", "novo.pdf"},
+        {"pasta", [&] { return EscolhePasta("Pasta do backup", r.path()); }, "fotos", "copias"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        const QString alvo = r.filePath(caso.alvo);
+        QStringList oferecidas;
+        bool visto = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            visto = true;
+            // Closed whatever stops the checks half way, or the chooser would wait for ever.
+            const auto fecha = qScopeGuard([d] {
+                if (d->isVisible()) d->reject();
+            });
+            EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
+            auto *modelo = d->findChild<QFileSystemModel *>();
+            ASSERT_NE(modelo, nullptr);
+            EXPECT_TRUE(modelo->isReadOnly());
+            QAbstractItemView *vista = nullptr;
+            for (auto *v : d->findChildren<QAbstractItemView *>())
+                if ((v->objectName() == "listView" || v->objectName() == "treeView") && v->isVisible()) vista = v;
+            ASSERT_NE(vista, nullptr);
+            // The folder is read, and sorted, by the model's own thread: the entry's row is asked anew each time.
+            const auto entrada = [&] { return vista->visualRect(modelo->index(alvo)); };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return entrada().isValid(); }, 60000));
+
+            // The menu on the entry: of what it offers, only showing or hiding the hidden files works.
+            bool menuVisto = false;
+            QTimer::singleShot(0, d, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu) return;
+                for (QAction *a : menu->actions())
+                    if (a->isVisible() && a->isEnabled() && !a->isSeparator()) oferecidas << a->objectName();
+                menuVisto = true;
+                menu->close();
+            });
+            emit vista->customContextMenuRequested(entrada().center());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return menuVisto; }, 60000));
+            if (auto *novaPasta = d->findChild<QWidget *>("newFolderButton")) {
+                EXPECT_FALSE(novaPasta->isVisible() && novaPasta->isEnabled());
+            }
+
+            // Delete on the entry, with its question, if any, answered yes.
+            d->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return d->isActiveWindow(); }, 60000));
+            vista->selectionModel()->setCurrentIndex(modelo->index(alvo),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            vista->setFocus();
+            QTimer::singleShot(0, d, [] {
+                if (auto *pergunta = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    if (QAbstractButton *sim = pergunta->button(QMessageBox::Yes)) sim->click();
+            });
+            QTest::keyClick(vista, Qt::Key_Delete);
+
+            // The entry dropped on another folder, as a drag in the view ends.
+            const QModelIndex copias = modelo->index(r.filePath("copias"));
+            EXPECT_FALSE(modelo->flags(copias) & Qt::ItemIsDropEnabled);
+            QMimeData arrastado;
+            arrastado.setUrls({QUrl::fromLocalFile(alvo)});
+            EXPECT_FALSE(modelo->dropMimeData(&arrastado, Qt::MoveAction, -1, -1, copias));
+
+            d->selectFile(r.filePath(caso.escolha));
+            static_cast<QDialog *>(d)->accept();
+        });
+        EXPECT_EQ(caso.abre().toStdString(), r.filePath(caso.escolha).toStdString());
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(oferecidas.join(' ').toStdString(), "qt_show_hidden_action");
+        EXPECT_EQ(r.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString(),
+                  "aluno.bmp copias foto.jpg fotos lista.pdf");
+        EXPECT_TRUE(QFileInfo::exists(r.filePath("fotos/escola.mdb")));
+        EXPECT_TRUE(QDir(r.filePath("copias")).isEmpty());
+    }
+    ui::RespondeCaixas::instala(anterior);
 }

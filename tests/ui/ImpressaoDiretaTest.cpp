@@ -3,11 +3,13 @@
 #include "platform/ui/CaixaVista.h"
 #include "platform/ui/CaixasReais.h"
 #include "platform/ui/CaixasRoteiro.h"
+#include "platform/ui/DialogoImpressao.h"
 #include "platform/ui/ImpressaoDireta.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/QPrinterBackend.h"
 #include "platform/ui/RecordingPrinterBackend.h"
 #include "platform/ui/Relogio.h"
+#include "tests/support/Caixas.h"
 #include "tests/support/Ferramentas.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/ServicoDeImpressao.h"
@@ -19,7 +21,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -339,6 +345,42 @@ TEST(DialogosPadrao, EscolhaDeArquivoEmPortugues)
     ui::RespondeCaixas::instala(anterior);
     EXPECT_EQ(botao.remove(QLatin1Char('&')), u("Salvar"));
     EXPECT_EQ(cancelar.remove(QLatin1Char('&')), u("Cancelar"));
+}
+
+// The "..." beside the file printed to in the print dialog opens the program's save chooser, whose
+// folder view only chooses, and not the toolkit's; the file chosen there is the one printed to.
+TEST(DialogosPadrao, ArquivoDaImpressaoNoEscolhedorDoPrograma)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    ServicoDeImpressaoAusente servico(pasta.path(), nullptr);
+    ui::CaixasRoteiro caixas;
+    const QString escolhido = QDir(pasta.path()).filePath(u("boletim.pdf"));
+    caixas.esperaSalvar(QPrintDialog::tr("Print To File ..."), escolhido);
+    bool escolhedorDoToolkit = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialogo, nullptr);
+        const auto fecha = qScopeGuard([dialogo] {
+            if (dialogo->isVisible()) dialogo->reject();
+        });
+        auto *procura = dialogo->findChild<QAbstractButton *>(u("fileBrowser"));
+        ASSERT_NE(procura, nullptr);
+        QTimer::singleShot(0, dialogo, [&] {
+            if (auto *escolhedor = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                escolhedorDoToolkit = true;
+                escolhedor->reject();
+            }
+        });
+        procura->click();
+        dialogo->accept();
+    });
+    QPrinter impressora;
+    EXPECT_TRUE(ui::MostraDialogoImpressao(impressora, nullptr));
+    EXPECT_CAIXAS_OK(caixas);
+    EXPECT_FALSE(escolhedorDoToolkit);
+    EXPECT_EQ(impressora.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(impressora.outputFileName().toStdString(), escolhido.toStdString());
 }
 
 } // namespace
