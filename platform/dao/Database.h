@@ -137,8 +137,9 @@ public:
     static bool hasSideFiles(const QString &path);
     // Which of `keys` reads the file `path` (its first page, read alone, nothing beside it used or
     // touched): the first that does, by its place in the list; -1 when none does (another password,
-    // no database). A file without a password is read by the first. Each key tried costs the cipher's
-    // stretching of it (some 25 ms).
+    // no database). A file whose first page a key reads is that key's however damaged it is past that
+    // page (cut short, its table list unreadable). A file without a password is read by the first.
+    // Each key tried costs the cipher's stretching of it (some 25 ms).
     static int keyThatReads(const QString &path, const QStringList &keys);
     // What lay beside a database file and was put aside, renamed with the date, instead of being used.
     struct SideFile {

@@ -107,7 +107,9 @@ thread_local bool Probe::logAsked = false;
 
 // What the engine makes of the database file alone, read with `password` without seeing anything
 // beside it: whether the key reads its first page (a file of another password, or no database, does
-// not open), and whether it then asked for the log, which it does only for a file in log mode.
+// not open), and whether it then asked for the log, which it does only for a file in log mode. A file
+// whose first page the key reads is the key's, whatever is wrong past that page (pages cut off, or
+// damaged so that the table list cannot be read): that is damage, which the key cannot be blamed for.
 struct Look {
     bool keyReads = false;
     bool inLogMode = false;
@@ -127,7 +129,10 @@ Look lookAt(const QString &database, const QString &password)
     if (ok && (key.isEmpty() || sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK))
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
-    return {rc == SQLITE_OK || Probe::logAsked, Probe::logAsked};
+    // A first page that does not decrypt into a database's header is "not a database"; one that does,
+    // with the pages its header counts missing or unreadable, is "malformed".
+    const bool firstPageRead = rc == SQLITE_OK || (rc & 0xff) == SQLITE_CORRUPT;
+    return {firstPageRead || Probe::logAsked, Probe::logAsked};
 }
 
 // Whether the file is provably still in rollback mode (a new file before its first switch to the

@@ -186,6 +186,16 @@ protected:
         rs.update();
     }
 
+    // `quantas` people more, B0000000 on, in one save (within the caller's, when one is open).
+    void insereMuitas(int quantas)
+    {
+        dao::Transacao t;
+        for (int i = 0; i < quantas; ++i)
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
+                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
+        t.commit();
+    }
+
     QStringList pessoas()
     {
         QStringList r;
@@ -1185,6 +1195,62 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
     EXPECT_EQ(pessoas(), antes);
 }
 
+// A school's backup cut short (half of it, or its first pages), kept in the rollback mode of the files
+// an older version wrote, where nothing asks for a log: its first page still opens with its key, so it
+// is that key's file, damaged. It is told so, and no key is asked for; nor is the right key blamed when
+// it is a backup of another computer.
+TEST_F(CompactadorTest, BackupCortadoEDanificadoNaoDeOutraChave)
+{
+    criaBanco({u("ANA")});
+    insereMuitas(3000);
+    db().close();
+    QTemporaryDir outra;
+    const QString senha = ui::Configuracao::senhaBanco(), chaveDoOutro = u("chave do outro computador");
+    const QString daEscola = outra.filePath("escola.mdb"), doOutro = outra.filePath("outro.mdb");
+    ASSERT_TRUE(QFile::copy(banco(), daEscola));
+    {
+        sqlite3 *c = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(daEscola).constData(), &c, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        sqlite3_key(c, senha.toUtf8().constData(), int(senha.toUtf8().size()));
+        EXPECT_EQ(sqlite3_exec(c, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(c);
+    }
+    ASSERT_TRUE(QFile::copy(daEscola, doOutro));
+    ASSERT_TRUE(dao::Database::rewriteUnderKey(doOutro, senha, chaveDoOutro));
+    struct Caso {
+        const char *descricao;
+        QString origem;
+        qint64 paginas;     // kept from its start; 0: half of them
+        QString digitada;   // the key typed, when one is asked for
+    };
+    const QList<Caso> casos = {
+        {"metade", daEscola, 0, {}},
+        {"as primeiras páginas", daEscola, 4, {}},
+        {"de outro computador, as primeiras páginas", doOutro, 4, chaveDoOutro},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const QByteArray inteiro = bytes(c.origem);
+        const QString cortado = outra.filePath("cortado.mdb");
+        {
+            QFile f(cortado);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(inteiro.left((c.paginas ? c.paginas : inteiro.size() / 1024 / 2) * 1024));
+        }
+        zipa(arquivoBackup(), {{u("escola.mdb"), cortado}});
+        AbreBanco();
+        caixas->limpa();
+        if (!c.digitada.isEmpty()) caixas->esperaEntrada(u(msgPedeChave), c.digitada);
+        caixas->espera(u(msgDanificado));
+        EXPECT_FALSE(restaura(janela()));
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(db().count(u("pessoal")), 3001);
+        UnloadAll();
+    }
+}
+
 // A backup of the version before, with the fields made wider since at their older widths, is the
 // program's own: restored, and widened by the next start. The same file with a constraint on one of
 // those tables that the program never writes is refused.
@@ -1645,9 +1711,7 @@ TEST_F(CompactadorTest, BackupDuranteAsGravacoesDeOutroProgramaEhUmBancoInteiro)
     criaBanco({u("ANA")});
     {   // enough people that the save spans many pages
         dao::Transacao t;
-        for (int i = 0; i < 3000; ++i)
-            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
-                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
+        insereMuitas(3000);
         db().execute(u("UPDATE pessoal SET bairro = 'ANTES'"));
         t.commit();
     }
@@ -1706,13 +1770,7 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
     criaBanco({u("ANA"), u("JOÃO")});
     janela().cmdCompactar_Click();
     const QStringList antes = pessoas();
-    {   // the school goes on: many more pages than the backup holds
-        dao::Transacao t;
-        for (int i = 0; i < 2000; ++i)
-            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
-                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
-        t.commit();
-    }
+    insereMuitas(2000);   // the school goes on: many more pages than the backup holds
     reinicia();
     QTemporaryDir outra;
     const QString grande = outra.filePath("grande.mdb");
@@ -1887,13 +1945,7 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
 TEST_F(CompactadorTest, BackupsDuranteSalvamentosSemPausaSaoTodosInteiros)
 {
     criaBanco({u("ANA")});
-    {
-        dao::Transacao t;
-        for (int i = 0; i < 2000; ++i)
-            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
-                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
-        t.commit();
-    }
+    insereMuitas(2000);
     std::atomic<bool> parar{false};
     std::atomic<int> salvos{0}, falhas{0};
     std::thread outro([&, caminho = QFile::encodeName(banco()), chave = ui::Configuracao::senhaBanco().toUtf8()] {
