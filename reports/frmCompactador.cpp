@@ -502,9 +502,11 @@ void frmCompactador::cmdDescompacta_Click()
         return;
     }
     const QString anterior = atual.isEmpty() ? QString() : txtArqOrigem->text() + n(".anterior");
-    if (MsgBox(perguntaRestauracao(arquivoZip.fileTime(QFileDevice::FileModificationTime), anterior),
-               vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
-        return;
+    // The backup's date is its database's, as the archive keeps it: the archive's own file takes the
+    // time it was copied at, unless the copy kept it. An entry without one is dated by the file.
+    QDateTime gravado = archive::dataDaEntrada(arquivoZip, arquivo, txtArqOrigem->text());
+    if (!gravado.isValid()) gravado = arquivoZip.fileTime(QFileDevice::FileModificationTime);
+    if (MsgBox(perguntaRestauracao(gravado, anterior), vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) return;
     const Ocupada ocupada(*this);
     auto &db = dao::Database::instance();
     const bool estavaAberto = db.isOpen();

@@ -261,6 +261,27 @@ QList<Entrada> lista(const QFile &arquivo, const QString &arquivoZip)
     return entradas;
 }
 
+QDateTime dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome)
+{
+    try {
+        ZipPtr za = abreLeitura(aberto, arquivoZip);
+        const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+        for (zip_int64_t i = 0; i < n; ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) < 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+            const QString entrada = QString::fromUtf8(st.name);
+            if (!nomeSeguro(entrada) || entrada.compare(nome, Qt::CaseInsensitive) != 0) continue;
+            // A date of zeros (none recorded) comes out of the archive's format as a day of 1979.
+            const QDateTime data =
+                st.valid & ZIP_STAT_MTIME ? QDateTime::fromSecsSinceEpoch(qint64(st.mtime)) : QDateTime();
+            return data >= QDateTime(QDate(1980, 1, 1), QTime(0, 0)) ? data : QDateTime();
+        }
+    } catch (const ArchiveError &) {
+        // What cannot be read is told by what reads it next.
+    }
+    return {};
+}
+
 qint64 bytesLivres(const QString &pasta)
 {
     if (espacoLivre()) return espacoLivre()(pasta);

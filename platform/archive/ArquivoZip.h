@@ -1,6 +1,7 @@
 // ZIP archives for the backup: write one archive safely, list it, and take back only the expected files.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,12 @@ QList<Entrada> lista(const QString &arquivoZip);
 // The same of an archive already open for reading (ui::abreArquivoComum) by the name `arquivoZip`:
 // everything is read through that one descriptor, whatever the name leads to by now.
 QList<Entrada> lista(const QFile &aberto, const QString &arquivoZip);
+
+// When the entry `nome` (the one extrai() would take under that name) of the archive open in `aberto`
+// by the name `arquivoZip` was last written, as the archive records it, read through that one
+// opening; an invalid date when the archive cannot be read, holds no such entry or records no usable
+// date for it (none before 1980, where its dates begin).
+QDateTime dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome);
 
 // True for an entry name that is a bare file name: not absolute, no drive, no folder part, not "..".
 bool nomeSeguro(const QString &nomeEntrada);

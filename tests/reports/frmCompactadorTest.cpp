@@ -107,6 +107,34 @@ const char *const msgPedeChave = "Este backup foi gravado com outra chave. Digit
 const char *const msgChaveErrada =
     "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
 
+// Dates the backup `arquivo`: the time its escola.mdb entry keeps (`doBanco`; an invalid one leaves the
+// entry the zeros of no date), then the archive file's own modification time (`doArquivo`).
+void dataDoBackup(const QString &arquivo, const QDateTime &doBanco, const QDateTime &doArquivo)
+{
+    if (doBanco.isValid()) {
+        int erro = 0;
+        zip_t *za = zip_open(QFile::encodeName(arquivo).constData(), 0, &erro);
+        ASSERT_NE(za, nullptr);
+        const zip_int64_t i = zip_name_locate(za, "escola.mdb", ZIP_FL_NOCASE);
+        ASSERT_GE(i, 0);
+        ASSERT_EQ(zip_file_set_mtime(za, zip_uint64_t(i), time_t(doBanco.toSecsSinceEpoch()), 0), 0);
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    if (!doBanco.isValid()) {   // in the entry's header, first in the file, and in the directory at its end
+        QByteArray b = f.readAll();
+        ASSERT_TRUE(b.startsWith("PK\x03\x04"));
+        b.replace(10, 4, QByteArray(4, '\0'));
+        const qsizetype central = b.lastIndexOf(QByteArray("PK\x01\x02"));
+        ASSERT_GT(central, 0);
+        b.replace(central + 12, 4, QByteArray(4, '\0'));
+        f.seek(0);
+        ASSERT_EQ(f.write(b), b.size());
+    }
+    ASSERT_TRUE(f.setFileTime(doArquivo, QFileDevice::FileModificationTime));
+}
+
 // Scripted boxes that also let a test look at the window at the moment a box comes up, or take a
 // box whatever it says (`aceita`), to look at its text afterwards. The question before a restore is
 // answered "Sim" outside the script (and left out of the record) unless `confirmaRestauracao` is off.
@@ -708,10 +736,8 @@ TEST_F(CompactadorTest, SoQuemPodeAlterarTudoRecuperaEDepoisDeConfirmar)
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     ASSERT_TRUE(QFile::exists(arquivoBackup()));
-    QFile backup(arquivoBackup());
-    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(backup.setFileTime(QDateTime(QDate(2024, 3, 10), QTime(14, 35)), QFileDevice::FileModificationTime));
-    backup.close();
+    dataDoBackup(arquivoBackup(), QDateTime(QDate(2024, 3, 10), QTime(14, 35)),
+                 QDateTime(QDate(2024, 3, 11), QTime(9, 0)));
     insere(u("MARIA"));
     {
         dao::Recordset rs = db().openTable(u("opusua"));
@@ -768,10 +794,8 @@ TEST_F(CompactadorTest, SemBancoARecuperacaoSoPerguntaPelaData)
     criaBanco({u("ANA")});
     const QStringList antes = pessoas();
     janela().cmdCompactar_Click();
-    QFile backup(arquivoBackup());
-    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(backup.setFileTime(QDateTime(QDate(2023, 12, 1), QTime(8, 5)), QFileDevice::FileModificationTime));
-    backup.close();
+    dataDoBackup(arquivoBackup(), QDateTime(QDate(2023, 12, 1), QTime(8, 5)),
+                 QDateTime(QDate(2023, 12, 1), QTime(8, 20)));
     reinicia();
     reiniciaGlobais();   // no login
     QFile::remove(banco());
@@ -783,6 +807,39 @@ TEST_F(CompactadorTest, SemBancoARecuperacaoSoPerguntaPelaData)
     reinicia();
     AbreBanco();
     EXPECT_EQ(pessoas(), antes);
+}
+
+// The question dates the backup by its database's time as the archive keeps it, not by the archive
+// file's, which a copy to the drive that did not keep times has made later; an entry without a date is
+// dated by the file.
+TEST_F(CompactadorTest, PerguntaDataOBackupPeloSeuBanco)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    const QDateTime copiado(QDate(2024, 3, 15), QTime(6, 34));
+    struct Caso {
+        const char *descricao;
+        QDateTime doBanco;
+        const char *quando;
+    };
+    const QList<Caso> casos = {
+        {"a hora do banco", QDateTime(QDate(2024, 3, 15), QTime(6, 23)), "15/03/2024 às 06:23"},
+        {"um banco sem hora", QDateTime(), "15/03/2024 às 06:34"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        dataDoBackup(arquivoBackup(), c.doBanco, copiado);
+        caixas->limpa();
+        caixas->confirmaRestauracao = false;
+        caixas->espera(u("O backup gravado em %1 vai substituir os dados atuais da escola, que ficarão guardados em "
+                         "escola.mdb.anterior. Recuperar o backup?")
+                           .arg(u(c.quando)),
+                       vbNo);
+        EXPECT_FALSE(restaura(janela()));
+        EXPECT_CAIXAS_OK(*caixas);
+        UnloadAll();
+    }
 }
 
 TEST_F(CompactadorTest, SemBackupNoDiscoAJanelaFicaEOBancoAberto)
@@ -875,6 +932,7 @@ TEST_F(CompactadorTest, RestauraOBackupQueAPerguntaNomeia)
     janela().cmdCompactar_Click();
     const QString escolhido = drive.filePath("escolhido.qbk"), outro = drive.filePath("outro.qbk");
     ASSERT_TRUE(QFile::copy(arquivoBackup(), escolhido));
+    dataDoBackup(escolhido, QDateTime(QDate(2024, 3, 10), QTime(14, 35)), QDateTime(QDate(2024, 3, 11), QTime(9, 0)));
     insere(u("MARIA"));
     janela().cmdCompactar_Click();
     ASSERT_TRUE(QFile::rename(arquivoBackup(), outro));
@@ -897,11 +955,6 @@ TEST_F(CompactadorTest, RestauraOBackupQueAPerguntaNomeia)
         const hostis::SemEsperaSemFim guarda;
         QFile::remove(arquivoBackup());
         ASSERT_TRUE(QFile::copy(escolhido, arquivoBackup()));
-        QFile backup(arquivoBackup());
-        ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(
-            backup.setFileTime(QDateTime(QDate(2024, 3, 10), QTime(14, 35)), QFileDevice::FileModificationTime));
-        backup.close();
         reinicia();
         AbreBanco();
         caixas->limpa();
