@@ -209,37 +209,15 @@ bool renomeia(const QString &de, const QString &para)
     return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
 }
 
-// Syncs the file `arquivo`; 0, or the system's error.
-int sincroniza(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) return errno ? errno : EACCES;
-    return ::fsync(f.handle()) == 0 ? 0 : errno;
-}
-
-// Copies `de` to `para` and syncs it, off the window's thread; 0, or the system's error.
+// Copies `de` to the new file `para`, for its owner alone, and syncs it, off the window's thread; 0,
+// or the system's error.
 int copiaSincronizada(const QString &de, const QString &para)
 {
-    QFile origem(de), destino(para);
-    if (!origem.open(QIODevice::ReadOnly)) return EACCES;
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return errno ? errno : EACCES;
-    const qint64 total = qMax<qint64>(1, origem.size());
-    QByteArray bloco(1 << 20, Qt::Uninitialized);
-    qint64 feito = 0;
-    int ultimo = -1;
-    qint64 lidos;
-    while ((lidos = origem.read(bloco.data(), bloco.size())) > 0) {
-        errno = 0;
-        if (destino.write(bloco.constData(), lidos) != lidos) return errno ? errno : EIO;
-        feito += lidos;
-        if (const int percentual = int(feito * 100 / total); percentual != ultimo) {
-            ultimo = percentual;
-            AvisaProgresso({archive::acaoCopiando, QFileInfo(de).fileName(), percentual});
-        }
-    }
-    if (lidos < 0) return EIO;
-    return ::fsync(destino.handle()) == 0 ? 0 : errno;
+    const QString nome = QFileInfo(de).fileName();
+    const int erro = dao::copiaArquivo(de, para, [&nome](int percentual) {
+        AvisaProgresso({archive::acaoCopiando, nome, percentual});
+    });
+    return erro ? erro : ui::sincronizaNoDisco(para);
 }
 
 // The school's file open on the program's connection `db`, copied to `para` whole as it stands, with
@@ -254,7 +232,7 @@ int copiaDoBancoAberto(const QString &de, const QString &para, const QString &se
         return e.number() == dao::errDiskFull ? ENOSPC : EACCES;
     }
     AvisaProgresso({archive::acaoCopiando, QFileInfo(de).fileName(), 100});
-    return sincroniza(para);
+    return ui::sincronizaNoDisco(para);
 }
 
 } // namespace
@@ -657,8 +635,6 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
             separados_ += schema::assentaArquivosLaterais(atual, chaveAtual, agora);
         separados_ += schema::assentaArquivosLaterais(alvo, chaveAtual, agora);
 
-        // The school's data: for this user only.
-        QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (!renomeia(novo, alvo)) {
             const int erro = errno;
             throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel

@@ -70,17 +70,6 @@ ArchiveError erroZip(zip_error_t *erro, const QString &contexto, ArchiveError::T
     return ArchiveError(padrao, texto, contexto);
 }
 
-// Makes what was written survive a power cut before anyone relies on it.
-bool sincroniza(const QString &caminho, bool pasta = false)
-{
-    const int fd = ::open(nativo(caminho).constData(), pasta ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0 || (pasta && errno == EINVAL);   // some file systems refuse fsync on folders
-    ::close(fd);
-    return ok;
-}
-
 // `bytes` that the volume of `arquivo` has no room for, told before anything of them is written.
 ArchiveError naoCabe(const QString &arquivo, qint64 bytes)
 {
@@ -223,8 +212,8 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
         throw erroZip(zip_get_error(za), arquivoZip, ArchiveError::AcessoNegado);   // dono discards it
     (void)dono.release();
 
-    if (!sincroniza(caminhoTemp))
-        throw ArchiveError(tipoDoSistema(errno), QStringLiteral("Falha ao gravar ") + caminhoTemp, arquivoZip);
+    if (const int sys = ui::sincronizaNoDisco(caminhoTemp))
+        throw ArchiveError(tipoDoSistema(sys), QStringLiteral("Falha ao gravar ") + caminhoTemp, arquivoZip);
     if (confirma && !confirma())
         return false;   // `temp` takes the new archive away with it
     if (std::rename(nativo(caminhoTemp).constData(), nativo(alvo.absoluteFilePath()).constData()) != 0) {
@@ -234,7 +223,7 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
                                QString::fromLocal8Bit(std::strerror(sys)),
                            arquivoZip);
     }
-    sincroniza(pasta.absolutePath(), true);
+    ui::sincronizaNoDisco(pasta.absolutePath());
     if (aviso)
         aviso(Progresso{acaoZipado, origens.isEmpty() ? QString() : origens.last(), 100});
     return true;
@@ -412,14 +401,23 @@ QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStrin
             para();
             throw naoCabe(caminho, total);
         }
-        // Unbuffered: a full disk is told at the write that meets it, with its own reason.
-        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        // What may be a school's data is for its owner alone from its first byte, in place of what
+        // was there. Unbuffered: a full disk is told at the write that meets it, with its own reason.
+        QFile::remove(caminho);
+        const int fd = ui::criaArquivoPrivado(caminho);
+        if (fd < 0) {
             const int sys = errno;
-            const QString msg = caminho + QStringLiteral(": ") + saida.errorString();
+            const QString msg = caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys));
             para();
             throw ArchiveError(tipoDoSistema(sys), msg, caminho);
         }
         escritos.append(caminho);
+        if (!saida.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            para();
+            throw ArchiveError(ArchiveError::AcessoNegado, caminho + QStringLiteral(": ") + saida.errorString(),
+                               caminho);
+        }
 
         qint64 feito = 0;
         int ultimo = -1;
@@ -460,8 +458,7 @@ QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStrin
         if (aviso && ultimo < 0)
             aviso(Progresso{acaoDescompactando, canonico, 100});
     }
-    if (!escritos.isEmpty())
-        sincroniza(destino.absolutePath(), true);
+    if (!escritos.isEmpty()) ui::sincronizaNoDisco(destino.absolutePath());
     return escritos;
 }
 

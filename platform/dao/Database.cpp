@@ -5,6 +5,7 @@
 #include "LogRecord.h"
 #include "RecordsetImpl.h"
 #include "SqlValue.h"
+#include "platform/ui/Arquivos.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,17 +43,6 @@ bool hasPlainHeader(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
-// Syncs the file or folder `path`: 0, or the system's error.
-int syncPath(const QString &path, bool directory)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          (directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
 }
 
 int runSql(sqlite3 *db, const char *sql)
@@ -276,11 +266,17 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     if ((!create && !existed) || info.isDir())
         throw DaoError::make(errCannotOpenFile, absolute);
 
+    // A school's data is its user's alone, from its first byte: the engine would make the file
+    // readable by everyone. It opens the empty file made here.
+    if (!existed) {
+        const int fd = ui::criaArquivoPrivado(absolute);
+        if (fd < 0) throw DaoError::make(errCannotOpenFile, absolute);
+        ::close(fd);
+    }
     // The connection is used from the thread that opened it only (other threads open their own).
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0);
     const Connection c = openConnection(absolute, password.toUtf8(), flags);
-    // A school's data is its user's alone; the engine would make the file readable by everyone.
-    if (!existed && c.failedAt != Connection::Opened) ::chmod(QFile::encodeName(absolute).constData(), 0600);
+    if (!existed && c.failedAt == Connection::Opened) QFile::remove(absolute);
     auto fail = [&](int number) {
         sqlite3_close_v2(c.db);
         throw DaoError::make(number, absolute);
@@ -494,14 +490,15 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
                         .arg(tempName));
     {
         // The file is opened without the right to create files, and an attached file inherits
-        // that: make the empty copy here.
-        QFile empty(temp);
-        if (!empty.open(QIODevice::WriteOnly)) return fail(whySystemFailed(errno ? errno : EACCES, tempName));
+        // that: make the empty copy here, for its owner alone before a byte of the school is in it.
+        // It takes the original's place and keeps who may read it, never more than its owner.
+        const int fd = ui::criaArquivoPrivado(temp);
+        if (fd < 0) return fail(whySystemFailed(errno, tempName));
+        struct stat original {};
+        if (::stat(QFile::encodeName(absolute).constData(), &original) == 0)
+            ::fchmod(fd, original.st_mode & (S_IRUSR | S_IWUSR));
+        ::close(fd);
     }
-    // The copy takes the original's place and keeps who may read it.
-    struct stat original {};
-    if (::stat(QFile::encodeName(absolute).constData(), &original) == 0)
-        ::chmod(QFile::encodeName(temp).constData(), original.st_mode & 07777);
 
     // Opened as every connection, with the program's text order: the copied indexes are collated PTBR.
     const Connection c = openConnection(absolute, oldKey.toUtf8(), SQLITE_OPEN_READWRITE);
@@ -585,7 +582,7 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
         return fail(reason);
     }
     // The copy is complete and on disk before it takes the original's place in one rename.
-    if (const int error = syncPath(temp, false)) {
+    if (const int error = ui::sincronizaNoDisco(temp)) {
         QFile::remove(temp);
         return fail(whySystemFailed(error, tempName));
     }
@@ -594,7 +591,7 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
         QFile::remove(temp);
         return fail(whySystemFailed(error, QFileInfo(absolute).fileName()));
     }
-    syncPath(QFileInfo(absolute).absolutePath(), true);
+    ui::sincronizaNoDisco(QFileInfo(absolute).absolutePath());
     return true;
 }
 

@@ -39,5 +39,14 @@ bool criaPastaPrivada(const QString &pasta);
 // Takes the rights of group and others away from an existing file or folder (a symbolic link is left
 // alone); the owner's rights stay as they are.
 void tornaPrivado(const QString &caminho);
+// Creates the new file `caminho` for the school's data readable and writable by its owner alone from
+// its first byte, whatever the process's umask: never through a symbolic link, nor over anything
+// already in its place. The descriptor, open for writing (the caller closes it), or -1 with errno set.
+int criaArquivoPrivado(const QString &caminho);
+
+// Makes what was written into the file `caminho`, or what was made, renamed or removed in the folder
+// `caminho`, survive a power cut: 0, or the system's error. A file system that cannot sync a folder
+// (EINVAL) has nothing to wait for there.
+int sincronizaNoDisco(const QString &caminho);
 
 } // namespace ui

@@ -32,6 +32,8 @@ struct Estado {
     int operacoesAteMorrer = 0;   // 0: none armed
     std::vector<std::string> operacoes;
     int falhas = 0;
+    std::string olhadoFim;
+    std::function<void(const QString &)> olha;
 };
 Estado estado;
 // Reads of several connections at once, on threads of their own, count once each.
@@ -137,9 +139,18 @@ int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
         std::this_thread::sleep_for(std::chrono::milliseconds(estado.lentoMs));
     return real(f)->pMethods->xRead(real(f), b, n, o);
 }
+// Lets the test look at the file `nome` when it is one it watches.
+void olhaSeFor(const char *nome)
+{
+    static std::mutex mutex;   // the engine writes from other threads too
+    std::lock_guard<std::mutex> trava(mutex);
+    if (estado.olha && terminaCom(nome, estado.olhadoFim)) estado.olha(QString::fromUtf8(nome));
+}
+
 int escreve(sqlite3_file *f, const void *dados, int n, sqlite3_int64 posicao)
 {
     contaOperacao("escrita", reinterpret_cast<Arquivo *>(f)->nome);
+    olhaSeFor(reinterpret_cast<Arquivo *>(f)->nome);
     if (posicao == estado.mortePosicao && terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.morteFim))
         ::raise(SIGKILL);
     return real(f)->pMethods->xWrite(real(f), dados, n, posicao);
@@ -162,6 +173,7 @@ int abre(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida
     }
     const int rc = estado.sistema->xOpen(estado.sistema, nome, real(f), flags, saida);
     if (real(f)->pMethods) a->base.pMethods = &metodos;
+    if (rc == SQLITE_OK && nome) olhaSeFor(nome);
     return rc;
 }
 
@@ -235,6 +247,12 @@ void DiscoComFalhas::lentoNaSincronia(const QString &fim, int ms)
 }
 
 int DiscoComFalhas::falhas() const { return estado.falhas; }
+
+void DiscoComFalhas::olhaAoEscrever(const QString &fim, std::function<void(const QString &)> olha)
+{
+    estado.olhadoFim = fim.toStdString();
+    estado.olha = std::move(olha);
+}
 
 void DiscoComFalhas::lentoParaOutrosFios(const QString &trecho, int ms)
 {

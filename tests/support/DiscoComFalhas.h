@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class DiscoComFalhas {
 public:
@@ -46,6 +47,9 @@ public:
     // The writes and syncs of any file from here on, in order, each as "escrita <name>" or
     // "sincronia <name>" (the file's name without its folder): where morreNaOperacao can strike.
     QStringList operacoes() const;
+    // `olha` is given the path of each file whose name ends with `fim`, right after it is opened (made,
+    // when it is new) and before each write into it: to look at the file while it is being written.
+    void olhaAoEscrever(const QString &fim, std::function<void(const QString &arquivo)> olha);
     // How many armed faults have struck.
     int falhas() const;
 };
