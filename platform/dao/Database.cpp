@@ -591,7 +591,13 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
         QFile::remove(temp);
         return fail(whySystemFailed(error, QFileInfo(absolute).fileName()));
     }
-    ui::sincronizaNoDisco(QFileInfo(absolute).absolutePath());
+    // Until the folder is on the disk, a power cut may bring the file under the old key back: the move
+    // is not done. Nor can it be undone: the file in its place is the copy.
+    if (const int error = ui::sincronizaNoDisco(QFileInfo(absolute).absolutePath()))
+        return fail(QStringLiteral("o arquivo já foi gravado com a nova chave, mas o sistema não confirmou a gravação "
+                                   "da pasta %1 no disco (%2), e ele pode voltar a ser o de antes se o computador "
+                                   "for desligado")
+                        .arg(QFileInfo(absolute).absolutePath(), QString::fromLocal8Bit(std::strerror(error))));
     return true;
 }
 

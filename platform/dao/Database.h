@@ -190,6 +190,8 @@ public:
     // file as it was, or the copy in its place. Only for a file the connection does not have open and
     // that has nothing beside it (a log of saves would stay with the file it replaces); false when
     // it could not be done, the file as it was, and `why` says in words what kept it from being done.
+    // When only the folder's sync after the rename failed, the file is already the copy under `newKey`
+    // (which a power cut may yet undo): false all the same, and `why` says so.
     static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey,
                                 QString *why = nullptr);
     // True when the file opens as a plain (unencrypted) SQLite database.

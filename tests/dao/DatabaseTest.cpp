@@ -1,10 +1,12 @@
 #include "DaoFixture.h"
 
 #include "platform/dao/Collation.h"
+#include "tests/support/DiscoComFalhas.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <stdexcept>
@@ -165,6 +167,30 @@ TEST_F(DatabaseTest, EncryptionThatFailsHalfwayLeavesThePlainFileAsItWas)
     EXPECT_EQ(after.readAll(), bytes);
     EXPECT_TRUE(Database::isPlainDatabase(plainPath));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter("cifrando").size(), 0);
+}
+
+// A move under a new key is done only once the folder that took the copy in the file's place is on the
+// disk: a sync of it that fails is the move's failure, said with the system's reason and with what
+// stands (the file is the copy under the new key by then, and a power cut may bring the old one back).
+TEST_F(DatabaseTest, KeyMoveWhoseFolderIsNotSyncedIsNotDone)
+{
+    db().createTable("pessoal", {{"nome", dbText, 50}});
+    db().execute("INSERT INTO pessoal (nome) VALUES ('ANA')");
+    const QString path = db().path();
+    db().close();
+    QString why;
+    {
+        DiscoComFalhas disk;
+        disk.falhaSincroniaDaPasta(dir.path(), EIO);
+        EXPECT_FALSE(Database::rewriteUnderKey(path, password, "nova", &why));
+        EXPECT_EQ(disk.falhas(), 1);
+    }
+    EXPECT_EQ(why, QString("o arquivo já foi gravado com a nova chave, mas o sistema não confirmou a gravação da pasta "
+                           "%1 no disco (%2), e ele pode voltar a ser o de antes se o computador for desligado")
+                       .arg(dir.path(), QString::fromLocal8Bit(std::strerror(EIO))));
+    EXPECT_EQ(Database::keyThatReads(path, {password, "nova"}), 1);
+    db().open(path, "nova");
+    EXPECT_EQ(db().count("pessoal"), 1);
 }
 
 TEST_F(DatabaseTest, DefinitionsRoundTripWithNamesWithoutCase)

@@ -2,16 +2,23 @@
 
 #include "platform/dao/FileLayer.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +41,9 @@ struct Estado {
     int falhas = 0;
     std::string olhadoFim;
     std::function<void(const QString &)> olha;
+    bool ativo = false;   // a disk stands in
+    std::string pastaQueFalha;
+    int erroDaPasta = 0;
 };
 Estado estado;
 // Reads of several connections at once, on threads of their own, count once each.
@@ -189,6 +199,7 @@ int nomeCompleto(sqlite3_vfs *, const char *n, int t, char *s)
 DiscoComFalhas::DiscoComFalhas()
 {
     estado = Estado{};
+    estado.ativo = true;
     leiturasAteParar = 0;
     estado.sistema = sqlite3_vfs_find(nullptr);
     estado.vfs = *estado.sistema;
@@ -204,6 +215,7 @@ DiscoComFalhas::DiscoComFalhas()
 
 DiscoComFalhas::~DiscoComFalhas()
 {
+    estado.ativo = false;
     lentoParaOutrosFios(QString(), 0);
     sqlite3_vfs_unregister(&estado.vfs);
     sqlite3_vfs_register(estado.sistema, 1);
@@ -247,6 +259,33 @@ void DiscoComFalhas::lentoNaSincronia(const QString &fim, int ms)
 }
 
 int DiscoComFalhas::falhas() const { return estado.falhas; }
+
+void DiscoComFalhas::falhaSincroniaDaPasta(const QString &pasta, int erro)
+{
+    estado.pastaQueFalha = QFile::encodeName(QFileInfo(pasta).canonicalFilePath()).toStdString();
+    estado.erroDaPasta = erro;
+}
+
+void DiscoComFalhas::operacaoDoSistema(const char *tipo, const char *nome)
+{
+    if (estado.ativo) contaOperacao(tipo, nome);
+}
+
+int DiscoComFalhas::sincroniaDoPrograma(int fd)
+{
+    if (!estado.ativo) return 0;
+    char caminho[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), caminho, sizeof caminho - 1);
+    caminho[n > 0 ? n : 0] = '\0';
+    contaOperacao("sincronia", caminho);
+    struct stat st {};
+    if (estado.erroDaPasta && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && caminho == estado.pastaQueFalha) {
+        ++estado.falhas;
+        return std::exchange(estado.erroDaPasta, 0);
+    }
+    return 0;
+}
 
 void DiscoComFalhas::olhaAoEscrever(const QString &fim, std::function<void(const QString &)> olha)
 {

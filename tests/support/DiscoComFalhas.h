@@ -44,9 +44,22 @@ public:
     // The process dies at once at the `n`-th write or sync (from 1) of any file from here on: a kill
     // at each step of whatever the engine writes.
     void morreNaOperacao(int n);
-    // The writes and syncs of any file from here on, in order, each as "escrita <name>" or
-    // "sincronia <name>" (the file's name without its folder): where morreNaOperacao can strike.
+    // The writes and syncs of any file from here on (the engine's, and the syncs of files and folders
+    // the program makes itself), in order, each as "escrita <name>" or "sincronia <name>" (the file's
+    // name without its folder), with what operacaoDoSistema reports: where morreNaOperacao can strike.
     QStringList operacoes() const;
+    // The next sync of the folder `pasta` (what was made, renamed or removed in it, made safe from a
+    // power cut) by the program itself fails with the system's error `erro` (see sincroniaDoPrograma).
+    void falhaSincroniaDaPasta(const QString &pasta, int erro);
+    // A step the program takes on a file outside the engine (`tipo` on `nome`: a rename, a link),
+    // as a test's stand-in for the system's call reports it: counted and recorded with the engine's
+    // writes and syncs and the program's own syncs, for morreNaOperacao and operacoes. Nothing while
+    // no disk stands in.
+    static void operacaoDoSistema(const char *tipo, const char *nome);
+    // The program's own sync (fsync) of the file or folder open as `fd`, as a test's stand-in for the
+    // system's call reports it before making it: counted and recorded like the engine's syncs, and the
+    // error it is to fail with (falhaSincroniaDaPasta), or 0 when it goes on to the system.
+    static int sincroniaDoPrograma(int fd);
     // `olha` is given the path of each file whose name ends with `fim`, right after it is opened (made,
     // when it is new) and before each write into it: to look at the file while it is being written.
     void olhaAoEscrever(const QString &fim, std::function<void(const QString &arquivo)> olha);
