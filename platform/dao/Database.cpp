@@ -20,6 +20,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dao {
 
@@ -328,6 +329,8 @@ void Database::close()
     d.recordsets.clear();
     d.pool.clear();
     sqlite3_close_v2(d.db);   // an open transaction is rolled back
+    // Only now: closing it drops this process's locks on the file.
+    if (d.lockLook >= 0) ::close(std::exchange(d.lockLook, -1));
     // With the log gone there is nothing left for its record to vouch for.
     if (!d.readOnly) forgetRecordWithoutLog(d.path);
     d.db = nullptr;

@@ -129,8 +129,8 @@ public:
 
     // The log of saves beside `path` holds something (saves a crash left there, or a stranger's).
     static bool hasLog(const QString &path);
-    // Another process has the file `path` open (another program reading or saving it). Only for a
-    // file this process does not have open.
+    // Another process has the file `path` open (another program reading or saving it): the file this
+    // connection has open, or one this process does not have open.
     static bool openElsewhere(const QString &path);
     // Something lies beside `path` that a start must look at before the file is opened: a log, a
     // journal, an index or a log's record that holds anything, or a link in the place of one.

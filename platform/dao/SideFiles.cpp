@@ -2,6 +2,7 @@
 // the file's own, whether the program can write it, and whether another program has the file open.
 #include "Database.h"
 
+#include "DatabaseImpl.h"
 #include "FileStart.h"
 #include "LogRecord.h"
 
@@ -49,21 +50,37 @@ qint64 plainSize(const QString &file)
 // The engine locks a byte range of the database file far past its pages: every connection in log
 // mode holds a share of it for as long as it is open, and a connection in the middle of a save in
 // rollback mode holds it too. A lock there held by another process means that process has the file
-// open. (Only for a file nobody in this process has open: closing the descriptor drops this
-// process's own locks on it.)
-bool lockedByAnotherProcess(const QString &database)
+// open. (The look through `fd`, a descriptor of the file: this process's own locks never stand in its
+// way.)
+bool lockedByAnotherProcess(int fd)
 {
     constexpr off_t kLockBytes = 0x40000000;
-    const int fd = ::open(encoded(database).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = kLockBytes;
     lock.l_len = 512;
-    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// The same look at `database`, through a descriptor of its own. Only for a file nobody in this
+// process has open: closing the descriptor drops every lock this process holds on the file.
+bool lockedByAnotherProcess(const QString &database)
+{
+    const int fd = ::open(encoded(database).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = lockedByAnotherProcess(fd);
     ::close(fd);
     return held;
+}
+
+// Whether the two paths lead to one file.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {
+    }, sb{};
+    return ::stat(encoded(a).constData(), &sa) == 0 && ::stat(encoded(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // A layer that shows the engine the database file alone: every other file is missing and cannot be
@@ -157,7 +174,17 @@ bool isLinkOrPlain(const QString &file)
 
 bool Database::hasLog(const QString &path) { return plainSize(path + kLog) > 0; }
 
-bool Database::openElsewhere(const QString &path) { return lockedByAnotherProcess(path); }
+bool Database::openElsewhere(const QString &path)
+{
+    // The program's connection holds the engine's locks on its file, and closing any descriptor of
+    // that file would drop them all (the system keeps a process's locks by file, not by descriptor):
+    // another program could then take the file for unused and empty its log under the connection.
+    // The look at that file goes through a descriptor kept until the connection closes.
+    Impl &d = *instance().d_;
+    if (!d.db || !sameFile(path, d.path)) return lockedByAnotherProcess(path);
+    if (d.lockLook < 0) d.lockLook = ::open(encoded(d.path).constData(), O_RDONLY | O_CLOEXEC);
+    return d.lockLook >= 0 && lockedByAnotherProcess(d.lockLook);
+}
 
 bool Database::hasSideFiles(const QString &path)
 {

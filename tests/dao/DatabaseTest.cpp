@@ -10,6 +10,8 @@
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace dao;
@@ -71,6 +73,30 @@ TEST_F(DatabaseTest, LockedFileIsInUse)
     sqlite3_close(other);
     db().open(file(), password);
     EXPECT_EQ(db().count("t"), 0);
+}
+
+// The look for another program at the file this connection has open leaves the connection's hold on it
+// in place: another program looking the same way still finds the file held. (Closing a descriptor of the
+// file would drop every lock of this process on it.)
+TEST_F(DatabaseTest, LookingForAnotherProgramKeepsTheConnectionsHold)
+{
+    ASSERT_TRUE(db().useWriteAheadLog());
+    db().createTable("t", {{"a", dbLong}});
+    EXPECT_FALSE(Database::openElsewhere(file()));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(file()).constData(), O_RDONLY);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;
+        lock.l_len = 512;
+        std::_Exit(fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the file no longer looks held";
 }
 
 TEST_F(DatabaseTest, ReadOnlyFileCannotBeOpened)
