@@ -71,6 +71,13 @@ QString mensagemErroBancoRestauracao(const dao::DaoError &e);
 // school's current data will be replaced and kept as `anterior` ("" when there is none to replace).
 QString perguntaRestauracao(const QDateTime &data, const QString &anterior);
 
+// What a restore cut short (the program killed, the power gone) left in the program folder is put
+// right; the start calls it before anything opens the school's file. The file the restore was
+// replacing becomes escola.mdb.anterior when the restored file had taken escola.mdb's place, and goes
+// otherwise (the copy kept before stays); the restore's temporary folder, which holds a backup's data
+// (another computer's school, perhaps), goes.
+void ConcluiRestauracaoInterrompida();
+
 // Lets AbreBanco offer the restore when the database file is missing: the backup window, modal,
 // with "&Fazer Backup" disabled.
 void RegistraJanelaBackup();

@@ -284,14 +284,20 @@ std::function<qint64(const QString &)> &espacoLivre()
     return f;
 }
 
-void removeSobras(const QString &pasta, const QString &prefixo)
+QFileInfoList sobras(const QString &pasta, const QString &prefixo)
 {
     const QRegularExpression temporario(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(prefixo) + QStringLiteral("[A-Za-z0-9]{6}")));
-    const QDir d(pasta);
-    for (const QFileInfo &f : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!temporario.match(f.fileName()).hasMatch())
-            continue;
+    QFileInfoList r;
+    for (const QFileInfo &f :
+         QDir(pasta).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (temporario.match(f.fileName()).hasMatch()) r.append(f);
+    return r;
+}
+
+void removeSobras(const QString &pasta, const QString &prefixo)
+{
+    for (const QFileInfo &f : sobras(pasta, prefixo)) {
         if (f.isDir() && !f.isSymLink())   // a link goes as a link: what it points at is not ours
             QDir(f.absoluteFilePath()).removeRecursively();
         else

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileInfoList>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -116,8 +117,10 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
 QStringList extrai(const QFile &aberto, const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
                    const AvisoProgresso &aviso = {}, const ConfereInicio &confere = {});
 
-// Removes what an interrupted run left in `pasta`: the files and folders named `prefixo` followed by
-// the six letters or digits of a temporary name (".kvd_bck.qbk." for an archive being written).
+// What an interrupted run left in `pasta`: the files and folders named `prefixo` followed by the six
+// letters or digits of a temporary name (".kvd_bck.qbk." for an archive being written).
+QFileInfoList sobras(const QString &pasta, const QString &prefixo);
+// Removes them (a link as a link).
 void removeSobras(const QString &pasta, const QString &prefixo);
 
 // The free bytes of the volume that holds `pasta`, as extrai(), compacta() and the backups see them.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +108,24 @@ int criaArquivoPrivado(const QString &caminho)
     // A umask that took the owner's own rights away would keep the engine from opening it again.
     if (fd >= 0) ::fchmod(fd, S_IRUSR | S_IWUSR);
     return fd;
+}
+
+QString motivoDoSistema(int erro)
+{
+    const QString doSistema = QString::fromLocal8Bit(std::strerror(erro));
+    QString motivo;
+    switch (erro) {
+    case ENOSPC:
+    case EDQUOT: motivo = QStringLiteral("não há espaço no disco"); break;
+    case EIO: motivo = QStringLiteral("erro de leitura ou gravação no disco"); break;
+    case EACCES:
+    case EPERM: motivo = QStringLiteral("este usuário do computador não tem permissão para isso"); break;
+    case EROFS: motivo = QStringLiteral("o disco está protegido contra gravação"); break;
+    case EBUSY:
+    case ETXTBSY: motivo = QStringLiteral("outro programa está usando o arquivo"); break;
+    default: return doSistema;
+    }
+    return motivo + QStringLiteral(" (") + doSistema + QStringLiteral(")");
 }
 
 int sincronizaNoDisco(const QString &caminho)

@@ -44,6 +44,11 @@ void tornaPrivado(const QString &caminho);
 // already in its place. The descriptor, open for writing (the caller closes it), or -1 with errno set.
 int criaArquivoPrivado(const QString &caminho);
 
+// What the system said of a failed call on a file (`erro`, an errno), in words for the user: no room
+// on the disk, a disk error, no permission, a protected disk, another program using it, with the
+// system's own words.
+QString motivoDoSistema(int erro);
+
 // Makes what was written into the file `caminho`, or what was made, renamed or removed in the folder
 // `caminho`, survive a power cut: 0, or the system's error. A file system that cannot sync a folder
 // (EINVAL) has nothing to wait for there.

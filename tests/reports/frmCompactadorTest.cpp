@@ -56,6 +56,8 @@
 #include <cstring>
 #include <cerrno>
 #include <dlfcn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -67,23 +69,30 @@ namespace {
 std::atomic<bool> semLinks{false};
 // The restored file cannot be put in escola.mdb's place (a protected folder), while it is set.
 std::atomic<bool> naoPoeNoLugar{false};
+// Told of each rename once it is done, while it is set.
+std::function<void(const QByteArray &de, const QByteArray &para)> aoRenomear;
 
 }   // namespace
 
+// The program's calls land here before the C library's; each is a step the failing disk's stand-in
+// counts, where it can kill the program.
 extern "C" int rename(const char *de, const char *para)
 {
+    DiscoComFalhas::operacaoDoSistema("renomeacao", para);
     if (naoPoeNoLugar && std::strstr(de, "/.restaura-") && QByteArray(para).endsWith("/escola.mdb")) {
         errno = EACCES;
         return -1;
     }
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
-    return real(de, para);
+    const int r = real(de, para);
+    if (r == 0 && aoRenomear) aoRenomear(de, para);
+    return r;
 }
 
-// The program's calls land here before the C library's.
 extern "C" int link(const char *de, const char *para)
 {
+    DiscoComFalhas::operacaoDoSistema("link", para);
     if (semLinks) {
         errno = EPERM;
         return -1;
@@ -91,6 +100,17 @@ extern "C" int link(const char *de, const char *para)
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "link"));
     return real(de, para);
+}
+
+extern "C" int fsync(int fd)
+{
+    if (const int erro = DiscoComFalhas::sincroniaDoPrograma(fd)) {
+        errno = erro;
+        return -1;
+    }
+    using Real = int (*)(int);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
 }
 
 namespace {
@@ -230,6 +250,40 @@ protected:
         for (const auto &linha : db().select(u("SELECT \"matrícula\", nome FROM pessoal ORDER BY 1")).rows)
             r << linha[0].toString() + u(" ") + linha[1].toString();
         return r;
+    }
+
+    // A school (ANA, with MARIA saved after the backup on the drive) and beside it the copy an earlier
+    // restore kept (the school as the backup has it), each as it lies closed, with who is in them.
+    struct EscolaComAnterior {
+        QByteArray escola, anterior;
+        QStringList pessoas, doBackup;
+    };
+    EscolaComAnterior escolaComAnterior()
+    {
+        EscolaComAnterior e;
+        criaBanco({u("ANA")});
+        janela().cmdCompactar_Click();
+        UnloadAll();
+        e.doBackup = pessoas();
+        db().close();
+        e.anterior = bytes(banco());
+        AbreBanco();
+        insere(u("MARIA"));
+        e.pessoas = pessoas();
+        reinicia();
+        e.escola = bytes(banco());
+        return e;
+    }
+    // The program folder holding them alone, the program not running.
+    void poe(const EscolaComAnterior &e)
+    {
+        reinicia();
+        for (const QString &a : noPrograma()) {
+            QDir(pasta.filePath(a)).removeRecursively();
+            QFile::remove(pasta.filePath(a));
+        }
+        ASSERT_TRUE(hostis::grava(banco(), e.escola));
+        ASSERT_TRUE(hostis::grava(banco() + u(".anterior"), e.anterior));
     }
 
     static QByteArray bytes(const QString &f)
@@ -1526,6 +1580,238 @@ TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
     EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
     reinicia();
     EXPECT_TRUE(sob(segunda));
+}
+
+// Another program on the school's file, in a process of its own: it opens the file and reads it when
+// told, and keeps it open until it is ended. Made while this process has nothing of the file open (the
+// engine's note of what this process holds on it would go with the copy of the process).
+class OutroPrograma {
+public:
+    OutroPrograma(const QString &arquivo, const QString &chave)
+    {
+        if (::pipe(pedido_) != 0 || ::pipe(resposta_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        char c = 0;
+        if (::read(pedido_[0], &c, 1) != 1) std::_Exit(1);
+        sqlite3 *h = nullptr;
+        const QByteArray k = chave.toUtf8();
+        const bool ok =
+            sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_key(h, k.constData(), int(k.size())) == SQLITE_OK && (dao::PtBrCollation::registerOn(h), true) &&
+            sqlite3_exec(h, "SELECT count(*) FROM pessoal", nullptr, nullptr, nullptr) == SQLITE_OK;
+        c = ok ? 's' : 'n';
+        if (::write(resposta_[1], &c, 1) != 1) std::_Exit(1);
+        for (;;) ::pause();
+    }
+    ~OutroPrograma()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {pedido_[0], pedido_[1], resposta_[0], resposta_[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    OutroPrograma(const OutroPrograma &) = delete;
+    OutroPrograma &operator=(const OutroPrograma &) = delete;
+    // Opens the file; true once it has read it.
+    bool abre()
+    {
+        char c = 'a';
+        return pid_ > 0 && ::write(pedido_[1], &c, 1) == 1 && ::read(resposta_[0], &c, 1) == 1 && c == 's';
+    }
+
+private:
+    int pedido_[2] = {-1, -1}, resposta_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+// How many names the file `arquivo` has; -1 when there is none.
+int nomesDoArquivo(const QString &arquivo)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? int(st.st_nlink) : -1;
+}
+
+// A restore refused once it has begun (another program has the school's file open from the start or
+// opens it while the backup is checked, escola.mdb cannot be replaced), with or without links, leaves
+// both files as they were: the school's, and the copy the last restore kept, byte for byte the earlier
+// data and no second name of the school's file (which every later save would change too).
+TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
+{
+    const EscolaComAnterior antes = escolaComAnterior();
+    const QString anterior = banco() + u(".anterior");
+    const QString emUso = mensagemErroBancoRestauracao(dao::DaoError::make(dao::errFileInUse, banco()));
+    const QString protegido = mensagemErroRestauracao(75, banco());
+    // Once the check of the backup is under way.
+    auto naConferencia = [](frmCompactador &f, const std::function<void()> &faz) {
+        auto feito = std::make_shared<bool>(false);
+        QObject::connect(f.txtZip, &QLineEdit::textChanged, [feito, faz](const QString &t) {
+            if (ObtemAcao(t) == archive::acaoTestando && !std::exchange(*feito, true)) faz();
+        });
+    };
+    struct Caso {
+        const char *descricao;
+        bool links;
+        std::function<void(frmCompactador &, OutroPrograma &)> prepara;
+        QString mensagem;
+    };
+    const QList<Caso> casos = {
+        {"outro programa com o banco aberto", true, [](frmCompactador &, OutroPrograma &o) { ASSERT_TRUE(o.abre()); },
+         emUso},
+        {"outro programa que o abre durante a conferência", true,
+         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso},
+        {"outro programa que o abre durante a conferência, sem links", false,
+         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso},
+        {"escola.mdb protegido", true, [](frmCompactador &, OutroPrograma &) { naoPoeNoLugar = true; }, protegido},
+        {"escola.mdb protegido, sem links", false, [](frmCompactador &, OutroPrograma &) { naoPoeNoLugar = true; },
+         protegido},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        poe(antes);   // the other program starts as a process of its own, with nothing of ours open
+        OutroPrograma outro(banco(), ui::Configuracao::senhaBanco());
+        AbreBanco();
+        auto &f = janela();
+        c.prepara(f, outro);
+        semLinks = !c.links;
+        caixas->limpa();
+        caixas->espera(c.mensagem);
+        EXPECT_FALSE(restaura(f));
+        semLinks = false;
+        naoPoeNoLugar = false;
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(pessoas(), antes.pessoas);
+        EXPECT_TRUE(bytes(anterior) == antes.anterior);
+        EXPECT_EQ(nomesDoArquivo(anterior), 1);
+        EXPECT_EQ(nomesDoArquivo(banco()), 1);
+        EXPECT_FALSE(QFile::exists(anterior + u(".tmp")));
+        UnloadAll();
+    }
+}
+
+// A restore killed at each step it takes (each sync of a file or a folder, each rename and link, the first
+// and the last write of each run of writes to one file), with the copy an earlier restore kept in place:
+// once the next start has put right what it left, the school's file is the one it replaced, with the copy
+// kept before beside it as it was, or the restored one, with the file it replaced as the copy; never
+// anything else, and nothing of the restore's left in the program folder.
+TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
+{
+    const EscolaComAnterior antes = escolaComAnterior();
+    const QString anterior = banco() + u(".anterior");
+    // The restore, on the failing disk dying at step `passo` of those it takes from its start (0: never).
+    auto restauracao = [&](int passo, QStringList *operacoes) {
+        return morrendoNoPasso(
+            [&](DiscoComFalhas &disco, QStringList &feitas) {
+                AbreBanco();
+                const qsizetype antes = disco.operacoes().size();
+                disco.morreNaOperacao(passo);
+                caixas->limpa();
+                caixas->espera(u(msgFechar));
+                const bool restaurou = restaura(janela()) && caixas->verificaFim().isEmpty();
+                feitas = disco.operacoes().mid(antes);
+                return restaurou;
+            },
+            operacoes);
+    };
+
+    poe(antes);
+    QStringList operacoes;
+    const int inteira = restauracao(0, &operacoes);
+    ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0) << inteira;
+    for (const int passo : passosParaMorrer(operacoes)) {
+        SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
+        poe(antes);
+        const int estado = restauracao(passo, nullptr);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu";
+        ConcluiRestauracaoInterrompida();
+        QStringList sobra = noPrograma();
+        sobra.removeIf(
+            [](const QString &a) { return a.startsWith(u("escola.mdb-")); });   // the engine's, for the start
+        EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+        EXPECT_EQ(nomesDoArquivo(anterior), 1);
+        caixas->limpa();
+        AbreBanco();
+        EXPECT_CAIXAS_OK(*caixas);
+        const QStringList agora = pessoas();
+        reinicia();
+        if (agora == antes.pessoas) {
+            EXPECT_TRUE(bytes(anterior) == antes.anterior);
+        } else {
+            EXPECT_EQ(agora, antes.doBackup);
+            db().open(anterior, ui::Configuracao::senhaBanco());
+            EXPECT_EQ(pessoas(), antes.pessoas);
+            db().close();
+        }
+    }
+}
+
+// The restored file is in place once the program folder is on the disk, and the data it replaced in
+// escola.mdb.anterior once the folder is on the disk again: a sync of the folder that fails after either
+// rename is told with the system's reason and what stands, and the program closes as after any restore.
+// What a power cut may leave is what the next start puts right.
+TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
+{
+    const EscolaComAnterior antes = escolaComAnterior();
+    const QString anterior = banco() + u(".anterior");
+    const QString naoConfirmou =
+        u("Erro 75 - O backup foi posto no lugar do banco de dados, mas o sistema não confirmou a gravação da pasta do "
+          "programa (%1) no disco: erro de leitura ou gravação no disco (%2). ")
+            .arg(pasta.path(), QString::fromLocal8Bit(std::strerror(EIO)));
+    const QString fecha = u(" O programa será fechado para atualização. Favor Reiniciá-lo.");
+    struct Caso {
+        const char *depoisDe;   // the name the rename gives
+        QString mensagem;
+        bool anteriorComoEra;   // escola.mdb.anterior is the copy kept before until the next start
+    };
+    const QList<Caso> casos = {
+        {"/escola.mdb",
+         naoConfirmou +
+             u("Se o computador for desligado antes que o disco a grave, o banco de dados pode voltar a ser o de antes "
+               "da recuperação.") +
+             fecha,
+         true},
+        {"/escola.mdb.anterior",
+         naoConfirmou +
+             u("Se o computador for desligado antes que o disco a grave, os dados substituídos voltam a ser guardados "
+               "em %1 quando o programa for aberto de novo.")
+                 .arg(anterior) +
+             fecha,
+         false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.depoisDe);
+        poe(antes);
+        AbreBanco();
+        {
+            DiscoComFalhas disco;
+            aoRenomear = [&](const QByteArray &, const QByteArray &para) {
+                if (para.endsWith(c.depoisDe)) disco.falhaSincroniaDaPasta(pasta.path(), EIO);
+            };
+            caixas->limpa();
+            ui::Encerramento::limpa();
+            caixas->espera(c.mensagem);
+            EXPECT_TRUE(restaura(janela()));
+            aoRenomear = nullptr;
+            EXPECT_CAIXAS_OK(*caixas);
+            EXPECT_EQ(caixas->vistas().value(0).icone, vbCritical);
+            EXPECT_EQ(disco.falhas(), 1);
+        }
+        UnloadAll();
+        reinicia();
+        EXPECT_EQ(bytes(anterior) == antes.anterior, c.anteriorComoEra);
+        ConcluiRestauracaoInterrompida();
+        EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+        AbreBanco();
+        EXPECT_EQ(pessoas(), antes.doBackup);
+        reinicia();
+        db().open(anterior, ui::Configuracao::senhaBanco());
+        EXPECT_EQ(pessoas(), antes.pessoas);
+        db().close();
+    }
 }
 
 // The day the school's computer dies: a new installation (a key of its own, an empty school, no
