@@ -63,7 +63,7 @@ const char *const msgPedeChave = "Este backup foi gravado com outra chave. Digit
                                  "computador em que ele foi feito.";
 const char *const msgChaveErrada =
     "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
-const char *const msgChaveNaoMudou = "O banco de dados do backup não pôde ser gravado com a chave desta escola. O "
+const char *const msgChaveNaoMudou = "O banco de dados do backup não pôde ser gravado com a chave desta escola: %1. O "
                                      "banco de dados atual não foi alterado.";
 const char *const msgSoZeros = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele só tem "
                                "zeros. O banco de dados atual não foi alterado.";
@@ -134,7 +134,8 @@ QString traz(const QFile &aberto, const QString &arquivo, const QString &nome, c
         escritos = DescompactaArquivo(aberto, arquivo, {nome}, pasta, confereInicio);
     } catch (const archive::ArchiveError &e) {
         // What could not be written is, as the user sees it, the database of the program folder.
-        if (e.arquivo().startsWith(pasta)) throw archive::ArchiveError(e.tipo(), e.descricao(), alvo);
+        if (e.arquivo().startsWith(pasta))
+            throw archive::ArchiveError(e.tipo(), e.descricao(), alvo, e.erroDoSistema());
         throw;
     }
     if (escritos.isEmpty()) throw Recusa{n(msgBackupEstranho)};
@@ -210,7 +211,8 @@ void confere(const QString &novo, const QString &nome, const QString &chave)
 // off the window's thread: Recusa when it cannot.
 void poeSobAChave(const QString &novo, const QString &chave, const QString &senha)
 {
-    if (!dao::Database::rewriteUnderKey(novo, chave, senha)) throw Recusa{n(msgChaveNaoMudou)};
+    QString porque;
+    if (!dao::Database::rewriteUnderKey(novo, chave, senha, &porque)) throw Recusa{n(msgChaveNaoMudou).arg(porque)};
 }
 
 // Renames `de` to `para` within one file system, replacing what is there; false with errno set when
@@ -306,13 +308,16 @@ QString mensagemErroBackup(int numero)
     }
 }
 
-QString mensagemErroRestauracao(int numero, const QString &arquivo)
+QString mensagemErroRestauracao(int numero, const QString &arquivo, int erro)
 {
     const QString num = QString::number(numero);
     switch (numero) {
     case 52:
     case 68: return n("Erro ") + num + n(" Erro no drive ou não há backup no disco.");
     case 75:
+        if (erro != 0 && !arquivo.isEmpty())
+            return n("Erro ") + num + n(" - Não foi possível usar ") + QDir::toNativeSeparators(arquivo) + n(": ") +
+                   ui::motivoDoSistema(erro) + n(".") + n(msgNaoAlterado);
         return n("Erro ") + num + n(" - Disco cheio ou protegido") +
                (arquivo.isEmpty() ? n(".") : n(": ") + QDir::toNativeSeparators(arquivo) + n(".")) + n(msgNaoAlterado);
     default: return num;
@@ -569,7 +574,7 @@ void frmCompactador::cmdDescompacta_Click()
         else if (e.tipo() == archive::ArchiveError::SemEspaco)
             falha = mensagemDiscoCheio(e.arquivo());
         else {
-            falha = mensagemErroRestauracao(numeroDoErro(e), e.arquivo());
+            falha = mensagemErroRestauracao(numeroDoErro(e), e.arquivo(), e.erroDoSistema());
             botoes = vbOKOnly;
         }
     } catch (const dao::DaoError &e) {
@@ -617,7 +622,7 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     const bool guarda = !atual.isEmpty() && QFileInfo(atual).isFile();
     // Another program with the file open (reading or saving it) would keep it from being closed and
     // replaced: nothing is taken out or touched.
-    if (guarda && dao::Database::openElsewhere(atual)) throw dao::DaoError::make(dao::errFileInUse, atual);
+    if (guarda) dao::Database::refuseIfOpenElsewhere(atual);
     // What a restore cut short left is put right first, off the window's thread (a file of gigabytes
     // takes its time to go).
     foraDaJanela([&] {
@@ -701,7 +706,7 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         if (erro != 0)
             throw archive::ArchiveError(erro == ENOSPC || erro == EDQUOT ? archive::ArchiveError::SemEspaco
                                                                          : archive::ArchiveError::AcessoNegado,
-                                        anterior, anterior);
+                                        anterior, anterior, erro);
         // The school's data, for this user alone (a second name shares the file's own rights).
         QFile::setPermissions(segundo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -724,7 +729,7 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
             const int erro = errno;
             throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
                                                        : archive::ArchiveError::AcessoNegado,
-                                        alvo, alvo);
+                                        alvo, alvo, erro);
         }
     } catch (...) {
         // The school's file is as it was: open again before anything turns the event loop.

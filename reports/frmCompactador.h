@@ -58,9 +58,10 @@ bool eMidiaRemovivel(const QString &raiz);
 QStringList unidadesDeBackup();
 
 // The messages of a failed backup and a failed restore, by error number. A restore that cannot
-// write or read (75) says the disk is full or protected and names `arquivo`, the file it could not use.
+// write or read (75) names `arquivo`, the file it could not use, and why, as the system said it
+// (`erro`, an errno); without it, that the disk is full or protected.
 QString mensagemErroBackup(int numero);
-QString mensagemErroRestauracao(int numero, const QString &arquivo = {});
+QString mensagemErroRestauracao(int numero, const QString &arquivo = {}, int erro = 0);
 // A restore whose database does not fit on the disk, naming the file it was to write.
 QString mensagemDiscoCheio(const QString &arquivo);
 // A restore stopped by the database engine before it replaced anything: the error's number and its

@@ -66,7 +66,7 @@ ArchiveError erroZip(zip_error_t *erro, const QString &contexto, ArchiveError::T
         break;
     }
     if (zip_error_system_type(erro) == ZIP_ET_SYS)
-        return ArchiveError(tipoDoSistema(zip_error_code_system(erro)), texto, contexto);
+        return ArchiveError(tipoDoSistema(zip_error_code_system(erro)), texto, contexto, zip_error_code_system(erro));
     return ArchiveError(padrao, texto, contexto);
 }
 
@@ -98,7 +98,7 @@ ZipPtr abreLeitura(const QFile &arquivo, const QString &nome)
     if (proprio < 0) {
         const int sys = errno;
         throw ArchiveError(tipoDoSistema(sys), nome + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys)),
-                           nome);
+                           nome, sys);
     }
     int codigo = 0;
     zip_t *za = zip_fdopen(proprio, ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
@@ -213,7 +213,7 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
     (void)dono.release();
 
     if (const int sys = ui::sincronizaNoDisco(caminhoTemp))
-        throw ArchiveError(tipoDoSistema(sys), QStringLiteral("Falha ao gravar ") + caminhoTemp, arquivoZip);
+        throw ArchiveError(tipoDoSistema(sys), QStringLiteral("Falha ao gravar ") + caminhoTemp, arquivoZip, sys);
     if (confirma && !confirma())
         return false;   // `temp` takes the new archive away with it
     if (std::rename(nativo(caminhoTemp).constData(), nativo(alvo.absoluteFilePath()).constData()) != 0) {
@@ -415,7 +415,7 @@ QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStrin
             const int sys = errno;
             const QString msg = caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys));
             para();
-            throw ArchiveError(tipoDoSistema(sys), msg, caminho);
+            throw ArchiveError(tipoDoSistema(sys), msg, caminho, sys);
         }
         escritos.append(caminho);
         if (!saida.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
@@ -439,7 +439,7 @@ QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStrin
                 const int sys = errno;
                 const QString msg = caminho + QStringLiteral(": ") + saida.errorString();
                 para();
-                throw ArchiveError(sys ? tipoDoSistema(sys) : ArchiveError::AcessoNegado, msg, caminho);
+                throw ArchiveError(sys ? tipoDoSistema(sys) : ArchiveError::AcessoNegado, msg, caminho, sys);
             }
             feito += lidos;
             const int percentual = total > 0 ? int(qMin<qint64>(100, feito * 100 / total)) : 100;
@@ -458,7 +458,7 @@ QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStrin
             const QString msg = caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys));
             saida.close();
             desfaz();
-            throw ArchiveError(tipoDoSistema(sys), msg, caminho);
+            throw ArchiveError(tipoDoSistema(sys), msg, caminho, sys);
         }
         saida.close();
         if (aviso && ultimo < 0)

@@ -54,17 +54,22 @@ public:
         NaoEZip,             // the file is not a ZIP archive at all
         SemEspaco,           // the disk is full, or an entry is larger than the free space left
     };
-    ArchiveError(Tipo tipo, const QString &descricao, const QString &arquivo = {})
-        : std::runtime_error(descricao.toStdString()), tipo_(tipo), descricao_(descricao), arquivo_(arquivo) {}
+    ArchiveError(Tipo tipo, const QString &descricao, const QString &arquivo = {}, int erroDoSistema = 0)
+            : std::runtime_error(descricao.toStdString()), tipo_(tipo), descricao_(descricao), arquivo_(arquivo),
+              erroDoSistema_(erroDoSistema)
+    {}
     Tipo tipo() const { return tipo_; }
     QString descricao() const { return descricao_; }
     // The file that could not be written or read, where one is to blame; may be empty.
     QString arquivo() const { return arquivo_; }
+    // Why, as the system said it (an errno), when it did; 0 otherwise.
+    int erroDoSistema() const { return erroDoSistema_; }
 
 private:
     Tipo tipo_;
     QString descricao_;
     QString arquivo_;
+    int erroDoSistema_;
 };
 
 struct Entrada {

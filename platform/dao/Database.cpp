@@ -282,9 +282,21 @@ void Database::openFile(const QString &path, const QString &password, bool creat
         sqlite3_close_v2(c.db);
         throw DaoError::make(number, absolute);
     };
+    const int rc = c.code & 0xff;
+    // Why the file (or one beside it: its log, its log's index) could not be opened, as the system said
+    // it, where it did; the engine's own words otherwise (a file that is not there among them).
+    auto failOpening = [&] {
+        // The engine keeps the system's last error, which may be of an earlier look (at a file not there).
+        int sys = c.systemError == ENOENT ? 0 : c.systemError;
+        if (rc == SQLITE_IOERR && sys == 0) sys = EIO;
+        if (sys == 0) fail(errCannotOpenFile);
+        sqlite3_close_v2(c.db);
+        throw DaoError(errCannotOpenFile, QStringLiteral("O mecanismo de banco de dados não pôde abrir o arquivo "
+                                                         "'%1': %2.")
+                                              .arg(absolute, ui::motivoDoSistema(sys)));
+    };
     if (!c.db) {
-        const int rc = c.code & 0xff;
-        if (c.failedAt == Connection::Opened) fail(errCannotOpenFile);
+        if (c.failedAt == Connection::Opened) failOpening();
         if (c.failedAt == Connection::Keyed) fail(errGeneric);
         if (rc == SQLITE_NOTADB) {
             if (hasPlainHeader(absolute) || (info.size() >= kCipherPageSize && info.size() % kCipherPageSize == 0))
@@ -292,7 +304,7 @@ void Database::openFile(const QString &path, const QString &password, bool creat
             fail(errNotADatabase);
         }
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) fail(errFileInUse);
-        if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR) fail(errCannotOpenFile);
+        if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR) failOpening();
         fail(errNotADatabase);
     }
     sqlite3 *db = c.db;
@@ -468,7 +480,7 @@ QString whyEngineFailed(sqlite3 *db, int rc)
 QString whySystemFailed(int error, const QString &file)
 {
     if (error == ENOSPC || error == EDQUOT) return QStringLiteral("não há espaço no disco para a cópia do banco de dados");
-    return QStringLiteral("o sistema não deixou gravar %1 (%2)").arg(file, QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("o sistema não deixou gravar %1: %2").arg(file, ui::motivoDoSistema(error));
 }
 
 } // namespace
@@ -597,10 +609,10 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
     // Until the folder is on the disk, a power cut may bring the file under the old key back: the move
     // is not done. Nor can it be undone: the file in its place is the copy.
     if (const int error = ui::sincronizaNoDisco(QFileInfo(absolute).absolutePath()))
-        return fail(QStringLiteral("o arquivo já foi gravado com a nova chave, mas o sistema não confirmou a gravação "
-                                   "da pasta %1 no disco (%2), e ele pode voltar a ser o de antes se o computador "
-                                   "for desligado")
-                        .arg(QFileInfo(absolute).absolutePath(), QString::fromLocal8Bit(std::strerror(error))));
+        return fail(QStringLiteral("o arquivo já foi gravado com a nova chave, mas a gravação da pasta %1 no disco não "
+                                   "foi confirmada: %2; se o computador for desligado, ele pode voltar a ser o de "
+                                   "antes")
+                        .arg(QFileInfo(absolute).absolutePath(), ui::motivoDoSistema(error)));
     return true;
 }
 

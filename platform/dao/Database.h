@@ -132,6 +132,8 @@ public:
     // Another process has the file `path` open (another program reading or saving it): the file this
     // connection has open, or one this process does not have open.
     static bool openElsewhere(const QString &path);
+    // Raises 3045, saying that another program has the file open, when one has.
+    static void refuseIfOpenElsewhere(const QString &path);
     // Something lies beside `path` that a start must look at before the file is opened: a log, a
     // journal, an index or a log's record that holds anything, or a link in the place of one.
     static bool hasSideFiles(const QString &path);

@@ -186,6 +186,14 @@ bool Database::openElsewhere(const QString &path)
     return d.lockLook >= 0 && lockedByAnotherProcess(d.lockLook);
 }
 
+void Database::refuseIfOpenElsewhere(const QString &path)
+{
+    if (openElsewhere(path))
+        throw DaoError(
+            errFileInUse,
+            QStringLiteral("Outro programa está com o arquivo '%1' aberto: feche-o e tente de novo.").arg(path));
+}
+
 bool Database::hasSideFiles(const QString &path)
 {
     for (const QString &side : {kLog, kJournal, kIndex, kRecord})

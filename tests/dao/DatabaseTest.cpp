@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -51,6 +52,28 @@ TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbersAndLeaveTheDatabaseReusable)
         FAIL();
     } catch (const DaoError &e) {
         EXPECT_TRUE(e.description().startsWith("Senha inválida")) << qPrintable(e.description());
+    }
+
+    // A disk error on the log at the opening of a file in log mode: the number of a file that cannot be
+    // opened, with the reason the disk gave.
+    db().open(file(), password);
+    ASSERT_TRUE(db().useWriteAheadLog());
+    db().close();
+    {
+        DiscoComFalhas disk;
+        disk.falhaAbertura("-wal");
+        try {
+            db().open(file(), password);
+            FAIL();
+        } catch (const DaoError &e) {
+            EXPECT_EQ(e.number(), errCannotOpenFile);
+            EXPECT_EQ(e.description().toStdString(),
+                      QString("O mecanismo de banco de dados não pôde abrir o arquivo '%1': erro de "
+                              "leitura ou gravação no disco (%2).")
+                          .arg(file(), QString::fromLocal8Bit(std::strerror(EIO)))
+                          .toStdString());
+        }
+        EXPECT_FALSE(db().isOpen());
     }
 
     db().open(file(), password);
@@ -207,12 +230,13 @@ TEST_F(DatabaseTest, KeyMoveWhoseFolderIsNotSyncedIsNotDone)
     QString why;
     {
         DiscoComFalhas disk;
-        disk.falhaSincroniaDaPasta(dir.path(), EIO);
+        disk.falhaSincroniaDoPrograma(QFileInfo(dir.path()).canonicalFilePath(), EIO);
         EXPECT_FALSE(Database::rewriteUnderKey(path, password, "nova", &why));
         EXPECT_EQ(disk.falhas(), 1);
     }
-    EXPECT_EQ(why, QString("o arquivo já foi gravado com a nova chave, mas o sistema não confirmou a gravação da pasta "
-                           "%1 no disco (%2), e ele pode voltar a ser o de antes se o computador for desligado")
+    EXPECT_EQ(why, QString("o arquivo já foi gravado com a nova chave, mas a gravação da pasta %1 no disco não foi "
+                           "confirmada: erro de leitura ou gravação no disco (%2); se o computador for desligado, ele "
+                           "pode voltar a ser o de antes")
                        .arg(dir.path(), QString::fromLocal8Bit(std::strerror(EIO))));
     EXPECT_EQ(Database::keyThatReads(path, {password, "nova"}), 1);
     db().open(path, "nova");

@@ -67,6 +67,8 @@ namespace {
 
 // A file system without hard links (FAT, exFAT) under the program folder, while it is set.
 std::atomic<bool> semLinks{false};
+// A link fails with this system error, while it is set (a disk error, say).
+std::atomic<int> erroNoLink{0};
 // The restored file cannot be put in escola.mdb's place (a protected folder), while it is set.
 std::atomic<bool> naoPoeNoLugar{false};
 // Told of each rename once it is done, while it is set.
@@ -93,8 +95,8 @@ extern "C" int rename(const char *de, const char *para)
 extern "C" int link(const char *de, const char *para)
 {
     DiscoComFalhas::operacaoDoSistema("link", para);
-    if (semLinks) {
-        errno = EPERM;
+    if (semLinks || erroNoLink) {
+        errno = semLinks ? EPERM : erroNoLink.load();
         return -1;
     }
     using Real = int (*)(const char *, const char *);
@@ -604,7 +606,8 @@ TEST_F(CompactadorTest, RestauracaoNaoGiraOLacoComOBancoFechado)
         caixas->aceita = false;
         EXPECT_EQ(voltasComOBancoFechado, 0);
         ASSERT_EQ(caixas->vistas().size(), 1);
-        EXPECT_EQ(caixas->vistas()[0].texto, c.poeNoLugar ? u(msgFechar) : mensagemErroRestauracao(75, banco()));
+        EXPECT_EQ(caixas->vistas()[0].texto,
+                  c.poeNoLugar ? u(msgFechar) : mensagemErroRestauracao(75, banco(), EACCES));
         if (!c.poeNoLugar) {
             ASSERT_TRUE(db().isOpen());
             EXPECT_EQ(pessoas(), antes);
@@ -1643,8 +1646,13 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
 {
     const EscolaComAnterior antes = escolaComAnterior();
     const QString anterior = banco() + u(".anterior");
-    const QString emUso = mensagemErroBancoRestauracao(dao::DaoError::make(dao::errFileInUse, banco()));
-    const QString protegido = mensagemErroRestauracao(75, banco());
+    const QString emUso = u("Erro 3045 - Outro programa está com o arquivo '%1' aberto: feche-o e tente de novo. O "
+                            "banco de dados atual não foi alterado.")
+                              .arg(banco());
+    const QString protegido =
+        u("Erro 75 - Não foi possível usar %1: este usuário do computador não tem permissão para isso (%2). O banco "
+          "de dados atual não foi alterado.")
+            .arg(banco(), QString::fromLocal8Bit(std::strerror(EACCES)));
     // Once the check of the backup is under way.
     auto naConferencia = [](frmCompactador &f, const std::function<void()> &faz) {
         auto feito = std::make_shared<bool>(false);
@@ -1789,7 +1797,8 @@ TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
         {
             DiscoComFalhas disco;
             aoRenomear = [&](const QByteArray &, const QByteArray &para) {
-                if (para.endsWith(c.depoisDe)) disco.falhaSincroniaDaPasta(pasta.path(), EIO);
+                if (para.endsWith(c.depoisDe))
+                    disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
             };
             caixas->limpa();
             ui::Encerramento::limpa();
@@ -2411,13 +2420,17 @@ TEST_F(CompactadorTest, BackupComDiscoCheioDizQualDisco)
 
 // A restore the disk stops says why in words, and leaves the school's database as it was: a disk
 // too full for the file, a disk error while the restore checks the file it brought back (the
-// engine's own description of it).
+// engine's own description of it), while it takes it out of the archive or gives the file it replaces a
+// name of its own, a disk that fills up while it writes the backup of the key the school had before
+// under the school's key.
 TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
 {
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     db().close();
     const QByteArray original = bytes(banco());
+    const QString erroDeDisco =
+        u("erro de leitura ou gravação no disco (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO)));
     const QRegularExpression erroNaConferencia(
         u("^Erro 3043 - Erro de disco ao ler ou gravar o arquivo '%1/\\.restaura-[^/]+/escola\\.mdb'\\. "
           "O banco de dados atual não foi alterado\\.$")
@@ -2433,6 +2446,30 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
          [&](const QString &t) { return t == mensagemDiscoCheio(banco()); }, vbCritical},
         {"erro de disco ao conferir a cópia", [](DiscoComFalhas &d) { d.falhaAbertura(u("/.restaura-")); },
          [&](const QString &t) { return erroNaConferencia.match(t).hasMatch(); }, 0},
+        {"erro de disco ao tirar o banco do backup",
+         [](DiscoComFalhas &d) { d.falhaSincroniaDoPrograma(u("/escola.mdb"), EIO); },
+         [&](const QString &t) {
+             return t == u("Erro 75 - Não foi possível usar %1: %2. O banco de dados atual não foi alterado.")
+                             .arg(banco(), erroDeDisco);
+         },
+         0},
+        {"erro de disco ao dar nome ao banco substituído", [](DiscoComFalhas &) { erroNoLink = EIO; },
+         [&](const QString &t) {
+             return t == u("Erro 75 - Não foi possível usar %1.anterior: %2. O banco de dados atual não foi alterado.")
+                             .arg(banco(), erroDeDisco);
+         },
+         0},
+        {"disco cheio ao gravar com a chave da escola",
+         [](DiscoComFalhas &d) {
+             QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat)
+                 .setValue(u("seguranca/senha_banco"), u("chave desta escola"));
+             d.falhaEscrita(u(".cifrando"), SQLITE_FULL);
+         },
+         [&](const QString &t) {
+             return t == u("O banco de dados do backup não pôde ser gravado com a chave desta escola: não há espaço no "
+                           "disco para a cópia do banco de dados. O banco de dados atual não foi alterado.");
+         },
+         vbCritical},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -2452,6 +2489,8 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
         EXPECT_EQ(bytes(banco()), original);
         EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
         archive::espacoLivre() = nullptr;
+        erroNoLink = 0;
+        QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).remove(u("seguranca/senha_banco"));
         UnloadAll();
     }
 }

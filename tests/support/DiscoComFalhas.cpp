@@ -3,7 +3,6 @@
 #include "platform/dao/FileLayer.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +15,6 @@
 #include <sqlcipher/sqlite3.h>
 #include <string>
 #include <thread>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -42,8 +40,10 @@ struct Estado {
     std::string olhadoFim;
     std::function<void(const QString &)> olha;
     bool ativo = false;   // a disk stands in
-    std::string pastaQueFalha;
-    int erroDaPasta = 0;
+    std::string sincroniaQueFalha;
+    int erroDaSincronia = 0;
+    std::string escritaQueFalha;
+    int codigoDaEscrita = 0;
 };
 Estado estado;
 // Reads of several connections at once, on threads of their own, count once each.
@@ -161,6 +161,10 @@ int escreve(sqlite3_file *f, const void *dados, int n, sqlite3_int64 posicao)
 {
     contaOperacao("escrita", reinterpret_cast<Arquivo *>(f)->nome);
     olhaSeFor(reinterpret_cast<Arquivo *>(f)->nome);
+    if (estado.codigoDaEscrita && terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.escritaQueFalha)) {
+        ++estado.falhas;
+        return std::exchange(estado.codigoDaEscrita, 0);
+    }
     if (posicao == estado.mortePosicao && terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.morteFim))
         ::raise(SIGKILL);
     return real(f)->pMethods->xWrite(real(f), dados, n, posicao);
@@ -260,10 +264,16 @@ void DiscoComFalhas::lentoNaSincronia(const QString &fim, int ms)
 
 int DiscoComFalhas::falhas() const { return estado.falhas; }
 
-void DiscoComFalhas::falhaSincroniaDaPasta(const QString &pasta, int erro)
+void DiscoComFalhas::falhaSincroniaDoPrograma(const QString &fim, int erro)
 {
-    estado.pastaQueFalha = QFile::encodeName(QFileInfo(pasta).canonicalFilePath()).toStdString();
-    estado.erroDaPasta = erro;
+    estado.sincroniaQueFalha = QFile::encodeName(fim).toStdString();
+    estado.erroDaSincronia = erro;
+}
+
+void DiscoComFalhas::falhaEscrita(const QString &fim, int codigo)
+{
+    estado.escritaQueFalha = fim.toStdString();
+    estado.codigoDaEscrita = codigo;
 }
 
 void DiscoComFalhas::operacaoDoSistema(const char *tipo, const char *nome)
@@ -279,10 +289,9 @@ int DiscoComFalhas::sincroniaDoPrograma(int fd)
     const ssize_t n = ::readlink(link.c_str(), caminho, sizeof caminho - 1);
     caminho[n > 0 ? n : 0] = '\0';
     contaOperacao("sincronia", caminho);
-    struct stat st {};
-    if (estado.erroDaPasta && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && caminho == estado.pastaQueFalha) {
+    if (estado.erroDaSincronia && terminaCom(caminho, estado.sincroniaQueFalha)) {
         ++estado.falhas;
-        return std::exchange(estado.erroDaPasta, 0);
+        return std::exchange(estado.erroDaSincronia, 0);
     }
     return 0;
 }

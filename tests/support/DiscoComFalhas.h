@@ -48,9 +48,12 @@ public:
     // the program makes itself), in order, each as "escrita <name>" or "sincronia <name>" (the file's
     // name without its folder), with what operacaoDoSistema reports: where morreNaOperacao can strike.
     QStringList operacoes() const;
-    // The next sync of the folder `pasta` (what was made, renamed or removed in it, made safe from a
-    // power cut) by the program itself fails with the system's error `erro` (see sincroniaDoPrograma).
-    void falhaSincroniaDaPasta(const QString &pasta, int erro);
+    // The next sync the program makes itself (see sincroniaDoPrograma) of a file, or a folder (what was
+    // made, renamed or removed in it), whose path ends with `fim` fails with the system's error `erro`.
+    void falhaSincroniaDoPrograma(const QString &fim, int erro);
+    // The next write into a file whose name ends with `fim` fails with the engine's code `codigo`
+    // (SQLITE_FULL: the disk is full).
+    void falhaEscrita(const QString &fim, int codigo);
     // A step the program takes on a file outside the engine (`tipo` on `nome`: a rename, a link),
     // as a test's stand-in for the system's call reports it: counted and recorded with the engine's
     // writes and syncs and the program's own syncs, for morreNaOperacao and operacoes. Nothing while
