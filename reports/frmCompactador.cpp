@@ -235,14 +235,16 @@ int copiaSincronizada(const QString &de, const QString &para)
 
 // The school's file open on the program's connection `db`, copied to `para` whole as it stands, with
 // every save up to now, and synced, off the window's thread while the connection stays open (the
-// engine's copy keeps any save under way out of it); 0, or the system's error.
+// engine's copy keeps any save under way out of it); 0, or the system's error. What else keeps the
+// engine from copying it is raised as the engine says it.
 int copiaDoBancoAberto(const QString &de, const QString &para, const QString &senha)
 {
     AvisaProgresso({archive::acaoCopiando, QFileInfo(de).fileName(), 0});
     try {
         dao::copiaOnline(de, para, senha);
     } catch (const dao::DaoError &e) {
-        return e.number() == dao::errDiskFull ? ENOSPC : EACCES;
+        if (e.number() != dao::errDiskFull) throw;
+        return ENOSPC;
     }
     AvisaProgresso({archive::acaoCopiando, QFileInfo(de).fileName(), 100});
     return ui::sincronizaNoDisco(para);

@@ -73,6 +73,8 @@ std::atomic<int> erroNoLink{0};
 std::atomic<bool> naoPoeNoLugar{false};
 // Told of each rename once it is done, while it is set.
 std::function<void(const QByteArray &de, const QByteArray &para)> aoRenomear;
+// Told of each link before it is made, while it is set.
+std::function<void()> aoLigar;
 
 }   // namespace
 
@@ -95,6 +97,7 @@ extern "C" int rename(const char *de, const char *para)
 extern "C" int link(const char *de, const char *para)
 {
     DiscoComFalhas::operacaoDoSistema("link", para);
+    if (aoLigar) aoLigar();
     if (semLinks || erroNoLink) {
         errno = semLinks ? EPERM : erroNoLink.load();
         return -1;
@@ -1821,6 +1824,68 @@ TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
         EXPECT_EQ(pessoas(), antes.pessoas);
         db().close();
     }
+}
+
+// A school whose file is still under the key the program ships with (its move to the school's own key
+// could not be made at the start) restores a backup: the file it replaces is read with the key it is
+// under. Its copy on a file system without links is made with it, and a log of saves that the close
+// could not empty into the file (the disk failing the file's syncs) is that file's own, judged and put
+// into it with that key. Either way escola.mdb.anterior holds every save, under that key, and nothing
+// is set aside.
+TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    reinicia();
+    const QByteArray escola = bytes(banco());
+    const QString original = ui::Configuracao::senhaBancoOriginal(), anterior = banco() + u(".anterior");
+    QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat)
+        .setValue(u("seguranca/senha_banco"), u("chave desta escola"));
+    struct Caso {
+        const char *descricao;
+        bool links;
+        int syncsQueFalham;   // of the school's file, from the moment it takes its second name
+    };
+    const QList<Caso> casos = {
+        {"sem links", false, 0},
+        {"com o log que o fechamento deixou", true, 3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+        ASSERT_TRUE(hostis::grava(banco(), escola));
+        ASSERT_TRUE(QDir(pasta.path()).mkpath(u("escola.mdb.cifrando")));   // the move cannot be made
+        DiscoComFalhas disco;
+        caixas->limpa();
+        caixas->aceita = true;   // the start says why it could not move the file
+        AbreBanco();
+        caixas->aceita = false;
+        ASSERT_EQ(caixas->vistas().size(), 1);
+        ASSERT_EQ(db().key(), original);
+        insere(u("MARIA"));   // in its log
+        aoLigar = [&] {
+            if (c.syncsQueFalham) disco.falhaSync(u("/escola.mdb"), 0, c.syncsQueFalham);
+        };
+        semLinks = !c.links;
+        caixas->limpa();
+        caixas->espera(u(msgFechar));
+        EXPECT_TRUE(restaura(janela()));
+        semLinks = false;
+        aoLigar = nullptr;
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(disco.falhas(), c.syncsQueFalham);
+        UnloadAll();
+        reinicia();
+        QStringList sobra = noPrograma();
+        sobra.sort();
+        EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior", "escola.mdb.cifrando"}));
+        db().open(anterior, original);
+        EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
+        db().close();
+    }
+    QDir(pasta.filePath(u("escola.mdb.cifrando"))).removeRecursively();
 }
 
 // The day the school's computer dies: a new installation (a key of its own, an empty school, no

@@ -26,7 +26,7 @@ struct Estado {
     sqlite3_vfs vfs{};
     std::string syncFim;
     qint64 syncDepoisDe = 0;
-    bool syncArmado = false;
+    int syncsQueFalham = 0;
     std::string aberturaTrecho;
     std::string lentoTrecho;
     int lentoMs = 0;
@@ -130,11 +130,11 @@ int sincroniza(sqlite3_file *f, int flags)
     contaOperacao("sincronia", a->nome);
     if (terminaCom(a->nome, estado.sincroniaLentaFim))
         std::this_thread::sleep_for(std::chrono::milliseconds(estado.sincroniaLentaMs));
-    if (estado.syncArmado && terminaCom(a->nome, estado.syncFim)) {
+    if (estado.syncsQueFalham > 0 && terminaCom(a->nome, estado.syncFim)) {
         sqlite3_int64 tamanho = 0;
         real(f)->pMethods->xFileSize(real(f), &tamanho);
         if (tamanho > estado.syncDepoisDe) {
-            estado.syncArmado = false;
+            --estado.syncsQueFalham;
             ++estado.falhas;
             return SQLITE_IOERR_FSYNC;
         }
@@ -225,11 +225,11 @@ DiscoComFalhas::~DiscoComFalhas()
     sqlite3_vfs_register(estado.sistema, 1);
 }
 
-void DiscoComFalhas::falhaSync(const QString &fim, qint64 depoisDe)
+void DiscoComFalhas::falhaSync(const QString &fim, qint64 depoisDe, int vezes)
 {
     estado.syncFim = fim.toStdString();
     estado.syncDepoisDe = depoisDe;
-    estado.syncArmado = true;
+    estado.syncsQueFalham = vezes;
 }
 
 void DiscoComFalhas::morreAoEscrever(const QString &fim, qint64 posicao)

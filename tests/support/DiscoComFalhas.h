@@ -15,9 +15,10 @@ public:
     DiscoComFalhas(const DiscoComFalhas &) = delete;
     DiscoComFalhas &operator=(const DiscoComFalhas &) = delete;
 
-    // The next sync of a file whose name ends with `fim` and that holds more than `depoisDe` bytes
-    // fails as a disk error (a log holding a save's pages past its 32-byte header: the save's last sync).
-    void falhaSync(const QString &fim, qint64 depoisDe = 0);
+    // The next sync (the next `vezes` syncs) of a file whose name ends with `fim` and that holds more
+    // than `depoisDe` bytes fails as a disk error (a log holding a save's pages past its 32-byte header:
+    // the save's last sync).
+    void falhaSync(const QString &fim, qint64 depoisDe = 0, int vezes = 1);
     // Opening a side file (not a database itself) whose path contains `trecho` fails as a disk error.
     void falhaAbertura(const QString &trecho);
     // A disk that stalls: read number `leitura` (from 1) of the files whose path contains `trecho`
