@@ -2686,6 +2686,22 @@ TEST_F(CompactadorTest, Capturas)
     }
     UnloadAll();
 
+    // A restored file whose folder the disk did not confirm, and a disk error's reason.
+    {
+        reinicia();
+        AbreBanco();
+        janela().cmdCompactar_Click();
+        aoRenomear = [&](const QByteArray &, const QByteArray &para) {
+            if (para.endsWith("/escola.mdb"))
+                disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
+        };
+        CaixasDesenhadas caixasReais;
+        EXPECT_TRUE(restaura(janela()));
+        aoRenomear = nullptr;
+        MsgBox(mensagemErroRestauracao(75, u("/home/secretaria/.local/share/korvandile/escola.mdb"), EIO), vbOKOnly);
+    }
+    UnloadAll();
+
     reinicia();
     AbreBanco();
     db().execute(u("CREATE TRIGGER apaga_os_outros AFTER INSERT ON pessoal BEGIN "
