@@ -77,8 +77,8 @@ bool lockedByAnotherProcess(const QString &database)
 // Whether the two paths lead to one file.
 bool sameFile(const QString &a, const QString &b)
 {
-    struct stat sa {
-    }, sb{};
+    struct stat sa {};
+    struct stat sb {};
     return ::stat(encoded(a).constData(), &sa) == 0 && ::stat(encoded(b).constData(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
