@@ -35,6 +35,7 @@
 #include <bitset>
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,7 +63,7 @@ const char *const msgPedeChave = "Este backup foi gravado com outra chave. Digit
                                  "computador em que ele foi feito.";
 const char *const msgChaveErrada =
     "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
-const char *const msgChaveNaoMudou = "O banco de dados do backup não pôde ser gravado com a chave desta escola. O "
+const char *const msgChaveNaoMudou = "O banco de dados do backup não pôde ser gravado com a chave desta escola: %1. O "
                                      "banco de dados atual não foi alterado.";
 const char *const msgSoZeros = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele só tem "
                                "zeros. O banco de dados atual não foi alterado.";
@@ -90,6 +91,11 @@ struct Recusa {
 };
 // Raised inside the restore when the user gives it up at a question: nothing to say.
 struct Desistencia {};
+// Raised inside the restore once the restored file has taken escola.mdb's place, when the disk did not
+// confirm what was done: what to say in place of the closing message (the program closes all the same).
+struct PostoSemConfirmar {
+    QString mensagem;
+};
 
 // What the start of the database taken out of an archive shows it is not: a database of the program
 // is encrypted from its first byte, and encrypted pages look like noise. Nothing when it may be one
@@ -128,7 +134,8 @@ QString traz(const QFile &aberto, const QString &arquivo, const QString &nome, c
         escritos = DescompactaArquivo(aberto, arquivo, {nome}, pasta, confereInicio);
     } catch (const archive::ArchiveError &e) {
         // What could not be written is, as the user sees it, the database of the program folder.
-        if (e.arquivo().startsWith(pasta)) throw archive::ArchiveError(e.tipo(), e.descricao(), alvo);
+        if (e.arquivo().startsWith(pasta))
+            throw archive::ArchiveError(e.tipo(), e.descricao(), alvo, e.erroDoSistema());
         throw;
     }
     if (escritos.isEmpty()) throw Recusa{n(msgBackupEstranho)};
@@ -160,9 +167,9 @@ QString pedeChaveDoBackup(const QString &novo)
     return digitada;
 }
 
-// Checks whole the database brought back `novo`, read with `chave`, off the window's thread, and
-// writes it anew under the school's key `senha` when it is under another: Recusa with what is wrong.
-void confere(const QString &novo, const QString &nome, const QString &chave, const QString &senha)
+// Checks whole the database brought back `novo`, read with `chave`, off the window's thread: Recusa
+// with what is wrong.
+void confere(const QString &novo, const QString &nome, const QString &chave)
 {
     // A file that opens with its key may still be damaged: it would stop the program from ever
     // starting again, so it never takes escola.mdb's place. What lies past its last page (a school's
@@ -198,8 +205,14 @@ void confere(const QString &novo, const QString &nome, const QString &chave, con
     }
     // Its planner statistics are whatever was written there: the next start takes them from its rows.
     dao::dropStatistics(novo, chave);
-    if (chave != senha && !dao::Database::rewriteUnderKey(novo, chave, senha)) throw Recusa{n(msgChaveNaoMudou)};
-    AvisaProgresso({archive::acaoTestando, nome, 100});
+}
+
+// Writes the database brought back `novo`, checked under `chave`, anew under the school's key `senha`,
+// off the window's thread: Recusa when it cannot.
+void poeSobAChave(const QString &novo, const QString &chave, const QString &senha)
+{
+    QString porque;
+    if (!dao::Database::rewriteUnderKey(novo, chave, senha, &porque)) throw Recusa{n(msgChaveNaoMudou).arg(porque)};
 }
 
 // Renames `de` to `para` within one file system, replacing what is there; false with errno set when
@@ -209,52 +222,79 @@ bool renomeia(const QString &de, const QString &para)
     return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
 }
 
-// Syncs the file `arquivo`; 0, or the system's error.
-int sincroniza(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) return errno ? errno : EACCES;
-    return ::fsync(f.handle()) == 0 ? 0 : errno;
-}
-
-// Copies `de` to `para` and syncs it, off the window's thread; 0, or the system's error.
+// Copies `de` to the new file `para`, for its owner alone, and syncs it, off the window's thread; 0,
+// or the system's error.
 int copiaSincronizada(const QString &de, const QString &para)
 {
-    QFile origem(de), destino(para);
-    if (!origem.open(QIODevice::ReadOnly)) return EACCES;
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return errno ? errno : EACCES;
-    const qint64 total = qMax<qint64>(1, origem.size());
-    QByteArray bloco(1 << 20, Qt::Uninitialized);
-    qint64 feito = 0;
-    int ultimo = -1;
-    qint64 lidos;
-    while ((lidos = origem.read(bloco.data(), bloco.size())) > 0) {
-        errno = 0;
-        if (destino.write(bloco.constData(), lidos) != lidos) return errno ? errno : EIO;
-        feito += lidos;
-        if (const int percentual = int(feito * 100 / total); percentual != ultimo) {
-            ultimo = percentual;
-            AvisaProgresso({archive::acaoCopiando, QFileInfo(de).fileName(), percentual});
-        }
-    }
-    if (lidos < 0) return EIO;
-    return ::fsync(destino.handle()) == 0 ? 0 : errno;
+    const QString nome = QFileInfo(de).fileName();
+    const int erro = dao::copiaArquivo(de, para, [&nome](int percentual) {
+        AvisaProgresso({archive::acaoCopiando, nome, percentual});
+    });
+    return erro ? erro : ui::sincronizaNoDisco(para);
 }
 
 // The school's file open on the program's connection `db`, copied to `para` whole as it stands, with
 // every save up to now, and synced, off the window's thread while the connection stays open (the
-// engine's copy keeps any save under way out of it); 0, or the system's error.
+// engine's copy keeps any save under way out of it); 0, or the system's error. What else keeps the
+// engine from copying it is raised as the engine says it.
 int copiaDoBancoAberto(const QString &de, const QString &para, const QString &senha)
 {
     AvisaProgresso({archive::acaoCopiando, QFileInfo(de).fileName(), 0});
     try {
         dao::copiaOnline(de, para, senha);
     } catch (const dao::DaoError &e) {
-        return e.number() == dao::errDiskFull ? ENOSPC : EACCES;
+        if (e.number() != dao::errDiskFull) throw;
+        return ENOSPC;
     }
     AvisaProgresso({archive::acaoCopiando, QFileInfo(de).fileName(), 100});
-    return sincroniza(para);
+    return ui::sincronizaNoDisco(para);
+}
+
+// What a restore cut short (the program killed, the power gone) left in the program folder `pasta`,
+// put right. The file a restore was replacing, under its own name beside escola.mdb (`nome`), is the
+// data to keep once the restored file has taken escola.mdb's place: it becomes escola.mdb.anterior,
+// in place of the copy kept before. While the restore's folder still holds the file it brought back,
+// the restore never got that far: that name is a second name (or a copy) of the school's file, and
+// goes, the copy kept before staying. The restore's folder goes as well: it holds a backup's data,
+// another computer's school perhaps, which nothing else will remove.
+void concluiRestauracao(const QString &pasta, const QString &nome)
+{
+    const QString alvo = QDir(pasta).filePath(nome), segundo = alvo + n(".anterior.tmp");
+    bool posto = true;
+    for (const QFileInfo &f : archive::sobras(pasta, n(prefixoRestaura)))
+        if (f.isDir() && !f.isSymLink() && QFileInfo::exists(QDir(f.absoluteFilePath()).filePath(nome))) posto = false;
+    struct stat lado {};
+    if (::lstat(QFile::encodeName(segundo).constData(), &lado) == 0) {
+        // Never a second name of the school's file in the place of the copy kept before; and what cannot
+        // take its place stays where it is.
+        const QString atual = ui::achaSemCaixa(pasta, nome);
+        struct stat escola {};
+        const bool mesmo = !atual.isEmpty() && ::stat(QFile::encodeName(atual).constData(), &escola) == 0 &&
+                           escola.st_dev == lado.st_dev && escola.st_ino == lado.st_ino;
+        if (!posto || !S_ISREG(lado.st_mode) || mesmo)
+            QFile::remove(segundo);
+        else if (renomeia(segundo, alvo + n(".anterior")))
+            ui::sincronizaNoDisco(pasta);
+    }
+    archive::removeSobras(pasta, n(prefixoRestaura));
+}
+
+// What the restore says when the restored file is in place but the system did not confirm that the
+// program folder `pasta` is on the disk (`erro`): that it may come back as it was, or, once the
+// restored file was confirmed, that the data it replaced is kept by the next start as `anterior`.
+QString mensagemPostoSemConfirmar(const QString &pasta, int erro, const QString &anterior = {})
+{
+    const QString naoConfirmou = n("o sistema não confirmou a gravação da pasta do programa (%1) no disco: %2.")
+                                     .arg(QDir::toNativeSeparators(pasta), ui::motivoDoSistema(erro));
+    const QString oQueFica =
+        anterior.isEmpty()
+            ? n("Se o computador for desligado antes que o disco a grave, o banco de dados pode voltar a ser o de "
+                "antes da recuperação.")
+            : n("Se o computador for desligado antes que o disco a grave, os dados substituídos voltam a ser "
+                "guardados em %1 quando o programa for aberto de novo.")
+                  .arg(QDir::toNativeSeparators(anterior));
+    return n("Erro 75 - O backup foi posto no lugar do banco de dados, mas ") + naoConfirmou + n(" ") + oQueFica +
+           n(" O programa será fechado para atualização. Favor Reiniciá-lo.");
 }
 
 } // namespace
@@ -270,13 +310,16 @@ QString mensagemErroBackup(int numero)
     }
 }
 
-QString mensagemErroRestauracao(int numero, const QString &arquivo)
+QString mensagemErroRestauracao(int numero, const QString &arquivo, int erro)
 {
     const QString num = QString::number(numero);
     switch (numero) {
     case 52:
     case 68: return n("Erro ") + num + n(" Erro no drive ou não há backup no disco.");
     case 75:
+        if (erro != 0 && !arquivo.isEmpty())
+            return n("Erro ") + num + n(" - Não foi possível usar ") + QDir::toNativeSeparators(arquivo) + n(": ") +
+                   ui::motivoDoSistema(erro) + n(".") + n(msgNaoAlterado);
         return n("Erro ") + num + n(" - Disco cheio ou protegido") +
                (arquivo.isEmpty() ? n(".") : n(": ") + QDir::toNativeSeparators(arquivo) + n(".")) + n(msgNaoAlterado);
     default: return num;
@@ -502,19 +545,25 @@ void frmCompactador::cmdDescompacta_Click()
         return;
     }
     const QString anterior = atual.isEmpty() ? QString() : txtArqOrigem->text() + n(".anterior");
-    if (MsgBox(perguntaRestauracao(arquivoZip.fileTime(QFileDevice::FileModificationTime), anterior),
-               vbYesNo + vbQuestion + vbDefaultButton2) != vbYes)
-        return;
+    // The backup's date is its database's, as the archive keeps it: the archive's own file takes the
+    // time it was copied at, unless the copy kept it. An entry without one is dated by the file.
+    QDateTime gravado = archive::dataDaEntrada(arquivoZip, arquivo, txtArqOrigem->text());
+    if (!gravado.isValid()) gravado = arquivoZip.fileTime(QFileDevice::FileModificationTime);
+    if (MsgBox(perguntaRestauracao(gravado, anterior), vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) return;
     const Ocupada ocupada(*this);
     auto &db = dao::Database::instance();
     const bool estavaAberto = db.isOpen();
-    QString falha;
+    QString falha, fechando = n("O programa será fechado para atualização. Favor Reiniciá-lo.");
     int botoes = vbOKOnly;
     bool desistiu = false;
     try {
         restaura(arquivoZip, arquivo);
     } catch (const Desistencia &) {
         desistiu = true;
+    } catch (const PostoSemConfirmar &p) {
+        // The restored file is in place: the program closes as after any restore, saying what stands.
+        fechando = p.mensagem;
+        botoes = vbOKOnly + vbCritical;
     } catch (const Recusa &r) {
         falha = r.mensagem;
         botoes = vbOKOnly + vbCritical;
@@ -527,7 +576,7 @@ void frmCompactador::cmdDescompacta_Click()
         else if (e.tipo() == archive::ArchiveError::SemEspaco)
             falha = mensagemDiscoCheio(e.arquivo());
         else {
-            falha = mensagemErroRestauracao(numeroDoErro(e), e.arquivo());
+            falha = mensagemErroRestauracao(numeroDoErro(e), e.arquivo(), e.erroDoSistema());
             botoes = vbOKOnly;
         }
     } catch (const dao::DaoError &e) {
@@ -548,7 +597,7 @@ void frmCompactador::cmdDescompacta_Click()
         return;
     }
     lblProgresso->setText(QString());
-    MsgBox(n("O programa será fechado para atualização. Favor Reiniciá-lo."), vbOKOnly);
+    MsgBox(fechando, botoes);
     EncerraPrograma();
 }
 
@@ -570,11 +619,19 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     // The key the school's file is under now, which a move to the school's key that could not be made
     // at the start left another: it reads the file and its log until the restored file takes its place.
     const QString chaveAtual = db.isOpen() ? db.key() : senha;
-    // Beside the database, so that the final rename stays on one file system.
+    // The school's file as it is spelt now: what it holds is kept when the restored file takes its place.
+    const QString atual = ui::achaSemCaixa(pasta, nome);
+    const bool guarda = !atual.isEmpty() && QFileInfo(atual).isFile();
+    // Another program with the file open (reading or saving it) would keep it from being closed and
+    // replaced: nothing is taken out or touched.
+    if (guarda) dao::Database::refuseIfOpenElsewhere(atual);
+    // What a restore cut short left is put right first, off the window's thread (a file of gigabytes
+    // takes its time to go).
     foraDaJanela([&] {
-        archive::removeSobras(pasta, n(prefixoRestaura));
+        concluiRestauracao(pasta, nome);
         return true;
     });
+    // Beside the database, so that the final rename stays on one file system.
     QTemporaryDir temporaria(QDir(pasta).filePath(n(prefixoRestaura) + n("XXXXXX")));
     if (!temporaria.isValid())
         throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, alvo);
@@ -605,40 +662,55 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     QString chave = foraDaJanela([&] { return chaveDoBackup(novo, chaves); });
     if (chave.isEmpty()) chave = pedeChaveDoBackup(novo);
     foraDaJanela([&] {
-        confere(novo, nome, chave, senha);
+        confere(novo, nome, chave);
         return true;
     });
+    if (chave != senha)
+        foraDaJanela([&] {
+            poeSobAChave(novo, chave, senha);
+            return true;
+        });
+    AvisaProgresso({archive::acaoTestando, nome, 100});
 
     // The file it replaces stays beside it, one copy: a wrong archive chosen by mistake loses
-    // nothing. A second name for it, so that escola.mdb never goes missing on the way; a file system
-    // without links (FAT, exFAT) gets a copy of it instead, made while the program's connection
-    // still keeps every save whole. The copy it replaces is removed now, while the database is open.
-    const QString atual = ui::achaSemCaixa(pasta, nome);
-    const QString anterior = alvo + n(".anterior");
-    if (!atual.isEmpty() && QFileInfo(atual).isFile()) {
-        const QString temporario = anterior + n(".tmp");
-        QFile::remove(temporario);
+    // nothing. It takes a name of its own first: a second name for the file, so that escola.mdb never
+    // goes missing on the way, or, on a file system without links (FAT, exFAT), a copy of it made while
+    // the program's connection still keeps every save whole. The copy the last restore kept stays
+    // escola.mdb.anterior until the restored file is in place: a restore refused on the way leaves
+    // both as they were, the extra name gone (a kill leaves that to the next start).
+    const QString anterior = alvo + n(".anterior"), segundo = anterior + n(".tmp");
+    struct SegundoNome {
+        const QString &caminho;
+        const bool &fechado;
+        bool fica = false;
+        ~SegundoNome()
+        {
+            if (fica || !QFileInfo::exists(caminho)) return;
+            try {
+                if (fechado)
+                    QFile::remove(caminho);
+                else
+                    foraDaJanela([this] { return QFile::remove(caminho); });
+            } catch (...) {
+                // Left for the next start to remove.
+            }
+        }
+    } segundoNome{segundo, fechado};
+    if (guarda) {
         int erro =
-            ::link(QFile::encodeName(atual).constData(), QFile::encodeName(temporario).constData()) == 0 ? 0 : errno;
+            ::link(QFile::encodeName(atual).constData(), QFile::encodeName(segundo).constData()) == 0 ? 0 : errno;
         if (erro == EPERM || erro == EOPNOTSUPP || erro == EMLINK) {
             const bool aberto = db.isOpen() && QFileInfo(db.path()) == QFileInfo(atual);
             erro = foraDaJanela([&] {
-                return aberto ? copiaDoBancoAberto(atual, temporario, chaveAtual)
-                              : copiaSincronizada(atual, temporario);
+                return aberto ? copiaDoBancoAberto(atual, segundo, chaveAtual) : copiaSincronizada(atual, segundo);
             });
         }
-        const QString velho = QDir(temporaria.path()).filePath(n("anterior"));
-        const bool guardouVelho = erro == 0 && QFileInfo(anterior).isFile() && renomeia(anterior, velho);
-        if (erro == 0 && !renomeia(temporario, anterior)) erro = errno;
-        if (erro != 0) {
-            QFile::remove(temporario);
-            if (guardouVelho) renomeia(velho, anterior);
+        if (erro != 0)
             throw archive::ArchiveError(erro == ENOSPC || erro == EDQUOT ? archive::ArchiveError::SemEspaco
                                                                          : archive::ArchiveError::AcessoNegado,
-                                        anterior, anterior);
-        }
-        QFile::setPermissions(anterior, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (guardouVelho) foraDaJanela([&] { return QFile::remove(velho); });
+                                        anterior, anterior, erro);
+        // The school's data, for this user alone (a second name shares the file's own rights).
+        QFile::setPermissions(segundo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     // What the engine keeps beside the current file (saves still in its log, the undo of a save cut
@@ -655,13 +727,11 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
             separados_ += schema::assentaArquivosLaterais(atual, chaveAtual, agora);
         separados_ += schema::assentaArquivosLaterais(alvo, chaveAtual, agora);
 
-        // The school's data: for this user only.
-        QFile::setPermissions(novo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (!renomeia(novo, alvo)) {
             const int erro = errno;
             throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
                                                        : archive::ArchiveError::AcessoNegado,
-                                        alvo, alvo);
+                                        alvo, alvo, erro);
         }
     } catch (...) {
         // The school's file is as it was: open again before anything turns the event loop.
@@ -675,12 +745,24 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         }
         throw;
     }
+    // From here the file it replaced is the data to keep: a kill leaves it to the next start.
+    segundoNome.fica = true;
     // The file keeps one spelling: an old copy spelt otherwise would linger as a stale second database.
     for (const QString &outro : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
         for (const char *lado : {"", "-wal", "-shm", "-journal"})
             if (outro != nome + n(lado) && outro.compare(nome + n(lado), Qt::CaseInsensitive) == 0)
                 renomeia(QDir(pasta).filePath(outro), QDir(temporaria.path()).filePath(outro));
+    // The restored file is in place once the folder is on the disk: until then a power cut may bring
+    // the school's file back. Only then does the file it replaced take escola.mdb.anterior's place
+    // (never before: the copy kept before would go while escola.mdb could still come back as the
+    // file it replaced), and that is synced too.
+    if (const int erro = ui::sincronizaNoDisco(pasta)) throw PostoSemConfirmar{mensagemPostoSemConfirmar(pasta, erro)};
+    if (guarda && renomeia(segundo, anterior))
+        if (const int erro = ui::sincronizaNoDisco(pasta))
+            throw PostoSemConfirmar{mensagemPostoSemConfirmar(pasta, erro, anterior)};
 }
+
+void ConcluiRestauracaoInterrompida() { concluiRestauracao(ui::Configuracao::pastaPrograma(), n("escola.mdb")); }
 
 QString perguntaRestauracao(const QDateTime &data, const QString &anterior)
 {

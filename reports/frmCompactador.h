@@ -58,9 +58,10 @@ bool eMidiaRemovivel(const QString &raiz);
 QStringList unidadesDeBackup();
 
 // The messages of a failed backup and a failed restore, by error number. A restore that cannot
-// write or read (75) says the disk is full or protected and names `arquivo`, the file it could not use.
+// write or read (75) names `arquivo`, the file it could not use, and why, as the system said it
+// (`erro`, an errno); without it, that the disk is full or protected.
 QString mensagemErroBackup(int numero);
-QString mensagemErroRestauracao(int numero, const QString &arquivo = {});
+QString mensagemErroRestauracao(int numero, const QString &arquivo = {}, int erro = 0);
 // A restore whose database does not fit on the disk, naming the file it was to write.
 QString mensagemDiscoCheio(const QString &arquivo);
 // A restore stopped by the database engine before it replaced anything: the error's number and its
@@ -70,6 +71,13 @@ QString mensagemErroBancoRestauracao(const dao::DaoError &e);
 // The question before a restore: the archive's date and, when a database is in place, that the
 // school's current data will be replaced and kept as `anterior` ("" when there is none to replace).
 QString perguntaRestauracao(const QDateTime &data, const QString &anterior);
+
+// What a restore cut short (the program killed, the power gone) left in the program folder is put
+// right; the start calls it before anything opens the school's file. The file the restore was
+// replacing becomes escola.mdb.anterior when the restored file had taken escola.mdb's place, and goes
+// otherwise (the copy kept before stays); the restore's temporary folder, which holds a backup's data
+// (another computer's school, perhaps), goes.
+void ConcluiRestauracaoInterrompida();
 
 // Lets AbreBanco offer the restore when the database file is missing: the backup window, modal,
 // with "&Fazer Backup" disabled.

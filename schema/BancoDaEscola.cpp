@@ -244,7 +244,7 @@ QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, c
                                                        const QDateTime &agora)
 {
     // What lies beside a file another program has open is in use: the file cannot be replaced.
-    if (dao::Database::openElsewhere(arquivo)) throw dao::DaoError::make(dao::errFileInUse, arquivo);
+    dao::Database::refuseIfOpenElsewhere(arquivo);
     auto separados = dao::Database::setAsideSideFiles(arquivo, senha, agora);
     auto &db = dao::Database::instance();
     // Only a log or the undo of a save cut short has anything to go into the file: the program's own

@@ -116,6 +116,7 @@ int IniciaPrograma()
 {
     if (!TravaPastaPrograma())
         return 1;
+    ConcluiRestauracaoInterrompida();   // before anything opens the school's file
     LigaModulos();
     try {
         // Loading the splash opens the database; that first opening also loads the main window,

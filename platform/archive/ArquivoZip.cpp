@@ -66,19 +66,8 @@ ArchiveError erroZip(zip_error_t *erro, const QString &contexto, ArchiveError::T
         break;
     }
     if (zip_error_system_type(erro) == ZIP_ET_SYS)
-        return ArchiveError(tipoDoSistema(zip_error_code_system(erro)), texto, contexto);
+        return ArchiveError(tipoDoSistema(zip_error_code_system(erro)), texto, contexto, zip_error_code_system(erro));
     return ArchiveError(padrao, texto, contexto);
-}
-
-// Makes what was written survive a power cut before anyone relies on it.
-bool sincroniza(const QString &caminho, bool pasta = false)
-{
-    const int fd = ::open(nativo(caminho).constData(), pasta ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0 || (pasta && errno == EINVAL);   // some file systems refuse fsync on folders
-    ::close(fd);
-    return ok;
 }
 
 // `bytes` that the volume of `arquivo` has no room for, told before anything of them is written.
@@ -109,7 +98,7 @@ ZipPtr abreLeitura(const QFile &arquivo, const QString &nome)
     if (proprio < 0) {
         const int sys = errno;
         throw ArchiveError(tipoDoSistema(sys), nome + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys)),
-                           nome);
+                           nome, sys);
     }
     int codigo = 0;
     zip_t *za = zip_fdopen(proprio, ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
@@ -223,8 +212,8 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
         throw erroZip(zip_get_error(za), arquivoZip, ArchiveError::AcessoNegado);   // dono discards it
     (void)dono.release();
 
-    if (!sincroniza(caminhoTemp))
-        throw ArchiveError(tipoDoSistema(errno), QStringLiteral("Falha ao gravar ") + caminhoTemp, arquivoZip);
+    if (const int sys = ui::sincronizaNoDisco(caminhoTemp))
+        throw ArchiveError(tipoDoSistema(sys), QStringLiteral("Falha ao gravar ") + caminhoTemp, arquivoZip, sys);
     if (confirma && !confirma())
         return false;   // `temp` takes the new archive away with it
     if (std::rename(nativo(caminhoTemp).constData(), nativo(alvo.absoluteFilePath()).constData()) != 0) {
@@ -234,7 +223,7 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
                                QString::fromLocal8Bit(std::strerror(sys)),
                            arquivoZip);
     }
-    sincroniza(pasta.absolutePath(), true);
+    ui::sincronizaNoDisco(pasta.absolutePath());
     if (aviso)
         aviso(Progresso{acaoZipado, origens.isEmpty() ? QString() : origens.last(), 100});
     return true;
@@ -261,6 +250,27 @@ QList<Entrada> lista(const QFile &arquivo, const QString &arquivoZip)
     return entradas;
 }
 
+QDateTime dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome)
+{
+    try {
+        ZipPtr za = abreLeitura(aberto, arquivoZip);
+        const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+        for (zip_int64_t i = 0; i < n; ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) < 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+            const QString entrada = QString::fromUtf8(st.name);
+            if (!nomeSeguro(entrada) || entrada.compare(nome, Qt::CaseInsensitive) != 0) continue;
+            // A date of zeros (none recorded) comes out of the archive's format as a day of 1979.
+            const QDateTime data =
+                st.valid & ZIP_STAT_MTIME ? QDateTime::fromSecsSinceEpoch(qint64(st.mtime)) : QDateTime();
+            return data >= QDateTime(QDate(1980, 1, 1), QTime(0, 0)) ? data : QDateTime();
+        }
+    } catch (const ArchiveError &) {
+        // What cannot be read is told by what reads it next.
+    }
+    return {};
+}
+
 qint64 bytesLivres(const QString &pasta)
 {
     if (espacoLivre()) return espacoLivre()(pasta);
@@ -274,14 +284,20 @@ std::function<qint64(const QString &)> &espacoLivre()
     return f;
 }
 
-void removeSobras(const QString &pasta, const QString &prefixo)
+QFileInfoList sobras(const QString &pasta, const QString &prefixo)
 {
     const QRegularExpression temporario(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(prefixo) + QStringLiteral("[A-Za-z0-9]{6}")));
-    const QDir d(pasta);
-    for (const QFileInfo &f : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!temporario.match(f.fileName()).hasMatch())
-            continue;
+    QFileInfoList r;
+    for (const QFileInfo &f :
+         QDir(pasta).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (temporario.match(f.fileName()).hasMatch()) r.append(f);
+    return r;
+}
+
+void removeSobras(const QString &pasta, const QString &prefixo)
+{
+    for (const QFileInfo &f : sobras(pasta, prefixo)) {
         if (f.isDir() && !f.isSymLink())   // a link goes as a link: what it points at is not ours
             QDir(f.absoluteFilePath()).removeRecursively();
         else
@@ -391,14 +407,23 @@ QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStrin
             para();
             throw naoCabe(caminho, total);
         }
-        // Unbuffered: a full disk is told at the write that meets it, with its own reason.
-        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        // What may be a school's data is for its owner alone from its first byte, in place of what
+        // was there. Unbuffered: a full disk is told at the write that meets it, with its own reason.
+        QFile::remove(caminho);
+        const int fd = ui::criaArquivoPrivado(caminho);
+        if (fd < 0) {
             const int sys = errno;
-            const QString msg = caminho + QStringLiteral(": ") + saida.errorString();
+            const QString msg = caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys));
             para();
-            throw ArchiveError(tipoDoSistema(sys), msg, caminho);
+            throw ArchiveError(tipoDoSistema(sys), msg, caminho, sys);
         }
         escritos.append(caminho);
+        if (!saida.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            para();
+            throw ArchiveError(ArchiveError::AcessoNegado, caminho + QStringLiteral(": ") + saida.errorString(),
+                               caminho);
+        }
 
         qint64 feito = 0;
         int ultimo = -1;
@@ -414,7 +439,7 @@ QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStrin
                 const int sys = errno;
                 const QString msg = caminho + QStringLiteral(": ") + saida.errorString();
                 para();
-                throw ArchiveError(sys ? tipoDoSistema(sys) : ArchiveError::AcessoNegado, msg, caminho);
+                throw ArchiveError(sys ? tipoDoSistema(sys) : ArchiveError::AcessoNegado, msg, caminho, sys);
             }
             feito += lidos;
             const int percentual = total > 0 ? int(qMin<qint64>(100, feito * 100 / total)) : 100;
@@ -433,14 +458,13 @@ QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStrin
             const QString msg = caminho + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys));
             saida.close();
             desfaz();
-            throw ArchiveError(tipoDoSistema(sys), msg, caminho);
+            throw ArchiveError(tipoDoSistema(sys), msg, caminho, sys);
         }
         saida.close();
         if (aviso && ultimo < 0)
             aviso(Progresso{acaoDescompactando, canonico, 100});
     }
-    if (!escritos.isEmpty())
-        sincroniza(destino.absolutePath(), true);
+    if (!escritos.isEmpty()) ui::sincronizaNoDisco(destino.absolutePath());
     return escritos;
 }
 

@@ -1,6 +1,8 @@
 // ZIP archives for the backup: write one archive safely, list it, and take back only the expected files.
 #pragma once
 
+#include <QDateTime>
+#include <QFileInfoList>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,17 +54,22 @@ public:
         NaoEZip,             // the file is not a ZIP archive at all
         SemEspaco,           // the disk is full, or an entry is larger than the free space left
     };
-    ArchiveError(Tipo tipo, const QString &descricao, const QString &arquivo = {})
-        : std::runtime_error(descricao.toStdString()), tipo_(tipo), descricao_(descricao), arquivo_(arquivo) {}
+    ArchiveError(Tipo tipo, const QString &descricao, const QString &arquivo = {}, int erroDoSistema = 0)
+            : std::runtime_error(descricao.toStdString()), tipo_(tipo), descricao_(descricao), arquivo_(arquivo),
+              erroDoSistema_(erroDoSistema)
+    {}
     Tipo tipo() const { return tipo_; }
     QString descricao() const { return descricao_; }
     // The file that could not be written or read, where one is to blame; may be empty.
     QString arquivo() const { return arquivo_; }
+    // Why, as the system said it (an errno), when it did; 0 otherwise.
+    int erroDoSistema() const { return erroDoSistema_; }
 
 private:
     Tipo tipo_;
     QString descricao_;
     QString arquivo_;
+    int erroDoSistema_;
 };
 
 struct Entrada {
@@ -88,6 +95,12 @@ QList<Entrada> lista(const QString &arquivoZip);
 // everything is read through that one descriptor, whatever the name leads to by now.
 QList<Entrada> lista(const QFile &aberto, const QString &arquivoZip);
 
+// When the entry `nome` (the one extrai() would take under that name) of the archive open in `aberto`
+// by the name `arquivoZip` was last written, as the archive records it, read through that one
+// opening; an invalid date when the archive cannot be read, holds no such entry or records no usable
+// date for it (none before 1980, where its dates begin).
+QDateTime dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome);
+
 // True for an entry name that is a bare file name: not absolute, no drive, no folder part, not "..".
 bool nomeSeguro(const QString &nomeEntrada);
 
@@ -109,8 +122,10 @@ QStringList extrai(const QString &arquivoZip, const QStringList &permitidos, con
 QStringList extrai(const QFile &aberto, const QString &arquivoZip, const QStringList &permitidos, const QString &pasta,
                    const AvisoProgresso &aviso = {}, const ConfereInicio &confere = {});
 
-// Removes what an interrupted run left in `pasta`: the files and folders named `prefixo` followed by
-// the six letters or digits of a temporary name (".kvd_bck.qbk." for an archive being written).
+// What an interrupted run left in `pasta`: the files and folders named `prefixo` followed by the six
+// letters or digits of a temporary name (".kvd_bck.qbk." for an archive being written).
+QFileInfoList sobras(const QString &pasta, const QString &prefixo);
+// Removes them (a link as a link).
 void removeSobras(const QString &pasta, const QString &prefixo);
 
 // The free bytes of the volume that holds `pasta`, as extrai(), compacta() and the backups see them.

@@ -14,6 +14,7 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
     Connection c;
     sqlite3 *db = nullptr;
     const auto fail = [&](Connection::Step step, int code) {
+        c.systemError = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
         c.failedAt = step;
         c.code = code;

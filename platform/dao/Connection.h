@@ -20,6 +20,7 @@ struct Connection {
     sqlite3 *db = nullptr;   // the connection once it has been read; null otherwise
     Step failedAt = Read;    // where it failed, when it did
     int code = 0;            // the engine's code for that step (0 when the connection is ready)
+    int systemError = 0;     // what the system said of a file there (an errno), when it was asked
 };
 
 // Opens `path` (an absolute path) with the engine's `flags` (the connection is used from one thread at

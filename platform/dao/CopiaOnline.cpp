@@ -6,6 +6,7 @@
 #include "SqlValue.h"
 #include "TableSchema.h"
 #include "VerificacaoParalela.h"
+#include "platform/ui/Arquivos.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,14 +79,18 @@ QStringList verificaArquivo(const QString &arquivo, const QString &senha, const 
     return problemas(c.db, verificacao);
 }
 
-// Copies the file `de` to the new file `para` in pieces, telling `andamento` how far it has come;
-// false when the copy could not be written whole (what was written stays for the caller).
-bool copiaAosPedacos(const QString &de, const QString &para, const std::function<void(int)> &andamento)
+}   // namespace
+
+int copiaArquivo(const QString &de, const QString &para, const std::function<void(int)> &andamento)
 {
-    QFile origem(de), destino(para);
-    if (!origem.open(QIODevice::ReadOnly) ||
-        !destino.open(QIODevice::NewOnly | QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
+    QFile origem(de), destino;
+    if (!origem.open(QIODevice::ReadOnly)) return errno ? errno : EACCES;
+    const int fd = ui::criaArquivoPrivado(para);
+    if (fd < 0) return errno;
+    if (!destino.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return EIO;
+    }
     const qint64 total = origem.size();
     // The kernel copies between the two files without bringing the bytes up here; a file system
     // that cannot is copied through a buffer.
@@ -97,6 +102,7 @@ bool copiaAosPedacos(const QString &de, const QString &para, const std::function
     while (feito < total) {
         const qint64 quanto = qMin(kPedaco, total - feito);
         qint64 copiados = -1;
+        errno = 0;
         if (peloNucleo) {
             loff_t de0 = feito, para0 = feito;
             copiados = ::copy_file_range(origem.handle(), &de0, destino.handle(), &para0, size_t(quanto), 0);
@@ -112,26 +118,31 @@ bool copiaAosPedacos(const QString &de, const QString &para, const std::function
             const qint64 lidos = origem.read(bloco.data(), quanto);
             copiados = lidos > 0 && destino.write(bloco.constData(), lidos) == lidos ? lidos : -1;
         }
-        if (copiados <= 0) return false;
+        // A file that ends before its size (cut meanwhile) is not copied whole either.
+        if (copiados <= 0) return errno ? errno : EIO;
         feito += copiados;
         if (const int percentual = int(feito * 100 / total); andamento && percentual != ultimo) {
             ultimo = percentual;
             andamento(percentual);
         }
     }
-    return destino.flush() && destino.size() == total;
+    errno = 0;
+    return destino.flush() && destino.size() == total ? 0 : (errno ? errno : EIO);
 }
+
+namespace {
 
 // The file `origem` copied as it lies to `alvo`, where nothing is yet, its part run as `como` says.
 // Raises 3026 when the disk of `alvo` has no room for it, 3051 otherwise, leaving nothing there.
 void copiaBytes(const QString &origem, const QString &alvo, const ComoCopiar &como = {})
 {
     const qint64 tamanho = QFileInfo(origem).size();
-    bool copiou = false;
-    roda(como.longe, [&] { copiou = copiaAosPedacos(origem, alvo, como.andamento); });
-    if (copiou) return;
+    int erro = 0;
+    roda(como.longe, [&] { erro = copiaArquivo(origem, alvo, como.andamento); });
+    if (erro == 0) return;
     QFile::remove(alvo);
-    // The copy does not say why; a disk without room for the file is the likely reason.
+    if (erro == ENOSPC || erro == EDQUOT) throw DaoError::make(errDiskFull, alvo);
+    // The system does not always say why; a disk without room for the file is the likely reason.
     const QStorageInfo disco(QFileInfo(alvo).absolutePath());
     throw DaoError::make(disco.isValid() && disco.bytesAvailable() < tamanho ? errDiskFull : errCannotOpenFile, alvo);
 }
@@ -171,10 +182,13 @@ bool copiaDoArquivo(sqlite3 *c, const QString &arquivo, const QString &alvo)
 void copiaPorPaginas(sqlite3 *origem, const QString &arquivo, const QString &alvo, const QString &senha,
                      const std::function<void(int)> &andamento = {})
 {
+    // The engine would make the copy readable by everyone: it opens the empty file made here.
+    const int fd = ui::criaArquivoPrivado(alvo);
+    if (fd < 0) throw DaoError::make(errCannotOpenFile, alvo);
+    ::close(fd);
     Fecha copia;
     copia.apagar = alvo;
-    if (!abre(copia, alvo, senha, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).db)
-        throw DaoError::make(errCannotOpenFile, alvo);
+    if (!abre(copia, alvo, senha, SQLITE_OPEN_READWRITE).db) throw DaoError::make(errCannotOpenFile, alvo);
     // A scratch file until it is zipped: no journal and no syncs, which would only slow the copy.
     sqlite3_exec(copia.db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 
@@ -210,7 +224,7 @@ QString destinoDaCopia(const QString &destino)
     return alvo;
 }
 
-} // namespace
+}   // namespace
 
 QStringList verificaIntegridade(Database &db)
 {

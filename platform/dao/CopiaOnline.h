@@ -39,6 +39,11 @@ void copiaOnline(Database &db, const QString &destino, const QString &senha, con
 // thread while the program's connection stays open on the file): opened with `senha`, its key.
 void copiaOnline(const QString &arquivo, const QString &destino, const QString &senha);
 
+// Copies the file `de` as it lies to the new file `para` (nothing may be there yet), made for its owner
+// alone before a byte is in it, telling `andamento` how far it has come in whole percents; 0, or the
+// system's error, what was written left for the caller. Nothing is synced.
+int copiaArquivo(const QString &de, const QString &para, const std::function<void(int)> &andamento = {});
+
 // PRAGMA integrity_check on the database open on `db`: the problems found, empty when it is whole.
 // A file too damaged to be read at all gives the engine's error as its one problem.
 QStringList verificaIntegridade(Database &db);

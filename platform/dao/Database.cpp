@@ -5,6 +5,7 @@
 #include "LogRecord.h"
 #include "RecordsetImpl.h"
 #include "SqlValue.h"
+#include "platform/ui/Arquivos.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dao {
 
@@ -42,17 +44,6 @@ bool hasPlainHeader(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
-// Syncs the file or folder `path`: 0, or the system's error.
-int syncPath(const QString &path, bool directory)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          (directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
 }
 
 int runSql(sqlite3 *db, const char *sql)
@@ -276,18 +267,36 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     if ((!create && !existed) || info.isDir())
         throw DaoError::make(errCannotOpenFile, absolute);
 
+    // A school's data is its user's alone, from its first byte: the engine would make the file
+    // readable by everyone. It opens the empty file made here.
+    if (!existed) {
+        const int fd = ui::criaArquivoPrivado(absolute);
+        if (fd < 0) throw DaoError::make(errCannotOpenFile, absolute);
+        ::close(fd);
+    }
     // The connection is used from the thread that opened it only (other threads open their own).
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0);
     const Connection c = openConnection(absolute, password.toUtf8(), flags);
-    // A school's data is its user's alone; the engine would make the file readable by everyone.
-    if (!existed && c.failedAt != Connection::Opened) ::chmod(QFile::encodeName(absolute).constData(), 0600);
+    if (!existed && c.failedAt == Connection::Opened) QFile::remove(absolute);
     auto fail = [&](int number) {
         sqlite3_close_v2(c.db);
         throw DaoError::make(number, absolute);
     };
+    const int rc = c.code & 0xff;
+    // Why the file (or one beside it: its log, its log's index) could not be opened, as the system said
+    // it, where it did; the engine's own words otherwise (a file that is not there among them).
+    auto failOpening = [&] {
+        // The engine keeps the system's last error, which may be of an earlier look (at a file not there).
+        int sys = c.systemError == ENOENT ? 0 : c.systemError;
+        if (rc == SQLITE_IOERR && sys == 0) sys = EIO;
+        if (sys == 0) fail(errCannotOpenFile);
+        sqlite3_close_v2(c.db);
+        throw DaoError(errCannotOpenFile, QStringLiteral("O mecanismo de banco de dados não pôde abrir o arquivo "
+                                                         "'%1': %2.")
+                                              .arg(absolute, ui::motivoDoSistema(sys)));
+    };
     if (!c.db) {
-        const int rc = c.code & 0xff;
-        if (c.failedAt == Connection::Opened) fail(errCannotOpenFile);
+        if (c.failedAt == Connection::Opened) failOpening();
         if (c.failedAt == Connection::Keyed) fail(errGeneric);
         if (rc == SQLITE_NOTADB) {
             if (hasPlainHeader(absolute) || (info.size() >= kCipherPageSize && info.size() % kCipherPageSize == 0))
@@ -295,7 +304,7 @@ void Database::openFile(const QString &path, const QString &password, bool creat
             fail(errNotADatabase);
         }
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) fail(errFileInUse);
-        if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR) fail(errCannotOpenFile);
+        if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR) failOpening();
         fail(errNotADatabase);
     }
     sqlite3 *db = c.db;
@@ -332,6 +341,8 @@ void Database::close()
     d.recordsets.clear();
     d.pool.clear();
     sqlite3_close_v2(d.db);   // an open transaction is rolled back
+    // Only now: closing it drops this process's locks on the file.
+    if (d.lockLook >= 0) ::close(std::exchange(d.lockLook, -1));
     // With the log gone there is nothing left for its record to vouch for.
     if (!d.readOnly) forgetRecordWithoutLog(d.path);
     d.db = nullptr;
@@ -469,7 +480,7 @@ QString whyEngineFailed(sqlite3 *db, int rc)
 QString whySystemFailed(int error, const QString &file)
 {
     if (error == ENOSPC || error == EDQUOT) return QStringLiteral("não há espaço no disco para a cópia do banco de dados");
-    return QStringLiteral("o sistema não deixou gravar %1 (%2)").arg(file, QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("o sistema não deixou gravar %1: %2").arg(file, ui::motivoDoSistema(error));
 }
 
 } // namespace
@@ -494,14 +505,15 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
                         .arg(tempName));
     {
         // The file is opened without the right to create files, and an attached file inherits
-        // that: make the empty copy here.
-        QFile empty(temp);
-        if (!empty.open(QIODevice::WriteOnly)) return fail(whySystemFailed(errno ? errno : EACCES, tempName));
+        // that: make the empty copy here, for its owner alone before a byte of the school is in it.
+        // It takes the original's place and keeps who may read it, never more than its owner.
+        const int fd = ui::criaArquivoPrivado(temp);
+        if (fd < 0) return fail(whySystemFailed(errno, tempName));
+        struct stat original {};
+        if (::stat(QFile::encodeName(absolute).constData(), &original) == 0)
+            ::fchmod(fd, original.st_mode & (S_IRUSR | S_IWUSR));
+        ::close(fd);
     }
-    // The copy takes the original's place and keeps who may read it.
-    struct stat original {};
-    if (::stat(QFile::encodeName(absolute).constData(), &original) == 0)
-        ::chmod(QFile::encodeName(temp).constData(), original.st_mode & 07777);
 
     // Opened as every connection, with the program's text order: the copied indexes are collated PTBR.
     const Connection c = openConnection(absolute, oldKey.toUtf8(), SQLITE_OPEN_READWRITE);
@@ -585,7 +597,7 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
         return fail(reason);
     }
     // The copy is complete and on disk before it takes the original's place in one rename.
-    if (const int error = syncPath(temp, false)) {
+    if (const int error = ui::sincronizaNoDisco(temp)) {
         QFile::remove(temp);
         return fail(whySystemFailed(error, tempName));
     }
@@ -594,7 +606,13 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
         QFile::remove(temp);
         return fail(whySystemFailed(error, QFileInfo(absolute).fileName()));
     }
-    syncPath(QFileInfo(absolute).absolutePath(), true);
+    // Until the folder is on the disk, a power cut may bring the file under the old key back: the move
+    // is not done. Nor can it be undone: the file in its place is the copy.
+    if (const int error = ui::sincronizaNoDisco(QFileInfo(absolute).absolutePath()))
+        return fail(QStringLiteral("o arquivo já foi gravado com a nova chave, mas a gravação da pasta %1 no disco não "
+                                   "foi confirmada: %2; se o computador for desligado, ele pode voltar a ser o de "
+                                   "antes")
+                        .arg(QFileInfo(absolute).absolutePath(), ui::motivoDoSistema(error)));
     return true;
 }
 

@@ -129,16 +129,19 @@ public:
 
     // The log of saves beside `path` holds something (saves a crash left there, or a stranger's).
     static bool hasLog(const QString &path);
-    // Another process has the file `path` open (another program reading or saving it). Only for a
-    // file this process does not have open.
+    // Another process has the file `path` open (another program reading or saving it): the file this
+    // connection has open, or one this process does not have open.
     static bool openElsewhere(const QString &path);
+    // Raises 3045, saying that another program has the file open, when one has.
+    static void refuseIfOpenElsewhere(const QString &path);
     // Something lies beside `path` that a start must look at before the file is opened: a log, a
     // journal, an index or a log's record that holds anything, or a link in the place of one.
     static bool hasSideFiles(const QString &path);
     // Which of `keys` reads the file `path` (its first page, read alone, nothing beside it used or
     // touched): the first that does, by its place in the list; -1 when none does (another password,
-    // no database). A file without a password is read by the first. Each key tried costs the cipher's
-    // stretching of it (some 25 ms).
+    // no database). A file whose first page a key reads is that key's however damaged it is past that
+    // page (cut short, its table list unreadable). A file without a password is read by the first.
+    // Each key tried costs the cipher's stretching of it (some 25 ms).
     static int keyThatReads(const QString &path, const QStringList &keys);
     // What lay beside a database file and was put aside, renamed with the date, instead of being used.
     struct SideFile {
@@ -189,6 +192,8 @@ public:
     // file as it was, or the copy in its place. Only for a file the connection does not have open and
     // that has nothing beside it (a log of saves would stay with the file it replaces); false when
     // it could not be done, the file as it was, and `why` says in words what kept it from being done.
+    // When only the folder's sync after the rename failed, the file is already the copy under `newKey`
+    // (which a power cut may yet undo): false all the same, and `why` says so.
     static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey,
                                 QString *why = nullptr);
     // True when the file opens as a plain (unencrypted) SQLite database.

@@ -38,6 +38,7 @@ struct Database::Impl {
     std::unique_ptr<LogCheckpointer> checkpointer;   // created with the log: empties it off this thread
     std::unique_ptr<StatisticsRefresher> statistics;   // the last refresh of the planner statistics
     QByteArray key;                                  // the password the file was opened with, for it
+    int lockLook = -1;   // a descriptor of the open file through which openElsewhere looks, kept until the close
 
     sqlite3 *conn() const;                        // raises 91 when closed
     DataVersion version() const;

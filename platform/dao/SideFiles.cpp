@@ -2,6 +2,7 @@
 // the file's own, whether the program can write it, and whether another program has the file open.
 #include "Database.h"
 
+#include "DatabaseImpl.h"
 #include "FileStart.h"
 #include "LogRecord.h"
 
@@ -49,21 +50,37 @@ qint64 plainSize(const QString &file)
 // The engine locks a byte range of the database file far past its pages: every connection in log
 // mode holds a share of it for as long as it is open, and a connection in the middle of a save in
 // rollback mode holds it too. A lock there held by another process means that process has the file
-// open. (Only for a file nobody in this process has open: closing the descriptor drops this
-// process's own locks on it.)
-bool lockedByAnotherProcess(const QString &database)
+// open. (The look through `fd`, a descriptor of the file: this process's own locks never stand in its
+// way.)
+bool lockedByAnotherProcess(int fd)
 {
     constexpr off_t kLockBytes = 0x40000000;
-    const int fd = ::open(encoded(database).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = kLockBytes;
     lock.l_len = 512;
-    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// The same look at `database`, through a descriptor of its own. Only for a file nobody in this
+// process has open: closing the descriptor drops every lock this process holds on the file.
+bool lockedByAnotherProcess(const QString &database)
+{
+    const int fd = ::open(encoded(database).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = lockedByAnotherProcess(fd);
     ::close(fd);
     return held;
+}
+
+// Whether the two paths lead to one file.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(encoded(a).constData(), &sa) == 0 && ::stat(encoded(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // A layer that shows the engine the database file alone: every other file is missing and cannot be
@@ -107,7 +124,9 @@ thread_local bool Probe::logAsked = false;
 
 // What the engine makes of the database file alone, read with `password` without seeing anything
 // beside it: whether the key reads its first page (a file of another password, or no database, does
-// not open), and whether it then asked for the log, which it does only for a file in log mode.
+// not open), and whether it then asked for the log, which it does only for a file in log mode. A file
+// whose first page the key reads is the key's, whatever is wrong past that page (pages cut off, or
+// damaged so that the table list cannot be read): that is damage, which the key cannot be blamed for.
 struct Look {
     bool keyReads = false;
     bool inLogMode = false;
@@ -127,7 +146,10 @@ Look lookAt(const QString &database, const QString &password)
     if (ok && (key.isEmpty() || sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK))
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
-    return {rc == SQLITE_OK || Probe::logAsked, Probe::logAsked};
+    // A first page that does not decrypt into a database's header is "not a database"; one that does,
+    // with the pages its header counts missing or unreadable, is "malformed".
+    const bool firstPageRead = rc == SQLITE_OK || (rc & 0xff) == SQLITE_CORRUPT;
+    return {firstPageRead || Probe::logAsked, Probe::logAsked};
 }
 
 // Whether the file is provably still in rollback mode (a new file before its first switch to the
@@ -152,7 +174,25 @@ bool isLinkOrPlain(const QString &file)
 
 bool Database::hasLog(const QString &path) { return plainSize(path + kLog) > 0; }
 
-bool Database::openElsewhere(const QString &path) { return lockedByAnotherProcess(path); }
+bool Database::openElsewhere(const QString &path)
+{
+    // The program's connection holds the engine's locks on its file, and closing any descriptor of
+    // that file would drop them all (the system keeps a process's locks by file, not by descriptor):
+    // another program could then take the file for unused and empty its log under the connection.
+    // The look at that file goes through a descriptor kept until the connection closes.
+    Impl &d = *instance().d_;
+    if (!d.db || !sameFile(path, d.path)) return lockedByAnotherProcess(path);
+    if (d.lockLook < 0) d.lockLook = ::open(encoded(d.path).constData(), O_RDONLY | O_CLOEXEC);
+    return d.lockLook >= 0 && lockedByAnotherProcess(d.lockLook);
+}
+
+void Database::refuseIfOpenElsewhere(const QString &path)
+{
+    if (openElsewhere(path))
+        throw DaoError(
+            errFileInUse,
+            QStringLiteral("Outro programa está com o arquivo '%1' aberto: feche-o e tente de novo.").arg(path));
+}
 
 bool Database::hasSideFiles(const QString &path)
 {

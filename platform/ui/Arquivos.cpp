@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +108,44 @@ void tornaPrivado(const QString &caminho)
         return;
     if (st.st_mode & (S_IRWXG | S_IRWXO))
         ::chmod(c.constData(), st.st_mode & 07700);
+}
+
+int criaArquivoPrivado(const QString &caminho)
+{
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    // A umask that took the owner's own rights away would keep the engine from opening it again.
+    if (fd >= 0) ::fchmod(fd, S_IRUSR | S_IWUSR);
+    return fd;
+}
+
+QString motivoDoSistema(int erro)
+{
+    const QString doSistema = QString::fromLocal8Bit(std::strerror(erro));
+    QString motivo;
+    switch (erro) {
+    case ENOSPC:
+    case EDQUOT: motivo = QStringLiteral("não há espaço no disco"); break;
+    case EIO: motivo = QStringLiteral("erro de leitura ou gravação no disco"); break;
+    case EACCES:
+    case EPERM: motivo = QStringLiteral("este usuário do computador não tem permissão para isso"); break;
+    case EROFS: motivo = QStringLiteral("o disco está protegido contra gravação"); break;
+    case EBUSY:
+    case ETXTBSY: motivo = QStringLiteral("outro programa está usando o arquivo"); break;
+    default: return doSistema;
+    }
+    return motivo + QStringLiteral(" (") + doSistema + QStringLiteral(")");
+}
+
+int sincronizaNoDisco(const QString &caminho)
+{
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int erro = ::fsync(fd) == 0 ? 0 : errno;
+    struct stat st {};
+    if (erro == EINVAL && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) erro = 0;
+    ::close(fd);
+    return erro;
 }
 
 } // namespace ui

@@ -43,5 +43,19 @@ int criaArquivoPrivado(const QString &caminho);
 // Takes the rights of group and others away from an existing file or folder (a symbolic link is left
 // alone); the owner's rights stay as they are.
 void tornaPrivado(const QString &caminho);
+// Creates the new file `caminho` for the school's data readable and writable by its owner alone from
+// its first byte, whatever the process's umask: never through a symbolic link, nor over anything
+// already in its place. The descriptor, open for writing (the caller closes it), or -1 with errno set.
+int criaArquivoPrivado(const QString &caminho);
+
+// What the system said of a failed call on a file (`erro`, an errno), in words for the user: no room
+// on the disk, a disk error, no permission, a protected disk, another program using it, with the
+// system's own words.
+QString motivoDoSistema(int erro);
+
+// Makes what was written into the file `caminho`, or what was made, renamed or removed in the folder
+// `caminho`, survive a power cut: 0, or the system's error. A file system that cannot sync a folder
+// (EINVAL) has nothing to wait for there.
+int sincronizaNoDisco(const QString &caminho);
 
 } // namespace ui

@@ -1,5 +1,6 @@
 // The backup archive layer: round trip, safe replacement, and what a hostile or broken archive may not do.
 #include "platform/archive/ArquivoZip.h"
+#include "tests/support/ModoArquivo.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 using namespace archive;
@@ -98,8 +100,17 @@ TEST_F(ArquivoZipTest, IdaEVoltaDevolveOsMesmosBytesComProgresso)
         QDir(caminho("rest")).removeRecursively();
         QDir(tmp.path()).mkdir("rest");
         avisos.clear();
+        // What it takes out is its owner's alone from its first byte (with no umask, a file made the
+        // usual way is anyone's), looked at while it is being written.
+        QList<int> modos;
+        const mode_t mascara = ::umask(0);
         const QStringList escritos =
-            extrai(caminho("kvd_bck.qbk"), {"escola.mdb"}, caminho("rest"), [&](const Progresso &p) { avisos << p; });
+            extrai(caminho("kvd_bck.qbk"), {"escola.mdb"}, caminho("rest"), [&](const Progresso &p) {
+                avisos << p;
+                modos << modoDoArquivo(caminho("rest/escola.mdb"));
+            });
+        ::umask(mascara);
+        EXPECT_EQ(modos, QList<int>(modos.size(), 0600));
         EXPECT_EQ(escritos, QStringList{caminho("rest/escola.mdb")});
         EXPECT_EQ(le(caminho("rest/escola.mdb")), dados);
         ASSERT_FALSE(avisos.isEmpty());

@@ -3,12 +3,15 @@
 // and the close, wait for it and empty the log.
 #include "DaoFixture.h"
 
+#include "tests/support/DiscoComFalhas.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
 #include <dlfcn.h>
 #include <functional>
 #include <sqlcipher/sqlite3.h>
@@ -46,8 +49,16 @@ int sincroniza(int fd, const char *nome)
 
 }   // namespace
 
-// The engine's calls land here before the C library's.
-extern "C" int fsync(int fd) { return sincroniza(fd, "fsync"); }
+// The engine's calls land here before the C library's; the program's own syncs are the failing disk's
+// to fail first (a folder whose sync fails).
+extern "C" int fsync(int fd)
+{
+    if (const int erro = DiscoComFalhas::sincroniaDoPrograma(fd)) {
+        errno = erro;
+        return -1;
+    }
+    return sincroniza(fd, "fsync");
+}
 extern "C" int fdatasync(int fd) { return sincroniza(fd, "fdatasync"); }
 
 namespace {

@@ -4,9 +4,12 @@
 #include "platform/dao/Connection.h"
 #include "platform/dao/CopiaOnline.h"
 #include "tests/support/AberturasDeConexao.h"
+#include "tests/support/DiscoComFalhas.h"
+#include "tests/support/ModoArquivo.h"
 
 #include <QFile>
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -72,6 +75,76 @@ TEST_F(CopiaOnlineTest, CopiaRecusadaNaoDeixaArquivoPelaMetade)
     db().close();
     EXPECT_EQ(errorOf([&] { dao::copiaOnline(db(), file(QStringLiteral("d.mdb")), password); }), dao::errObjectNotSet);
     db().open(file(), password);
+}
+
+// Each file the storage layer makes that holds a school is its owner's alone from its first byte, as
+// it is being written (with no umask, a file made the usual way is anyone's to read and write): a new
+// database, the copy under another key of a file that others may read (never more than its owner's),
+// the copy page by page while another program reads the file, and the copy of the file as it lies.
+TEST_F(CopiaOnlineTest, ArquivosDaEscolaSaoDoDonoDesdeOPrimeiroByte)
+{
+    const QString original = db().path();
+    db().close();
+    const mode_t mascara = ::umask(0);
+    DiscoComFalhas disco;   // every connection from here on
+    db().open(original, password);
+    ASSERT_TRUE(db().useWriteAheadLog());
+    QList<int> modos;
+    auto olha = [&modos](const QString &arquivo) { modos << modoDoArquivo(arquivo); };
+    struct Caso {
+        const char *arquivo;
+        std::function<void(const QString &)> faz;
+    };
+    const QList<Caso> casos = {
+        {"novo.mdb",
+         [&](const QString &novo) {
+             db().close();
+             db().open(novo, password, true);
+             db().createTable(QStringLiteral("t"), {{QStringLiteral("x"), dao::dbText, 5}});
+             db().close();
+             db().open(original, password);
+         }},
+        {"outra.mdb.cifrando",
+         [&](const QString &) {
+             db().close();
+             ASSERT_TRUE(QFile::copy(original, file(QStringLiteral("outra.mdb"))));
+             ASSERT_TRUE(QFile::setPermissions(file(QStringLiteral("outra.mdb")),
+                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
+             EXPECT_TRUE(dao::Database::rewriteUnderKey(file(QStringLiteral("outra.mdb")), password,
+                                                        QStringLiteral("outra chave")));
+             db().open(original, password);
+         }},
+        {"paginas.mdb",
+         [&](const QString &copia) {
+             db().execute(QStringLiteral("INSERT INTO pessoal (nome) VALUES ('BIA')"));   // in the log
+             sqlite3 *leitor = nullptr;
+             ASSERT_EQ(
+                 sqlite3_open_v2(QFile::encodeName(original).constData(), &leitor, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+             sqlite3_key(leitor, password.toUtf8().constData(), int(password.toUtf8().size()));
+             EXPECT_EQ(sqlite3_exec(leitor, "BEGIN; SELECT count(*) FROM pessoal", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             dao::copiaOnline(db(), copia, password);
+             sqlite3_close(leitor);
+         }},
+        {"bytes.mdb",
+         [&](const QString &copia) {
+             dao::copiaOnline(db(), copia, password, {{}, [&](int) { olha(copia); }});
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        modos.clear();
+        disco.olhaAoEscrever(QString::fromUtf8(c.arquivo), olha);
+        c.faz(file(QString::fromUtf8(c.arquivo)));
+        disco.olhaAoEscrever({}, {});
+        EXPECT_FALSE(modos.isEmpty());
+        for (const int modo : std::as_const(modos)) EXPECT_EQ(modo, 0600);
+    }
+    db().close();
+    ::umask(mascara);
+    db().open(original, password);
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 #include "DaoFixture.h"
 
 #include "platform/dao/Collation.h"
+#include "tests/support/DiscoComFalhas.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace dao;
@@ -49,6 +54,28 @@ TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbersAndLeaveTheDatabaseReusable)
         EXPECT_TRUE(e.description().startsWith("Senha inválida")) << qPrintable(e.description());
     }
 
+    // A disk error on the log at the opening of a file in log mode: the number of a file that cannot be
+    // opened, with the reason the disk gave.
+    db().open(file(), password);
+    ASSERT_TRUE(db().useWriteAheadLog());
+    db().close();
+    {
+        DiscoComFalhas disk;
+        disk.falhaAbertura("-wal");
+        try {
+            db().open(file(), password);
+            FAIL();
+        } catch (const DaoError &e) {
+            EXPECT_EQ(e.number(), errCannotOpenFile);
+            EXPECT_EQ(e.description().toStdString(),
+                      QString("O mecanismo de banco de dados não pôde abrir o arquivo '%1': erro de "
+                              "leitura ou gravação no disco (%2).")
+                          .arg(file(), QString::fromLocal8Bit(std::strerror(EIO)))
+                          .toStdString());
+        }
+        EXPECT_FALSE(db().isOpen());
+    }
+
     db().open(file(), password);
     EXPECT_EQ(db().scalar("SELECT a FROM t"), Variant("x"));
 }
@@ -69,6 +96,30 @@ TEST_F(DatabaseTest, LockedFileIsInUse)
     sqlite3_close(other);
     db().open(file(), password);
     EXPECT_EQ(db().count("t"), 0);
+}
+
+// The look for another program at the file this connection has open leaves the connection's hold on it
+// in place: another program looking the same way still finds the file held. (Closing a descriptor of the
+// file would drop every lock of this process on it.)
+TEST_F(DatabaseTest, LookingForAnotherProgramKeepsTheConnectionsHold)
+{
+    ASSERT_TRUE(db().useWriteAheadLog());
+    db().createTable("t", {{"a", dbLong}});
+    EXPECT_FALSE(Database::openElsewhere(file()));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(file()).constData(), O_RDONLY);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;
+        lock.l_len = 512;
+        std::_Exit(fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the file no longer looks held";
 }
 
 TEST_F(DatabaseTest, ReadOnlyFileCannotBeOpened)
@@ -165,6 +216,31 @@ TEST_F(DatabaseTest, EncryptionThatFailsHalfwayLeavesThePlainFileAsItWas)
     EXPECT_EQ(after.readAll(), bytes);
     EXPECT_TRUE(Database::isPlainDatabase(plainPath));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter("cifrando").size(), 0);
+}
+
+// A move under a new key is done only once the folder that took the copy in the file's place is on the
+// disk: a sync of it that fails is the move's failure, said with the system's reason and with what
+// stands (the file is the copy under the new key by then, and a power cut may bring the old one back).
+TEST_F(DatabaseTest, KeyMoveWhoseFolderIsNotSyncedIsNotDone)
+{
+    db().createTable("pessoal", {{"nome", dbText, 50}});
+    db().execute("INSERT INTO pessoal (nome) VALUES ('ANA')");
+    const QString path = db().path();
+    db().close();
+    QString why;
+    {
+        DiscoComFalhas disk;
+        disk.falhaSincroniaDoPrograma(QFileInfo(dir.path()).canonicalFilePath(), EIO);
+        EXPECT_FALSE(Database::rewriteUnderKey(path, password, "nova", &why));
+        EXPECT_EQ(disk.falhas(), 1);
+    }
+    EXPECT_EQ(why, QString("o arquivo já foi gravado com a nova chave, mas a gravação da pasta %1 no disco não foi "
+                           "confirmada: erro de leitura ou gravação no disco (%2); se o computador for desligado, ele "
+                           "pode voltar a ser o de antes")
+                       .arg(dir.path(), QString::fromLocal8Bit(std::strerror(EIO))));
+    EXPECT_EQ(Database::keyThatReads(path, {password, "nova"}), 1);
+    db().open(path, "nova");
+    EXPECT_EQ(db().count("pessoal"), 1);
 }
 
 TEST_F(DatabaseTest, DefinitionsRoundTripWithNamesWithoutCase)

@@ -56,6 +56,8 @@
 #include <cstring>
 #include <cerrno>
 #include <dlfcn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -65,32 +67,55 @@ namespace {
 
 // A file system without hard links (FAT, exFAT) under the program folder, while it is set.
 std::atomic<bool> semLinks{false};
+// A link fails with this system error, while it is set (a disk error, say).
+std::atomic<int> erroNoLink{0};
 // The restored file cannot be put in escola.mdb's place (a protected folder), while it is set.
 std::atomic<bool> naoPoeNoLugar{false};
+// Told of each rename once it is done, while it is set.
+std::function<void(const QByteArray &de, const QByteArray &para)> aoRenomear;
+// Told of each link before it is made, while it is set.
+std::function<void()> aoLigar;
 
 }   // namespace
 
+// The program's calls land here before the C library's; each is a step the failing disk's stand-in
+// counts, where it can kill the program.
 extern "C" int rename(const char *de, const char *para)
 {
+    DiscoComFalhas::operacaoDoSistema("renomeacao", para);
     if (naoPoeNoLugar && std::strstr(de, "/.restaura-") && QByteArray(para).endsWith("/escola.mdb")) {
         errno = EACCES;
         return -1;
     }
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
-    return real(de, para);
+    const int r = real(de, para);
+    if (r == 0 && aoRenomear) aoRenomear(de, para);
+    return r;
 }
 
-// The program's calls land here before the C library's.
 extern "C" int link(const char *de, const char *para)
 {
-    if (semLinks) {
-        errno = EPERM;
+    DiscoComFalhas::operacaoDoSistema("link", para);
+    if (aoLigar) aoLigar();
+    if (semLinks || erroNoLink) {
+        errno = semLinks ? EPERM : erroNoLink.load();
         return -1;
     }
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "link"));
     return real(de, para);
+}
+
+extern "C" int fsync(int fd)
+{
+    if (const int erro = DiscoComFalhas::sincroniaDoPrograma(fd)) {
+        errno = erro;
+        return -1;
+    }
+    using Real = int (*)(int);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
 }
 
 namespace {
@@ -106,6 +131,34 @@ const char *const msgPedeChave = "Este backup foi gravado com outra chave. Digit
                                  "computador em que ele foi feito.";
 const char *const msgChaveErrada =
     "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
+
+// Dates the backup `arquivo`: the time its escola.mdb entry keeps (`doBanco`; an invalid one leaves the
+// entry the zeros of no date), then the archive file's own modification time (`doArquivo`).
+void dataDoBackup(const QString &arquivo, const QDateTime &doBanco, const QDateTime &doArquivo)
+{
+    if (doBanco.isValid()) {
+        int erro = 0;
+        zip_t *za = zip_open(QFile::encodeName(arquivo).constData(), 0, &erro);
+        ASSERT_NE(za, nullptr);
+        const zip_int64_t i = zip_name_locate(za, "escola.mdb", ZIP_FL_NOCASE);
+        ASSERT_GE(i, 0);
+        ASSERT_EQ(zip_file_set_mtime(za, zip_uint64_t(i), time_t(doBanco.toSecsSinceEpoch()), 0), 0);
+        ASSERT_EQ(zip_close(za), 0);
+    }
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    if (!doBanco.isValid()) {   // in the entry's header, first in the file, and in the directory at its end
+        QByteArray b = f.readAll();
+        ASSERT_TRUE(b.startsWith("PK\x03\x04"));
+        b.replace(10, 4, QByteArray(4, '\0'));
+        const qsizetype central = b.lastIndexOf(QByteArray("PK\x01\x02"));
+        ASSERT_GT(central, 0);
+        b.replace(central + 12, 4, QByteArray(4, '\0'));
+        f.seek(0);
+        ASSERT_EQ(f.write(b), b.size());
+    }
+    ASSERT_TRUE(f.setFileTime(doArquivo, QFileDevice::FileModificationTime));
+}
 
 // Scripted boxes that also let a test look at the window at the moment a box comes up, or take a
 // box whatever it says (`aceita`), to look at its text afterwards. The question before a restore is
@@ -186,12 +239,56 @@ protected:
         rs.update();
     }
 
+    // `quantas` people more, B0000000 on, in one save (within the caller's, when one is open).
+    void insereMuitas(int quantas)
+    {
+        dao::Transacao t;
+        for (int i = 0; i < quantas; ++i)
+            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
+                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
+        t.commit();
+    }
+
     QStringList pessoas()
     {
         QStringList r;
         for (const auto &linha : db().select(u("SELECT \"matrícula\", nome FROM pessoal ORDER BY 1")).rows)
             r << linha[0].toString() + u(" ") + linha[1].toString();
         return r;
+    }
+
+    // A school (ANA, with MARIA saved after the backup on the drive) and beside it the copy an earlier
+    // restore kept (the school as the backup has it), each as it lies closed, with who is in them.
+    struct EscolaComAnterior {
+        QByteArray escola, anterior;
+        QStringList pessoas, doBackup;
+    };
+    EscolaComAnterior escolaComAnterior()
+    {
+        EscolaComAnterior e;
+        criaBanco({u("ANA")});
+        janela().cmdCompactar_Click();
+        UnloadAll();
+        e.doBackup = pessoas();
+        db().close();
+        e.anterior = bytes(banco());
+        AbreBanco();
+        insere(u("MARIA"));
+        e.pessoas = pessoas();
+        reinicia();
+        e.escola = bytes(banco());
+        return e;
+    }
+    // The program folder holding them alone, the program not running.
+    void poe(const EscolaComAnterior &e)
+    {
+        reinicia();
+        for (const QString &a : noPrograma()) {
+            QDir(pasta.filePath(a)).removeRecursively();
+            QFile::remove(pasta.filePath(a));
+        }
+        ASSERT_TRUE(hostis::grava(banco(), e.escola));
+        ASSERT_TRUE(hostis::grava(banco() + u(".anterior"), e.anterior));
     }
 
     static QByteArray bytes(const QString &f)
@@ -512,7 +609,8 @@ TEST_F(CompactadorTest, RestauracaoNaoGiraOLacoComOBancoFechado)
         caixas->aceita = false;
         EXPECT_EQ(voltasComOBancoFechado, 0);
         ASSERT_EQ(caixas->vistas().size(), 1);
-        EXPECT_EQ(caixas->vistas()[0].texto, c.poeNoLugar ? u(msgFechar) : mensagemErroRestauracao(75, banco()));
+        EXPECT_EQ(caixas->vistas()[0].texto,
+                  c.poeNoLugar ? u(msgFechar) : mensagemErroRestauracao(75, banco(), EACCES));
         if (!c.poeNoLugar) {
             ASSERT_TRUE(db().isOpen());
             EXPECT_EQ(pessoas(), antes);
@@ -698,10 +796,8 @@ TEST_F(CompactadorTest, SoQuemPodeAlterarTudoRecuperaEDepoisDeConfirmar)
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     ASSERT_TRUE(QFile::exists(arquivoBackup()));
-    QFile backup(arquivoBackup());
-    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(backup.setFileTime(QDateTime(QDate(2024, 3, 10), QTime(14, 35)), QFileDevice::FileModificationTime));
-    backup.close();
+    dataDoBackup(arquivoBackup(), QDateTime(QDate(2024, 3, 10), QTime(14, 35)),
+                 QDateTime(QDate(2024, 3, 11), QTime(9, 0)));
     insere(u("MARIA"));
     {
         dao::Recordset rs = db().openTable(u("opusua"));
@@ -758,10 +854,8 @@ TEST_F(CompactadorTest, SemBancoARecuperacaoSoPerguntaPelaData)
     criaBanco({u("ANA")});
     const QStringList antes = pessoas();
     janela().cmdCompactar_Click();
-    QFile backup(arquivoBackup());
-    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(backup.setFileTime(QDateTime(QDate(2023, 12, 1), QTime(8, 5)), QFileDevice::FileModificationTime));
-    backup.close();
+    dataDoBackup(arquivoBackup(), QDateTime(QDate(2023, 12, 1), QTime(8, 5)),
+                 QDateTime(QDate(2023, 12, 1), QTime(8, 20)));
     reinicia();
     reiniciaGlobais();   // no login
     QFile::remove(banco());
@@ -773,6 +867,39 @@ TEST_F(CompactadorTest, SemBancoARecuperacaoSoPerguntaPelaData)
     reinicia();
     AbreBanco();
     EXPECT_EQ(pessoas(), antes);
+}
+
+// The question dates the backup by its database's time as the archive keeps it, not by the archive
+// file's, which a copy to the drive that did not keep times has made later; an entry without a date is
+// dated by the file.
+TEST_F(CompactadorTest, PerguntaDataOBackupPeloSeuBanco)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    const QDateTime copiado(QDate(2024, 3, 15), QTime(6, 34));
+    struct Caso {
+        const char *descricao;
+        QDateTime doBanco;
+        const char *quando;
+    };
+    const QList<Caso> casos = {
+        {"a hora do banco", QDateTime(QDate(2024, 3, 15), QTime(6, 23)), "15/03/2024 às 06:23"},
+        {"um banco sem hora", QDateTime(), "15/03/2024 às 06:34"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        dataDoBackup(arquivoBackup(), c.doBanco, copiado);
+        caixas->limpa();
+        caixas->confirmaRestauracao = false;
+        caixas->espera(u("O backup gravado em %1 vai substituir os dados atuais da escola, que ficarão guardados em "
+                         "escola.mdb.anterior. Recuperar o backup?")
+                           .arg(u(c.quando)),
+                       vbNo);
+        EXPECT_FALSE(restaura(janela()));
+        EXPECT_CAIXAS_OK(*caixas);
+        UnloadAll();
+    }
 }
 
 TEST_F(CompactadorTest, SemBackupNoDiscoAJanelaFicaEOBancoAberto)
@@ -865,6 +992,7 @@ TEST_F(CompactadorTest, RestauraOBackupQueAPerguntaNomeia)
     janela().cmdCompactar_Click();
     const QString escolhido = drive.filePath("escolhido.qbk"), outro = drive.filePath("outro.qbk");
     ASSERT_TRUE(QFile::copy(arquivoBackup(), escolhido));
+    dataDoBackup(escolhido, QDateTime(QDate(2024, 3, 10), QTime(14, 35)), QDateTime(QDate(2024, 3, 11), QTime(9, 0)));
     insere(u("MARIA"));
     janela().cmdCompactar_Click();
     ASSERT_TRUE(QFile::rename(arquivoBackup(), outro));
@@ -887,11 +1015,6 @@ TEST_F(CompactadorTest, RestauraOBackupQueAPerguntaNomeia)
         const hostis::SemEsperaSemFim guarda;
         QFile::remove(arquivoBackup());
         ASSERT_TRUE(QFile::copy(escolhido, arquivoBackup()));
-        QFile backup(arquivoBackup());
-        ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(
-            backup.setFileTime(QDateTime(QDate(2024, 3, 10), QTime(14, 35)), QFileDevice::FileModificationTime));
-        backup.close();
         reinicia();
         AbreBanco();
         caixas->limpa();
@@ -1185,6 +1308,62 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
     EXPECT_EQ(pessoas(), antes);
 }
 
+// A school's backup cut short (half of it, or its first pages), kept in the rollback mode of the files
+// an older version wrote, where nothing asks for a log: its first page still opens with its key, so it
+// is that key's file, damaged. It is told so, and no key is asked for; nor is the right key blamed when
+// it is a backup of another computer.
+TEST_F(CompactadorTest, BackupCortadoEDanificadoNaoDeOutraChave)
+{
+    criaBanco({u("ANA")});
+    insereMuitas(3000);
+    db().close();
+    QTemporaryDir outra;
+    const QString senha = ui::Configuracao::senhaBanco(), chaveDoOutro = u("chave do outro computador");
+    const QString daEscola = outra.filePath("escola.mdb"), doOutro = outra.filePath("outro.mdb");
+    ASSERT_TRUE(QFile::copy(banco(), daEscola));
+    {
+        sqlite3 *c = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(daEscola).constData(), &c, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        sqlite3_key(c, senha.toUtf8().constData(), int(senha.toUtf8().size()));
+        EXPECT_EQ(sqlite3_exec(c, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(c);
+    }
+    ASSERT_TRUE(QFile::copy(daEscola, doOutro));
+    ASSERT_TRUE(dao::Database::rewriteUnderKey(doOutro, senha, chaveDoOutro));
+    struct Caso {
+        const char *descricao;
+        QString origem;
+        qint64 paginas;     // kept from its start; 0: half of them
+        QString digitada;   // the key typed, when one is asked for
+    };
+    const QList<Caso> casos = {
+        {"metade", daEscola, 0, {}},
+        {"as primeiras páginas", daEscola, 4, {}},
+        {"de outro computador, as primeiras páginas", doOutro, 4, chaveDoOutro},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        const QByteArray inteiro = bytes(c.origem);
+        const QString cortado = outra.filePath("cortado.mdb");
+        {
+            QFile f(cortado);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(inteiro.left((c.paginas ? c.paginas : inteiro.size() / 1024 / 2) * 1024));
+        }
+        zipa(arquivoBackup(), {{u("escola.mdb"), cortado}});
+        AbreBanco();
+        caixas->limpa();
+        if (!c.digitada.isEmpty()) caixas->esperaEntrada(u(msgPedeChave), c.digitada);
+        caixas->espera(u(msgDanificado));
+        EXPECT_FALSE(restaura(janela()));
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(db().count(u("pessoal")), 3001);
+        UnloadAll();
+    }
+}
+
 // A backup of the version before, with the fields made wider since at their older widths, is the
 // program's own: restored, and widened by the next start. The same file with a constraint on one of
 // those tables that the program never writes is refused.
@@ -1407,6 +1586,306 @@ TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
     EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
     reinicia();
     EXPECT_TRUE(sob(segunda));
+}
+
+// Another program on the school's file, in a process of its own: it opens the file and reads it when
+// told, and keeps it open until it is ended. Made while this process has nothing of the file open (the
+// engine's note of what this process holds on it would go with the copy of the process).
+class OutroPrograma {
+public:
+    OutroPrograma(const QString &arquivo, const QString &chave)
+    {
+        if (::pipe(pedido_) != 0 || ::pipe(resposta_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        char c = 0;
+        if (::read(pedido_[0], &c, 1) != 1) std::_Exit(1);
+        sqlite3 *h = nullptr;
+        const QByteArray k = chave.toUtf8();
+        const bool ok =
+            sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_key(h, k.constData(), int(k.size())) == SQLITE_OK && (dao::PtBrCollation::registerOn(h), true) &&
+            sqlite3_exec(h, "SELECT count(*) FROM pessoal", nullptr, nullptr, nullptr) == SQLITE_OK;
+        c = ok ? 's' : 'n';
+        if (::write(resposta_[1], &c, 1) != 1) std::_Exit(1);
+        for (;;) ::pause();
+    }
+    ~OutroPrograma()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        for (int fd : {pedido_[0], pedido_[1], resposta_[0], resposta_[1]})
+            if (fd >= 0) ::close(fd);
+    }
+    OutroPrograma(const OutroPrograma &) = delete;
+    OutroPrograma &operator=(const OutroPrograma &) = delete;
+    // Opens the file; true once it has read it.
+    bool abre()
+    {
+        char c = 'a';
+        return pid_ > 0 && ::write(pedido_[1], &c, 1) == 1 && ::read(resposta_[0], &c, 1) == 1 && c == 's';
+    }
+
+private:
+    int pedido_[2] = {-1, -1}, resposta_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+// How many names the file `arquivo` has; -1 when there is none.
+int nomesDoArquivo(const QString &arquivo)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? int(st.st_nlink) : -1;
+}
+
+// A restore refused once it has begun (another program has the school's file open from the start or
+// opens it while the backup is checked, escola.mdb cannot be replaced), with or without links, leaves
+// both files as they were: the school's, and the copy the last restore kept, byte for byte the earlier
+// data and no second name of the school's file (which every later save would change too).
+TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
+{
+    const EscolaComAnterior antes = escolaComAnterior();
+    const QString anterior = banco() + u(".anterior");
+    const QString emUso = u("Erro 3045 - Outro programa está com o arquivo '%1' aberto: feche-o e tente de novo. O "
+                            "banco de dados atual não foi alterado.")
+                              .arg(banco());
+    const QString protegido =
+        u("Erro 75 - Não foi possível usar %1: este usuário do computador não tem permissão para isso (%2). O banco "
+          "de dados atual não foi alterado.")
+            .arg(banco(), QString::fromLocal8Bit(std::strerror(EACCES)));
+    // Once the check of the backup is under way.
+    auto naConferencia = [](frmCompactador &f, const std::function<void()> &faz) {
+        auto feito = std::make_shared<bool>(false);
+        QObject::connect(f.txtZip, &QLineEdit::textChanged, [feito, faz](const QString &t) {
+            if (ObtemAcao(t) == archive::acaoTestando && !std::exchange(*feito, true)) faz();
+        });
+    };
+    struct Caso {
+        const char *descricao;
+        bool links;
+        std::function<void(frmCompactador &, OutroPrograma &)> prepara;
+        QString mensagem;
+    };
+    const QList<Caso> casos = {
+        {"outro programa com o banco aberto", true, [](frmCompactador &, OutroPrograma &o) { ASSERT_TRUE(o.abre()); },
+         emUso},
+        {"outro programa que o abre durante a conferência", true,
+         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso},
+        {"outro programa que o abre durante a conferência, sem links", false,
+         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso},
+        {"escola.mdb protegido", true, [](frmCompactador &, OutroPrograma &) { naoPoeNoLugar = true; }, protegido},
+        {"escola.mdb protegido, sem links", false, [](frmCompactador &, OutroPrograma &) { naoPoeNoLugar = true; },
+         protegido},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        poe(antes);   // the other program starts as a process of its own, with nothing of ours open
+        OutroPrograma outro(banco(), ui::Configuracao::senhaBanco());
+        AbreBanco();
+        auto &f = janela();
+        c.prepara(f, outro);
+        semLinks = !c.links;
+        caixas->limpa();
+        caixas->espera(c.mensagem);
+        EXPECT_FALSE(restaura(f));
+        semLinks = false;
+        naoPoeNoLugar = false;
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(pessoas(), antes.pessoas);
+        EXPECT_TRUE(bytes(anterior) == antes.anterior);
+        EXPECT_EQ(nomesDoArquivo(anterior), 1);
+        EXPECT_EQ(nomesDoArquivo(banco()), 1);
+        EXPECT_FALSE(QFile::exists(anterior + u(".tmp")));
+        UnloadAll();
+    }
+}
+
+// A restore killed at each step it takes (each sync of a file or a folder, each rename and link, the first
+// and the last write of each run of writes to one file), with the copy an earlier restore kept in place:
+// once the next start has put right what it left, the school's file is the one it replaced, with the copy
+// kept before beside it as it was, or the restored one, with the file it replaced as the copy; never
+// anything else, and nothing of the restore's left in the program folder.
+TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
+{
+    const EscolaComAnterior antes = escolaComAnterior();
+    const QString anterior = banco() + u(".anterior");
+    // The restore, on the failing disk dying at step `passo` of those it takes from its start (0: never).
+    auto restauracao = [&](int passo, QStringList *operacoes) {
+        return morrendoNoPasso(
+            [&](DiscoComFalhas &disco, QStringList &feitas) {
+                AbreBanco();
+                const qsizetype antes = disco.operacoes().size();
+                disco.morreNaOperacao(passo);
+                caixas->limpa();
+                caixas->espera(u(msgFechar));
+                const bool restaurou = restaura(janela()) && caixas->verificaFim().isEmpty();
+                feitas = disco.operacoes().mid(antes);
+                return restaurou;
+            },
+            operacoes);
+    };
+
+    poe(antes);
+    QStringList operacoes;
+    const int inteira = restauracao(0, &operacoes);
+    ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0) << inteira;
+    for (const int passo : passosParaMorrer(operacoes)) {
+        SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
+        poe(antes);
+        const int estado = restauracao(passo, nullptr);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu";
+        ConcluiRestauracaoInterrompida();
+        QStringList sobra = noPrograma();
+        sobra.removeIf(
+            [](const QString &a) { return a.startsWith(u("escola.mdb-")); });   // the engine's, for the start
+        EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+        EXPECT_EQ(nomesDoArquivo(anterior), 1);
+        caixas->limpa();
+        AbreBanco();
+        EXPECT_CAIXAS_OK(*caixas);
+        const QStringList agora = pessoas();
+        reinicia();
+        if (agora == antes.pessoas) {
+            EXPECT_TRUE(bytes(anterior) == antes.anterior);
+        } else {
+            EXPECT_EQ(agora, antes.doBackup);
+            db().open(anterior, ui::Configuracao::senhaBanco());
+            EXPECT_EQ(pessoas(), antes.pessoas);
+            db().close();
+        }
+    }
+}
+
+// The restored file is in place once the program folder is on the disk, and the data it replaced in
+// escola.mdb.anterior once the folder is on the disk again: a sync of the folder that fails after either
+// rename is told with the system's reason and what stands, and the program closes as after any restore.
+// What a power cut may leave is what the next start puts right.
+TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
+{
+    const EscolaComAnterior antes = escolaComAnterior();
+    const QString anterior = banco() + u(".anterior");
+    const QString naoConfirmou =
+        u("Erro 75 - O backup foi posto no lugar do banco de dados, mas o sistema não confirmou a gravação da pasta do "
+          "programa (%1) no disco: erro de leitura ou gravação no disco (%2). ")
+            .arg(pasta.path(), QString::fromLocal8Bit(std::strerror(EIO)));
+    const QString fecha = u(" O programa será fechado para atualização. Favor Reiniciá-lo.");
+    struct Caso {
+        const char *depoisDe;   // the name the rename gives
+        QString mensagem;
+        bool anteriorComoEra;   // escola.mdb.anterior is the copy kept before until the next start
+    };
+    const QList<Caso> casos = {
+        {"/escola.mdb",
+         naoConfirmou +
+             u("Se o computador for desligado antes que o disco a grave, o banco de dados pode voltar a ser o de antes "
+               "da recuperação.") +
+             fecha,
+         true},
+        {"/escola.mdb.anterior",
+         naoConfirmou +
+             u("Se o computador for desligado antes que o disco a grave, os dados substituídos voltam a ser guardados "
+               "em %1 quando o programa for aberto de novo.")
+                 .arg(anterior) +
+             fecha,
+         false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.depoisDe);
+        poe(antes);
+        AbreBanco();
+        {
+            DiscoComFalhas disco;
+            aoRenomear = [&](const QByteArray &, const QByteArray &para) {
+                if (para.endsWith(c.depoisDe))
+                    disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
+            };
+            caixas->limpa();
+            ui::Encerramento::limpa();
+            caixas->espera(c.mensagem);
+            EXPECT_TRUE(restaura(janela()));
+            aoRenomear = nullptr;
+            EXPECT_CAIXAS_OK(*caixas);
+            EXPECT_EQ(caixas->vistas().value(0).icone, vbCritical);
+            EXPECT_EQ(disco.falhas(), 1);
+        }
+        UnloadAll();
+        reinicia();
+        EXPECT_EQ(bytes(anterior) == antes.anterior, c.anteriorComoEra);
+        ConcluiRestauracaoInterrompida();
+        EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+        AbreBanco();
+        EXPECT_EQ(pessoas(), antes.doBackup);
+        reinicia();
+        db().open(anterior, ui::Configuracao::senhaBanco());
+        EXPECT_EQ(pessoas(), antes.pessoas);
+        db().close();
+    }
+}
+
+// A school whose file is still under the key the program ships with (its move to the school's own key
+// could not be made at the start) restores a backup: the file it replaces is read with the key it is
+// under. Its copy on a file system without links is made with it, and a log of saves that the close
+// could not empty into the file (the disk failing the file's syncs) is that file's own, judged and put
+// into it with that key. Either way escola.mdb.anterior holds every save, under that key, and nothing
+// is set aside.
+TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    reinicia();
+    const QByteArray escola = bytes(banco());
+    const QString original = ui::Configuracao::senhaBancoOriginal(), anterior = banco() + u(".anterior");
+    QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat)
+        .setValue(u("seguranca/senha_banco"), u("chave desta escola"));
+    struct Caso {
+        const char *descricao;
+        bool links;
+        int syncsQueFalham;   // of the school's file, from the moment it takes its second name
+    };
+    const QList<Caso> casos = {
+        {"sem links", false, 0},
+        {"com o log que o fechamento deixou", true, 3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+        ASSERT_TRUE(hostis::grava(banco(), escola));
+        ASSERT_TRUE(QDir(pasta.path()).mkpath(u("escola.mdb.cifrando")));   // the move cannot be made
+        DiscoComFalhas disco;
+        caixas->limpa();
+        caixas->aceita = true;   // the start says why it could not move the file
+        AbreBanco();
+        caixas->aceita = false;
+        ASSERT_EQ(caixas->vistas().size(), 1);
+        ASSERT_EQ(db().key(), original);
+        insere(u("MARIA"));   // in its log
+        aoLigar = [&] {
+            if (c.syncsQueFalham) disco.falhaSync(u("/escola.mdb"), 0, c.syncsQueFalham);
+        };
+        semLinks = !c.links;
+        caixas->limpa();
+        caixas->espera(u(msgFechar));
+        EXPECT_TRUE(restaura(janela()));
+        semLinks = false;
+        aoLigar = nullptr;
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(disco.falhas(), c.syncsQueFalham);
+        UnloadAll();
+        reinicia();
+        QStringList sobra = noPrograma();
+        sobra.sort();
+        EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior", "escola.mdb.cifrando"}));
+        db().open(anterior, original);
+        EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
+        db().close();
+    }
+    QDir(pasta.filePath(u("escola.mdb.cifrando"))).removeRecursively();
 }
 
 // The day the school's computer dies: a new installation (a key of its own, an empty school, no
@@ -1645,9 +2124,7 @@ TEST_F(CompactadorTest, BackupDuranteAsGravacoesDeOutroProgramaEhUmBancoInteiro)
     criaBanco({u("ANA")});
     {   // enough people that the save spans many pages
         dao::Transacao t;
-        for (int i = 0; i < 3000; ++i)
-            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
-                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
+        insereMuitas(3000);
         db().execute(u("UPDATE pessoal SET bairro = 'ANTES'"));
         t.commit();
     }
@@ -1706,13 +2183,7 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
     criaBanco({u("ANA"), u("JOÃO")});
     janela().cmdCompactar_Click();
     const QStringList antes = pessoas();
-    {   // the school goes on: many more pages than the backup holds
-        dao::Transacao t;
-        for (int i = 0; i < 2000; ++i)
-            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
-                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
-        t.commit();
-    }
+    insereMuitas(2000);   // the school goes on: many more pages than the backup holds
     reinicia();
     QTemporaryDir outra;
     const QString grande = outra.filePath("grande.mdb");
@@ -1887,13 +2358,7 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
 TEST_F(CompactadorTest, BackupsDuranteSalvamentosSemPausaSaoTodosInteiros)
 {
     criaBanco({u("ANA")});
-    {
-        dao::Transacao t;
-        for (int i = 0; i < 2000; ++i)
-            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
-                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
-        t.commit();
-    }
+    insereMuitas(2000);
     std::atomic<bool> parar{false};
     std::atomic<int> salvos{0}, falhas{0};
     std::thread outro([&, caminho = QFile::encodeName(banco()), chave = ui::Configuracao::senhaBanco().toUtf8()] {
@@ -2020,13 +2485,17 @@ TEST_F(CompactadorTest, BackupComDiscoCheioDizQualDisco)
 
 // A restore the disk stops says why in words, and leaves the school's database as it was: a disk
 // too full for the file, a disk error while the restore checks the file it brought back (the
-// engine's own description of it).
+// engine's own description of it), while it takes it out of the archive or gives the file it replaces a
+// name of its own, a disk that fills up while it writes the backup of the key the school had before
+// under the school's key.
 TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
 {
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     db().close();
     const QByteArray original = bytes(banco());
+    const QString erroDeDisco =
+        u("erro de leitura ou gravação no disco (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO)));
     const QRegularExpression erroNaConferencia(
         u("^Erro 3043 - Erro de disco ao ler ou gravar o arquivo '%1/\\.restaura-[^/]+/escola\\.mdb'\\. "
           "O banco de dados atual não foi alterado\\.$")
@@ -2042,6 +2511,30 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
          [&](const QString &t) { return t == mensagemDiscoCheio(banco()); }, vbCritical},
         {"erro de disco ao conferir a cópia", [](DiscoComFalhas &d) { d.falhaAbertura(u("/.restaura-")); },
          [&](const QString &t) { return erroNaConferencia.match(t).hasMatch(); }, 0},
+        {"erro de disco ao tirar o banco do backup",
+         [](DiscoComFalhas &d) { d.falhaSincroniaDoPrograma(u("/escola.mdb"), EIO); },
+         [&](const QString &t) {
+             return t == u("Erro 75 - Não foi possível usar %1: %2. O banco de dados atual não foi alterado.")
+                             .arg(banco(), erroDeDisco);
+         },
+         0},
+        {"erro de disco ao dar nome ao banco substituído", [](DiscoComFalhas &) { erroNoLink = EIO; },
+         [&](const QString &t) {
+             return t == u("Erro 75 - Não foi possível usar %1.anterior: %2. O banco de dados atual não foi alterado.")
+                             .arg(banco(), erroDeDisco);
+         },
+         0},
+        {"disco cheio ao gravar com a chave da escola",
+         [](DiscoComFalhas &d) {
+             QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat)
+                 .setValue(u("seguranca/senha_banco"), u("chave desta escola"));
+             d.falhaEscrita(u(".cifrando"), SQLITE_FULL);
+         },
+         [&](const QString &t) {
+             return t == u("O banco de dados do backup não pôde ser gravado com a chave desta escola: não há espaço no "
+                           "disco para a cópia do banco de dados. O banco de dados atual não foi alterado.");
+         },
+         vbCritical},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -2061,6 +2554,8 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
         EXPECT_EQ(bytes(banco()), original);
         EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
         archive::espacoLivre() = nullptr;
+        erroNoLink = 0;
+        QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).remove(u("seguranca/senha_banco"));
         UnloadAll();
     }
 }
@@ -2188,6 +2683,22 @@ TEST_F(CompactadorTest, Capturas)
         olho.start();
         b.cmdCompactar_Click();
         EXPECT_TRUE(tirouBackup);
+    }
+    UnloadAll();
+
+    // A restored file whose folder the disk did not confirm, and a disk error's reason.
+    {
+        reinicia();
+        AbreBanco();
+        janela().cmdCompactar_Click();
+        aoRenomear = [&](const QByteArray &, const QByteArray &para) {
+            if (para.endsWith("/escola.mdb"))
+                disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
+        };
+        CaixasDesenhadas caixasReais;
+        EXPECT_TRUE(restaura(janela()));
+        aoRenomear = nullptr;
+        MsgBox(mensagemErroRestauracao(75, u("/home/secretaria/.local/share/korvandile/escola.mdb"), EIO), vbOKOnly);
     }
     UnloadAll();
 

@@ -275,34 +275,14 @@ TEST_F(ChaveDaEscolaTest, MudancaDeChaveMortaEmCadaPassoDeixaOArquivoQueAbre)
     // The start in a process of its own, on the failing disk dying at write or sync `passo` (0:
     // never); its exit status, and the writes and syncs it made.
     auto partida = [&](int passo, QStringList *operacoes) {
-        int canal[2];
-        EXPECT_EQ(::pipe(canal), 0);
-        const pid_t filho = ::fork();
-        if (filho == 0) {
-            ::close(canal[0]);
-            int saida = 0;
-            QStringList feitas;
-            try {
-                DiscoComFalhas disco;
+        return morrendoNoPasso(
+            [&](DiscoComFalhas &disco, QStringList &feitas) {
                 disco.morreNaOperacao(passo);
                 AbreBanco();
                 feitas = disco.operacoes();
-            } catch (...) {
-                saida = 1;
-            }
-            const QByteArray texto = feitas.join(u'\n').toUtf8();
-            if (::write(canal[1], texto.constData(), size_t(texto.size())) != texto.size()) saida = 2;
-            std::_Exit(saida);
-        }
-        ::close(canal[1]);
-        QByteArray texto;
-        char b[4096];
-        for (ssize_t n; (n = ::read(canal[0], b, sizeof b)) > 0;) texto.append(b, n);
-        ::close(canal[0]);
-        int estado = 0;
-        ::waitpid(filho, &estado, 0);
-        if (operacoes) *operacoes = QString::fromUtf8(texto).split(u'\n', Qt::SkipEmptyParts);
-        return estado;
+                return true;
+            },
+            operacoes);
     };
 
     poeAntes();
@@ -310,15 +290,7 @@ TEST_F(ChaveDaEscolaTest, MudancaDeChaveMortaEmCadaPassoDeixaOArquivoQueAbre)
     const int inteira = partida(0, &operacoes);
     ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0);
     ASSERT_TRUE(operacoes.contains(u("escrita escola.mdb.cifrando")));
-    QList<int> passos;
-    for (int i = 0; i < operacoes.size(); ++i) {
-        const QString arquivoDe = operacoes[i].section(u' ', 1), tipo = operacoes[i].section(u' ', 0, 0);
-        const bool primeira =
-            i == 0 || operacoes[i - 1].section(u' ', 1) != arquivoDe || operacoes[i - 1].startsWith(u("sincronia"));
-        const bool ultima = i + 1 == operacoes.size() || operacoes[i + 1].section(u' ', 1) != arquivoDe ||
-                            operacoes[i + 1].startsWith(u("sincronia"));
-        if (tipo == u("sincronia") || primeira || ultima) passos << i + 1;
-    }
+    const QList<int> passos = passosParaMorrer(operacoes);
     for (const int passo : std::as_const(passos)) {
         SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
         poeAntes();

@@ -3,16 +3,21 @@
 #include "platform/dao/FileLayer.h"
 #include "platform/ui/AosPoucos.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,7 +27,7 @@ struct Estado {
     sqlite3_vfs vfs{};
     std::string syncFim;
     qint64 syncDepoisDe = 0;
-    bool syncArmado = false;
+    int syncsQueFalham = 0;
     std::string aberturaTrecho;
     std::string lentoTrecho;
     int lentoMs = 0;
@@ -33,6 +38,13 @@ struct Estado {
     int operacoesAteMorrer = 0;   // 0: none armed
     std::vector<std::string> operacoes;
     int falhas = 0;
+    std::string olhadoFim;
+    std::function<void(const QString &)> olha;
+    bool ativo = false;   // a disk stands in
+    std::string sincroniaQueFalha;
+    int erroDaSincronia = 0;
+    std::string escritaQueFalha;
+    int codigoDaEscrita = 0;
 };
 Estado estado;
 // Reads of several connections at once, on threads of their own, count once each.
@@ -118,11 +130,11 @@ int sincroniza(sqlite3_file *f, int flags)
     contaOperacao("sincronia", a->nome);
     if (terminaCom(a->nome, estado.sincroniaLentaFim))
         std::this_thread::sleep_for(std::chrono::milliseconds(estado.sincroniaLentaMs));
-    if (estado.syncArmado && terminaCom(a->nome, estado.syncFim)) {
+    if (estado.syncsQueFalham > 0 && terminaCom(a->nome, estado.syncFim)) {
         sqlite3_int64 tamanho = 0;
         real(f)->pMethods->xFileSize(real(f), &tamanho);
         if (tamanho > estado.syncDepoisDe) {
-            estado.syncArmado = false;
+            --estado.syncsQueFalham;
             ++estado.falhas;
             return SQLITE_IOERR_FSYNC;
         }
@@ -141,9 +153,22 @@ int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
     if (lenta && aCadaLeitura) aCadaLeitura(inicio, ui::agoraNs());
     return rc;
 }
+// Lets the test look at the file `nome` when it is one it watches.
+void olhaSeFor(const char *nome)
+{
+    static std::mutex mutex;   // the engine writes from other threads too
+    std::lock_guard<std::mutex> trava(mutex);
+    if (estado.olha && terminaCom(nome, estado.olhadoFim)) estado.olha(QString::fromUtf8(nome));
+}
+
 int escreve(sqlite3_file *f, const void *dados, int n, sqlite3_int64 posicao)
 {
     contaOperacao("escrita", reinterpret_cast<Arquivo *>(f)->nome);
+    olhaSeFor(reinterpret_cast<Arquivo *>(f)->nome);
+    if (estado.codigoDaEscrita && terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.escritaQueFalha)) {
+        ++estado.falhas;
+        return std::exchange(estado.codigoDaEscrita, 0);
+    }
     if (posicao == estado.mortePosicao && terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.morteFim))
         ::raise(SIGKILL);
     return real(f)->pMethods->xWrite(real(f), dados, n, posicao);
@@ -166,6 +191,7 @@ int abre(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida
     }
     const int rc = estado.sistema->xOpen(estado.sistema, nome, real(f), flags, saida);
     if (real(f)->pMethods) a->base.pMethods = &metodos;
+    if (rc == SQLITE_OK && nome) olhaSeFor(nome);
     return rc;
 }
 
@@ -181,6 +207,7 @@ int nomeCompleto(sqlite3_vfs *, const char *n, int t, char *s)
 DiscoComFalhas::DiscoComFalhas()
 {
     estado = Estado{};
+    estado.ativo = true;
     leiturasAteParar = 0;
     estado.sistema = sqlite3_vfs_find(nullptr);
     estado.vfs = *estado.sistema;
@@ -196,17 +223,18 @@ DiscoComFalhas::DiscoComFalhas()
 
 DiscoComFalhas::~DiscoComFalhas()
 {
+    estado.ativo = false;
     lentoParaOutrosFios(QString(), 0);
     aCadaLeituraLenta({});
     sqlite3_vfs_unregister(&estado.vfs);
     sqlite3_vfs_register(estado.sistema, 1);
 }
 
-void DiscoComFalhas::falhaSync(const QString &fim, qint64 depoisDe)
+void DiscoComFalhas::falhaSync(const QString &fim, qint64 depoisDe, int vezes)
 {
     estado.syncFim = fim.toStdString();
     estado.syncDepoisDe = depoisDe;
-    estado.syncArmado = true;
+    estado.syncsQueFalham = vezes;
 }
 
 void DiscoComFalhas::morreAoEscrever(const QString &fim, qint64 posicao)
@@ -240,6 +268,44 @@ void DiscoComFalhas::lentoNaSincronia(const QString &fim, int ms)
 }
 
 int DiscoComFalhas::falhas() const { return estado.falhas; }
+
+void DiscoComFalhas::falhaSincroniaDoPrograma(const QString &fim, int erro)
+{
+    estado.sincroniaQueFalha = QFile::encodeName(fim).toStdString();
+    estado.erroDaSincronia = erro;
+}
+
+void DiscoComFalhas::falhaEscrita(const QString &fim, int codigo)
+{
+    estado.escritaQueFalha = fim.toStdString();
+    estado.codigoDaEscrita = codigo;
+}
+
+void DiscoComFalhas::operacaoDoSistema(const char *tipo, const char *nome)
+{
+    if (estado.ativo) contaOperacao(tipo, nome);
+}
+
+int DiscoComFalhas::sincroniaDoPrograma(int fd)
+{
+    if (!estado.ativo) return 0;
+    char caminho[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), caminho, sizeof caminho - 1);
+    caminho[n > 0 ? n : 0] = '\0';
+    contaOperacao("sincronia", caminho);
+    if (estado.erroDaSincronia && terminaCom(caminho, estado.sincroniaQueFalha)) {
+        ++estado.falhas;
+        return std::exchange(estado.erroDaSincronia, 0);
+    }
+    return 0;
+}
+
+void DiscoComFalhas::olhaAoEscrever(const QString &fim, std::function<void(const QString &)> olha)
+{
+    estado.olhadoFim = fim.toStdString();
+    estado.olha = std::move(olha);
+}
 
 void DiscoComFalhas::lentoParaOutrosFios(const QString &trecho, int ms)
 {

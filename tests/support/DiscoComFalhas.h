@@ -15,9 +15,10 @@ public:
     DiscoComFalhas(const DiscoComFalhas &) = delete;
     DiscoComFalhas &operator=(const DiscoComFalhas &) = delete;
 
-    // The next sync of a file whose name ends with `fim` and that holds more than `depoisDe` bytes
-    // fails as a disk error (a log holding a save's pages past its 32-byte header: the save's last sync).
-    void falhaSync(const QString &fim, qint64 depoisDe = 0);
+    // The next sync (the next `vezes` syncs) of a file whose name ends with `fim` and that holds more
+    // than `depoisDe` bytes fails as a disk error (a log holding a save's pages past its 32-byte header:
+    // the save's last sync).
+    void falhaSync(const QString &fim, qint64 depoisDe = 0, int vezes = 1);
     // Opening a side file (not a database itself) whose path contains `trecho` fails as a disk error.
     void falhaAbertura(const QString &trecho);
     // A disk that stalls: read number `leitura` (from 1) of the files whose path contains `trecho`
@@ -44,9 +45,28 @@ public:
     // The process dies at once at the `n`-th write or sync (from 1) of any file from here on: a kill
     // at each step of whatever the engine writes.
     void morreNaOperacao(int n);
-    // The writes and syncs of any file from here on, in order, each as "escrita <name>" or
-    // "sincronia <name>" (the file's name without its folder): where morreNaOperacao can strike.
+    // The writes and syncs of any file from here on (the engine's, and the syncs of files and folders
+    // the program makes itself), in order, each as "escrita <name>" or "sincronia <name>" (the file's
+    // name without its folder), with what operacaoDoSistema reports: where morreNaOperacao can strike.
     QStringList operacoes() const;
+    // The next sync the program makes itself (see sincroniaDoPrograma) of a file, or a folder (what was
+    // made, renamed or removed in it), whose path ends with `fim` fails with the system's error `erro`.
+    void falhaSincroniaDoPrograma(const QString &fim, int erro);
+    // The next write into a file whose name ends with `fim` fails with the engine's code `codigo`
+    // (SQLITE_FULL: the disk is full).
+    void falhaEscrita(const QString &fim, int codigo);
+    // A step the program takes on a file outside the engine (`tipo` on `nome`: a rename, a link),
+    // as a test's stand-in for the system's call reports it: counted and recorded with the engine's
+    // writes and syncs and the program's own syncs, for morreNaOperacao and operacoes. Nothing while
+    // no disk stands in.
+    static void operacaoDoSistema(const char *tipo, const char *nome);
+    // The program's own sync (fsync) of the file or folder open as `fd`, as a test's stand-in for the
+    // system's call reports it before making it: counted and recorded like the engine's syncs, and the
+    // error it is to fail with (falhaSincroniaDaPasta), or 0 when it goes on to the system.
+    static int sincroniaDoPrograma(int fd);
+    // `olha` is given the path of each file whose name ends with `fim`, right after it is opened (made,
+    // when it is new) and before each write into it: to look at the file while it is being written.
+    void olhaAoEscrever(const QString &fim, std::function<void(const QString &arquivo)> olha);
     // How many armed faults have struck.
     int falhas() const;
 };

@@ -1,9 +1,11 @@
-// The program ended by a crash or a power cut after a save or in the middle of one: what the engine
-// kept beside the database file stays there, as it would for the next start.
+// The program ended by a crash or a power cut after a save or in the middle of one, or at any step it
+// takes on its files: what it left stays there, as it would for the next start.
 #pragma once
 
 #include "platform/dao/Database.h"
+#include "tests/support/DiscoComFalhas.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <csignal>
@@ -60,4 +62,52 @@ inline void quedaNoMeioDaGravacao(const QString &arquivo, const QString &senha, 
         for (const QString &c : comandos) db.execute(c);
         ::raise(SIGKILL);   // with the save still open
     });
+}
+
+// Runs `corpo` in a process of its own with the failing disk standing in, for it to arm
+// (morreNaOperacao: the process then dies at that step, as by a kill or a power cut) and to say which
+// steps it took, into its second argument. Gives the process's exit status: 0 when `corpo` returned
+// true, 3 when false, 1 when it raised; and in `operacoes` the steps it said.
+template <class Corpo>
+int morrendoNoPasso(Corpo corpo, QStringList *operacoes)
+{
+    int canal[2];
+    if (::pipe(canal) != 0) return -1;
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        ::close(canal[0]);
+        int saida = 1;
+        QStringList feitas;
+        try {
+            DiscoComFalhas disco;
+            saida = corpo(disco, feitas) ? 0 : 3;
+        } catch (...) {
+            saida = 1;
+        }
+        const QByteArray texto = feitas.join(u'\n').toUtf8();
+        if (::write(canal[1], texto.constData(), size_t(texto.size())) != texto.size()) saida = 2;
+        std::_Exit(saida);
+    }
+    ::close(canal[1]);
+    QByteArray texto;
+    char b[4096];
+    for (ssize_t n; (n = ::read(canal[0], b, sizeof b)) > 0;) texto.append(b, n);
+    ::close(canal[0]);
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    if (operacoes) *operacoes = QString::fromUtf8(texto).split(u'\n', Qt::SkipEmptyParts);
+    return estado;
+}
+
+// Where among `operacoes` (as DiscoComFalhas::operacoes gives them) a kill is worth trying, by number
+// from 1: every step but a write, and the first and the last write of each run of writes to one file.
+inline QList<int> passosParaMorrer(const QStringList &operacoes)
+{
+    QList<int> passos;
+    for (qsizetype i = 0; i < operacoes.size(); ++i) {
+        const bool primeira = i == 0 || operacoes[i - 1] != operacoes[i];
+        const bool ultima = i + 1 == operacoes.size() || operacoes[i + 1] != operacoes[i];
+        if (!operacoes[i].startsWith(QLatin1String("escrita ")) || primeira || ultima) passos << int(i + 1);
+    }
+    return passos;
 }

@@ -26,6 +26,7 @@
 #include <limits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Geometria, TwipsColoursAndFonts)
 {
@@ -231,6 +232,30 @@ TEST(Arquivos, CanoPostoNoLugarDepoisDoOlharNaoPrendeAAbertura)
         struct stat st {};
         EXPECT_TRUE(::lstat(QFile::encodeName(arquivo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     }
+}
+
+// A file made for the school's data is its owner's alone whatever the umask, and is never made through
+// a symbolic link (the file it points at untouched) nor over a file already in its place.
+TEST(Arquivos, ArquivoPrivadoNovoSoPeloSeuNome)
+{
+    QTemporaryDir dir;
+    const QString alvo = dir.filePath(QStringLiteral("alvo")), elo = dir.filePath(QStringLiteral("elo"));
+    ASSERT_TRUE(hostis::grava(alvo, "de outro"));
+    ASSERT_TRUE(QFile::link(alvo, elo));
+    const mode_t mascara = ::umask(0);
+    const int fd = ui::criaArquivoPrivado(dir.filePath(QStringLiteral("novo")));
+    const int noElo = ui::criaArquivoPrivado(elo), emCima = ui::criaArquivoPrivado(alvo);
+    ::umask(mascara);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("novo"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(noElo, -1);
+    EXPECT_EQ(emCima, -1);
+    QFile f(alvo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("de outro"));
 }
 
 // What a masked value prints as: never typed, nothing; typed short, without its placeholders; a
