@@ -91,15 +91,6 @@ bool criaPastaPrivada(const QString &pasta)
     return true;
 }
 
-int criaArquivoPrivado(const QString &caminho)
-{
-    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0) return errno;
-    ::close(fd);
-    return 0;
-}
-
 void tornaPrivado(const QString &caminho)
 {
     const QByteArray c = QFile::encodeName(caminho);

@@ -36,10 +36,6 @@ QString mensagemNaoEArquivoComum(const QString &caminho);
 // Creates `pasta` (and missing parents) when it is missing, the folder itself readable by its owner
 // only; an existing folder loses the rights of group and others. False when it cannot be made.
 bool criaPastaPrivada(const QString &pasta);
-// Creates the file `caminho` empty and readable by its owner only from its first byte (a file that will
-// hold a key or a school's data is never, even for a moment, readable by others): never over something
-// already there, never through a symbolic link. 0, or the system's error (EEXIST when anything is there).
-int criaArquivoPrivado(const QString &caminho);
 // Takes the rights of group and others away from an existing file or folder (a symbolic link is left
 // alone); the owner's rights stay as they are.
 void tornaPrivado(const QString &caminho);

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <algorithm>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -127,7 +128,10 @@ void guardaEstadoDoDialogoComAConfiguracao()
     if (!criaPastaPrivada(pasta)) return;
     QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, pasta);
     const QString arquivo = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
-    if (criaArquivoPrivado(arquivo) != 0) tornaPrivado(arquivo);
+    if (const int fd = criaArquivoPrivado(arquivo); fd >= 0)
+        ::close(fd);
+    else
+        tornaPrivado(arquivo);
 }
 
 // A chooser picks a file or a folder and does nothing else. Its folder view is read-only: no rename,

@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,18 +49,22 @@ QString preparaArquivoPrivado()
     const QString pasta = pastaConfiguracao(), arquivo = Configuracao::arquivo();
     if (!criaPastaPrivada(pasta))
         return QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
-    const int erro = criaArquivoPrivado(arquivo);
-    if (erro == 0) return {};
+    const int fd = criaArquivoPrivado(arquivo);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    const int erro = errno;
     const QFileInfo info(arquivo);
     if (info.isSymLink())
         return QStringLiteral("o arquivo de configurações é um link simbólico, e o programa só grava a chave do "
                               "banco de dados e a senha mestre num arquivo que ele mesmo fez legível só por este "
                               "usuário");
     if (erro != EEXIST || !info.isFile())
-        return erro == EEXIST ? QStringLiteral("há outra coisa que não um arquivo comum no lugar do arquivo de "
-                                               "configurações")
-                              : QStringLiteral("o sistema não deixou criá-lo (%1)")
-                                    .arg(QString::fromLocal8Bit(std::strerror(erro)));
+        return erro == EEXIST
+                   ? QStringLiteral("há outra coisa que não um arquivo comum no lugar do arquivo de "
+                                    "configurações")
+                   : QStringLiteral("o arquivo de configurações não pôde ser criado: %1").arg(motivoDoSistema(erro));
     tornaPrivado(arquivo);
     return {};
 }
@@ -85,12 +88,23 @@ bool grava(const char *chave, const QString &valor)
 
 // A secret drawn for a new installation is given only once the file holds it: a school under a key
 // that was never kept is lost at its next start.
+// It is on the disk, the file and its folder synced, before anything is written under it: a power cut
+// that took the key back would leave the school's file unreadable.
 bool guarda(const char *chave, const QString &valor)
 {
     if (!grava(chave, valor)) return false;
-    if (le(chave, nullptr, {}) == valor) return true;
-    erroDaUltimaGravacao = QStringLiteral("o arquivo de configurações, lido de volta, não tem o que foi gravado nele");
-    return false;
+    if (le(chave, nullptr, {}) != valor) {
+        erroDaUltimaGravacao =
+            QStringLiteral("o arquivo de configurações, lido de volta, não tem o que foi gravado nele");
+        return false;
+    }
+    for (const QString &caminho : {Configuracao::arquivo(), pastaConfiguracao()})
+        if (const int erro = sincronizaNoDisco(caminho)) {
+            erroDaUltimaGravacao = QStringLiteral("o arquivo de configurações não pôde ser confirmado no disco: %1")
+                                       .arg(motivoDoSistema(erro));
+            return false;
+        }
+    return true;
 }
 
 } // namespace
@@ -179,10 +193,11 @@ QString Configuracao::guardaChaveDaEscola(const QString &senha, bool *sorteouMes
 {
     const bool semMestre =
         !QSettings(arquivo(), QSettings::IniFormat).contains(QStringLiteral("seguranca/senha_mestre"));
-    if (sorteouMestre) *sorteouMestre = false;
+    // Said before it is drawn, so that a caller taking back a failure takes back a master password
+    // written and not confirmed as well.
+    if (sorteouMestre) *sorteouMestre = semMestre;
     // The master password first: once the key is there, the next run takes the installation as made.
     if (!criaSenhaMestre()) return {};
-    if (sorteouMestre) *sorteouMestre = semMestre;
     QString chave = senha;
     if (chave.isEmpty()) {
         QByteArray bruta(32, '\0');
@@ -190,6 +205,21 @@ QString Configuracao::guardaChaveDaEscola(const QString &senha, bool *sorteouMes
         chave = QString::fromLatin1(bruta.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     }
     return guarda("seguranca/senha_banco", chave) ? chave : QString();
+}
+
+void Configuracao::esqueceChaveDaEscola(bool mestreTambem)
+{
+    if (!preparaArquivoPrivado().isEmpty()) return;
+    bool vazio;
+    {
+        QSettings s(arquivo(), QSettings::IniFormat);
+        s.remove(QStringLiteral("seguranca/senha_banco"));
+        if (mestreTambem) s.remove(QStringLiteral("seguranca/senha_mestre"));
+        s.sync();
+        vazio = s.allKeys().isEmpty();
+    }
+    // Settings made for them alone go with them.
+    if (vazio) QFile::remove(arquivo());
 }
 
 QString Configuracao::erroAoGuardar() { return erroDaUltimaGravacao; }
