@@ -26,6 +26,15 @@ QString arquivoBanco()
     return !arquivo.isEmpty() && QFileInfo(arquivo).size() > 0 ? arquivo : QString();
 }
 
+// Writes `arquivo` anew under `nova` in place of its copy under `antiga`: the key it is under
+// afterwards. A move whose folder the disk did not confirm has put the copy in place all the same (a
+// power cut may still take it back): it is under the new key, and `motivo` says so.
+QString MudaDeChave(const QString &arquivo, const QString &antiga, const QString &nova, QString &motivo)
+{
+    if (dao::Database::rewriteUnderKey(arquivo, antiga, nova, &motivo)) return nova;
+    return dao::Database::keyThatReads(arquivo, {nova, antiga}) == 0 ? nova : antiga;
+}
+
 // Moves the school's file `arquivo` from the key `antiga` it is still under to the school's own,
 // `nova`: what its log holds goes into it first, judged and read with the key the log was written
 // under, then the file is written anew under the school's key and takes its place in one rename, so
@@ -47,12 +56,20 @@ QString MudaParaAChaveDaEscola(dao::Database &db, const QString &arquivo, const 
         motivo = n("as gravações guardadas ao lado do banco de dados não puderam ser passadas para ele");
         return antiga;
     }
-    return dao::Database::rewriteUnderKey(arquivo, antiga, nova, &motivo) ? nova : antiga;
+    return MudaDeChave(arquivo, antiga, nova, motivo);
 }
 
-// Says, at each start until it is done, that a file of the school stays under a key it had before.
+// Says, at each start until it is done, that a file of the school stays under a key it had before
+// (`chave`; "" when it went under the school's key with `motivo` still to tell).
 void AvisaChaveNaoMudou(const QString &arquivo, const QString &chave, const QString &motivo)
 {
+    if (chave.isEmpty()) {
+        // Moved, the disk not confirming it: a power cut may take it back, and the next start moves it again.
+        MsgBox(n("O arquivo da escola em:\n%1\nfoi passado para a chave desta escola, mas: %2.")
+                   .arg(QDir::toNativeSeparators(arquivo), motivo),
+               vbExclamation + vbOKOnly);
+        return;
+    }
     const QString qual = chave == ui::Configuracao::senhaBancoOriginal()
                              ? n("com que o programa é distribuído, a mesma em todas as instalações")
                              : n("anterior desta escola");
@@ -72,9 +89,10 @@ void MudaAnteriorParaAChaveDaEscola(const QString &arquivo, const QStringList &c
     const QString anterior = arquivo + QStringLiteral(".anterior");
     if (chaves.size() < 2 || !QFileInfo(anterior).isFile()) return;
     const int qual = dao::Database::keyThatReads(anterior, chaves);
+    if (qual <= 0) return;
     QString motivo;
-    if (qual > 0 && !dao::Database::rewriteUnderKey(anterior, chaves[qual], chaves[0], &motivo))
-        AvisaChaveNaoMudou(anterior, chaves[qual], motivo);
+    const QString sob = MudaDeChave(anterior, chaves[qual], chaves[0], motivo);
+    if (!motivo.isEmpty()) AvisaChaveNaoMudou(anterior, sob == chaves[0] ? QString() : chaves[qual], motivo);
 }
 
 // Opens `arquivo` when it holds the school's tables; otherwise leaves the connection closed, the
@@ -103,7 +121,7 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
     ProtegeBanco(senha);
     QString motivo;
     const QString chave = qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha, motivo) : senha;
-    if (!motivo.isEmpty()) AvisaChaveNaoMudou(arquivo, chaves[qual], motivo);
+    if (!motivo.isEmpty()) AvisaChaveNaoMudou(arquivo, chave == senha ? QString() : chaves[qual], motivo);
     if (!schema::abreSeDaEscola(db, arquivo, chave)) return false;
     MudaAnteriorParaAChaveDaEscola(arquivo, chaves);
     return true;

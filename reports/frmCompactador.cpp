@@ -65,6 +65,14 @@ const char *const msgChaveErrada =
     "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
 const char *const msgChaveNaoMudou = "O banco de dados do backup não pôde ser gravado com a chave desta escola: %1. O "
                                      "banco de dados atual não foi alterado.";
+const char *const msgChaveNaoGuardada =
+    "Esta instalação não tem chave do banco de dados própria, e a chave sorteada para ela não pôde ser guardada "
+    "nas configurações do programa, em:\n%1\nMotivo: %2.\nSem ela, a escola do backup ficaria gravada com a chave "
+    "com que o programa é distribuído, a mesma em todas as instalações, e o backup não foi posto no lugar. Nada foi "
+    "alterado.";
+const char *const msgChaveSorteada =
+    "Esta instalação não tinha chave do banco de dados própria: antes de pôr a escola do backup no lugar, o "
+    "programa sorteou uma para ela.\n\n";
 const char *const msgSoZeros = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele só tem "
                                "zeros. O banco de dados atual não foi alterado.";
 const char *const msgOutroArquivo = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele é "
@@ -597,6 +605,8 @@ void frmCompactador::cmdDescompacta_Click()
         return;
     }
     lblProgresso->setText(QString());
+    // Where the key drawn for it lies, without which neither the school nor its backups open elsewhere.
+    if (chaveSorteada_) MsgBox(n(msgChaveSorteada) + ui::Configuracao::ondeEstaoOsSegredos(), vbInformation + vbOKOnly);
     MsgBox(fechando, botoes);
     EncerraPrograma();
 }
@@ -614,7 +624,7 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     const QString pasta = ui::Configuracao::pastaPrograma();
     const QString nome = txtArqOrigem->text();
     const QString alvo = QDir(pasta).filePath(nome);
-    const QString senha = ui::Configuracao::senhaBanco();
+    QString senha = ui::Configuracao::senhaBanco();
     auto &db = dao::Database::instance();
     // The key the school's file is under now, which a move to the school's key that could not be made
     // at the start left another: it reads the file and its log until the restored file takes its place.
@@ -665,6 +675,26 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         confere(novo, nome, chave);
         return true;
     });
+    // A school put where none is open (the start's restore) in an installation whose settings name no
+    // key of its own would lie under the key the program ships with, which anyone with the program
+    // reads: the installation gets its own key and master password first, kept before the file is
+    // written under them, and taken back if the restore does not come to pass.
+    struct ChaveSorteada {
+        bool desfaz = false, mestre = false;
+        ~ChaveSorteada()
+        {
+            if (desfaz) ui::Configuracao::esqueceChaveDaEscola(mestre);
+        }
+    } sorteada;
+    chaveSorteada_ = false;
+    if (!db.isOpen() && ui::Configuracao::semChavePropria()) {
+        sorteada.desfaz = true;
+        senha = ui::Configuracao::guardaChaveDaEscola({}, &sorteada.mestre);
+        if (senha.isEmpty())
+            throw Recusa{
+                n(msgChaveNaoGuardada)
+                    .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar())};
+    }
     if (chave != senha)
         foraDaJanela([&] {
             poeSobAChave(novo, chave, senha);
@@ -747,6 +777,8 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     }
     // From here the file it replaced is the data to keep: a kill leaves it to the next start.
     segundoNome.fica = true;
+    chaveSorteada_ = sorteada.desfaz;
+    sorteada.desfaz = false;
     // The file keeps one spelling: an old copy spelt otherwise would linger as a stale second database.
     for (const QString &outro : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
         for (const char *lado : {"", "-wal", "-shm", "-journal"})

@@ -47,6 +47,7 @@ private:
     struct Ocupada;
     void restaura(const QFile &aberto, const QString &arquivo);   // the archive `arquivo`, open in `aberto`
     QList<dao::Database::SideFile> separados_;   // what the restore put aside beside the database
+    bool chaveSorteada_ = false;                 // the restore drew the installation's key and put the school under it
     bool ocupado_ = false;                       // a backup or restore is running: its event loop lets clicks through
 };
 

@@ -59,9 +59,12 @@ public:
     // Keeps what an installation's own secrets lack: `senha` as the school's key (one drawn at random
     // when ""), and before it, when the settings name no master password, one drawn at random
     // (`sorteouMestre` says whether), so that settings holding a school's key never leave the built-in
-    // master password in force. Both read back. The key kept, or "" when the settings did not keep
-    // them (erroAoGuardar says why).
+    // master password in force. Both read back and synced to the disk. The key kept, or "" when the
+    // settings did not keep them (erroAoGuardar says why).
     static QString guardaChaveDaEscola(const QString &senha = {}, bool *sorteouMestre = nullptr);
+    // Takes back what guardaChaveDaEscola kept for an operation that did not come to pass: the
+    // school's key, and the master password too when `mestreTambem` (it was drawn with it).
+    static void esqueceChaveDaEscola(bool mestreTambem);
     // Why the last write of the settings failed, in words for the user ("" when it went well). The
     // settings are written only into a plain file the program made readable by its owner alone: a
     // symbolic link in its place is refused.

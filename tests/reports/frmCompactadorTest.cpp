@@ -851,6 +851,8 @@ TEST_F(CompactadorTest, SoQuemPodeAlterarTudoRecuperaEDepoisDeConfirmar)
 // restore): the question names the archive's date alone.
 TEST_F(CompactadorTest, SemBancoARecuperacaoSoPerguntaPelaData)
 {
+    // An installation with a key of its own, as every new one has.
+    ASSERT_FALSE(ui::Configuracao::guardaChaveDaEscola(u("chave desta escola")).isEmpty());
     criaBanco({u("ANA")});
     const QStringList antes = pessoas();
     janela().cmdCompactar_Click();
@@ -2011,16 +2013,34 @@ TEST_F(CompactadorTest, MudancaDeChaveQueNaoPodeSerFeitaEDitaACadaPartida)
     db().close();
     EXPECT_TRUE(sob(banco(), original));
 
-    SCOPED_TRACE("o caminho livre");
+    SCOPED_TRACE("o caminho livre, a pasta não confirmada no disco");
     ASSERT_TRUE(QDir(pasta.path()).rmdir(u("escola.mdb.cifrando")));
+    reinicia();
+    caixas->limpa();
+    {
+        // The copy is in place when the disk fails to confirm the folder: the file opens under the
+        // school's key, and the box says what stands rather than that it stays under the old one.
+        DiscoComFalhas disco;
+        disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
+        caixas->espera(u("O arquivo da escola em:\n%1\nfoi passado para a chave desta escola, mas: o arquivo já foi "
+                         "gravado com a nova chave, mas a gravação da pasta %2 no disco não foi confirmada: erro de "
+                         "leitura ou gravação no disco (%3); se o computador for desligado, ele pode voltar a ser o de "
+                         "antes.")
+                           .arg(banco(), pasta.path(), QString::fromLocal8Bit(std::strerror(EIO))));
+        AbreBanco();
+        EXPECT_EQ(disco.falhas(), 1);
+    }
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+    EXPECT_EQ(db().key(), daEscola);
+    db().close();
+    EXPECT_TRUE(sob(banco(), daEscola));
+    EXPECT_FALSE(sob(banco(), original));
     reinicia();
     caixas->limpa();
     AbreBanco();
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
-    db().close();
-    EXPECT_TRUE(sob(banco(), daEscola));
-    EXPECT_FALSE(sob(banco(), original));
 }
 
 TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
@@ -2054,24 +2074,75 @@ TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
     EXPECT_TRUE(desabilitado);
     EXPECT_EQ(ui::Encerramento::vezes(), 1);
 
-    // Restoring from there brings the file back (nothing was open to close) and ends the program.
-    caixas->limpa();
-    ui::Encerramento::limpa();
+    // Restoring from there, in an installation whose settings name no key of its own (none at all
+    // here): the school would lie under the key the program ships with. It goes under a key drawn for
+    // the installation, with a master password, both kept in the settings before the file is written;
+    // settings that cannot keep them put nothing in place and change nothing.
+    const QString original = ui::Configuracao::senhaBancoOriginal();
+    const QString configuracao = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
+    ASSERT_FALSE(QFileInfo::exists(ui::Configuracao::arquivo()));
+    // The start's offer taken, the window restoring from the drive and closing.
     bool encerrou = false;
-    QTimer::singleShot(0, [&] {
-        auto &f = Form<frmCompactador>();
-        f.d1->addItem(drive.path(), drive.path());
-        f.d1->setCurrentIndex(f.d1->count() - 1);
-        encerrou = restaura(f);
-        Unload<frmCompactador>();
-    });
-    caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
-        .espera(u("Recuperar backup"), vbYes)
+    auto restauraNaPartida = [&] {
+        caixas->limpa();
+        ui::Encerramento::limpa();
+        encerrou = false;
+        QTimer::singleShot(0, [&] {
+            auto &f = Form<frmCompactador>();
+            f.d1->addItem(drive.path(), drive.path());
+            f.d1->setCurrentIndex(f.d1->count() - 1);
+            encerrou = restaura(f);
+            Unload<frmCompactador>();
+        });
+        caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
+            .espera(u("Recuperar backup"), vbYes);
+    };
+    {
+        SCOPED_TRACE("configurações que não podem ser gravadas");
+        ASSERT_TRUE(QDir().mkpath(ui::Configuracao::arquivo()));   // a folder where the file goes
+        restauraNaPartida();
+        caixas
+            ->espera(u("Esta instalação não tem chave do banco de dados própria, e a chave sorteada para ela não pôde "
+                       "ser guardada nas configurações do programa, em:\n%1\nMotivo: há outra coisa que não um arquivo "
+                       "comum no lugar do arquivo de configurações.\nSem ela, a escola do backup ficaria gravada com a "
+                       "chave com que o programa é distribuído, a mesma em todas as instalações, e o backup não foi "
+                       "posto no lugar. Nada foi alterado.")
+                         .arg(ui::Configuracao::arquivo()))
+            .espera(u("Não Recuperado o backup."));
+        EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_FALSE(encerrou);
+        EXPECT_FALSE(QFileInfo::exists(banco()));
+        EXPECT_EQ(QDir(configuracao).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{u("korvandile.conf")});
+        EXPECT_TRUE(QFileInfo(ui::Configuracao::arquivo()).isDir());
+        ASSERT_TRUE(QDir(ui::Configuracao::arquivo()).removeRecursively());
+        reinicia();
+    }
+
+    restauraNaPartida();
+    caixas
+        ->espera(u("Esta instalação não tinha chave do banco de dados própria: antes de pôr a escola do backup no "
+                   "lugar, o programa sorteou uma para ela.\n\nA chave do banco de dados da escola (senha_banco) e a "
+                   "senha mestre (senha_mestre: letras maiúsculas e algarismos; entra como SUPERVISOR, com todos os "
+                   "direitos) estão guardadas, legíveis só por este usuário, em:\n  %1\nO banco e os backups só "
+                   "abrem em outro computador com essa chave: guarde uma cópia desse arquivo de configurações junto "
+                   "com os backups.\n")
+                     .arg(ui::Configuracao::arquivo()))
         .espera(u(msgFechar));
     COM_CAIXAS(AbreBanco());
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_TRUE(encerrou);
     EXPECT_EQ(pessoas(), antes);
+    const QSettings conf(ui::Configuracao::arquivo(), QSettings::IniFormat);
+    const QString chave = conf.value(u("seguranca/senha_banco")).toString();
+    const QString mestre = conf.value(u("seguranca/senha_mestre")).toString();
+    EXPECT_GE(chave.size(), 40);
+    EXPECT_TRUE(QRegularExpression(u("^[A-HJ-NP-Z2-9]{16}$")).match(mestre).hasMatch()) << mestre.toStdString();
+    EXPECT_EQ(g.senhamestre, mestre);   // the built-in master password is refused
+    db().close();
+    EXPECT_EQ(dao::Database::keyThatReads(banco(), {chave}), 0);
+    EXPECT_EQ(dao::Database::keyThatReads(banco(), {original}), -1);
 }
 
 // A second connection in the middle of a long save, as another instance of the program: its cache
@@ -2180,6 +2251,9 @@ void salvaEMorre(const QString &arquivo, const QString &senha, const char *sql)
 // or that is not provably its own, is kept under a dated name and the user is told where.
 TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
 {
+    // An installation with a key of its own, as every new one has (without, the first restore here
+    // would draw one).
+    ASSERT_FALSE(ui::Configuracao::guardaChaveDaEscola(u("chave desta escola")).isEmpty());
     criaBanco({u("ANA"), u("JOÃO")});
     janela().cmdCompactar_Click();
     const QStringList antes = pessoas();
