@@ -284,6 +284,18 @@ void concluiRestauracao(const QString &pasta, const QString &nome)
         else if (renomeia(segundo, alvo + n(".anterior")))
             ui::sincronizaNoDisco(pasta);
     }
+    // An earlier version of the program moved the copy kept before into the restore's folder, as
+    // `anterior`, while it gave its name to the file it replaced: killed in between, that copy lies
+    // there alone. It is the school's earlier data, and takes its name again.
+    if (!QFileInfo::exists(alvo + n(".anterior")))
+        for (const QFileInfo &f : archive::sobras(pasta, n(prefixoRestaura))) {
+            const QFileInfo velho(QDir(f.absoluteFilePath()).filePath(n("anterior")));
+            if (f.isDir() && !f.isSymLink() && velho.isFile() && !velho.isSymLink() &&
+                renomeia(velho.absoluteFilePath(), alvo + n(".anterior"))) {
+                ui::sincronizaNoDisco(pasta);
+                break;
+            }
+        }
     archive::removeSobras(pasta, n(prefixoRestaura));
 }
 

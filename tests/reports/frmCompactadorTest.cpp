@@ -1762,6 +1762,25 @@ TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
     }
 }
 
+// An earlier version of the program, killed between its two renames, left no escola.mdb.anterior: the
+// copy kept before lay in the restore's folder as `anterior`, the school's file with a second name
+// beside it. The next start gives that copy its name back before the folder goes.
+TEST_F(CompactadorTest, AnteriorDeixadoNaPastaDaRestauracaoVoltaAoSeuNome)
+{
+    const EscolaComAnterior antes = escolaComAnterior();
+    poe(antes);
+    const QString anterior = banco() + u(".anterior"), velha = pasta.filePath(u(".restaura-abc123"));
+    ASSERT_TRUE(QDir().mkdir(velha));
+    ASSERT_TRUE(QFile::rename(anterior, velha + u("/anterior")));
+    ASSERT_TRUE(hostis::grava(velha + u("/escola.mdb"), antes.escola));   // what it was bringing back
+    ASSERT_EQ(::link(QFile::encodeName(banco()).constData(), QFile::encodeName(anterior + u(".tmp")).constData()), 0);
+    ConcluiRestauracaoInterrompida();
+    EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+    EXPECT_TRUE(bytes(anterior) == antes.anterior);
+    EXPECT_TRUE(bytes(banco()) == antes.escola);
+    EXPECT_EQ(nomesDoArquivo(banco()), 1);
+}
+
 // The restored file is in place once the program folder is on the disk, and the data it replaced in
 // escola.mdb.anterior once the folder is on the disk again: a sync of the folder that fails after either
 // rename is told with the system's reason and what stands, and the program closes as after any restore.
