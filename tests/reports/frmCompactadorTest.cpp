@@ -2731,7 +2731,9 @@ TEST_F(CompactadorTest, Capturas)
     UnloadAll();
     auto &f = janela();
     f.Show();
-    {   // refused to an operator who may not change everything
+    {   // refused to an operator who may not change everything (while none is registered, anyone restores)
+        db().execute(u("INSERT INTO opusua (login_operador, cargo) VALUES ('JOÃO', 'USUARIO')"));
+        AbreBanco();
         g.operadoratual = u("JOÃO");
         g.cargooperador = u("USUARIO");
         CaixasDesenhadas caixasReais;
