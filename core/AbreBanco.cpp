@@ -59,18 +59,19 @@ QString MudaParaAChaveDaEscola(dao::Database &db, const QString &arquivo, const 
     return MudaDeChave(arquivo, antiga, nova, motivo);
 }
 
-// Says, at each start until it is done, that a file of the school stays under a key it had before
-// (`chave`; "" when it went under the school's key with `motivo` still to tell).
-void AvisaChaveNaoMudou(const QString &arquivo, const QString &chave, const QString &motivo)
+// Says what kept a file of the school from moving from the key `antiga` it had before (`motivo`), at
+// each start until it is done; `sob` is the key it is under now. Moved all the same (the disk not
+// confirming it), it is said so: a power cut may take it back, and the next start moves it again.
+void AvisaChaveNaoMudou(const QString &arquivo, const QString &antiga, const QString &sob, const QString &motivo)
 {
-    if (chave.isEmpty()) {
-        // Moved, the disk not confirming it: a power cut may take it back, and the next start moves it again.
+    if (motivo.isEmpty()) return;
+    if (sob != antiga) {
         MsgBox(n("O arquivo da escola em:\n%1\nfoi passado para a chave desta escola, mas: %2.")
                    .arg(QDir::toNativeSeparators(arquivo), motivo),
                vbExclamation + vbOKOnly);
         return;
     }
-    const QString qual = chave == ui::Configuracao::senhaBancoOriginal()
+    const QString qual = antiga == ui::Configuracao::senhaBancoOriginal()
                              ? n("com que o programa é distribuído, a mesma em todas as instalações")
                              : n("anterior desta escola");
     MsgBox(n("O arquivo da escola em:\n%1\nainda está gravado com a chave %2, e não pôde ser passado para a chave "
@@ -91,8 +92,7 @@ void MudaAnteriorParaAChaveDaEscola(const QString &arquivo, const QStringList &c
     const int qual = dao::Database::keyThatReads(anterior, chaves);
     if (qual <= 0) return;
     QString motivo;
-    const QString sob = MudaDeChave(anterior, chaves[qual], chaves[0], motivo);
-    if (!motivo.isEmpty()) AvisaChaveNaoMudou(anterior, sob == chaves[0] ? QString() : chaves[qual], motivo);
+    AvisaChaveNaoMudou(anterior, chaves[qual], MudaDeChave(anterior, chaves[qual], chaves[0], motivo), motivo);
 }
 
 // Opens `arquivo` when it holds the school's tables; otherwise leaves the connection closed, the
@@ -121,7 +121,7 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
     ProtegeBanco(senha);
     QString motivo;
     const QString chave = qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha, motivo) : senha;
-    if (!motivo.isEmpty()) AvisaChaveNaoMudou(arquivo, chave == senha ? QString() : chaves[qual], motivo);
+    if (qual > 0) AvisaChaveNaoMudou(arquivo, chaves[qual], chave, motivo);
     if (!schema::abreSeDaEscola(db, arquivo, chave)) return false;
     MudaAnteriorParaAChaveDaEscola(arquivo, chaves);
     return true;
