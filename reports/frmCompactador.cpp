@@ -269,8 +269,17 @@ void concluiRestauracao(const QString &pasta, const QString &nome)
 {
     const QString alvo = QDir(pasta).filePath(nome), segundo = alvo + n(".anterior.tmp");
     bool posto = true;
-    for (const QFileInfo &f : archive::sobras(pasta, n(prefixoRestaura)))
-        if (f.isDir() && !f.isSymLink() && QFileInfo::exists(QDir(f.absoluteFilePath()).filePath(nome))) posto = false;
+    // An earlier version of the program moved the copy kept before into the restore's folder, as
+    // `anterior`, while it gave its name to the file it replaced: killed in between, that copy lies
+    // there alone. It is the school's earlier data.
+    QString velho;
+    for (const QFileInfo &f : archive::sobras(pasta, n(prefixoRestaura))) {
+        if (!f.isDir() || f.isSymLink()) continue;
+        const QDir restauracao(f.absoluteFilePath());
+        if (QFileInfo::exists(restauracao.filePath(nome))) posto = false;
+        const QFileInfo copia(restauracao.filePath(n("anterior")));
+        if (velho.isEmpty() && copia.isFile() && !copia.isSymLink()) velho = copia.absoluteFilePath();
+    }
     struct stat lado {};
     if (::lstat(QFile::encodeName(segundo).constData(), &lado) == 0) {
         // Never a second name of the school's file in the place of the copy kept before; and what cannot
@@ -284,18 +293,9 @@ void concluiRestauracao(const QString &pasta, const QString &nome)
         else if (renomeia(segundo, alvo + n(".anterior")))
             ui::sincronizaNoDisco(pasta);
     }
-    // An earlier version of the program moved the copy kept before into the restore's folder, as
-    // `anterior`, while it gave its name to the file it replaced: killed in between, that copy lies
-    // there alone. It is the school's earlier data, and takes its name again.
-    if (!QFileInfo::exists(alvo + n(".anterior")))
-        for (const QFileInfo &f : archive::sobras(pasta, n(prefixoRestaura))) {
-            const QFileInfo velho(QDir(f.absoluteFilePath()).filePath(n("anterior")));
-            if (f.isDir() && !f.isSymLink() && velho.isFile() && !velho.isSymLink() &&
-                renomeia(velho.absoluteFilePath(), alvo + n(".anterior"))) {
-                ui::sincronizaNoDisco(pasta);
-                break;
-            }
-        }
+    // The earlier version's copy takes its name again where nothing has it.
+    if (!velho.isEmpty() && !QFileInfo::exists(alvo + n(".anterior")) && renomeia(velho, alvo + n(".anterior")))
+        ui::sincronizaNoDisco(pasta);
     archive::removeSobras(pasta, n(prefixoRestaura));
 }
 
