@@ -8,6 +8,7 @@
 #include "platform/ui/Relogio.h"
 #include "schema/BancoDaEscola.h"
 #include "schema/Esquema.h"
+#include "core/ChaveDaEscola.h"
 #include "core/Globais.h"
 #include "core/LeNota.h"
 #include "platform/Texto.h"
@@ -15,6 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,26 +64,32 @@ QString MudaParaAChaveDaEscola(dao::Database &db, const QString &arquivo, const 
     return MudaDeChave(arquivo, antiga, nova, motivo);
 }
 
-// Says what kept a file of the school from moving from the key `antiga` it had before (`motivo`), at
-// each start until it is done; `sob` is the key it is under now. Moved all the same (the disk not
-// confirming it), it is said so: a power cut may take it back, and the next start moves it again.
-void AvisaChaveNaoMudou(const QString &arquivo, const QString &antiga, const QString &sob, const QString &motivo)
+// Says what came of moving a file of the school from the key `antiga` it had before to the school's
+// own: where the file is and where the key that opens it now lies once it moved; what kept it from
+// moving (`motivo`), at each start until it is done, when it did not (`sob`, the key it is under now,
+// is `antiga`). Moved all the same (the disk not confirming it), it is said so: a power cut may take
+// it back, and the next start moves it again.
+void AvisaMudancaDeChave(const QString &arquivo, const QString &antiga, const QString &sob, const QString &motivo)
 {
-    if (motivo.isEmpty()) return;
-    if (sob != antiga) {
-        MsgBox(n("O arquivo da escola em:\n%1\nfoi passado para a chave desta escola, mas: %2.")
-                   .arg(QDir::toNativeSeparators(arquivo), motivo),
-               vbExclamation + vbOKOnly);
-        return;
-    }
     const QString qual = antiga == ui::Configuracao::senhaBancoOriginal()
                              ? n("com que o programa é distribuído, a mesma em todas as instalações")
-                             : n("anterior desta escola");
+                             : n("que esta instalação tinha antes");
+    const QString configuracoes = QDir::toNativeSeparators(ui::Configuracao::arquivo());
+    if (sob != antiga) {
+        QString texto = n("O arquivo da escola em:\n%1\nestava gravado com a chave do banco de dados %2, e foi passado "
+                          "para a chave desta escola, guardada nas configurações do programa, em:\n%3\nDaqui em "
+                          "diante ele só abre com essa chave (em outro computador, só com esse arquivo de "
+                          "configurações).")
+                            .arg(QDir::toNativeSeparators(arquivo), qual, configuracoes);
+        if (!motivo.isEmpty()) texto += n("\n\nMas: %1.").arg(motivo);
+        MsgBox(texto, (motivo.isEmpty() ? vbInformation : vbExclamation) + vbOKOnly);
+        return;
+    }
+    if (motivo.isEmpty()) return;
     MsgBox(n("O arquivo da escola em:\n%1\nainda está gravado com a chave %2, e não pôde ser passado para a chave "
              "desta escola, guardada em:\n%3\nMotivo: %4.\n\nO programa continua a usá-lo como está, e tentará de "
              "novo ao ser aberto da próxima vez; até que consiga, este aviso aparece a cada início.")
-               .arg(QDir::toNativeSeparators(arquivo), qual, QDir::toNativeSeparators(ui::Configuracao::arquivo()),
-                    motivo),
+               .arg(QDir::toNativeSeparators(arquivo), qual, configuracoes, motivo),
            vbExclamation + vbOKOnly);
 }
 
@@ -92,7 +103,7 @@ void MudaAnteriorParaAChaveDaEscola(const QString &arquivo, const QStringList &c
     const int qual = dao::Database::keyThatReads(anterior, chaves);
     if (qual <= 0) return;
     QString motivo;
-    AvisaChaveNaoMudou(anterior, chaves[qual], MudaDeChave(anterior, chaves[qual], chaves[0], motivo), motivo);
+    AvisaMudancaDeChave(anterior, chaves[qual], MudaDeChave(anterior, chaves[qual], chaves[0], motivo), motivo);
 }
 
 // Opens `arquivo` when it holds the school's tables; otherwise leaves the connection closed, the
@@ -118,10 +129,10 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
         RecusaArquivosEstranhosEmUso(arquivo, chaves[qual]);
         AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, chaves[qual], ui::Relogio::agora()));
     }
-    ProtegeBanco(senha);
     QString motivo;
-    const QString chave = qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha, motivo) : senha;
-    if (qual > 0) AvisaChaveNaoMudou(arquivo, chaves[qual], chave, motivo);
+    const QString chave =
+        qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha, motivo) : CifraArquivoSemSenha(arquivo, senha);
+    if (qual > 0) AvisaMudancaDeChave(arquivo, chaves[qual], chave, motivo);
     if (!schema::abreSeDaEscola(db, arquivo, chave)) return false;
     MudaAnteriorParaAChaveDaEscola(arquivo, chaves);
     return true;
@@ -130,66 +141,85 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
 // The school's file does not open with the key the program has for it: the settings are another
 // school's (or were lost, and the key the program ships with is tried), or the file is damaged. Says
 // so, and asks for the school's key in a box that hides it, again after a key that does not open
-// the file. A key that opens it becomes the school's key: kept in the settings (for this run alone
-// when the key came from the environment, or when the settings cannot keep it, which is said). False
-// when the user gives up. Nothing is written to the file or beside it here.
+// the file. A key that opens it becomes the school's key: kept in the settings with every key they
+// kept before (for this run alone when the key came from the environment, or when the settings cannot
+// keep it, which is said). False when the user gives up. Nothing is written to the file or beside it
+// here.
 bool PedeChaveDoBanco(const QString &arquivo)
 {
     const bool doAmbiente = !qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD");
-    const QString causa =
-        doAmbiente ? n("dada na variável de ambiente KORVANDILE_DB_PASSWORD. Ou essa chave não é desta escola, ou o "
-                       "banco de dados está danificado.")
-                   : n("guardada nas configurações do programa, em:\n%1\nOu essas configurações não são desta escola "
-                       "(o arquivo de configurações se perdeu, ou veio de outra escola ou de outro computador), ou o "
-                       "banco de dados está danificado.")
-                         .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()));
+    const QString configuracoes = QDir::toNativeSeparators(ui::Configuracao::arquivo());
+    QString causa;
+    if (doAmbiente)
+        causa = n("dada na variável de ambiente KORVANDILE_DB_PASSWORD. Ou essa chave não é desta escola, ou o banco "
+                  "de dados está danificado.");
+    else if (!QFileInfo::exists(ui::Configuracao::arquivo()))
+        causa = n("com que o programa é distribuído: não há arquivo de configurações do programa, que guardaria a "
+                  "chave desta escola, em:\n%1\nOu esse arquivo se perdeu (ou ficou no computador de onde a escola "
+                  "veio), ou o banco de dados está danificado.")
+                    .arg(configuracoes);
+    else if (ui::Configuracao::senhaBancoDaEscola().isEmpty())
+        causa = n("com que o programa é distribuído: as configurações do programa, em:\n%1\nnão guardam chave de "
+                  "escola nenhuma. Ou essas configurações não são desta escola, ou o banco de dados está danificado.")
+                    .arg(configuracoes);
+    else
+        causa = n("guardada nas configurações do programa, em:\n%1\nOu essas configurações não são desta escola (o "
+                  "arquivo de configurações se perdeu, ou veio de outra escola ou de outro computador), ou o banco de "
+                  "dados está danificado.")
+                    .arg(configuracoes);
     const QString pedido = n("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados %2 Nada foi "
                              "gravado no banco de dados.\n\nSe você tem a chave do banco de dados desta escola, "
-                             "digite-a abaixo. Cancelar fecha o programa.")
+                             "digite-a abaixo. Sem ela, Cancelar leva a recuperar um backup da escola.")
                                .arg(QDir::toNativeSeparators(arquivo), causa);
     for (;;) {
         const QString chave = InputBoxOculta(pedido);
         if (chave.isEmpty()) return false;
-        if (dao::Database::keyThatReads(arquivo, {chave}) == 0) {
-            // Settings that keep the school's key keep a master password of its own with it (lost
-            // settings have none): the built-in one opens no school that has a key of its own.
-            bool sorteouMestre = false;
-            if (doAmbiente) {
-                ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
-            } else if (ui::Configuracao::guardaChaveDaEscola(chave, &sorteouMestre).isEmpty()) {
-                ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
-                MsgBox(
-                    n("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações do "
-                      "programa, em:\n%1\nMotivo: %2.\nO programa a usa até ser fechado, e a "
-                      "pedirá de novo no próximo início. Peça a quem cuida do computador que resolva isso.")
-                        .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar()),
-                    vbExclamation + vbOKOnly);
-            } else if (sorteouMestre) {
-                MsgBox(n("A chave digitada foi guardada nas configurações do programa, e, como elas não tinham "
-                         "senha mestre, o programa sorteou uma para esta escola.\n\n") +
-                           ui::Configuracao::ondeEstaoOsSegredos(),
-                       vbInformation + vbOKOnly);
-            }
+        if (dao::Database::keyThatReads(arquivo, {chave}) != 0) {
+            MsgBox(n("A chave digitada não abre o banco de dados da escola."), vbExclamation + vbOKOnly);
+            continue;
+        }
+        if (doAmbiente) {
+            ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
             return true;
         }
-        MsgBox(n("A chave digitada não abre o banco de dados da escola."), vbExclamation + vbOKOnly);
+        // The typed key is the school's: kept with every key the settings kept before, and a master
+        // password of its own where they name none (the built-in one opens no school that has a key of
+        // its own).
+        const ui::Configuracao::ChaveAdotada adotada = ui::Configuracao::adotaChave(chave);
+        if (!adotada.guardada) {
+            ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
+            MsgBox(n("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações do "
+                     "programa, em:\n%1\nMotivo: %2.\nAs configurações ficaram como estavam. O programa usa a chave "
+                     "digitada até ser fechado, sem senha mestre, e a pedirá de novo no próximo início. Peça a quem "
+                     "cuida do computador que resolva isso.")
+                       .arg(configuracoes, ui::Configuracao::erroAoGuardar()),
+                   vbExclamation + vbOKOnly);
+            return true;
+        }
+        AvisaChaveAdotada(DescreveChaveAdotada(adotada, OrigemDaChave::Digitada));
+        return true;
     }
 }
 
+// What came of opening the school's file.
+enum class Abertura {
+    Aberto,
+    NaoDaEscola,   // a database without the school's tables
+    SemChave,      // no key at hand opens it, and the user typed none
+};
+
 // abreBancoDaEscola with the key the settings give, or the one the user types when that does not open
-// the file; the program ends when the user gives up.
-bool abreComAChaveDaEscola(dao::Database &db, const QString &arquivo)
+// the file.
+Abertura abreComAChaveDaEscola(dao::Database &db, const QString &arquivo)
 {
     for (;;) {
         try {
-            return abreBancoDaEscola(db, arquivo, ui::Configuracao::senhaBanco());
+            return abreBancoDaEscola(db, arquivo, ui::Configuracao::senhaBanco()) ? Abertura::Aberto
+                                                                                  : Abertura::NaoDaEscola;
         } catch (const dao::DaoError &e) {
             if (e.number() != dao::errNotValidPassword) throw;
         }
-        if (!PedeChaveDoBanco(arquivo)) {
-            EncerraPrograma();
-            return false;
-        }
+        if (!PedeChaveDoBanco(arquivo)) return Abertura::SemChave;
     }
 }
 
@@ -230,6 +260,18 @@ const RecordsetDaTabela recordsets[] = {
     {&Globais::rsatempsempgt, "atemp_sempgt", nullptr},
 };
 
+// The school's database file of the program folder, found without regard to letter case, empty or
+// not; "" when there is none.
+QString arquivoDaEscola() { return ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), QStringLiteral("escola.mdb")); }
+
+void naoRecuperado()
+{
+    MsgBox(n("Não Recuperado o backup."), vbOKOnly);
+    EncerraPrograma();
+}
+
+// The restore offered by the start: the backup window, with no school's file in place, and so no
+// login asked for.
 void faltaBanco()
 {
     MsgBox(n("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."),
@@ -238,10 +280,103 @@ void faltaBanco()
     if (GanchosAbreBanco::compactador()) GanchosAbreBanco::compactador()();
 }
 
-void naoRecuperado()
+// The names beside the school's file that go with it when it is set aside: what the engine keeps next
+// to it belongs to it.
+const char *const ladosDoArquivo[] = {"", "-wal", "-shm", "-walid", "-journal"};
+
+// Renames `de` and what lies beside it to `para`; false, with what was renamed put back, when the
+// system refuses (errno kept).
+bool renomeiaComOsLados(const QString &de, const QString &para)
 {
-    MsgBox(n("Não Recuperado o backup."), vbOKOnly);
-    EncerraPrograma();
+    QStringList feitos;
+    for (const char *lado : ladosDoArquivo) {
+        const QString a = de + n(lado), b = para + n(lado);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(a).constData(), &st) != 0) continue;
+        if (std::rename(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) != 0) {
+            const int erro = errno;
+            for (const QString &f : std::as_const(feitos))
+                std::rename(QFile::encodeName(para + f).constData(), QFile::encodeName(de + f).constData());
+            errno = erro;
+            return false;
+        }
+        feitos << n(lado);
+    }
+    ui::sincronizaNoDisco(QFileInfo(de).absolutePath());
+    return true;
+}
+
+// A name of its own beside `arquivo` for a school's file the start cannot use, never one in use.
+QString nomeAParte(const QString &arquivo)
+{
+    const QString base = arquivo + n(".inutilizavel-") + ui::Relogio::agora().toString(n("yyyyMMdd-HHmmss"));
+    QString nome = base;
+    for (int i = 2; QFileInfo::exists(nome) || QFileInfo(nome).isSymLink(); ++i) nome = base + n("-%1").arg(i);
+    return nome;
+}
+
+// The school's file `arquivo` cannot be used (`motivo`): says so, and offers the restore as for a
+// missing file. The file is set aside under a name of its own in the program folder, never deleted, so
+// that the restore puts the backup in its place with no school open; when no backup is brought back it
+// takes its name again.
+void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
+{
+    const QString aParte = nomeAParte(arquivo);
+    MsgBox(n("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: %2.\n\nSe você tem um backup "
+             "da escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, como:\n%3")
+               .arg(QDir::toNativeSeparators(arquivo), motivo, QDir::toNativeSeparators(aParte)),
+           vbCritical + vbOKOnly);
+    if (MsgBox(n("Recuperar backup"), vbYesNo) != vbYes) EncerraPrograma();
+    if (!renomeiaComOsLados(arquivo, aParte)) {
+        MsgBox(n("O banco de dados da escola, em:\n%1\nnão pôde ser guardado à parte: %2.\nNada foi alterado. O "
+                 "programa será fechado agora.")
+                   .arg(QDir::toNativeSeparators(arquivo), ui::motivoDoSistema(errno)),
+               vbCritical + vbOKOnly);
+        EncerraPrograma();
+    }
+    if (GanchosAbreBanco::compactador()) GanchosAbreBanco::compactador()();
+    if (arquivoDaEscola().isEmpty()) {
+        renomeiaComOsLados(aParte, arquivo);
+        naoRecuperado();
+    }
+}
+
+// Opens the school's file `arquivo`; "" once it is open, else why it cannot be used, in words. Errors
+// that say nothing of the file itself (another program holding it, a file this user may not read)
+// are raised to the caller.
+QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
+{
+    if (QFileInfo(arquivo).size() == 0) return n("o arquivo está vazio (0 bytes)");
+    try {
+        switch (abreComAChaveDaEscola(db, arquivo)) {
+        case Abertura::Aberto: return {};
+        case Abertura::NaoDaEscola:
+            return n("ele não é o banco de dados do programa (faltam nele as tabelas de uma escola)");
+        case Abertura::SemChave:
+            return n("nenhuma chave do banco de dados que o programa conhece o abre, e nenhuma foi digitada");
+        }
+    } catch (const dao::DaoError &e) {
+        if (e.number() != dao::errNotADatabase) throw;
+    }
+    return n("ele está danificado, ou não é um banco de dados do programa");
+}
+
+// Opens the school's file, or, when there is none or it cannot be used, offers the restore of a backup
+// in its place; the program ends when none is brought back.
+void abreOuRecupera(dao::Database &db)
+{
+    QString arquivo = arquivoDaEscola();
+    if (arquivo.isEmpty()) {
+        faltaBanco();
+        arquivo = arquivoDaEscola();
+        if (arquivo.isEmpty()) naoRecuperado();
+    }
+    for (;;) {
+        const QString motivo = abreOuDizPorQue(db, arquivo);
+        if (motivo.isEmpty()) return;
+        recuperaNoLugarDe(arquivo, motivo);
+        arquivo = arquivoDaEscola();
+    }
 }
 
 Variant ouPadrao(const dao::Recordset &rs, const char *campo, const char *padrao)
@@ -395,16 +530,73 @@ void RecusaArquivosEstranhosEmUso(const QString &arquivo, const QString &senha)
     EncerraPrograma();
 }
 
-void ProtegeBanco(const QString &senha)
+QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
 {
-    try {
-        const QString arquivo = arquivoBanco();
-        if (arquivo.isEmpty()) return;
-        if (dao::Database::isPlainDatabase(arquivo)) dao::Database::encryptPlainFile(arquivo, senha);
-    } catch (...) {
-        // Whatever fails here leaves the file as it was; the open that follows reports the problem.
+    if (!dao::Database::isPlainDatabase(arquivo)) return senha;
+    // Never under the key the program ships with, which anyone with the source reads: an installation
+    // without a key of its own gets one first.
+    ui::Configuracao::ChaveAdotada adotada;
+    adotada.guardada = true;
+    adotada.chave = senha;
+    if (senha == ui::Configuracao::senhaBancoOriginal()) {
+        adotada = ui::Configuracao::adotaChave(senha);
+        if (!adotada.guardada) {
+            MsgBox(n("O banco de dados da escola, em:\n%1\nnão é cifrado, e esta instalação não tem chave do banco de "
+                     "dados própria para cifrá-lo: a chave sorteada para ela não pôde ser guardada nas configurações "
+                     "do programa, em:\n%2\nMotivo: %3.\n\nO programa será fechado agora. Nada foi alterado.")
+                       .arg(QDir::toNativeSeparators(arquivo), QDir::toNativeSeparators(ui::Configuracao::arquivo()),
+                            ui::Configuracao::erroAoGuardar()),
+                   vbCritical + vbOKOnly);
+            EncerraPrograma();
+        }
     }
+    bool cifrado = false;
+    try {
+        cifrado = dao::Database::encryptPlainFile(arquivo, adotada.chave);
+    } catch (...) {
+        // The file stays as it was; the open that follows reports the problem.
+    }
+    if (!cifrado) {
+        ui::Configuracao::desfaz(adotada);
+        return senha;
+    }
+    if (adotada.sorteouChave)
+        AvisaChaveAdotada(n("O banco de dados da escola, em:\n%1\nnão era cifrado, e agora é. ")
+                              .arg(QDir::toNativeSeparators(arquivo)) +
+                          DescreveChaveAdotada(adotada, OrigemDaChave::Digitada));
+    return adotada.chave;
 }
+
+namespace {
+
+// Settings that cannot be read may hold the school's key: nothing is drawn or written over them, and
+// the program does not go on as if there were none.
+void RecusaConfiguracoesIlegiveis()
+{
+    const QString porque = ui::Configuracao::erroDeLeitura();
+    if (porque.isEmpty()) return;
+    MsgBox(n("As configurações do programa não podem ser lidas: %1.\n\nElas guardam a chave do banco de dados da "
+             "escola e a senha mestre, e sem elas o programa não abre a escola. Peça a quem cuida do computador que "
+             "dê a este usuário o direito de ler esse arquivo (um arquivo gravado por outro usuário, ou pelo programa "
+             "aberto com sudo, fica assim) e abra o programa de novo.\n\nO programa será fechado agora. Nada foi "
+             "alterado.")
+               .arg(porque),
+           vbCritical + vbOKOnly);
+    EncerraPrograma();
+}
+
+// A school with a key of its own never runs with the built-in master password: where the settings name
+// none, one is drawn, kept and told. (Where they cannot keep it, the school runs with none.)
+void GaranteSenhaMestre()
+{
+    if (ui::Configuracao::senhaBanco() == ui::Configuracao::senhaBancoOriginal() || ui::Configuracao::temSenhaMestre() ||
+        !qEnvironmentVariableIsEmpty("KORVANDILE_MASTER_PASSWORD"))
+        return;
+    const ui::Configuracao::ChaveAdotada adotada = ui::Configuracao::adotaChave(ui::Configuracao::senhaBanco());
+    AvisaChaveAdotada(DescreveChaveAdotada(adotada, OrigemDaChave::Digitada));
+}
+
+} // namespace
 
 void AbreBanco()
 {
@@ -425,11 +617,12 @@ void AbreBanco()
     // its pending writes stay exactly as they were.
     if (!aberto) {
         if (db.isOpen()) db.close();
-        if (!abreComAChaveDaEscola(db, arquivo)) {
-            faltaBanco();
-            if (!abreComAChaveDaEscola(db, arquivoBanco())) naoRecuperado();
-        }
+        RecusaConfiguracoesIlegiveis();
+        ui::Configuracao::limpaSobras();
+        abreOuRecupera(db);
         schema::esqueceEsquemaAtual();
+        GaranteSenhaMestre();
+        AvisaSegredosNaoAvisados();
     }
     // Read once the file is open: the opening may have kept the school's secrets in the settings.
     g.senhamestre = ui::Configuracao::senhaMestre();

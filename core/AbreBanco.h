@@ -7,8 +7,12 @@
 #include <QtGlobal>
 #include <functional>
 
-// Gives a database file that carries no password the database password; ignores every failure.
-void ProtegeBanco(const QString &senha);
+// A school's database file `arquivo` that carries no password (an older version's, a copy) is written
+// anew under the school's key `senha` before anything else reads it: the key it is under afterwards.
+// In an installation without a key of its own, a key is drawn and kept first, and told; when the
+// settings cannot keep it, the program ends saying so, the file as it was. A failure of the encryption
+// itself leaves the file as it was (the opening that follows reports it).
+QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha);
 
 // Tells the user, in one box, what was found beside the database and put aside instead of used,
 // and where each now lies; shows nothing when the list is empty.

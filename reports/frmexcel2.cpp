@@ -10,15 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 
 using ui::cria;
 
 
 QString frmexcel2::arquivoPlanilha()
 {
-    const QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
-    const QString caminho = s.value(n("planilhas/navegador")).toString().trimmed();
+    const QString caminho = ui::Configuracao::planilhaDoNavegador();
     return caminho.isEmpty() ? QDir(ui::Configuracao::pastaPrograma()).filePath(n("planilha.xls")) : caminho;
 }
 

@@ -1,9 +1,9 @@
 // Writes the empty database at the latest layout that a fresh installation starts from. The key never
 // comes on the command line, where every user of the machine sees it while the program runs:
 //     kvd_makedb <arquivo>                     the school's key: $KORVANDILE_DB_PASSWORD, else the
-//                                              settings'; with neither (a new installation) a key and
-//                                              a master password are drawn at random and kept in the
-//                                              settings
+//                                              settings'; with neither (a new installation) a key is
+//                                              drawn at random and kept in the settings, and a master
+//                                              password where the settings name none
 //     kvd_makedb --senha-na-entrada <arquivo>  the key as the first line of standard input
 //     kvd_makedb --original <arquivo>          the key the program ships with (the build's copy)
 // A file already in the place is a school: it is left as it is unless --substituir is given as well.
@@ -35,6 +35,10 @@ void avisaEscolaNova(const QString &arquivo, bool chaveNaConfiguracao)
                                  : QStringLiteral("O banco está sob a chave dada, que não fica nas configurações: o "
                                                   "banco e os\nbackups só abrem, aqui ou em outro computador, com "
                                                   "essa chave.\n");
+    if (!chaveNaConfiguracao && !ui::Configuracao::senhaMestre().isEmpty() && ui::Configuracao::temSenhaMestre())
+        aviso += QStringLiteral("A senha mestre (senha_mestre: entra como SUPERVISOR, com todos os direitos) está "
+                                "guardada em:\n  %1\n")
+                     .arg(ui::Configuracao::arquivo());
     escreve(stdout, aviso);
 }
 
@@ -81,9 +85,18 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "kvd_makedb: nenhuma senha na entrada\n");
             return 2;
         }
-    } else if (ui::Configuracao::semChavePropria()) {
-        // A new installation's: its own key and master password, kept in the settings before any file.
-        senha = ui::Configuracao::guardaChaveDaEscola();
+    } else {
+        // Settings that cannot be read may hold the school's key: nothing is drawn over them.
+        if (const QString porque = ui::Configuracao::erroDeLeitura(); !porque.isEmpty()) {
+            escreve(stderr, QStringLiteral("kvd_makedb: %1; nenhum banco foi criado\n").arg(porque));
+            return 1;
+        }
+        ui::Configuracao::limpaSobras();
+        // The installation's key (the environment's, the settings'), or, in a new installation, a key
+        // drawn at random; and a master password of its own where the settings name none. Kept in the
+        // settings before any file.
+        const ui::Configuracao::ChaveAdotada adotada = ui::Configuracao::adotaChave(ui::Configuracao::senhaBancoOriginal());
+        senha = adotada.chave;
         if (senha.isEmpty()) {
             escreve(stderr,
                     QStringLiteral("kvd_makedb: não foi possível guardar a chave da escola e a senha mestre em %1 "
@@ -91,9 +104,10 @@ int main(int argc, char **argv)
                         .arg(ui::Configuracao::arquivo(), ui::Configuracao::erroAoGuardar()));
             return 1;
         }
-        chaveNaConfiguracao = true;
-    } else {
-        senha = ui::Configuracao::senhaBanco();
+        if (!adotada.guardada)
+            escreve(stderr, QStringLiteral("kvd_makedb: a senha mestre sorteada não pôde ser guardada em %1 (%2); o "
+                                           "programa fica sem senha mestre\n")
+                                .arg(ui::Configuracao::arquivo(), ui::Configuracao::erroAoGuardar()));
         chaveNaConfiguracao = qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD");
     }
     const QString provisorio = destino + QStringLiteral(".novo");
@@ -112,6 +126,9 @@ int main(int argc, char **argv)
         escreve(stderr, QStringLiteral("kvd_makedb: não foi possível gravar %1\n").arg(destino));
         return 1;
     }
-    if (modo != QStringLiteral("--original")) avisaEscolaNova(destino, chaveNaConfiguracao);
+    if (modo != QStringLiteral("--original")) {
+        avisaEscolaNova(destino, chaveNaConfiguracao);
+        ui::Configuracao::avisouSegredos();
+    }
     return 0;
 }

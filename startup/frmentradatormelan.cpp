@@ -192,10 +192,14 @@ void frmentradatormelan::Form_Load()
     Label1->setText(g.titulosistema.toString());
 
     if (lblescola->text().isEmpty()) {
-        // The answer is kept as the school's trade name, so that the question is not asked again.
-        const QString nome = InputBox(n("Nome do Estabelecimento")).trimmed();
-        if (!nome.isEmpty())
-            GuardaNomeEstabelecimento(nome);
+        // The answer is kept as the school's trade name, so that the question is not asked again. It is
+        // asked before any login only while nobody can log in: a school with operators names itself
+        // through the school record, by an operator with the right to alter it.
+        if (NenhumOperadorCadastrado()) {
+            const QString nome = InputBox(n("Nome do Estabelecimento")).trimmed();
+            if (!nome.isEmpty())
+                GuardaNomeEstabelecimento(nome);
+        }
         lblescola->setText(g.nomefantasia.toString());
         lblescola2->setText(g.nomefantasia.toString());
         frmempresa::ShowModalNoPrimeiroInicio();

@@ -1,5 +1,6 @@
 #include "Configuracao.h"
 
+#include "ArquivoIni.h"
 #include "Arquivos.h"
 
 #include <QCoreApplication>
@@ -7,10 +8,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSettings>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,83 +33,232 @@ QString pastaConfiguracao()
     return QDir::cleanPath(base + QStringLiteral("/korvandile"));
 }
 
+QByteArray codificado(const QString &caminho) { return QFile::encodeName(caminho); }
+
+// Where a write of the settings puts the new file before it takes the file's place.
+QString arquivoNovo() { return Configuracao::arquivo() + QStringLiteral(".novo"); }
+
+// The settings file as it lies on the disk: its bytes, or why it cannot be read (0 and nothing when it
+// is not there). Read through a symbolic link, but never from anything but a plain file (a pipe in its
+// place would hold the program forever).
+struct Leitura {
+    bool existe = false;
+    QByteArray bytes;
+    int erro = 0;          // the system's error when it cannot be read
+    bool naoEArquivo = false;
+};
+
+Leitura leArquivo()
+{
+    Leitura r;
+    const int fd = ::open(codificado(Configuracao::arquivo()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) r.erro = errno;
+        r.existe = r.erro != 0;
+        return r;
+    }
+    r.existe = true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        r.naoEArquivo = true;
+        r.erro = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return r;
+    }
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            r.bytes.append(buf, n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            r.erro = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return r;
+}
+
+// Why `l` cannot be read, in words; "" when it can.
+QString motivoDaLeitura(const Leitura &l)
+{
+    if (l.erro == 0) return {};
+    const QString onde = QDir::toNativeSeparators(Configuracao::arquivo());
+    if (l.naoEArquivo)
+        return QStringLiteral("há outra coisa que não um arquivo comum no lugar do arquivo de configurações, em %1")
+            .arg(onde);
+    return QStringLiteral("o arquivo de configurações, em %1, não pode ser lido: %2").arg(onde, motivoDoSistema(l.erro));
+}
+
+std::optional<QString> valorNoArquivo(const char *chave)
+{
+    const Leitura l = leArquivo();
+    if (l.erro) return std::nullopt;
+    return ArquivoIni::le(l.bytes).valor(QLatin1String(chave));
+}
+
 QString le(const char *chave, const char *variavel, const QString &padrao)
 {
     if (variavel && !qEnvironmentVariableIsEmpty(variavel))
         return qEnvironmentVariable(variavel);
-    QSettings s(Configuracao::arquivo(), QSettings::IniFormat);
-    return s.value(QLatin1String(chave), padrao).toString();
+    return valorNoArquivo(chave).value_or(padrao);
 }
+
+bool temNoArquivo(const char *chave) { return valorNoArquivo(chave).has_value(); }
 
 // Why the last write of the settings failed, in words for the user; "" after one that went well.
 QString erroDaUltimaGravacao;
 
-// The settings file as a file the program made readable by its owner alone: created so from its first
-// byte when missing, tightened when it is there (Qt writes the file anew beside it and gives the new
-// one the old one's mode). The file holds the database key and the master password, and every write
-// rewrites it whole: never into a symbolic link's target (another file, with its own mode), nor into
-// anything but a plain file. "" when it may be written, else why not.
-QString preparaArquivoPrivado()
+// What a write changes: a value for each key, or none to remove it.
+using Mudancas = QList<QPair<QString, std::optional<QString>>>;
+
+// Writes `bytes` whole into the new file `caminho`, for its owner alone, and syncs it: 0 or the
+// system's error (the new file removed).
+int escreveNovo(const QString &caminho, const QByteArray &bytes)
 {
-    const QString pasta = pastaConfiguracao(), arquivo = Configuracao::arquivo();
-    if (!criaPastaPrivada(pasta))
-        return QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
-    const int fd = criaArquivoPrivado(arquivo);
-    if (fd >= 0) {
-        ::close(fd);
-        return {};
+    const QByteArray c = codificado(caminho);
+    ::unlink(c.constData());   // what a write cut short left: nothing of it was told done
+    const int fd = criaArquivoPrivado(caminho);
+    if (fd < 0) return errno;
+    int erro = 0;
+    for (qsizetype feito = 0; feito < bytes.size() && !erro;) {
+        const ssize_t n = ::write(fd, bytes.constData() + feito, size_t(bytes.size() - feito));
+        if (n > 0) feito += n;
+        else if (n < 0 && errno != EINTR) erro = errno;
     }
-    const int erro = errno;
-    const QFileInfo info(arquivo);
-    if (info.isSymLink())
-        return QStringLiteral("o arquivo de configurações é um link simbólico, e o programa só grava a chave do "
-                              "banco de dados e a senha mestre num arquivo que ele mesmo fez legível só por este "
-                              "usuário");
-    if (erro != EEXIST || !info.isFile())
-        return erro == EEXIST
-                   ? QStringLiteral("há outra coisa que não um arquivo comum no lugar do arquivo de "
-                                    "configurações")
-                   : QStringLiteral("o arquivo de configurações não pôde ser criado: %1").arg(motivoDoSistema(erro));
-    tornaPrivado(arquivo);
+    if (!erro && ::fsync(fd) != 0) erro = errno;
+    if (::close(fd) != 0 && !erro && errno != EINTR) erro = errno;
+    if (erro) ::unlink(c.constData());
+    return erro;
+}
+
+// Puts `bytes` in the place of the settings file: a new file beside it, synced, renamed over it, the
+// folder and the one above it synced (so that a folder made now is on the disk as well). "" or why not.
+QString poeNoLugar(const QByteArray &bytes)
+{
+    const QString arquivo = Configuracao::arquivo(), novo = arquivoNovo(), pasta = pastaConfiguracao();
+    if (const int erro = escreveNovo(novo, bytes))
+        return QStringLiteral("o arquivo de configurações não pôde ser gravado: %1").arg(motivoDoSistema(erro));
+    if (std::rename(codificado(novo).constData(), codificado(arquivo).constData()) != 0) {
+        const int erro = errno;
+        ::unlink(codificado(novo).constData());
+        return QStringLiteral("o arquivo de configurações não pôde ser posto no lugar: %1").arg(motivoDoSistema(erro));
+    }
+    for (const QString &p : {pasta, QFileInfo(pasta).absolutePath()})
+        if (const int erro = sincronizaNoDisco(p))
+            return QStringLiteral("o arquivo de configurações não pôde ser confirmado no disco: %1")
+                .arg(motivoDoSistema(erro));
     return {};
 }
 
-// False when the file could not be written (why: erroDaUltimaGravacao).
-bool grava(const char *chave, const QString &valor)
-{
-    erroDaUltimaGravacao = preparaArquivoPrivado();
-    if (!erroDaUltimaGravacao.isEmpty()) return false;
-    QSettings::Status estado;
+// The settings folder, locked for this process's write until the object goes: another program folder's
+// instance may write the same settings, and each write reads what is there first.
+struct TravaDaPasta {
+    int fd = -1;
+    explicit TravaDaPasta(const QString &pasta)
     {
-        QSettings s(Configuracao::arquivo(), QSettings::IniFormat);
-        s.setValue(QLatin1String(chave), valor);
-        s.sync();
-        estado = s.status();
+        fd = ::open(codificado(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
     }
-    if (estado != QSettings::NoError)
-        erroDaUltimaGravacao = QStringLiteral("o sistema não deixou gravar o arquivo de configurações");
-    return erroDaUltimaGravacao.isEmpty();
+    ~TravaDaPasta()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    TravaDaPasta(const TravaDaPasta &) = delete;
+    TravaDaPasta &operator=(const TravaDaPasta &) = delete;
+};
+
+// Whether the settings file may be written: a plain file (or none), never a symbolic link (the key
+// would land in the link's target, with its own rights). "" or why not.
+QString podeGravar()
+{
+    struct stat st {};
+    if (::lstat(codificado(Configuracao::arquivo()).constData(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("o arquivo de configurações é um link simbólico, e o programa só grava a chave do "
+                              "banco de dados e a senha mestre num arquivo que ele mesmo fez legível só por este "
+                              "usuário");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("há outra coisa que não um arquivo comum no lugar do arquivo de configurações");
+    return {};
 }
 
-// A secret drawn for a new installation is given only once the file holds it: a school under a key
-// that was never kept is lost at its next start.
-// It is on the disk, the file and its folder synced, before anything is written under it: a power cut
-// that took the key back would leave the school's file unreadable.
-bool guarda(const char *chave, const QString &valor)
+// The one way anything reaches the settings file: `mudancas` made to what it holds now, written whole
+// into a new file of the owner's alone, synced, put in its place in one rename, the folders synced, and
+// read back. A write that fails leaves the file as it was (what a failure after the rename put there is
+// put back), so nothing the program holds in memory reaches the disk later. False with
+// erroDaUltimaGravacao saying why.
+bool grava(const Mudancas &mudancas)
 {
-    if (!grava(chave, valor)) return false;
-    if (le(chave, nullptr, {}) != valor) {
-        erroDaUltimaGravacao =
-            QStringLiteral("o arquivo de configurações, lido de volta, não tem o que foi gravado nele");
+    erroDaUltimaGravacao.clear();
+    const QString pasta = pastaConfiguracao();
+    if (!criaPastaPrivada(pasta)) {
+        erroDaUltimaGravacao = QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
         return false;
     }
-    for (const QString &caminho : {Configuracao::arquivo(), pastaConfiguracao()})
-        if (const int erro = sincronizaNoDisco(caminho)) {
-            erroDaUltimaGravacao = QStringLiteral("o arquivo de configurações não pôde ser confirmado no disco: %1")
-                                       .arg(motivoDoSistema(erro));
-            return false;
-        }
-    return true;
+    const TravaDaPasta trava(pasta);
+    if (const QString porque = podeGravar(); !porque.isEmpty()) {
+        erroDaUltimaGravacao = porque;
+        return false;
+    }
+    const Leitura antes = leArquivo();
+    if (antes.erro) {
+        erroDaUltimaGravacao = motivoDaLeitura(antes);
+        return false;
+    }
+    ArquivoIni ini = ArquivoIni::le(antes.bytes);
+    for (const auto &[chave, valor] : mudancas) {
+        if (valor) ini.define(chave, *valor);
+        else ini.remove(chave);
+    }
+    QString porque = poeNoLugar(ini.texto());
+    if (porque.isEmpty()) {
+        const Leitura depois = leArquivo();
+        const ArquivoIni lido = ArquivoIni::le(depois.bytes);
+        bool confere = !depois.erro;
+        for (const auto &[chave, valor] : mudancas) confere = confere && lido.valor(chave) == valor;
+        if (!confere) porque = QStringLiteral("o arquivo de configurações, lido de volta, não tem o que foi gravado nele");
+    }
+    if (porque.isEmpty()) return true;
+    // What stands on the disk is what was there before, as far as the disk lets it be.
+    if (antes.existe) poeNoLugar(antes.bytes);
+    else if (leArquivo().bytes == ini.texto()) ::unlink(codificado(Configuracao::arquivo()).constData());
+    erroDaUltimaGravacao = porque;
+    return false;
+}
+
+bool grava(const char *chave, const QString &valor) { return grava(Mudancas{{QLatin1String(chave), valor}}); }
+
+QString sorteiaChave()
+{
+    QByteArray bruta(32, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bruta.data()), bruta.size() / 4);
+    return QString::fromLatin1(bruta.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString sorteiaSenhaMestre()
+{
+    // Capitals and digits, since the login box gives capitals whatever is typed, and none that reads as
+    // another (0 and O, 1 and I): 80 bits.
+    static const char letras[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString senha;
+    for (int i = 0; i < 16; ++i) senha += QLatin1Char(letras[QRandomGenerator::system()->bounded(32)]);
+    return senha;
+}
+
+const char *const chaveDoBanco = "seguranca/senha_banco";
+const char *const chaveMestre = "seguranca/senha_mestre";
+const char *const chaveAviso = "seguranca/segredos_a_avisar";
+const QString prefixoAnterior = QStringLiteral("senha_banco_anterior");
+
+// The names of the earlier keys in the settings, by their order: senha_banco_anterior,
+// senha_banco_anterior2, ...
+QString nomeDaAnterior(int i)
+{
+    return QStringLiteral("seguranca/") + prefixoAnterior + (i == 0 ? QString() : QString::number(i + 1));
 }
 
 } // namespace
@@ -158,17 +312,39 @@ namespace {
 QString senhaDestaExecucao;
 } // namespace
 
+QString Configuracao::erroDeLeitura() { return motivoDaLeitura(leArquivo()); }
+
 QString Configuracao::senhaBanco()
 {
     if (!senhaDestaExecucao.isEmpty()) return senhaDestaExecucao;
-    return le("seguranca/senha_banco", "KORVANDILE_DB_PASSWORD", senhaBancoOriginal());
+    return le(chaveDoBanco, "KORVANDILE_DB_PASSWORD", senhaBancoOriginal());
 }
 
 void Configuracao::defineSenhaBancoDestaExecucao(const QString &senha) { senhaDestaExecucao = senha; }
 
 QString Configuracao::senhaBancoOriginal() { return QStringLiteral("5827405128372051"); }
 
-QString Configuracao::senhaBancoDaEscola() { return le("seguranca/senha_banco", nullptr, {}); }
+QString Configuracao::senhaBancoDaEscola() { return le(chaveDoBanco, nullptr, {}); }
+
+namespace {
+QStringList guardadasEm(const ArquivoIni &ini)
+{
+    QStringList r;
+    for (int i = 0;; ++i) {
+        const std::optional<QString> k = ini.valor(nomeDaAnterior(i));
+        // The names run on without a gap; one left empty by hand does not end them.
+        if (!k) break;
+        if (!k->isEmpty() && !r.contains(*k)) r << *k;
+    }
+    return r;
+}
+} // namespace
+
+QStringList Configuracao::senhasBancoGuardadas()
+{
+    const Leitura l = leArquivo();
+    return l.erro ? QStringList() : guardadasEm(ArquivoIni::le(l.bytes));
+}
 
 QStringList Configuracao::senhasBancoAnteriores()
 {
@@ -178,48 +354,120 @@ QStringList Configuracao::senhasBancoAnteriores()
     const QString escola = senhaBancoDaEscola();
     if (escola.isEmpty()) return {};
     QStringList r;
-    for (const QString &k : {le("seguranca/senha_banco_anterior", nullptr, {}), senhaBancoOriginal()})
+    for (const QString &k : senhasBancoGuardadas() << senhaBancoOriginal())
         if (!k.isEmpty() && k != escola && !r.contains(k)) r << k;
+    return r;
+}
+
+QStringList Configuracao::senhasBancoConhecidas()
+{
+    QStringList r;
+    for (const QString &k : QStringList{senhaBanco(), senhaBancoDaEscola()} + senhasBancoGuardadas()
+                                << senhaBancoOriginal())
+        if (!k.isEmpty() && !r.contains(k)) r << k;
     return r;
 }
 
 bool Configuracao::semChavePropria()
 {
     return senhaDestaExecucao.isEmpty() && qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD") &&
-           senhaBancoDaEscola().isEmpty();
+           erroDeLeitura().isEmpty() && senhaBancoDaEscola().isEmpty();
+}
+
+Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquivo)
+{
+    ChaveAdotada r;
+    erroDaUltimaGravacao.clear();
+    const QString pasta = pastaConfiguracao();
+    r.pastaExistia = QFileInfo(pasta).isDir();
+    const Leitura antes = leArquivo();
+    if (antes.erro) {
+        erroDaUltimaGravacao = motivoDaLeitura(antes);
+        return r;
+    }
+    r.estavaSemArquivo = !antes.existe;
+    r.antes = antes.bytes;
+    const ArquivoIni ini = ArquivoIni::le(antes.bytes);
+    const QString original = senhaBancoOriginal();
+    const QString daEscola = ini.valor(QLatin1String(chaveDoBanco)).value_or(QString());
+    // A key for this run alone, or the environment's, is the installation's key for the run: a file under
+    // another goes under it, and nothing of it is written.
+    const QString daExecucao =
+        !senhaDestaExecucao.isEmpty() ? senhaDestaExecucao : qEnvironmentVariable("KORVANDILE_DB_PASSWORD");
+    const QString arquivo = chaveDoArquivo.isEmpty() ? original : chaveDoArquivo;
+    Mudancas mudancas;
+    if (!daExecucao.isEmpty()) {
+        r.chave = daExecucao;
+    } else if (arquivo != original) {
+        r.chave = arquivo;
+        if (arquivo != daEscola) {
+            // The file's key becomes the settings'; the one they had, and every one before it, stay.
+            QStringList guardadas = guardadasEm(ini);
+            if (!daEscola.isEmpty()) guardadas.prepend(daEscola);
+            guardadas.removeAll(arquivo);
+            guardadas.removeDuplicates();
+            mudancas << qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(arquivo));
+            for (int i = 0; i < guardadas.size(); ++i)
+                mudancas << qMakePair(nomeDaAnterior(i), std::optional<QString>(guardadas[i]));
+            r.trocou = true;
+            r.guardouAnterior = !daEscola.isEmpty();
+        }
+    } else if (!daEscola.isEmpty()) {
+        r.chave = daEscola;
+    } else {
+        r.chave = sorteiaChave();
+        mudancas << qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(r.chave));
+        r.sorteouChave = true;
+    }
+    r.reescreve = r.chave != arquivo;
+    // Settings that keep a key of the school's own never leave the built-in master password in force.
+    const bool propria = r.chave != original;
+    if (propria && !ini.valor(QLatin1String(chaveMestre)) && qEnvironmentVariableIsEmpty("KORVANDILE_MASTER_PASSWORD")) {
+        mudancas << qMakePair(QString::fromLatin1(chaveMestre), std::optional<QString>(sorteiaSenhaMestre()));
+        r.sorteouMestre = true;
+    }
+    if (mudancas.isEmpty()) {
+        r.guardada = true;
+        return r;
+    }
+    mudancas << qMakePair(QString::fromLatin1(chaveAviso), std::optional<QString>(QStringLiteral("1")));
+    r.guardada = grava(mudancas);
+    if (!r.guardada) {
+        // Nothing was kept: the file stays under the key it is under.
+        r.chave = r.trocou || r.sorteouChave ? QString() : r.chave;
+        r.trocou = r.guardouAnterior = r.sorteouChave = r.sorteouMestre = false;
+        // A folder made for the settings goes with them.
+        if (!r.pastaExistia) QDir().rmdir(pasta);
+    }
+    return r;
+}
+
+bool Configuracao::desfaz(const ChaveAdotada &adotada)
+{
+    if (!adotada.guardada || !adotada.mudou()) return true;
+    const QString pasta = pastaConfiguracao();
+    erroDaUltimaGravacao.clear();
+    if (adotada.estavaSemArquivo) {
+        // Made by adotaChave alone: it goes, with the folder made for it.
+        if (::unlink(codificado(arquivo()).constData()) != 0 && errno != ENOENT) {
+            erroDaUltimaGravacao = QStringLiteral("o arquivo de configurações não pôde ser removido: %1")
+                                       .arg(motivoDoSistema(errno));
+            return false;
+        }
+        if (!adotada.pastaExistia) QDir().rmdir(pasta);
+        sincronizaNoDisco(adotada.pastaExistia ? pasta : QFileInfo(pasta).absolutePath());
+        return true;
+    }
+    const TravaDaPasta trava(pasta);
+    erroDaUltimaGravacao = poeNoLugar(adotada.antes);
+    return erroDaUltimaGravacao.isEmpty();
 }
 
 QString Configuracao::guardaChaveDaEscola(const QString &senha, bool *sorteouMestre)
 {
-    const bool semMestre =
-        !QSettings(arquivo(), QSettings::IniFormat).contains(QStringLiteral("seguranca/senha_mestre"));
-    // Said before it is drawn, so that a caller taking back a failure takes back a master password
-    // written and not confirmed as well.
-    if (sorteouMestre) *sorteouMestre = semMestre;
-    // The master password first: once the key is there, the next run takes the installation as made.
-    if (!criaSenhaMestre()) return {};
-    QString chave = senha;
-    if (chave.isEmpty()) {
-        QByteArray bruta(32, '\0');
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bruta.data()), bruta.size() / 4);
-        chave = QString::fromLatin1(bruta.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    }
-    return guarda("seguranca/senha_banco", chave) ? chave : QString();
-}
-
-void Configuracao::esqueceChaveDaEscola(bool mestreTambem)
-{
-    if (!preparaArquivoPrivado().isEmpty()) return;
-    bool vazio;
-    {
-        QSettings s(arquivo(), QSettings::IniFormat);
-        s.remove(QStringLiteral("seguranca/senha_banco"));
-        if (mestreTambem) s.remove(QStringLiteral("seguranca/senha_mestre"));
-        s.sync();
-        vazio = s.allKeys().isEmpty();
-    }
-    // Settings made for them alone go with them.
-    if (vazio) QFile::remove(arquivo());
+    const ChaveAdotada a = adotaChave(senha.isEmpty() ? senhaBancoOriginal() : senha);
+    if (sorteouMestre) *sorteouMestre = a.sorteouMestre;
+    return a.guardada ? a.chave : QString();
 }
 
 QString Configuracao::erroAoGuardar() { return erroDaUltimaGravacao; }
@@ -227,13 +475,13 @@ QString Configuracao::erroAoGuardar() { return erroDaUltimaGravacao; }
 bool Configuracao::arquivoPrivado()
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(arquivo()).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+    return ::lstat(codificado(arquivo()).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
            st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 QString Configuracao::ondeEstaoOsSegredos()
 {
-    const QString mestre = le("seguranca/senha_mestre", nullptr, {});
+    const QString mestre = le(chaveMestre, nullptr, {});
     QString texto = mestre.isEmpty() ? QStringLiteral("A chave do banco de dados da escola (senha_banco) está guardada")
                                      : QStringLiteral("A chave do banco de dados da escola (senha_banco) e a senha "
                                                       "mestre (senha_mestre: letras maiúsculas e algarismos; entra "
@@ -246,27 +494,61 @@ QString Configuracao::ondeEstaoOsSegredos()
     if (!privado)
         texto += QStringLiteral("Atenção: o sistema não deixou fazer esse arquivo legível só por este usuário; outros "
                                 "usuários deste computador podem lê-lo.\n");
+    if (!senhasBancoGuardadas().isEmpty())
+        texto += QStringLiteral("As chaves que esta instalação teve antes continuam guardadas nele (senha_banco_anterior): "
+                                "abrem as cópias e os backups feitos com elas.\n");
     return texto + QStringLiteral("O banco e os backups só abrem em outro computador com essa chave: guarde uma cópia "
                                   "desse arquivo de configurações junto com os backups.\n");
 }
 
+bool Configuracao::segredosAAvisar() { return temNoArquivo(chaveAviso); }
+
+void Configuracao::avisouSegredos()
+{
+    if (segredosAAvisar()) grava(Mudancas{{QString::fromLatin1(chaveAviso), std::nullopt}});
+}
+
+void Configuracao::limpaSobras()
+{
+    const QString pasta = pastaConfiguracao();
+    if (!QFileInfo(pasta).isDir()) return;
+    const TravaDaPasta trava(pasta);
+    // This program's own copy not yet in place, and, from versions before it, the toolkit's lock and its
+    // copies under a name of six letters and digits.
+    const QString nome = QFileInfo(arquivo()).fileName();
+    static const QRegularExpression copiaAntiga(QStringLiteral("^korvandile\\.conf\\.[A-Za-z0-9]{6}$"));
+    bool removeu = false;
+    for (const QString &f : QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (f == nome + QStringLiteral(".novo") || f == nome + QStringLiteral(".lock") || copiaAntiga.match(f).hasMatch()) {
+            struct stat st {};
+            const QByteArray c = codificado(QDir(pasta).filePath(f));
+            if (::lstat(c.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+                removeu |= ::unlink(c.constData()) == 0;
+        }
+    }
+    if (removeu) sincronizaNoDisco(pasta);
+}
+
 QString Configuracao::senhaMestre()
 {
-    // A key given for this run alone because the settings could not keep it belongs to a school that
-    // has secrets of its own: the built-in master password does not open it.
-    const QString padrao = senhaDestaExecucao.isEmpty() ? QStringLiteral("TOLVEK58143629") : QString();
-    return le("seguranca/senha_mestre", "KORVANDILE_MASTER_PASSWORD", padrao);
+    // Only a school under the key the program ships with (one installed before keys of their own) takes
+    // the built-in master password: a school with a key of its own, whoever gives the key, does not.
+    const QString padrao = senhaBanco() == senhaBancoOriginal() ? QStringLiteral("TOLVEK58143629") : QString();
+    return le(chaveMestre, "KORVANDILE_MASTER_PASSWORD", padrao);
 }
+
+bool Configuracao::temSenhaMestre() { return temNoArquivo(chaveMestre); }
 
 bool Configuracao::criaSenhaMestre()
 {
-    if (QSettings(arquivo(), QSettings::IniFormat).contains(QStringLiteral("seguranca/senha_mestre"))) return true;
-    // Capitals and digits, since the login box gives capitals whatever is typed, and none that reads as
-    // another (0 and O, 1 and I): 80 bits.
-    static const char letras[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    QString senha;
-    for (int i = 0; i < 16; ++i) senha += QLatin1Char(letras[QRandomGenerator::system()->bounded(32)]);
-    return guarda("seguranca/senha_mestre", senha);
+    erroDaUltimaGravacao.clear();
+    if (const QString e = erroDeLeitura(); !e.isEmpty()) {
+        erroDaUltimaGravacao = e;
+        return false;
+    }
+    if (temSenhaMestre()) return true;
+    return grava(Mudancas{{QString::fromLatin1(chaveMestre), sorteiaSenhaMestre()},
+                          {QString::fromLatin1(chaveAviso), QStringLiteral("1")}});
 }
 
 QString Configuracao::codigoPrimeiroAcesso()
@@ -284,5 +566,6 @@ void Configuracao::defineCnpj(const QString &v) { grava("escola/cnpj", v); }
 void Configuracao::defineInscEstadual(const QString &v) { grava("escola/insc_estadual", v); }
 QString Configuracao::identificacaoBanco() { return le("escola/identificacao_banco", nullptr, {}); }
 void Configuracao::defineIdentificacaoBanco(const QString &v) { grava("escola/identificacao_banco", v); }
+QString Configuracao::planilhaDoNavegador() { return le("planilhas/navegador", nullptr, {}).trimmed(); }
 
 } // namespace ui

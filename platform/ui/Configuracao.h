@@ -6,9 +6,12 @@
 // korvandile.conf:
 //     [seguranca]
 //     senha_banco=...            (env KORVANDILE_DB_PASSWORD)
-//     senha_banco_anterior=...   (a key the school's file may still be under)
+//     senha_banco_anterior=...   (the key the installation had before, which a school's file, the
+//     senha_banco_anterior2=...   copy a restore kept or a backup may still be under; the earlier ones
+//     ...                         after it: no key the installation has held is ever dropped)
 //     senha_mestre=...           (env KORVANDILE_MASTER_PASSWORD)
 //     codigo_primeiro_acesso=... (env KORVANDILE_FIRST_ACCESS_CODE)
+//     segredos_a_avisar=1        (secrets kept and not yet told to the user: told at the next start)
 //     [escola]
 //     razao_social=... nome_fantasia=... cnpj=... insc_estadual=...
 //     identificacao_banco=...    (17 digits: "0", carteira, agency, account, check digit)
@@ -37,6 +40,12 @@ public:
     static QString pastaRecursos();
     static void definePastaRecursos(const QString &pasta);   // "" goes back to the default
 
+    // Why the settings file cannot be read ("" when it can, or is not there): a file this user may not
+    // read (another user's, one written under sudo), or something else in its place. Settings that
+    // cannot be read are never taken for settings without a key: whatever would draw or keep a key
+    // refuses first, in words.
+    static QString erroDeLeitura();
+
     // The database key: the one given for this run (defineSenhaBancoDestaExecucao), else
     // $KORVANDILE_DB_PASSWORD, else the settings' key (the school's own), else the key the program
     // ships with (senhaBancoOriginal).
@@ -46,25 +55,52 @@ public:
     static QString senhaBancoOriginal();
     // The school's own key, as the settings name it; "" when they name none.
     static QString senhaBancoDaEscola();
+    // The keys the installation had before, as the settings keep them, the latest first.
+    static QStringList senhasBancoGuardadas();
     // The keys the school's file may still be under when the settings name the school's own key (and
-    // no key for this run or environment variable overrides it): the previous key the settings keep, then the original.
-    // The program moves the file from them to the school's key. Empty otherwise.
+    // no key for this run or environment variable overrides it): the keys the installation had before,
+    // then the original. The program moves the file from them to the school's key. Empty otherwise.
     static QStringList senhasBancoAnteriores();
-    // Whether this installation has no database key of its own: no key for this run, none in the
-    // environment, none in the settings; the program would use the one it ships with. Only a school
-    // whose settings predate keys of their own lives so: whenever the program or kvd_makedb puts a
-    // school in a program folder of such an installation, it first keeps secrets of its own
-    // (guardaChaveDaEscola).
+    // Every key a file of the school (its database, the copy a restore kept, a backup) may be under:
+    // senhaBanco(), the settings' own and earlier keys, the original; each once.
+    static QStringList senhasBancoConhecidas();
+    // Whether this installation has no database key of its own: the settings can be read and name none,
+    // and no key is given for this run or in the environment; the program would use the one it ships
+    // with. Only a school whose settings predate keys of their own lives so.
     static bool semChavePropria();
-    // Keeps what an installation's own secrets lack: `senha` as the school's key (one drawn at random
-    // when ""), and before it, when the settings name no master password, one drawn at random
-    // (`sorteouMestre` says whether), so that settings holding a school's key never leave the built-in
-    // master password in force. Both read back and synced to the disk. The key kept, or "" when the
-    // settings did not keep them (erroAoGuardar says why).
+
+    // What the settings keep once a file of the school under `chaveDoArquivo` is the installation's
+    // school (a restore puts it in place, or the start finds the school's file under a key the user
+    // typed). One key travels with a school: a key other than the original becomes the settings' key,
+    // the one they had kept among the earlier keys; a file under the original key is to go under the
+    // installation's key, drawn at random where it has none (a key for this run alone, or the
+    // environment's, is the installation's key for the run and is not written). A master password is
+    // drawn where the settings then keep a key of the school's own and name no master password. All
+    // that is written at once, read back and synced (file, folder, the folder above), before anything
+    // is written under it.
+    struct ChaveAdotada {
+        bool guardada = false;        // the settings keep what was needed (else erroAoGuardar says why,
+                                      // and nothing was changed)
+        QString chave;                // the key the school's file is to be under from now on
+        bool reescreve = false;       // the file is under another key and must be written anew under `chave`
+        bool trocou = false;          // the settings' key became the file's
+        bool guardouAnterior = false; // the settings' earlier key kept among the earlier keys
+        bool sorteouChave = false;    // the settings' key was drawn for the school
+        bool sorteouMestre = false;   // a master password was drawn and kept
+        bool estavaSemArquivo = false;   // the settings file was not there before
+        QByteArray antes;             // the settings file as it was, to take it all back
+        bool pastaExistia = true;
+        bool mudou() const { return trocou || sorteouChave || sorteouMestre; }
+    };
+    static ChaveAdotada adotaChave(const QString &chaveDoArquivo);
+    // Takes back what adotaChave kept, for an operation that did not come to pass: the settings file as
+    // it was, byte for byte, or, made by adotaChave, removed with the folder it made. False when the disk
+    // did not let it (erroAoGuardar says why).
+    static bool desfaz(const ChaveAdotada &adotada);
+    // Keeps `senha` as the installation's key (adotaChave of it), or, when "", what an installation's
+    // own secrets lack for a new school (adotaChave of the original key: a key drawn where it has none).
+    // The key kept, or "" when the settings did not keep it (erroAoGuardar says why).
     static QString guardaChaveDaEscola(const QString &senha = {}, bool *sorteouMestre = nullptr);
-    // Takes back what guardaChaveDaEscola kept for an operation that did not come to pass: the
-    // school's key, and the master password too when `mestreTambem` (it was drawn with it).
-    static void esqueceChaveDaEscola(bool mestreTambem);
     // Why the last write of the settings failed, in words for the user ("" when it went well). The
     // settings are written only into a plain file the program made readable by its owner alone: a
     // symbolic link in its place is refused.
@@ -75,14 +111,24 @@ public:
     // password, when there is one) lie, "readable by this user only" when the file's mode says so, and
     // that the database and its backups open on another computer only with that key. Never a secret.
     static QString ondeEstaoOsSegredos();
+    // Whether secrets were kept (drawn, or a key taken) and the user was not told where they lie yet: a
+    // run cut short before its box. avisouSegredos() once the box has been shown.
+    static bool segredosAAvisar();
+    static void avisouSegredos();
+    // What a write of the settings cut short left beside them (a copy not yet in place, the lock an
+    // earlier version kept) is removed: nothing of it was told done, and it holds the key.
+    static void limpaSobras();
     // Makes `senha` the database key until the program ends, over the environment and the settings
     // ("" lets them speak again).
     static void defineSenhaBancoDestaExecucao(const QString &senha);
-    // The master password: $KORVANDILE_MASTER_PASSWORD, else the settings', else the one built in,
-    // the same in every installation (a school installed before keeps it until it names its own; an
-    // empty setting switches the master password off). A run under a key given for it alone (the
-    // settings could not keep it) has no built-in master password.
+    // The master password: $KORVANDILE_MASTER_PASSWORD, else the settings', else, only for a school
+    // under the key the program ships with (one installed before keys of its own), the one built in,
+    // the same in every installation (an empty setting switches the master password off). A school
+    // with a key of its own (the settings', the environment's or this run's) has no built-in master
+    // password.
     static QString senhaMestre();
+    // Whether the settings name a master password (even an empty one, which switches it off).
+    static bool temSenhaMestre();
     // A new installation's master password, unless the settings name one already (even an empty one):
     // drawn at random, kept in the settings and read back. False when they did not keep it.
     static bool criaSenhaMestre();
@@ -100,6 +146,8 @@ public:
     // The school's identification at its collecting bank, for the remittance file; "" when not set.
     static QString identificacaoBanco();
     static void defineIdentificacaoBanco(const QString &v);
+    // The worksheet the browser window steps through, as the settings name it ("" when not named).
+    static QString planilhaDoNavegador();
 };
 
 } // namespace ui

@@ -369,7 +369,8 @@ TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAn
 
 // The school settings that the entry window opens at the start, before anyone has logged in: a school
 // without a record fills it in there; one whose record exists (its name lost with the settings) and
-// every other way to the window after it ask for the right to alter, which nobody has yet.
+// every other way to the window after it ask for the right to alter, which nobody has yet. The
+// school's name is asked and kept before a login only while no operator is registered.
 TEST_F(InicioTest, FirstStartFillsTheSchoolRecordBeforeAnyLoginAndNoOtherWayDoes)
 {
     const QString recusa =
@@ -394,7 +395,8 @@ TEST_F(InicioTest, FirstStartFillsTheSchoolRecordBeforeAnyLoginAndNoOtherWayDoes
         ui::Configuracao::defineNomeFantasia(QString());
         ui::Configuracao::defineRazaoSocial(QString());
         ASSERT_FALSE(abreBanco());
-        caixas->esperaEntrada(u("Nome do Estabelecimento"), u("ESCOLA ALFA"));
+        // The school's name is asked before any login only while nobody can log in.
+        if (!c.comOperador) caixas->esperaEntrada(u("Nome do Estabelecimento"), u("ESCOLA ALFA"));
         bool editou = false;
         quandoAbrir<frmempresa>([&](frmempresa &e) {
             if (!altera) caixas->espera(recusa);
@@ -413,6 +415,8 @@ TEST_F(InicioTest, FirstStartFillsTheSchoolRecordBeforeAnyLoginAndNoOtherWayDoes
         });
         Form<frmentradatormelan>();
         EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(ui::Configuracao::nomeFantasia(), c.comOperador ? u("") : u("ESCOLA ALFA"));
+        EXPECT_EQ(ui::Configuracao::razaoSocial(), c.comOperador ? u("") : u("ESCOLA ALFA"));
         EXPECT_EQ(editou, altera);
         EXPECT_EQ(g.rsempresa.recordCount(), c.comOperador ? 0 : 1);
         EXPECT_EQ(db().scalar(u("SELECT COUNT(*) FROM empresa WHERE endereco IS NOT NULL")).toDouble(), altera ? 1 : 0);
