@@ -317,6 +317,202 @@ QString mensagemPostoSemConfirmar(const QString &pasta, int erro, const QString 
            n(" O programa será fechado para atualização. Favor Reiniciá-lo.");
 }
 
+// The names a restore works with in the program folder.
+struct Lugares {
+    QString pasta;      // the program folder
+    QString nome;       // the database's name there (escola.mdb)
+    QString alvo;       // where the restored file goes
+    QString atual;      // the school's file as it is spelt now ("" when there is none)
+    bool guarda;        // there is a file in place, whose data is kept when the restored file replaces it
+    QString anterior;   // where that data is kept: escola.mdb.anterior
+    QString segundo;    // the name it takes first, beside it: escola.mdb.anterior.tmp
+};
+
+Lugares lugaresDaRestauracao(const QString &nome)
+{
+    Lugares l;
+    l.pasta = ui::Configuracao::pastaPrograma();
+    l.nome = nome;
+    l.alvo = QDir(l.pasta).filePath(nome);
+    // The school's file as it is spelt now: what it holds is kept when the restored file takes its place.
+    l.atual = ui::achaSemCaixa(l.pasta, nome);
+    l.guarda = !l.atual.isEmpty() && QFileInfo(l.atual).isFile();
+    l.anterior = l.alvo + n(".anterior");
+    l.segundo = l.anterior + n(".tmp");
+    return l;
+}
+
+// The restore's folder, beside the database so that the final rename stays on one file system.
+QString criaPastaDaRestauracao(const Lugares &l)
+{
+    QTemporaryDir temporaria(QDir(l.pasta).filePath(n(prefixoRestaura) + n("XXXXXX")));
+    if (!temporaria.isValid()) throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, l.pasta, l.alvo);
+    temporaria.setAutoRemove(false);
+    return temporaria.path();
+}
+
+// Removes the restore's folder `temporaria` with what it holds at the end (the file refused, what was
+// set aside): off the window's thread, unless this restore has closed the school's database
+// (`fechado`: the restored file in place), when it is only what was spelt otherwise beside it.
+void esvaziaPastaDaRestauracao(const QString &temporaria, bool fechado)
+{
+    try {
+        if (fechado)
+            QDir(temporaria).removeRecursively();
+        else
+            foraDaJanela([&] { return QDir(temporaria).removeRecursively(); });
+    } catch (...) {
+        // Left for the next restore to remove.
+    }
+}
+
+// A key and master password drawn for the installation by this restore and kept in the settings, to
+// be taken back (esqueceChaveDaEscola) when the restore does not come to pass.
+struct ChaveSorteada {
+    bool desfaz = false, mestre = false;
+};
+
+// The key decision: which key the database brought back `novo` is under, that it is whole, and the
+// school's key it is then written under, off the window's thread. A key drawn for the installation is
+// told in `sorteada`. Recusa, or Desistencia, when it is not to be put in place.
+void decideAChave(const QString &novo, const QString &nome, ChaveSorteada &sorteada)
+{
+    auto &db = dao::Database::instance();
+    QString senha = ui::Configuracao::senhaBanco();
+    // A backup made under a key the school had before (the one the program ships with, the previous one
+    // the settings keep) is read with it; one of another computer, with the key the user types.
+    const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
+    QString chave = foraDaJanela([&] { return chaveDoBackup(novo, chaves); });
+    if (chave.isEmpty()) chave = pedeChaveDoBackup(novo);
+    foraDaJanela([&] {
+        confere(novo, nome, chave);
+        return true;
+    });
+    // A school put where none is open (the start's restore) in an installation whose settings name no
+    // key of its own would lie under the key the program ships with, which anyone with the program
+    // reads: the installation gets its own key and master password first, kept before the file is
+    // written under them, and taken back if the restore does not come to pass.
+    if (!db.isOpen() && ui::Configuracao::semChavePropria()) {
+        sorteada.desfaz = true;
+        senha = ui::Configuracao::guardaChaveDaEscola({}, &sorteada.mestre);
+        if (senha.isEmpty())
+            throw Recusa{
+                n(msgChaveNaoGuardada)
+                    .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar())};
+    }
+    if (chave != senha)
+        foraDaJanela([&] {
+            poeSobAChave(novo, chave, senha);
+            return true;
+        });
+}
+
+// The file it replaces stays beside it, one copy: a wrong archive chosen by mistake loses
+// nothing. It takes a name of its own first: a second name for the file, so that escola.mdb never
+// goes missing on the way, or, on a file system without links (FAT, exFAT), a copy of it made while
+// the program's connection still keeps every save whole (read with `chaveAtual`). The copy the last
+// restore kept stays escola.mdb.anterior until the restored file is in place: a restore refused on
+// the way leaves both as they were, the extra name gone (a kill leaves that to the next start).
+void daSegundoNome(const Lugares &l, const QString &chaveAtual)
+{
+    auto &db = dao::Database::instance();
+    int erro = ::link(QFile::encodeName(l.atual).constData(), QFile::encodeName(l.segundo).constData()) == 0 ? 0 : errno;
+    if (erro == EPERM || erro == EOPNOTSUPP || erro == EMLINK) {
+        const bool aberto = db.isOpen() && QFileInfo(db.path()) == QFileInfo(l.atual);
+        erro = foraDaJanela([&] {
+            return aberto ? copiaDoBancoAberto(l.atual, l.segundo, chaveAtual) : copiaSincronizada(l.atual, l.segundo);
+        });
+    }
+    if (erro != 0)
+        throw archive::ArchiveError(erro == ENOSPC || erro == EDQUOT ? archive::ArchiveError::SemEspaco
+                                                                     : archive::ArchiveError::AcessoNegado,
+                                    l.anterior, l.anterior, erro);
+    // The school's data, for this user alone (a second name shares the file's own rights).
+    QFile::setPermissions(l.segundo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A restore that does not come to pass takes the second name away again: off the window's thread,
+// unless the school's database stays closed (`fechado`).
+void tiraOSegundoNome(const Lugares &l, bool fechado)
+{
+    if (!QFileInfo::exists(l.segundo)) return;
+    try {
+        if (fechado)
+            QFile::remove(l.segundo);
+        else
+            foraDaJanela([&] { return QFile::remove(l.segundo); });
+    } catch (...) {
+        // Left for the next start to remove.
+    }
+}
+
+// Closes the school's database for the last steps; whether it was open. What the close would wait for
+// (the log's copy into the file and its sync, a second on a busy disk; a refresh of the statistics
+// under way) is done off the window's thread while the file is still open.
+bool fechaOBanco()
+{
+    auto &db = dao::Database::instance();
+    if (!db.isOpen()) return false;
+    db.close([](const std::function<void()> &espera) { foraDaJanela(espera); });
+    return true;
+}
+
+// Puts the restored file `novo` in escola.mdb's place, on the window's thread with the school's
+// database closed. What the engine keeps beside the current file (saves still in its log, the undo of
+// a save cut short) belongs to that file: settled into it (read with `chaveAtual`) or put aside (told
+// in `separados`), never played into the restored one; the second name is the same file, and takes
+// them with it. On a failure the school's file is as it was, and a database this restore closed
+// (`fechado`) is open again before anything turns the event loop (`fechado` then false).
+void poeNoLugar(const Lugares &l, const QString &novo, const QString &chaveAtual,
+                QList<dao::Database::SideFile> &separados, bool &fechado)
+{
+    try {
+        const QDateTime agora = ui::Relogio::agora();
+        if (!l.atual.isEmpty() && QFileInfo(l.atual) != QFileInfo(l.alvo))
+            separados += schema::assentaArquivosLaterais(l.atual, chaveAtual, agora);
+        separados += schema::assentaArquivosLaterais(l.alvo, chaveAtual, agora);
+
+        if (!renomeia(novo, l.alvo)) {
+            const int erro = errno;
+            throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
+                                                       : archive::ArchiveError::AcessoNegado,
+                                        l.alvo, l.alvo, erro);
+        }
+    } catch (...) {
+        if (fechado) {
+            try {
+                AbreBanco();
+                fechado = false;
+            } catch (const dao::DaoError &) {
+                // The next operation's own AbreBanco meets and reports the same error.
+            }
+        }
+        throw;
+    }
+}
+
+// The file keeps one spelling: an old copy spelt otherwise would linger as a stale second database. It
+// goes into the restore's folder `temporaria`, with the folder.
+void afastaOutrasGrafias(const Lugares &l, const QString &temporaria)
+{
+    for (const QString &outro : QDir(l.pasta).entryList(QDir::Files | QDir::Hidden))
+        for (const char *lado : {"", "-wal", "-shm", "-journal"})
+            if (outro != l.nome + n(lado) && outro.compare(l.nome + n(lado), Qt::CaseInsensitive) == 0)
+                renomeia(QDir(l.pasta).filePath(outro), QDir(temporaria).filePath(outro));
+}
+
+// The restored file is in place once the folder is on the disk: until then a power cut may bring
+// the school's file back. Only then does the file it replaced take escola.mdb.anterior's place
+// (never before: the copy kept before would go while escola.mdb could still come back as the
+// file it replaced), and that is synced too. "" when the disk confirmed both, else what to say.
+QString confirmaNoDisco(const Lugares &l)
+{
+    if (const int erro = ui::sincronizaNoDisco(l.pasta)) return mensagemPostoSemConfirmar(l.pasta, erro);
+    if (l.guarda && renomeia(l.segundo, l.anterior))
+        if (const int erro = ui::sincronizaNoDisco(l.pasta)) return mensagemPostoSemConfirmar(l.pasta, erro, l.anterior);
+    return {};
+}
+
 } // namespace
 
 QString mensagemErroBackup(int numero)
@@ -633,177 +829,44 @@ void frmCompactador::cmdDescompacta_Click()
 void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
 {
     separados_.clear();
-    const QString pasta = ui::Configuracao::pastaPrograma();
-    const QString nome = txtArqOrigem->text();
-    const QString alvo = QDir(pasta).filePath(nome);
-    QString senha = ui::Configuracao::senhaBanco();
+    chaveSorteada_ = false;
+    const Lugares lugares = lugaresDaRestauracao(txtArqOrigem->text());
     auto &db = dao::Database::instance();
     // The key the school's file is under now, which a move to the school's key that could not be made
     // at the start left another: it reads the file and its log until the restored file takes its place.
-    const QString chaveAtual = db.isOpen() ? db.key() : senha;
-    // The school's file as it is spelt now: what it holds is kept when the restored file takes its place.
-    const QString atual = ui::achaSemCaixa(pasta, nome);
-    const bool guarda = !atual.isEmpty() && QFileInfo(atual).isFile();
+    const QString chaveAtual = db.isOpen() ? db.key() : ui::Configuracao::senhaBanco();
     // Another program with the file open (reading or saving it) would keep it from being closed and
     // replaced: nothing is taken out or touched.
-    if (guarda) dao::Database::refuseIfOpenElsewhere(atual);
+    if (lugares.guarda) dao::Database::refuseIfOpenElsewhere(lugares.atual);
     // What a restore cut short left is put right first, off the window's thread (a file of gigabytes
     // takes its time to go).
-    foraDaJanela([&] {
-        concluiRestauracao(pasta, nome);
-        return true;
-    });
-    // Beside the database, so that the final rename stays on one file system.
-    QTemporaryDir temporaria(QDir(pasta).filePath(n(prefixoRestaura) + n("XXXXXX")));
-    if (!temporaria.isValid())
-        throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, alvo);
-    // What the folder holds at the end (the file refused, what was set aside) goes too: off the
-    // window's thread, unless this restore has closed the school's database (the restored file in
-    // place), when it is only what was spelt otherwise beside it.
-    bool fechado = false;
-    struct Esvazia {
-        QTemporaryDir &pasta;
-        const bool &fechado;
-        ~Esvazia()
-        {
-            pasta.setAutoRemove(false);
-            try {
-                if (fechado)
-                    pasta.remove();
-                else
-                    foraDaJanela([this] { return pasta.remove(); });
-            } catch (...) {
-                // Left for the next restore to remove.
-            }
-        }
-    } esvazia{temporaria, fechado};
-    const QString novo = foraDaJanela([&] { return traz(aberto, arquivo, nome, temporaria.path(), alvo); });
-    // A backup made under a key the school had before (the one the program ships with, the previous one
-    // the settings keep) is read with it; one of another computer, with the key the user types.
-    const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
-    QString chave = foraDaJanela([&] { return chaveDoBackup(novo, chaves); });
-    if (chave.isEmpty()) chave = pedeChaveDoBackup(novo);
-    foraDaJanela([&] {
-        confere(novo, nome, chave);
-        return true;
-    });
-    // A school put where none is open (the start's restore) in an installation whose settings name no
-    // key of its own would lie under the key the program ships with, which anyone with the program
-    // reads: the installation gets its own key and master password first, kept before the file is
-    // written under them, and taken back if the restore does not come to pass.
-    struct ChaveSorteada {
-        bool desfaz = false, mestre = false;
-        ~ChaveSorteada()
-        {
-            if (desfaz) ui::Configuracao::esqueceChaveDaEscola(mestre);
-        }
-    } sorteada;
-    chaveSorteada_ = false;
-    if (!db.isOpen() && ui::Configuracao::semChavePropria()) {
-        sorteada.desfaz = true;
-        senha = ui::Configuracao::guardaChaveDaEscola({}, &sorteada.mestre);
-        if (senha.isEmpty())
-            throw Recusa{
-                n(msgChaveNaoGuardada)
-                    .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar())};
-    }
-    if (chave != senha)
-        foraDaJanela([&] {
-            poeSobAChave(novo, chave, senha);
-            return true;
-        });
-    AvisaProgresso({archive::acaoTestando, nome, 100});
+    foraDaJanela([&] { concluiRestauracao(lugares.pasta, lugares.nome); });
+    const QString temporaria = criaPastaDaRestauracao(lugares);
 
-    // The file it replaces stays beside it, one copy: a wrong archive chosen by mistake loses
-    // nothing. It takes a name of its own first: a second name for the file, so that escola.mdb never
-    // goes missing on the way, or, on a file system without links (FAT, exFAT), a copy of it made while
-    // the program's connection still keeps every save whole. The copy the last restore kept stays
-    // escola.mdb.anterior until the restored file is in place: a restore refused on the way leaves
-    // both as they were, the extra name gone (a kill leaves that to the next start).
-    const QString anterior = alvo + n(".anterior"), segundo = anterior + n(".tmp");
-    struct SegundoNome {
-        const QString &caminho;
-        const bool &fechado;
-        bool fica = false;
-        ~SegundoNome()
-        {
-            if (fica || !QFileInfo::exists(caminho)) return;
-            try {
-                if (fechado)
-                    QFile::remove(caminho);
-                else
-                    foraDaJanela([this] { return QFile::remove(caminho); });
-            } catch (...) {
-                // Left for the next start to remove.
-            }
-        }
-    } segundoNome{segundo, fechado};
-    if (guarda) {
-        int erro =
-            ::link(QFile::encodeName(atual).constData(), QFile::encodeName(segundo).constData()) == 0 ? 0 : errno;
-        if (erro == EPERM || erro == EOPNOTSUPP || erro == EMLINK) {
-            const bool aberto = db.isOpen() && QFileInfo(db.path()) == QFileInfo(atual);
-            erro = foraDaJanela([&] {
-                return aberto ? copiaDoBancoAberto(atual, segundo, chaveAtual) : copiaSincronizada(atual, segundo);
-            });
-        }
-        if (erro != 0)
-            throw archive::ArchiveError(erro == ENOSPC || erro == EDQUOT ? archive::ArchiveError::SemEspaco
-                                                                         : archive::ArchiveError::AcessoNegado,
-                                        anterior, anterior, erro);
-        // The school's data, for this user alone (a second name shares the file's own rights).
-        QFile::setPermissions(segundo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-
-    // What the engine keeps beside the current file (saves still in its log, the undo of a save cut
-    // short) belongs to that file: settled into it or put aside, never played into the restored one.
-    // The second name above is the same file, and takes them with it. What the close would wait for
-    // (the log's copy into the file and its sync, a second on a busy disk; a refresh of the statistics
-    // under way) is done off the window's thread while the file is still open.
-    const bool estavaAberto = db.isOpen();
-    if (estavaAberto) db.close([](const std::function<void()> &espera) { foraDaJanela(espera); });
-    fechado = estavaAberto;
+    ChaveSorteada sorteada;
+    bool fechado = false;   // this restore has closed the school's database, and it stays closed
     try {
-        const QDateTime agora = ui::Relogio::agora();
-        if (!atual.isEmpty() && QFileInfo(atual) != QFileInfo(alvo))
-            separados_ += schema::assentaArquivosLaterais(atual, chaveAtual, agora);
-        separados_ += schema::assentaArquivosLaterais(alvo, chaveAtual, agora);
-
-        if (!renomeia(novo, alvo)) {
-            const int erro = errno;
-            throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
-                                                       : archive::ArchiveError::AcessoNegado,
-                                        alvo, alvo, erro);
-        }
+        const QString novo =
+            foraDaJanela([&] { return traz(aberto, arquivo, lugares.nome, temporaria, lugares.alvo); });
+        decideAChave(novo, lugares.nome, sorteada);
+        AvisaProgresso({archive::acaoTestando, lugares.nome, 100});
+        if (lugares.guarda) daSegundoNome(lugares, chaveAtual);
+        fechado = fechaOBanco();
+        poeNoLugar(lugares, novo, chaveAtual, separados_, fechado);
     } catch (...) {
-        // The school's file is as it was: open again before anything turns the event loop.
-        if (estavaAberto) {
-            try {
-                AbreBanco();
-                fechado = false;
-            } catch (const dao::DaoError &) {
-                // The next operation's own AbreBanco meets and reports the same error.
-            }
-        }
+        // Nothing of the restore stays: the school's file keeps its one name, the key drawn for the
+        // installation is taken back, and the restore's folder goes.
+        tiraOSegundoNome(lugares, fechado);
+        if (sorteada.desfaz) ui::Configuracao::esqueceChaveDaEscola(sorteada.mestre);
+        esvaziaPastaDaRestauracao(temporaria, fechado);
         throw;
     }
     // From here the file it replaced is the data to keep: a kill leaves it to the next start.
-    segundoNome.fica = true;
     chaveSorteada_ = sorteada.desfaz;
-    sorteada.desfaz = false;
-    // The file keeps one spelling: an old copy spelt otherwise would linger as a stale second database.
-    for (const QString &outro : QDir(pasta).entryList(QDir::Files | QDir::Hidden))
-        for (const char *lado : {"", "-wal", "-shm", "-journal"})
-            if (outro != nome + n(lado) && outro.compare(nome + n(lado), Qt::CaseInsensitive) == 0)
-                renomeia(QDir(pasta).filePath(outro), QDir(temporaria.path()).filePath(outro));
-    // The restored file is in place once the folder is on the disk: until then a power cut may bring
-    // the school's file back. Only then does the file it replaced take escola.mdb.anterior's place
-    // (never before: the copy kept before would go while escola.mdb could still come back as the
-    // file it replaced), and that is synced too.
-    if (const int erro = ui::sincronizaNoDisco(pasta)) throw PostoSemConfirmar{mensagemPostoSemConfirmar(pasta, erro)};
-    if (guarda && renomeia(segundo, anterior))
-        if (const int erro = ui::sincronizaNoDisco(pasta))
-            throw PostoSemConfirmar{mensagemPostoSemConfirmar(pasta, erro, anterior)};
+    afastaOutrasGrafias(lugares, temporaria);
+    const QString semConfirmar = confirmaNoDisco(lugares);
+    esvaziaPastaDaRestauracao(temporaria, fechado);
+    if (!semConfirmar.isEmpty()) throw PostoSemConfirmar{semConfirmar};
 }
 
 void ConcluiRestauracaoInterrompida() { concluiRestauracao(ui::Configuracao::pastaPrograma(), n("escola.mdb")); }
