@@ -26,7 +26,8 @@ QString DescreveChaveAdotada(const ui::Configuracao::ChaveAdotada &a, OrigemDaCh
             texto += n(" A chave que esta instalação tinha antes continua guardada nelas, como chave anterior: ela "
                        "abre os dados que estavam aqui e os backups feitos com ela.");
     }
-    if (a.sorteouMestre)
+    // A key drawn comes with its master password, which the text of where they lie names.
+    if (a.sorteouMestre && !a.sorteouChave)
         texto += n(texto.isEmpty() ? "As configurações do programa guardam a chave do banco de dados desta escola, "
                                      "mas não tinham senha mestre: o programa sorteou uma para ela."
                                    : " Como as configurações não tinham senha mestre, o programa sorteou uma para "

@@ -15,6 +15,7 @@
 #include "reports/modAddZip.h"
 #include "schema/BancoDaEscola.h"
 #include "core/AbreBanco.h"
+#include "core/ChaveDaEscola.h"
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
 #include "core/VerificaAcesso.h"
@@ -70,9 +71,16 @@ const char *const msgChaveNaoGuardada =
     "nas configurações do programa, em:\n%1\nMotivo: %2.\nSem ela, a escola do backup ficaria gravada com a chave "
     "com que o programa é distribuído, a mesma em todas as instalações, e o backup não foi posto no lugar. Nada foi "
     "alterado.";
-const char *const msgChaveSorteada =
-    "Esta instalação não tinha chave do banco de dados própria: antes de pôr a escola do backup no lugar, o "
-    "programa sorteou uma para ela.\n\n";
+const char *const msgChaveDoBackupNaoGuardada =
+    "A chave do banco de dados com que o backup foi gravado não pôde ser guardada nas configurações do programa, "
+    "em:\n%1\nMotivo: %2.\nSem ela guardada, a escola do backup não abriria no próximo início, e o backup não foi "
+    "posto no lugar. Nada foi alterado.";
+const char *const msgConfiguracoesIlegiveis =
+    "As configurações do programa não podem ser lidas: %1.\nElas guardam a chave do banco de dados da escola, e o "
+    "backup não foi posto no lugar. Nada foi alterado.";
+const char *const msgConfiguracoesNaoVoltaram =
+    "\n\nAs configurações do programa, porém, não puderam voltar a ser como eram (%1): elas guardam também a chave "
+    "do banco de dados do backup, e continuam a guardar todas as chaves que já guardavam.";
 const char *const msgSoZeros = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele só tem "
                                "zeros. O banco de dados atual não foi alterado.";
 const char *const msgOutroArquivo = "O arquivo de backup não contém um banco de dados: o escola.mdb que está nele é "
@@ -366,43 +374,39 @@ void esvaziaPastaDaRestauracao(const QString &temporaria, bool fechado)
     }
 }
 
-// A key and master password drawn for the installation by this restore and kept in the settings, to
-// be taken back (esqueceChaveDaEscola) when the restore does not come to pass.
-struct ChaveSorteada {
-    bool desfaz = false, mestre = false;
-};
-
-// The key decision: which key the database brought back `novo` is under, that it is whole, and the
-// school's key it is then written under, off the window's thread. A key drawn for the installation is
-// told in `sorteada`. Recusa, or Desistencia, when it is not to be put in place.
-void decideAChave(const QString &novo, const QString &nome, ChaveSorteada &sorteada)
+// The key decision: which key the database brought back `novo` is under (one the installation knows, or
+// the key of the computer it was made on, typed), that it is whole, and the key it is under from here
+// on. A school has one key, and it travels with the school: a backup under a key other than the one
+// the program ships with keeps it, and it becomes the installation's key (the earlier one kept beside
+// it, so that the copy kept before and older backups still open); one under the program's key goes
+// under the installation's key, drawn where it has none. What the settings keep for it is kept, read
+// back and synced, before the file is written under it or put in place, and told in `adotada` and
+// `origem`, to be taken back when the restore does not come to pass. Recusa, or Desistencia, when it
+// is not to be put in place.
+void decideAChave(const QString &novo, const QString &nome, ui::Configuracao::ChaveAdotada &adotada,
+                  OrigemDaChave &origem)
 {
-    auto &db = dao::Database::instance();
-    QString senha = ui::Configuracao::senhaBanco();
-    // A backup made under a key the school had before (the one the program ships with, the previous one
-    // the settings keep) is read with it; one of another computer, with the key the user types.
-    const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
+    // Settings that cannot be read may hold the school's key: nothing is decided over them.
+    if (const QString porque = ui::Configuracao::erroDeLeitura(); !porque.isEmpty())
+        throw Recusa{n(msgConfiguracoesIlegiveis).arg(porque)};
+    const QStringList chaves = ui::Configuracao::senhasBancoConhecidas();
     QString chave = foraDaJanela([&] { return chaveDoBackup(novo, chaves); });
-    if (chave.isEmpty()) chave = pedeChaveDoBackup(novo);
+    origem = OrigemDaChave::Anterior;
+    if (chave.isEmpty()) {
+        chave = pedeChaveDoBackup(novo);
+        origem = OrigemDaChave::DoBackup;
+    }
     foraDaJanela([&] {
         confere(novo, nome, chave);
         return true;
     });
-    // A school put where none is open (the start's restore) in an installation whose settings name no
-    // key of its own would lie under the key the program ships with, which anyone with the program
-    // reads: the installation gets its own key and master password first, kept before the file is
-    // written under them, and taken back if the restore does not come to pass.
-    if (!db.isOpen() && ui::Configuracao::semChavePropria()) {
-        sorteada.desfaz = true;
-        senha = ui::Configuracao::guardaChaveDaEscola({}, &sorteada.mestre);
-        if (senha.isEmpty())
-            throw Recusa{
-                n(msgChaveNaoGuardada)
-                    .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar())};
-    }
-    if (chave != senha)
+    adotada = ui::Configuracao::adotaChave(chave);
+    if (!adotada.guardada)
+        throw Recusa{n(chave == ui::Configuracao::senhaBancoOriginal() ? msgChaveNaoGuardada : msgChaveDoBackupNaoGuardada)
+                         .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar())};
+    if (adotada.reescreve)
         foraDaJanela([&] {
-            poeSobAChave(novo, chave, senha);
+            poeSobAChave(novo, chave, adotada.chave);
             return true;
         });
 }
@@ -809,12 +813,16 @@ void frmCompactador::cmdDescompacta_Click()
                 // The next operation's own AbreBanco meets and reports the same error.
             }
         }
+        if (!falha.isEmpty() && !configuracoesNaoVoltaram_.isEmpty())
+            falha += n(msgConfiguracoesNaoVoltaram).arg(configuracoesNaoVoltaram_);
         if (!falha.isEmpty()) MsgBox(falha, botoes);
         return;
     }
     lblProgresso->setText(QString());
     // Where the key drawn for it lies, without which neither the school nor its backups open elsewhere.
-    if (chaveSorteada_) MsgBox(n(msgChaveSorteada) + ui::Configuracao::ondeEstaoOsSegredos(), vbInformation + vbOKOnly);
+    // Which key the school is under now and where it lies, without which neither the school nor its
+    // backups open elsewhere.
+    AvisaChaveAdotada(avisoDaChave_);
     MsgBox(fechando, botoes);
     EncerraPrograma();
 }
@@ -829,7 +837,8 @@ void frmCompactador::cmdDescompacta_Click()
 void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
 {
     separados_.clear();
-    chaveSorteada_ = false;
+    avisoDaChave_.clear();
+    configuracoesNaoVoltaram_.clear();
     const Lugares lugares = lugaresDaRestauracao(txtArqOrigem->text());
     auto &db = dao::Database::instance();
     // The key the school's file is under now, which a move to the school's key that could not be made
@@ -843,12 +852,13 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     foraDaJanela([&] { concluiRestauracao(lugares.pasta, lugares.nome); });
     const QString temporaria = criaPastaDaRestauracao(lugares);
 
-    ChaveSorteada sorteada;
+    ui::Configuracao::ChaveAdotada adotada;
+    OrigemDaChave origem = OrigemDaChave::Anterior;
     bool fechado = false;   // this restore has closed the school's database, and it stays closed
     try {
         const QString novo =
             foraDaJanela([&] { return traz(aberto, arquivo, lugares.nome, temporaria, lugares.alvo); });
-        decideAChave(novo, lugares.nome, sorteada);
+        decideAChave(novo, lugares.nome, adotada, origem);
         AvisaProgresso({archive::acaoTestando, lugares.nome, 100});
         if (lugares.guarda) daSegundoNome(lugares, chaveAtual);
         fechado = fechaOBanco();
@@ -857,12 +867,12 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         // Nothing of the restore stays: the school's file keeps its one name, the key drawn for the
         // installation is taken back, and the restore's folder goes.
         tiraOSegundoNome(lugares, fechado);
-        if (sorteada.desfaz) ui::Configuracao::esqueceChaveDaEscola(sorteada.mestre);
+        if (!ui::Configuracao::desfaz(adotada)) configuracoesNaoVoltaram_ = ui::Configuracao::erroAoGuardar();
         esvaziaPastaDaRestauracao(temporaria, fechado);
         throw;
     }
     // From here the file it replaced is the data to keep: a kill leaves it to the next start.
-    chaveSorteada_ = sorteada.desfaz;
+    avisoDaChave_ = DescreveChaveAdotada(adotada, origem);
     afastaOutrasGrafias(lugares, temporaria);
     const QString semConfirmar = confirmaNoDisco(lugares);
     esvaziaPastaDaRestauracao(temporaria, fechado);

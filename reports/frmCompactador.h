@@ -47,7 +47,8 @@ private:
     struct Ocupada;
     void restaura(const QFile &aberto, const QString &arquivo);   // the archive `arquivo`, open in `aberto`
     QList<dao::Database::SideFile> separados_;   // what the restore put aside beside the database
-    bool chaveSorteada_ = false;                 // the restore drew the installation's key and put the school under it
+    QString avisoDaChave_;                       // what the restore kept of the school's key, to be told
+    QString configuracoesNaoVoltaram_;           // why the settings could not be taken back after a refusal
     bool ocupado_ = false;                       // a backup or restore is running: its event loop lets clicks through
 };
 

@@ -38,14 +38,13 @@ QByteArray codificado(const QString &caminho) { return QFile::encodeName(caminho
 // Where a write of the settings puts the new file before it takes the file's place.
 QString arquivoNovo() { return Configuracao::arquivo() + QStringLiteral(".novo"); }
 
-// The settings file as it lies on the disk: its bytes, or why it cannot be read (0 and nothing when it
-// is not there). Read through a symbolic link, but never from anything but a plain file (a pipe in its
-// place would hold the program forever).
+// The settings file as it lies on the disk: its bytes, or why it cannot be read. Read through a symbolic
+// link, but only from a plain file: something else in its place (a folder, a pipe, where reading would
+// hold the program forever) holds no settings, and no write goes there either.
 struct Leitura {
     bool existe = false;
     QByteArray bytes;
-    int erro = 0;          // the system's error when it cannot be read
-    bool naoEArquivo = false;
+    int erro = 0;   // the system's error when a file is there and cannot be read
 };
 
 Leitura leArquivo()
@@ -53,18 +52,18 @@ Leitura leArquivo()
     Leitura r;
     const int fd = ::open(codificado(Configuracao::arquivo()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) r.erro = errno;
-        r.existe = r.erro != 0;
+        if (errno != ENOENT && errno != ENOTDIR) {
+            r.erro = errno;
+            r.existe = true;
+        }
         return r;
     }
-    r.existe = true;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        r.naoEArquivo = true;
-        r.erro = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         return r;
     }
+    r.existe = true;
     char buf[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -85,11 +84,8 @@ Leitura leArquivo()
 QString motivoDaLeitura(const Leitura &l)
 {
     if (l.erro == 0) return {};
-    const QString onde = QDir::toNativeSeparators(Configuracao::arquivo());
-    if (l.naoEArquivo)
-        return QStringLiteral("há outra coisa que não um arquivo comum no lugar do arquivo de configurações, em %1")
-            .arg(onde);
-    return QStringLiteral("o arquivo de configurações, em %1, não pode ser lido: %2").arg(onde, motivoDoSistema(l.erro));
+    return QStringLiteral("o arquivo de configurações, em %1, não pode ser lido: %2")
+        .arg(QDir::toNativeSeparators(Configuracao::arquivo()), motivoDoSistema(l.erro));
 }
 
 std::optional<QString> valorNoArquivo(const char *chave)
@@ -353,17 +349,19 @@ QStringList Configuracao::senhasBancoAnteriores()
     if (!qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD") || !senhaDestaExecucao.isEmpty()) return {};
     const QString escola = senhaBancoDaEscola();
     if (escola.isEmpty()) return {};
+    const QStringList chaves = senhasBancoGuardadas() + QStringList{senhaBancoOriginal()};
     QStringList r;
-    for (const QString &k : senhasBancoGuardadas() << senhaBancoOriginal())
+    for (const QString &k : chaves)
         if (!k.isEmpty() && k != escola && !r.contains(k)) r << k;
     return r;
 }
 
 QStringList Configuracao::senhasBancoConhecidas()
 {
+    const QStringList chaves =
+        QStringList{senhaBanco(), senhaBancoDaEscola()} + senhasBancoGuardadas() + QStringList{senhaBancoOriginal()};
     QStringList r;
-    for (const QString &k : QStringList{senhaBanco(), senhaBancoDaEscola()} + senhasBancoGuardadas()
-                                << senhaBancoOriginal())
+    for (const QString &k : chaves)
         if (!k.isEmpty() && !r.contains(k)) r << k;
     return r;
 }
@@ -398,7 +396,7 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     Mudancas mudancas;
     if (!daExecucao.isEmpty()) {
         r.chave = daExecucao;
-    } else if (arquivo != original) {
+    } else if (arquivo != original && (daEscola.isEmpty() || !guardadasEm(ini).contains(arquivo))) {
         r.chave = arquivo;
         if (arquivo != daEscola) {
             // The file's key becomes the settings'; the one they had, and every one before it, stay.

@@ -71,8 +71,9 @@ public:
 
     // What the settings keep once a file of the school under `chaveDoArquivo` is the installation's
     // school (a restore puts it in place, or the start finds the school's file under a key the user
-    // typed). One key travels with a school: a key other than the original becomes the settings' key,
-    // the one they had kept among the earlier keys; a file under the original key is to go under the
+    // typed). One key travels with a school: a key the installation does not know (another computer's)
+    // becomes the settings' key, the one they had kept among the earlier keys; a file under the original
+    // key, or under a key the installation had before and changed from, is to go under the
     // installation's key, drawn at random where it has none (a key for this run alone, or the
     // environment's, is the installation's key for the run and is not written). A master password is
     // drawn where the settings then keep a key of the school's own and name no master password. All

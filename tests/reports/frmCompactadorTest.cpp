@@ -22,6 +22,7 @@
 #include "tests/support/ArquivosHostis.h"
 #include "tests/support/Caixas.h"
 #include "tests/support/Capturas.h"
+#include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/DiscoPequeno.h"
 #include "tests/support/ModoArquivo.h"
@@ -167,10 +168,19 @@ struct CaixasComOlho : ui::CaixasRoteiro {
     std::function<void()> aoMostrar;
     bool aceita = false;
     bool confirmaRestauracao = true;
+    // Boxes that only inform (of a key kept, a file moved to the school's key) are taken outside the
+    // script and kept in `avisos`.
+    bool aceitaAvisos = false;
+    QStringList avisos;
     void responde(ui::CaixaVista &c) override
     {
         if (confirmaRestauracao && c.icone == vbQuestion && c.texto.contains(QStringLiteral("backup gravado em"))) {
             c.resposta = vbYes;
+            return;
+        }
+        if (aceitaAvisos && c.tipo == ui::CaixaVista::Mensagem && c.icone == vbInformation) {
+            avisos << c.texto;
+            c.resposta = vbOK;
             return;
         }
         if (aoMostrar) aoMostrar();
@@ -191,9 +201,25 @@ protected:
         ui::Encerramento::modoTeste(true);
         ui::Encerramento::limpa();
         ui::Relogio::fixa(QDate(2024, 3, 15));
+        instalacaoComChave();
         reinicia();
         caixas = std::make_unique<CaixasComOlho>();
     }
+
+    // An installation as the program sets one up: settings with a database key and a master password
+    // of its own, readable by their owner alone.
+    static constexpr const char *chaveDaInstalacao = "chave sorteada desta instalação";
+    static constexpr const char *mestreDaInstalacao = "MESTREDESTAESCOLA";
+    void instalacaoComChave()
+    {
+        gravaConfiguracoes(QByteArray("[seguranca]\nsenha_banco=") + chaveDaInstalacao + "\nsenha_mestre=" +
+                           mestreDaInstalacao + "\n");
+    }
+    // The settings file holding `conteudo`, as an installation keeps it (readable by its owner alone).
+    static void gravaConfiguracoes(const QByteArray &conteudo) { ASSERT_TRUE(configuracoes::grava(conteudo)); }
+    // One whose settings predate keys of their own: none at all.
+    void semConfiguracoes() { QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively(); }
+
 
     void TearDown() override
     {
@@ -851,8 +877,6 @@ TEST_F(CompactadorTest, SoQuemPodeAlterarTudoRecuperaEDepoisDeConfirmar)
 // restore): the question names the archive's date alone.
 TEST_F(CompactadorTest, SemBancoARecuperacaoSoPerguntaPelaData)
 {
-    // An installation with a key of its own, as every new one has.
-    ASSERT_FALSE(ui::Configuracao::guardaChaveDaEscola(u("chave desta escola")).isEmpty());
     criaBanco({u("ANA")});
     const QStringList antes = pessoas();
     janela().cmdCompactar_Click();
@@ -1521,6 +1545,7 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
 // where to give that key, the school's file as it was.
 TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
 {
+    semConfiguracoes();   // a school installed before keys of its own
     auto define = [](const char *chave, const QString &valor) {
         QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
         s.setValue(u(chave), valor);
@@ -1536,14 +1561,18 @@ TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
     criaBanco({u("ANA")});
     guardaBackup("original.qbk");
     define("seguranca/senha_banco", primeira);
+    define("seguranca/senha_mestre", u(mestreDaInstalacao));
     reinicia();
+    caixas->espera(configuracoes::avisoDeMudanca(banco(), true));
     AbreBanco();
     insere(u("MARIA"));
     guardaBackup("primeira.qbk");
     define("seguranca/senha_banco", segunda);
     define("seguranca/senha_banco_anterior", primeira);
     reinicia();
+    caixas->espera(configuracoes::avisoDeMudanca(banco(), false));
     AbreBanco();
+    EXPECT_CAIXAS_OK(*caixas);
     insere(u("JOANA"));
     ASSERT_TRUE(sob(segunda));
 
@@ -1855,14 +1884,18 @@ TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
 // is set aside.
 TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
 {
+    semConfiguracoes();   // a school installed before keys of its own
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     UnloadAll();
     reinicia();
     const QByteArray escola = bytes(banco());
     const QString original = ui::Configuracao::senhaBancoOriginal(), anterior = banco() + u(".anterior");
-    QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat)
-        .setValue(u("seguranca/senha_banco"), u("chave desta escola"));
+    {
+        QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
+        s.setValue(u("seguranca/senha_banco"), u("chave desta escola"));
+        s.setValue(u("seguranca/senha_mestre"), u(mestreDaInstalacao));
+    }
     struct Caso {
         const char *descricao;
         bool links;
@@ -1969,28 +2002,123 @@ TEST_F(CompactadorTest, NovaInstalacaoRecuperaNoPrimeiroAcessoOBackupDeOutroComp
         UnloadAll();
     }
 
-    SCOPED_TRACE("a chave do computador antigo");
-    primeiroAcesso();
-    caixas->limpa();
-    caixas->esperaEntrada(u(msgPedeChave), velha).espera(u(msgFechar));
-    EXPECT_TRUE(restaura(janela()));
-    EXPECT_CAIXAS_OK(*caixas);
+}
+
+// A school has one key, and it travels with it: a backup of another computer, its key typed, is put in
+// place under that key, which becomes the installation's (the key it had before kept beside it, so
+// that the copy kept before still opens), whichever way the restore comes: the start's on an empty
+// folder, the first access on the school a new installation made, the menu's in an installation with
+// no settings. The old computer's settings file, carried whole afterwards, then opens the school with
+// nothing typed, and nothing ever lies under the key the program ships with.
+TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
+{
+    const QString original = ui::Configuracao::senhaBancoOriginal(), velha = u("chave do computador antigo");
+    const QString anterior = banco() + u(".anterior");
+    const QByteArray configuracoesVelhas = QByteArray("[seguranca]\nsenha_banco=") + velha.toUtf8() +
+                                           "\nsenha_mestre=MESTREDOANTIGO\n\n[escola]\nnome_fantasia=ESCOLA ALFA\n";
+    gravaConfiguracoes(configuracoesVelhas);
+    criaBanco({u("ANA"), u("JOÃO")});
+    janela().cmdCompactar_Click();
     UnloadAll();
     reinicia();
-    EXPECT_TRUE(sob(nova));
-    EXPECT_FALSE(sob(velha));
-    AbreBanco();
-    EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 JOÃO")}));
-    EXPECT_EQ(QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).value(u("seguranca/senha_banco")), nova);
+    const QStringList doBackup{u("A2024-00001 ANA"), u("A2024-00002 JOÃO")};
+    auto sob = [](const QString &arquivo, const QString &chave) {
+        return dao::Database::keyThatReads(arquivo, {chave}) == 0;
+    };
+
+    enum class Via { PartidaSemBanco, PrimeiroAcesso, MenuSemConfiguracoes };
+    struct Caso {
+        const char *descricao;
+        Via via;
+        QString anteriorSob;   // the key the copy kept before is under ("" none kept)
+    };
+    const QList<Caso> casos = {
+        {"a partida numa pasta vazia", Via::PartidaSemBanco, {}},
+        {"o primeiro acesso na escola que a instalação nova fez", Via::PrimeiroAcesso, u("chave do computador novo")},
+        {"o menu numa instalação sem configurações", Via::MenuSemConfiguracoes, original},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        // The new computer.
+        reinicia();
+        for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+        semConfiguracoes();
+        if (c.via == Via::PrimeiroAcesso) {
+            gravaConfiguracoes("[seguranca]\nsenha_banco=chave do computador novo\nsenha_mestre=MESTREDONOVO\n");
+        }
+        if (c.via != Via::PartidaSemBanco) criaBanco({});
+        caixas->limpa();
+        caixas->avisos.clear();
+        caixas->aceitaAvisos = true;
+        bool encerrou = false;
+        if (c.via == Via::PartidaSemBanco) {
+            reinicia();
+            reiniciaGlobais();   // no login
+            RegistraJanelaBackup();
+            QTimer::singleShot(0, [&] {
+                encerrou = restaura(janela());
+                Unload<frmCompactador>();
+            });
+            caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
+                .espera(u("Recuperar backup"), vbYes)
+                .esperaEntrada(u(msgPedeChave), velha)
+                .espera(u(msgFechar));
+            try {
+                COM_CAIXAS(AbreBanco());
+            } catch (const ui::ProgramaEncerrado &) {
+            }
+        } else {
+            if (c.via == Via::PrimeiroAcesso) {
+                reiniciaGlobais();
+                g.operadoratual = u("CADASTRE");
+                AbreBanco();
+            }
+            caixas->esperaEntrada(u(msgPedeChave), velha).espera(u(msgFechar));
+            encerrou = restaura(janela());
+        }
+        caixas->aceitaAvisos = false;
+        EXPECT_TRUE(encerrou);
+        EXPECT_CAIXAS_OK(*caixas);
+        // Said: the key the school is under now and what the installation keeps.
+        ASSERT_EQ(caixas->avisos.size(), 1);
+        EXPECT_TRUE(caixas->avisos[0].contains(u("passou a ser a chave do banco de dados desta instalação")))
+            << caixas->avisos[0].toStdString();
+        UnloadAll();
+        reinicia();
+        EXPECT_TRUE(sob(banco(), velha));
+        EXPECT_FALSE(sob(banco(), original));
+        EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), velha);
+        if (!c.anteriorSob.isEmpty()) {
+            EXPECT_TRUE(sob(anterior, c.anteriorSob));
+            EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(c.anteriorSob));
+        }
+        const QString mestre = ui::Configuracao::senhaMestre();
+        EXPECT_FALSE(mestre.isEmpty());
+        EXPECT_NE(mestre, u("TOLVEK58143629"));
+
+        // The old computer's settings, carried whole: the next start opens the school, nothing typed.
+        gravaConfiguracoes(configuracoesVelhas);
+        caixas->limpa();
+        caixas->aceitaAvisos = true;   // the copy kept before under the program's key moves, and that is said
+        AbreBanco();
+        caixas->aceitaAvisos = false;
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(pessoas(), doBackup);
+        EXPECT_EQ(g.senhamestre, u("MESTREDOANTIGO"));
+        db().close();
+        EXPECT_FALSE(sob(banco(), original));
+        if (QFileInfo::exists(anterior)) EXPECT_FALSE(sob(anterior, original));
+    }
 }
 
 // A school whose settings name its own key while its file is still under the key the program ships
 // with, where the move cannot be made (a folder lies where it writes the new copy): every start says
 // so and why, the school works on under the old key, and its backups are checked with that key and
 // made. The copy the last restore kept (escola.mdb.anterior) moves to the school's key as well; once
-// the way is clear the next start moves the file, and says nothing.
+// the way is clear the next start moves the file, and says where the key that opens it lies.
 TEST_F(CompactadorTest, MudancaDeChaveQueNaoPodeSerFeitaEDitaACadaPartida)
 {
+    semConfiguracoes();   // a school installed before keys of its own
     const QString original = ui::Configuracao::senhaBancoOriginal(), daEscola = u("chave desta escola");
     auto sob = [](const QString &arquivo, const QString &chave) {
         return dao::Database::keyThatReads(arquivo, {chave}) == 0;
@@ -2001,6 +2129,7 @@ TEST_F(CompactadorTest, MudancaDeChaveQueNaoPodeSerFeitaEDitaACadaPartida)
     {
         QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
         s.setValue(u("seguranca/senha_banco"), daEscola);
+        s.setValue(u("seguranca/senha_mestre"), u(mestreDaInstalacao));
     }
     ASSERT_TRUE(QDir(pasta.path()).mkdir(u("escola.mdb.cifrando")));
     const QString aviso =
@@ -2015,6 +2144,8 @@ TEST_F(CompactadorTest, MudancaDeChaveQueNaoPodeSerFeitaEDitaACadaPartida)
         reinicia();
         caixas->limpa();
         caixas->espera(aviso);
+        // The copy the last restore kept moves, and that is said once.
+        if (partida == 1) caixas->espera(configuracoes::avisoDeMudanca(banco() + u(".anterior"), true));
         AbreBanco();
         EXPECT_CAIXAS_OK(*caixas);
         ASSERT_TRUE(db().isOpen());
@@ -2041,11 +2172,11 @@ TEST_F(CompactadorTest, MudancaDeChaveQueNaoPodeSerFeitaEDitaACadaPartida)
         // school's key, and the box says what stands rather than that it stays under the old one.
         DiscoComFalhas disco;
         disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
-        caixas->espera(u("O arquivo da escola em:\n%1\nfoi passado para a chave desta escola, mas: o arquivo já foi "
-                         "gravado com a nova chave, mas a gravação da pasta %2 no disco não foi confirmada: erro de "
-                         "leitura ou gravação no disco (%3); se o computador for desligado, ele pode voltar a ser o de "
-                         "antes.")
-                           .arg(banco(), pasta.path(), QString::fromLocal8Bit(std::strerror(EIO))));
+        caixas->espera(configuracoes::avisoDeMudanca(banco(), true) +
+                       u("\n\nMas: o arquivo já foi gravado com a nova chave, mas a gravação da pasta %1 no disco não "
+                         "foi confirmada: erro de leitura ou gravação no disco (%2); se o computador for desligado, ele "
+                         "pode voltar a ser o de antes.")
+                           .arg(pasta.path(), QString::fromLocal8Bit(std::strerror(EIO))));
         AbreBanco();
         EXPECT_EQ(disco.falhas(), 1);
     }
@@ -2064,6 +2195,7 @@ TEST_F(CompactadorTest, MudancaDeChaveQueNaoPodeSerFeitaEDitaACadaPartida)
 
 TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
 {
+    semConfiguracoes();   // a school installed before keys of its own
     criaBanco({u("ANA")});
     const QStringList antes = pessoas();
     janela().cmdCompactar_Click();
@@ -2270,9 +2402,6 @@ void salvaEMorre(const QString &arquivo, const QString &senha, const char *sql)
 // or that is not provably its own, is kept under a dated name and the user is told where.
 TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
 {
-    // An installation with a key of its own, as every new one has (without, the first restore here
-    // would draw one).
-    ASSERT_FALSE(ui::Configuracao::guardaChaveDaEscola(u("chave desta escola")).isEmpty());
     criaBanco({u("ANA"), u("JOÃO")});
     janela().cmdCompactar_Click();
     const QStringList antes = pessoas();
@@ -2583,6 +2712,7 @@ TEST_F(CompactadorTest, BackupComDiscoCheioDizQualDisco)
 // under the school's key.
 TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
 {
+    semConfiguracoes();   // a school installed before keys of its own, given one in the last case
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     db().close();
@@ -2653,37 +2783,58 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
     }
 }
 
-TEST_F(CompactadorTest, BancoVazioOuSemAsTabelasDaEscolaEhComoBancoFaltando)
+// A school's file the start cannot use (empty, without the school's tables, written over by another
+// file) is said so, and the restore is offered as for a missing file: answered No, the program ends
+// with the file as it was, start after start; taken and left, the file is back as it was; taken, the
+// backup comes back with no school open (no login asked), and the file that could not be used stays
+// in the program folder under a name of its own, byte for byte.
+TEST_F(CompactadorTest, BancoQueAPartidaNaoUsaVaiAParteEOBackupVolta)
 {
     RegistraJanelaBackup();
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    const QStringList doBackup = pessoas();
     struct Caso {
         const char *descricao;
         std::function<void()> prepara;
+        const char *motivo;
     };
     const QList<Caso> casos = {
-        {"zero bytes", [&] { QFile f(banco()); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }},
-        {"sem as tabelas da escola", [&] {
+        {"zero bytes", [&] { QFile f(banco()); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); },
+         "o arquivo está vazio (0 bytes)"},
+        {"sem as tabelas da escola",
+         [&] {
              db().open(banco(), ui::Configuracao::senhaBanco(), true);
              db().createTable(u("clientes"), {{u("nome"), dao::dbText, 50}});
              db().close();
-         }},
+         },
+         "ele não é o banco de dados do programa (faltam nele as tabelas de uma escola)"},
+        {"escrito por cima", [&] { ASSERT_TRUE(hostis::grava(banco(), "%PDF-1.4\n" + QByteArray(5000, 'x'))); },
+         "ele está danificado, ou não é um banco de dados do programa"},
     };
-    const QString faltando = u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa.");
+    const QString aParte = banco() + u(".inutilizavel-20240315-120000");
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         reinicia();
-        QFile::remove(banco());
+        for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
         c.prepara();
         const QByteArray antes = bytes(banco());
+        const QString naoUsa = u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: %2.\n\nSe você "
+                                 "tem um backup da escola, recupere-o: esse arquivo será guardado à parte, sem ser "
+                                 "apagado, como:\n%3")
+                                   .arg(banco(), u(c.motivo), aParte);
 
         // Start after start, the same offer; nothing is ever created in the file.
         for (int partida = 0; partida < 2; ++partida) {
             caixas->limpa();
-            caixas->espera(faltando).espera(u("Recuperar backup"), vbNo);
+            caixas->espera(naoUsa).espera(u("Recuperar backup"), vbNo);
             EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
             EXPECT_CAIXAS_OK(*caixas);
             EXPECT_FALSE(db().isOpen());
+            EXPECT_EQ(caixas->vistas().value(0).icone, vbCritical);
         }
+        EXPECT_EQ(noPrograma(), QStringList{u("escola.mdb")});
         caixas->limpa();
         bool desabilitado = false;
         QTimer::singleShot(0, [&] {
@@ -2691,12 +2842,33 @@ TEST_F(CompactadorTest, BancoVazioOuSemAsTabelasDaEscolaEhComoBancoFaltando)
             desabilitado = !f.cmdCompactar->isEnabled();
             f.cmdcancelar->click();
         });
-        caixas->espera(faltando).espera(u("Recuperar backup"), vbYes).espera(u("Não Recuperado o backup."));
+        caixas->espera(naoUsa).espera(u("Recuperar backup"), vbYes).espera(u("Não Recuperado o backup."));
         EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_TRUE(desabilitado);
         EXPECT_FALSE(db().isOpen());
         EXPECT_EQ(bytes(banco()), antes);
+        EXPECT_EQ(noPrograma(), QStringList{u("escola.mdb")});
+
+        // The restore, with nobody logged in.
+        reinicia();
+        reiniciaGlobais();
+        caixas->limpa();
+        bool encerrou = false;
+        QTimer::singleShot(0, [&] {
+            encerrou = restaura(janela());
+            Unload<frmCompactador>();
+        });
+        caixas->espera(naoUsa).espera(u("Recuperar backup"), vbYes).espera(u(msgFechar));
+        COM_CAIXAS(AbreBanco());   // the program ended from the window; here the start goes on
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_TRUE(encerrou);
+        EXPECT_EQ(pessoas(), doBackup);
+        reinicia();
+        EXPECT_EQ(bytes(aParte), antes);
+        QStringList sobra = noPrograma();
+        sobra.sort();
+        EXPECT_EQ(sobra, (QStringList{u("escola.mdb"), u("escola.mdb.inutilizavel-20240315-120000")}));
     }
 }
 

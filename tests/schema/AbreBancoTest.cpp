@@ -4,7 +4,9 @@
 #include "platform/dao/Collation.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Configuracao.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Relogio.h"
 #include "schema/BancoDaEscola.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
@@ -138,15 +140,30 @@ TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
     db().close();
     ASSERT_TRUE(dao::Database::isPlainDatabase(arquivo()));
 
+    // In a folder whose settings name no key, never under the key the program ships with: a key and a
+    // master password are drawn for the installation, kept, and told.
+    caixas->espera(u("O banco de dados da escola, em:\n%1\nnão era cifrado, e agora é. Esta instalação não tinha chave "
+                     "do banco de dados própria: o programa sorteou uma para ela, e o banco de dados da escola está "
+                     "gravado com ela.\n\nA chave do banco de dados da escola (senha_banco) e a senha mestre "
+                     "(senha_mestre: letras maiúsculas e algarismos; entra como SUPERVISOR, com todos os direitos) "
+                     "estão guardadas, legíveis só por este usuário, em:\n  %2\nO banco e os backups só abrem em "
+                     "outro computador com essa chave: guarde uma cópia desse arquivo de configurações junto com os "
+                     "backups.\n")
+                       .arg(arquivo(), ui::Configuracao::arquivo()));
     EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
     EXPECT_FALSE(dao::Database::isPlainDatabase(arquivo()));
     EXPECT_EQ(g.rspessoal.recordCount(), 3);
     g.rspessoal.seek(u("="), u("A2024-00002"));
     ASSERT_FALSE(g.rspessoal.noMatch());
     EXPECT_EQ(g.rspessoal.value(u("nome")).toString(), u("JOÃO 2"));
+    EXPECT_FALSE(g.senhamestre.isEmpty());
+    EXPECT_NE(g.senhamestre, u("TOLVEK58143629"));
 
     reinicia();
     EXPECT_THROW(db().open(arquivo(), QString()), dao::DaoError);   // only the password opens it now
+    EXPECT_EQ(dao::Database::keyThatReads(arquivo(), {ui::Configuracao::senhaBancoOriginal()}), -1);
+    EXPECT_EQ(dao::Database::keyThatReads(arquivo(), {ui::Configuracao::senhaBancoDaEscola()}), 0);
 }
 
 // A file that has not passed the school's check is never written: with the wrong password (the user
@@ -162,9 +179,16 @@ TEST_F(FixtureEsquema, SenhaErradaDaUmErroClaroENaoTocaNoArquivoNemNoSeuLog)
     caixas->esperaEntrada(u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados dada na "
                             "variável de ambiente KORVANDILE_DB_PASSWORD. Ou essa chave não é desta escola, ou o banco "
                             "de dados está danificado. Nada foi gravado no banco de dados.\n\nSe você tem a chave do "
-                            "banco de dados desta escola, digite-a abaixo. Cancelar fecha o programa.")
+                            "banco de dados desta escola, digite-a abaixo. Sem ela, Cancelar leva a recuperar um "
+                            "backup da escola.")
                               .arg(arquivo()),
                           {});
+    // Given up, the file is one the start cannot use: the restore is offered, and declined here.
+    caixas->espera(u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: nenhuma chave do banco de "
+                     "dados que o programa conhece o abre, e nenhuma foi digitada.\n\nSe você tem um backup da escola, "
+                     "recupere-o: esse arquivo será guardado à parte, sem ser apagado, como:\n%1.inutilizavel-%2")
+                       .arg(arquivo(), ui::Relogio::agora().toString(u("yyyyMMdd-HHmmss"))));
+    caixas->espera(u("Recuperar backup"), vbNo);
     EXPECT_TRUE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     qunsetenv("KORVANDILE_DB_PASSWORD");

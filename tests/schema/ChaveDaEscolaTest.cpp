@@ -5,6 +5,9 @@
 
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/Relogio.h"
+#include "schema/Esquema.h"
+#include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
@@ -27,29 +30,31 @@ bool abreCom(const QString &arquivo, const QString &chave)
     return dao::Database::keyThatReads(arquivo, {chave}) == 0;
 }
 
-void defineNaConfiguracao(const QString &chave, const QString &valor)
-{
-    QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
-    s.setValue(chave, valor);
-}
+void defineNaConfiguracao(const QString &chave, const QString &valor) { ASSERT_TRUE(configuracoes::define(chave, valor)); }
 
 const QString kDaEscola = QStringLiteral("chave da escola 2024");
 const QString kMestreEmbutida = QStringLiteral("TOLVEK58143629");
 
-QString mestreGuardada()
-{
-    return QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).value(u("seguranca/senha_mestre")).toString();
-}
+QString mestreGuardada() { return configuracoes::valor(u("seguranca/senha_mestre")).value_or(QString()); }
 
-// What the start says once it kept a typed key in settings that had no master password, and drew one.
-QString avisoMestreSorteada()
+// What the start says once it kept a typed key in settings that had no master password, and drew one;
+// the key the settings kept before (`guardouAnterior`) stays among their earlier keys.
+QString avisoChaveDigitadaGuardada(bool guardouAnterior)
 {
-    return u("A chave digitada foi guardada nas configurações do programa, e, como elas não tinham senha mestre, o "
-             "programa sorteou uma para esta escola.\n\nA chave do banco de dados da escola (senha_banco) e a senha "
-             "mestre (senha_mestre: letras maiúsculas e algarismos; entra como SUPERVISOR, com todos os direitos) "
-             "estão guardadas, legíveis só por este usuário, em:\n  %1\nO banco e os backups só abrem em outro "
-             "computador com essa chave: guarde uma cópia desse arquivo de configurações junto com os backups.\n")
-        .arg(ui::Configuracao::arquivo());
+    return u("O banco de dados da escola está gravado com a chave digitada, e ela passou a ser a chave do banco de "
+             "dados desta instalação, guardada nas configurações do programa.%1 Como as configurações não tinham "
+             "senha mestre, o programa sorteou uma para esta escola.\n\nA chave do banco de dados da escola "
+             "(senha_banco) e a senha mestre (senha_mestre: letras maiúsculas e algarismos; entra como SUPERVISOR, "
+             "com todos os direitos) estão guardadas, legíveis só por este usuário, em:\n  %2\n%3O banco e os "
+             "backups só abrem em outro computador com essa chave: guarde uma cópia desse arquivo de configurações "
+             "junto com os backups.\n")
+        .arg(guardouAnterior ? u(" A chave que esta instalação tinha antes continua guardada nelas, como chave "
+                                 "anterior: ela abre os dados que estavam aqui e os backups feitos com ela.")
+                             : QString(),
+             ui::Configuracao::arquivo(),
+             guardouAnterior ? u("As chaves que esta instalação teve antes continuam guardadas nele "
+                                 "(senha_banco_anterior): abrem as cópias e os backups feitos com elas.\n")
+                             : QString());
 }
 
 // The master password the login compares with is one of the school's own, kept in its settings: the
@@ -94,6 +99,9 @@ protected:
     void partidaComAEscolaInteiraSobASuaChave()
     {
         caixas->limpa();
+        // A file the start moves to the school's key is said so, with where the key lies.
+        if (!abreCom(arquivo(), kDaEscola))
+            caixas->espera(configuracoes::avisoDeMudanca(arquivo(), abreCom(arquivo(), ui::Configuracao::senhaBancoOriginal())));
         EXPECT_FALSE(abre());
         EXPECT_CAIXAS_OK(*caixas);
         ASSERT_TRUE(db().isOpen());
@@ -117,6 +125,7 @@ protected:
 TEST_F(ChaveDaEscolaTest, ArquivoSobUmaChaveAntigaPassaParaADaEscolaNaPartida)
 {
     defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
+    defineNaConfiguracao(u("seguranca/senha_mestre"), u("MESTREDAESCOLA"));
     struct Caso {
         const char *descricao;
         QString sob;        // the key the file is under
@@ -138,24 +147,36 @@ TEST_F(ChaveDaEscolaTest, ArquivoSobUmaChaveAntigaPassaParaADaEscolaNaPartida)
 
 // A start whose file does not open with the key the settings keep (settings lost, or brought from
 // another school): the box says so in words and asks for the school's key, hiding it; nothing is
-// written to the file or beside it until a key opens it. Cancel ends the program; a key that does not
-// open the file is told and asked again; one that opens it becomes the school's key in the settings.
+// written to the file or beside it until a key opens it. Cancel offers the restore (declined here, the
+// program ends with every file as it was); a key that does not open the file is told and asked again;
+// one that opens it becomes the settings' key, the key they kept before staying among their earlier
+// keys, so that the school that key opens still starts with nothing typed.
 TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
 {
     defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
     escolaSob(kAnterior);
     QMap<QString, QByteArray> antes;
     for (const char *lado : {"", "-wal", "-shm", "-walid"}) antes[u(lado)] = bytes(arquivo() + lado);
+    const QString fim = u(" Nada foi gravado no banco de dados.\n\nSe você tem a chave do banco de dados desta escola, "
+                          "digite-a abaixo. Sem ela, Cancelar leva a recuperar um backup da escola.");
     const QString pedido =
         u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados guardada nas configurações do "
           "programa, em:\n%2\nOu essas configurações não são desta escola (o arquivo de configurações se perdeu, ou "
-          "veio de outra escola ou de outro computador), ou o banco de dados está danificado. Nada foi gravado no "
-          "banco de dados.\n\nSe você tem a chave do banco de dados desta escola, digite-a abaixo. Cancelar fecha o "
-          "programa.")
-            .arg(arquivo(), ui::Configuracao::arquivo());
+          "veio de outra escola ou de outro computador), ou o banco de dados está danificado.")
+            .arg(arquivo(), ui::Configuracao::arquivo()) +
+        fim;
+    // Cancel: the restore is offered for a file that cannot be used, and declined.
+    auto desiste = [&](const QString &oPedido) {
+        caixas->esperaEntrada(oPedido, {})
+            .espera(u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: nenhuma chave do banco "
+                      "de dados que o programa conhece o abre, e nenhuma foi digitada.\n\nSe você tem um backup da "
+                      "escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, como:\n%1.inutilizavel-%2")
+                        .arg(arquivo(), ui::Relogio::agora().toString(u("yyyyMMdd-HHmmss"))))
+            .espera(u("Recuperar backup"), vbNo);
+    };
 
     caixas->limpa();
-    caixas->esperaEntrada(pedido, {});
+    desiste(pedido);
     EXPECT_TRUE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_TRUE(caixas->vistas()[0].oculta);
@@ -169,12 +190,13 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
     caixas->esperaEntrada(pedido, u("chave errada"))
         .espera(u("A chave digitada não abre o banco de dados da escola."))
         .esperaEntrada(pedido, kAnterior)
-        .espera(avisoMestreSorteada());
+        .espera(avisoChaveDigitadaGuardada(true));
     EXPECT_FALSE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     ASSERT_TRUE(db().isOpen());
     EXPECT_EQ(db().count(u("pessoal")), 21);   // CARLA's save, from the file's own log
     EXPECT_EQ(ui::Configuracao::senhaBanco(), kAnterior);
+    EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), QStringList{kDaEscola});
     EXPECT_EQ(modoDoArquivo(ui::Configuracao::arquivo()), 0600);
     mestreDaEscola();
     reinicia();
@@ -182,20 +204,47 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
     EXPECT_FALSE(abre());
     EXPECT_CAIXAS_OK(*caixas);
 
+    {
+        SCOPED_TRACE("a escola desta instalação, na sua pasta, abre sem nada digitado");
+        reinicia();
+        QTemporaryDir suaPasta;
+        const QByteArray home = qgetenv("KORVANDILE_HOME");
+        qputenv("KORVANDILE_HOME", suaPasta.path().toUtf8());
+        const QString suaEscola = suaPasta.filePath(u("escola.mdb"));
+        schema::criaBancoVazio(suaEscola, kDaEscola);
+        caixas->limpa();
+        caixas->espera(configuracoes::avisoDeMudanca(suaEscola, false));
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_TRUE(db().isOpen());
+        reinicia();
+        qputenv("KORVANDILE_HOME", home);
+        EXPECT_TRUE(abreCom(suaEscola, kAnterior));
+        EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(kDaEscola));
+    }
+
     SCOPED_TRACE("as configurações perdidas: a chave com que o programa vem não abre o arquivo");
     reinicia();
     ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));
+    const QString semConfiguracoes =
+        u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados com que o programa é "
+          "distribuído: não há arquivo de configurações do programa, que guardaria a chave desta escola, em:\n%2\nOu "
+          "esse arquivo se perdeu (ou ficou no computador de onde a escola veio), ou o banco de dados está "
+          "danificado.")
+            .arg(arquivo(), ui::Configuracao::arquivo()) +
+        fim;
     const QByteArray fechado = bytes(arquivo());
     caixas->limpa();
-    caixas->esperaEntrada(pedido, {});
+    desiste(semConfiguracoes);
     EXPECT_TRUE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden),
               QStringList{u("escola.mdb")});
     EXPECT_EQ(bytes(arquivo()), fechado);
+    EXPECT_FALSE(QFileInfo::exists(ui::Configuracao::arquivo()));
     reinicia();
     caixas->limpa();
-    caixas->esperaEntrada(pedido, kAnterior).espera(avisoMestreSorteada());
+    caixas->esperaEntrada(semConfiguracoes, kAnterior).espera(avisoChaveDigitadaGuardada(false));
     EXPECT_FALSE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(db().count(u("pessoal")), 21);
@@ -214,6 +263,12 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
     // no built-in master password opens the school meanwhile. A symbolic link in the settings' place is
     // never written through: its target stays as it was.
     const QString alvoDoLink = QDir(pastaPrograma()).filePath(u("outro.conf"));
+    const QString semChave =
+        u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados com que o programa é "
+          "distribuído: as configurações do programa, em:\n%2\nnão guardam chave de escola nenhuma. Ou essas "
+          "configurações não são desta escola, ou o banco de dados está danificado.")
+            .arg(arquivo(), ui::Configuracao::arquivo()) +
+        fim;
     struct Caso {
         const char *descricao;
         std::function<void()> prepara;
@@ -239,10 +294,11 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
                     QDir(ui::Configuracao::arquivo()).removeRecursively());
         c.prepara();
         caixas->limpa();
-        caixas->esperaEntrada(pedido, kAnterior)
+        caixas->esperaEntrada(semChave, kAnterior)
             .espera(u("A chave digitada abre o banco de dados, mas não pôde ser guardada nas configurações do "
-                      "programa, em:\n%1\nMotivo: %2.\nO programa a usa até ser fechado, e a pedirá de novo no "
-                      "próximo início. Peça a quem cuida do computador que resolva isso.")
+                      "programa, em:\n%1\nMotivo: %2.\nAs configurações ficaram como estavam. O programa usa a chave "
+                      "digitada até ser fechado, sem senha mestre, e a pedirá de novo no próximo início. Peça a quem "
+                      "cuida do computador que resolva isso.")
                         .arg(ui::Configuracao::arquivo(), c.motivo));
         EXPECT_FALSE(abre());
         EXPECT_CAIXAS_OK(*caixas);
@@ -263,6 +319,7 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
 TEST_F(ChaveDaEscolaTest, MudancaDeChaveMortaEmCadaPassoDeixaOArquivoQueAbre)
 {
     defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
+    defineNaConfiguracao(u("seguranca/senha_mestre"), u("MESTREDAESCOLA"));
     escolaSob(ui::Configuracao::senhaBancoOriginal());
     QMap<QString, QByteArray> antes;
     for (const char *lado : {"", "-wal", "-shm", "-walid"}) antes[u(lado)] = bytes(arquivo() + lado);
@@ -277,6 +334,8 @@ TEST_F(ChaveDaEscolaTest, MudancaDeChaveMortaEmCadaPassoDeixaOArquivoQueAbre)
     auto partida = [&](int passo, QStringList *operacoes) {
         return morrendoNoPasso(
             [&](DiscoComFalhas &disco, QStringList &feitas) {
+                caixas->limpa();
+                caixas->espera(configuracoes::avisoDeMudanca(arquivo(), true));
                 disco.morreNaOperacao(passo);
                 AbreBanco();
                 feitas = disco.operacoes();
@@ -329,15 +388,19 @@ MakeDb rodaMakeDb(const QTemporaryDir &pasta, QStringList argumentos, const QByt
 
 QString confDe(const QTemporaryDir &pasta) { return pasta.filePath(u("config/korvandile/korvandile.conf")); }
 
-QString segredo(const QTemporaryDir &pasta, const char *nome)
+std::optional<QString> configuracaoDe(const QTemporaryDir &pasta, const char *nome)
 {
-    return QSettings(confDe(pasta), QSettings::IniFormat).value(u("seguranca/") + u(nome)).toString();
+    QFile f(confDe(pasta));
+    return ui::ArquivoIni::le(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()).valor(u("seguranca/") + u(nome));
 }
+
+QString segredo(const QTemporaryDir &pasta, const char *nome) { return configuracaoDe(pasta, nome).value_or(QString()); }
 
 // kvd_makedb, which makes a new installation's database: the key never on its command line. With
 // nothing named, a key and a master password are drawn at random and kept in the settings, readable
 // by their owner only, and it says where they lie and the first-access code, never the secrets; the
-// key in the environment or on standard input is used as given, the settings untouched.
+// key in the environment or on standard input is used as given, not written, and the environment's
+// gets a master password of its own (the built-in one never enters a school with a key of its own).
 TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
 {
     struct Caso {
@@ -378,6 +441,12 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
             EXPECT_TRUE(r.texto.contains(conf)) << r.texto.toStdString();
             EXPECT_FALSE(r.texto.contains(chave));
             EXPECT_FALSE(r.texto.contains(mestre));
+        } else if (!c.ambiente.isEmpty()) {
+            // A key given for the run gets a master password of its own, kept; the key is not written.
+            EXPECT_FALSE(configuracaoDe(pasta, "senha_banco"));
+            const QString mestre = segredo(pasta, "senha_mestre");
+            EXPECT_TRUE(QRegularExpression(u("^[A-HJ-NP-Z2-9]{16}$")).match(mestre).hasMatch()) << mestre.toStdString();
+            EXPECT_TRUE(r.texto.contains(conf)) << r.texto.toStdString();
         } else {
             EXPECT_FALSE(QFile::exists(conf));
         }

@@ -121,8 +121,9 @@ TEST_F(ModosArquivoTest, StartTightensWhatOthersCouldRead)
 }
 
 // The settings hold the database key and the master password: the file is readable by its owner alone
-// from its first byte (Qt writes it anew, unnamed or beside it, each time, and then gives it the
-// settings' name), never made so afterwards, whatever the user's umask.
+// from its first byte (each write makes it anew beside it and then gives it the settings' name), never
+// made so afterwards, whatever the user's umask. The key and the master password drawn for a new
+// installation go in in one write.
 TEST_F(ModosArquivoTest, SettingsAreTheUsersAloneFromTheirFirstByte)
 {
     QFile::remove(ui::Configuracao::arquivo());
@@ -132,7 +133,7 @@ TEST_F(ModosArquivoTest, SettingsAreTheUsersAloneFromTheirFirstByte)
         nomeados.clear();
     }
     olhandoNomes = true;
-    const QString chave = ui::Configuracao::guardaChaveDaEscola();   // a new file, then a rewrite
+    const QString chave = ui::Configuracao::guardaChaveDaEscola();   // a new file: key and master password
     ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
     olhandoNomes = false;
     ::umask(umaskAntes);
@@ -144,7 +145,7 @@ TEST_F(ModosArquivoTest, SettingsAreTheUsersAloneFromTheirFirstByte)
         ++nasConfiguracoes;
         EXPECT_EQ(m, 0600) << "escrita " << nasConfiguracoes;
     }
-    EXPECT_GE(nasConfiguracoes, 3);
+    EXPECT_EQ(nasConfiguracoes, 2);
     EXPECT_EQ(modo(ui::Configuracao::arquivo()), 0600);
 }
 

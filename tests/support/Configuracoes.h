@@ -1,0 +1,58 @@
+// The settings file as a test sets it up and looks at it: edited in place, as a user editing it by
+// hand would, through the program's own reading of its format (no toolkit cache between the test and
+// the disk), and what the program says of a file moved to the school's key.
+#pragma once
+
+#include "platform/ui/ArquivoIni.h"
+#include "platform/ui/Configuracao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+namespace configuracoes {
+
+inline QByteArray bytes()
+{
+    QFile f(ui::Configuracao::arquivo());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The settings file holding `conteudo`, readable by its owner alone, as an installation keeps it.
+inline bool grava(const QByteArray &conteudo)
+{
+    QDir().mkpath(QFileInfo(ui::Configuracao::arquivo()).absolutePath());
+    QFile f(ui::Configuracao::arquivo());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const bool ok = f.write(conteudo) == conteudo.size();
+    f.close();
+    return ok && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Sets `chave` ("seguranca/senha_banco") to `valor`, or removes it.
+inline bool define(const QString &chave, const std::optional<QString> &valor)
+{
+    ui::ArquivoIni ini = ui::ArquivoIni::le(bytes());
+    if (valor) ini.define(chave, *valor);
+    else ini.remove(chave);
+    return grava(ini.texto());
+}
+
+inline std::optional<QString> valor(const QString &chave) { return ui::ArquivoIni::le(bytes()).valor(chave); }
+
+// What a start says once it has moved a file of the school to the school's key, from the key the
+// program ships with (`daOriginal`) or one the installation had before.
+inline QString avisoDeMudanca(const QString &arquivo, bool daOriginal)
+{
+    return QStringLiteral("O arquivo da escola em:\n%1\nestava gravado com a chave do banco de dados %2, e foi passado "
+                          "para a chave desta escola, guardada nas configurações do programa, em:\n%3\nDaqui em "
+                          "diante ele só abre com essa chave (em outro computador, só com esse arquivo de "
+                          "configurações).")
+        .arg(QDir::toNativeSeparators(arquivo),
+             daOriginal ? QStringLiteral("com que o programa é distribuído, a mesma em todas as instalações")
+                        : QStringLiteral("que esta instalação tinha antes"),
+             QDir::toNativeSeparators(ui::Configuracao::arquivo()));
+}
+
+} // namespace configuracoes
