@@ -28,10 +28,14 @@ QString DescreveChaveAdotada(const ui::Configuracao::ChaveAdotada &a, OrigemDaCh
     }
     // A key drawn comes with its master password, which the text of where they lie names.
     if (a.sorteouMestre && !a.sorteouChave)
-        texto += n(texto.isEmpty() ? "As configurações do programa guardam a chave do banco de dados desta escola, "
-                                     "mas não tinham senha mestre: o programa sorteou uma para ela."
-                                   : " Como as configurações não tinham senha mestre, o programa sorteou uma para "
-                                     "esta escola.");
+        texto += n(!texto.isEmpty() ? " Como as configurações não tinham senha mestre, o programa sorteou uma para "
+                                      "esta escola."
+                   : qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD")
+                       ? "As configurações do programa guardam a chave do banco de dados desta escola, mas não tinham "
+                         "senha mestre: o programa sorteou uma para ela."
+                       : "A chave do banco de dados desta escola é dada na variável de ambiente "
+                         "KORVANDILE_DB_PASSWORD, e as configurações do programa não tinham senha mestre: o programa "
+                         "sorteou uma para ela.");
     else if (a.trocou && ui::Configuracao::temSenhaMestre())
         texto += n(" A senha mestre continua a desta instalação.");
     if (origem == OrigemDaChave::DoBackup && a.trocou)

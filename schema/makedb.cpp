@@ -25,20 +25,17 @@ void escreve(std::FILE *saida, const QString &texto) { std::fputs(texto.toUtf8()
 
 // How the office gets in the first time, and where the key lies without which neither the file nor
 // any backup of it opens on another computer. Neither the key nor the master password is shown.
-void avisaEscolaNova(const QString &arquivo, bool chaveNaConfiguracao)
+void avisaEscolaNova(const QString &arquivo, bool dizOndeEstao)
 {
     QString aviso = QStringLiteral("Banco de dados da escola criado em:\n  %1\n"
                                    "Código de primeiro acesso: %2\n"
                                    "  (o botão \"Abrir\" o pede enquanto nenhum operador estiver cadastrado)\n")
                         .arg(QFileInfo(arquivo).absoluteFilePath(), ui::Configuracao::codigoPrimeiroAcesso());
-    aviso += chaveNaConfiguracao ? ui::Configuracao::ondeEstaoOsSegredos()
+    // The settings' key, or the environment's with the master password kept for it: where they lie.
+    aviso += dizOndeEstao ? ui::Configuracao::ondeEstaoOsSegredos()
                                  : QStringLiteral("O banco está sob a chave dada, que não fica nas configurações: o "
                                                   "banco e os\nbackups só abrem, aqui ou em outro computador, com "
                                                   "essa chave.\n");
-    if (!chaveNaConfiguracao && !ui::Configuracao::senhaMestre().isEmpty() && ui::Configuracao::temSenhaMestre())
-        aviso += QStringLiteral("A senha mestre (senha_mestre: entra como SUPERVISOR, com todos os direitos) está "
-                                "guardada em:\n  %1\n")
-                     .arg(ui::Configuracao::arquivo());
     escreve(stdout, aviso);
 }
 
@@ -76,7 +73,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QString senha;
-    bool chaveNaConfiguracao = false;
+    bool dizOndeEstao = false;
     if (modo == QStringLiteral("--original")) {
         senha = ui::Configuracao::senhaBancoOriginal();
     } else if (modo == QStringLiteral("--senha-na-entrada")) {
@@ -108,7 +105,7 @@ int main(int argc, char **argv)
             escreve(stderr, QStringLiteral("kvd_makedb: a senha mestre sorteada não pôde ser guardada em %1 (%2); o "
                                            "programa fica sem senha mestre\n")
                                 .arg(ui::Configuracao::arquivo(), ui::Configuracao::erroAoGuardar()));
-        chaveNaConfiguracao = qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD");
+        dizOndeEstao = true;
     }
     const QString provisorio = destino + QStringLiteral(".novo");
     QFile::remove(provisorio);
@@ -127,7 +124,7 @@ int main(int argc, char **argv)
         return 1;
     }
     if (modo != QStringLiteral("--original")) {
-        avisaEscolaNova(destino, chaveNaConfiguracao);
+        avisaEscolaNova(destino, dizOndeEstao);
         ui::Configuracao::avisouSegredos();
     }
     return 0;

@@ -480,18 +480,31 @@ bool Configuracao::arquivoPrivado()
 QString Configuracao::ondeEstaoOsSegredos()
 {
     const QString mestre = le(chaveMestre, nullptr, {});
-    QString texto = mestre.isEmpty() ? QStringLiteral("A chave do banco de dados da escola (senha_banco) está guardada")
-                                     : QStringLiteral("A chave do banco de dados da escola (senha_banco) e a senha "
-                                                      "mestre (senha_mestre: letras maiúsculas e algarismos; entra "
-                                                      "como SUPERVISOR, com todos os direitos) estão guardadas");
+    // A key given in the environment is not in the settings: only the master password is.
+    const bool chaveDoAmbiente = !qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD");
+    const QString doAmbiente =
+        QStringLiteral("A chave do banco de dados desta escola é a dada na variável de ambiente KORVANDILE_DB_PASSWORD, "
+                       "e não fica nas configurações: o banco e os backups só abrem, aqui ou em outro computador, com "
+                       "essa chave.\n");
+    if (chaveDoAmbiente && mestre.isEmpty()) return doAmbiente;
+    const QString descricaoMestre = QStringLiteral("a senha mestre (senha_mestre: letras maiúsculas e algarismos; entra "
+                                                   "como SUPERVISOR, com todos os direitos)");
+    QString texto;
+    if (chaveDoAmbiente)
+        texto = QStringLiteral("A") + descricaoMestre.mid(1) + QStringLiteral(" está guardada");
+    else if (mestre.isEmpty())
+        texto = QStringLiteral("A chave do banco de dados da escola (senha_banco) está guardada");
+    else
+        texto = QStringLiteral("A chave do banco de dados da escola (senha_banco) e ") + descricaoMestre +
+                QStringLiteral(" estão guardadas");
+    const bool uma = chaveDoAmbiente || mestre.isEmpty();
     const bool privado = arquivoPrivado();
-    if (privado)
-        texto += mestre.isEmpty() ? QStringLiteral(", legível só por este usuário")
-                                  : QStringLiteral(", legíveis só por este usuário");
+    if (privado) texto += uma ? QStringLiteral(", legível só por este usuário") : QStringLiteral(", legíveis só por este usuário");
     texto += QStringLiteral(", em:\n  %1\n").arg(QDir::toNativeSeparators(arquivo()));
     if (!privado)
         texto += QStringLiteral("Atenção: o sistema não deixou fazer esse arquivo legível só por este usuário; outros "
                                 "usuários deste computador podem lê-lo.\n");
+    if (chaveDoAmbiente) return texto + doAmbiente;
     if (!senhasBancoGuardadas().isEmpty())
         texto += QStringLiteral("As chaves que esta instalação teve antes continuam guardadas nele (senha_banco_anterior): "
                                 "abrem as cópias e os backups feitos com elas.\n");

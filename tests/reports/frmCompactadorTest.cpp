@@ -24,6 +24,7 @@
 #include "tests/support/Capturas.h"
 #include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
+#include "tests/support/SemPoderSobreArquivos.h"
 #include "tests/support/DiscoPequeno.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/EventosReais.h"
@@ -168,9 +169,10 @@ struct CaixasComOlho : ui::CaixasRoteiro {
     std::function<void()> aoMostrar;
     bool aceita = false;
     bool confirmaRestauracao = true;
-    // Boxes that only inform (of a key kept, a file moved to the school's key) are taken outside the
-    // script and kept in `avisos`.
+    // Boxes that only inform (of a key kept, a file moved to the school's key), and those `foraDoRoteiro`
+    // picks, are taken outside the script and kept in `avisos`.
     bool aceitaAvisos = false;
+    std::function<bool(const ui::CaixaVista &)> foraDoRoteiro;
     QStringList avisos;
     void responde(ui::CaixaVista &c) override
     {
@@ -178,7 +180,8 @@ struct CaixasComOlho : ui::CaixasRoteiro {
             c.resposta = vbYes;
             return;
         }
-        if (aceitaAvisos && c.tipo == ui::CaixaVista::Mensagem && c.icone == vbInformation) {
+        if (c.tipo == ui::CaixaVista::Mensagem &&
+            ((aceitaAvisos && c.icone == vbInformation) || (foraDoRoteiro && foraDoRoteiro(c)))) {
             avisos << c.texto;
             c.resposta = vbOK;
             return;
@@ -2109,6 +2112,232 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
         EXPECT_FALSE(sob(banco(), original));
         if (QFileInfo::exists(anterior)) EXPECT_FALSE(sob(anterior, original));
     }
+}
+
+// The key the program ships with and its built-in master password serve only a school that was
+// under them already: a school the program puts in place or opens with a key of its own (the
+// environment's, the settings') never lies under the program's key, and where the settings name no
+// master password one is drawn, kept and told; the built-in one is refused.
+TEST_F(CompactadorTest, NenhumaEntradaDeixaAEscolaSobAChaveOuAMestreEmbutidas)
+{
+    const QString original = ui::Configuracao::senhaBancoOriginal(), propria = u("chave própria da escola");
+    RegistraJanelaBackup();
+    struct Caso {
+        const char *descricao;
+        bool noAmbiente;     // the key in KORVANDILE_DB_PASSWORD, no settings; else the settings' key, no master
+        bool recuperacao;    // the start's restore on a folder without a database; else a plain start
+    };
+    const Caso casos[] = {
+        {"a chave no ambiente, a recuperação da partida", true, true},
+        {"a chave nas configurações sem senha mestre, a recuperação da partida", false, true},
+        {"a chave nas configurações sem senha mestre, a partida", false, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+        semConfiguracoes();
+        if (c.noAmbiente) qputenv("KORVANDILE_DB_PASSWORD", propria.toUtf8());
+        else gravaConfiguracoes("[seguranca]\nsenha_banco=" + propria.toUtf8() + "\n");
+        {
+            // The school and its backup, made under that key before the settings lost their master password.
+            configuracoes::define(u("seguranca/senha_mestre"), u("PARAFAZER"));
+            criaBanco({u("ANA")});
+            janela().cmdCompactar_Click();
+            UnloadAll();
+            reinicia();
+            c.noAmbiente ? semConfiguracoes() : void(configuracoes::define(u("seguranca/senha_mestre"), std::nullopt));
+        }
+        if (c.recuperacao) QFile::remove(banco());
+        reiniciaGlobais();   // no login
+        caixas->limpa();
+        caixas->avisos.clear();
+        caixas->aceitaAvisos = true;
+        if (c.recuperacao) {
+            QTimer::singleShot(0, [&] {
+                restaura(janela());
+                Unload<frmCompactador>();
+            });
+            caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
+                .espera(u("Recuperar backup"), vbYes)
+                .espera(u(msgFechar));
+        }
+        COM_CAIXAS(AbreBanco());
+        caixas->aceitaAvisos = false;
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_EQ(caixas->avisos.size(), 1);
+        EXPECT_TRUE(caixas->avisos[0].contains(u("não tinham senha mestre: o programa sorteou uma"))) << caixas->avisos[0].toStdString();
+        EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+        const QString mestre = configuracoes::valor(u("seguranca/senha_mestre")).value_or(QString());
+        EXPECT_TRUE(QRegularExpression(u("^[A-HJ-NP-Z2-9]{16}$")).match(mestre).hasMatch()) << mestre.toStdString();
+        EXPECT_EQ(g.senhamestre, mestre);
+        EXPECT_EQ(configuracoes::valor(u("seguranca/senha_banco")).has_value(), !c.noAmbiente);
+        reinicia();
+        EXPECT_EQ(dao::Database::keyThatReads(banco(), {original}), -1);
+        EXPECT_EQ(dao::Database::keyThatReads(banco(), {propria}), 0);
+        // Told once: the next start says nothing.
+        caixas->limpa();
+        AbreBanco();
+        EXPECT_CAIXAS_OK(*caixas);
+        qunsetenv("KORVANDILE_DB_PASSWORD");
+    }
+}
+
+// The start's restore in an installation without a key of its own: the key and master password drawn
+// for it are in the settings, the settings file and its folders synced, before the first page of the
+// school is written under that key; a restore that then does not come to pass takes them back, the
+// settings as they were byte for byte (the folder made for them removed). And a run cut short before
+// the secrets were told: the next start tells them, once.
+TEST_F(CompactadorTest, ChaveSorteadaNaRecuperacaoGuardadaAntesEDevolvidaQuandoRecusada)
+{
+    semConfiguracoes();   // a school installed before keys of its own, and its backup
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    reinicia();
+    RegistraJanelaBackup();
+    const QString configuracao = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
+    // Restores the backup from the start on a folder without a database; whether it came to pass.
+    auto restauraNaPartida = [&] {
+        reinicia();
+        reiniciaGlobais();
+        QFile::remove(banco());
+        caixas->limpa();
+        caixas->avisos.clear();
+        // The refusal, and what is told of the key, whatever their words.
+        caixas->foraDoRoteiro = [](const ui::CaixaVista &c) {
+            return (c.icone == vbCritical && !c.texto.startsWith(u("Faltando"))) || c.icone == vbInformation;
+        };
+        bool encerrou = false;
+        QTimer::singleShot(0, [&] {
+            encerrou = restaura(janela());
+            Unload<frmCompactador>();
+        });
+        caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
+            .espera(u("Recuperar backup"), vbYes);
+        if (naoPoeNoLugar) caixas->espera(u("Não Recuperado o backup."));
+        else caixas->espera(u(msgFechar));
+        try {
+            COM_CAIXAS(AbreBanco());
+        } catch (const ui::ProgramaEncerrado &) {
+        }
+        caixas->foraDoRoteiro = nullptr;
+        EXPECT_CAIXAS_OK(*caixas);
+        return encerrou;
+    };
+    struct Caso {
+        const char *descricao;
+        std::optional<QByteArray> configuracoes;   // none: no settings folder at all
+    };
+    const QList<Caso> casos = {
+        {"sem configurações", std::nullopt},
+        {"configurações sem chave", QByteArray("; à mão\n[escola]\nnome_fantasia=ESCOLA ALFA\n")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        semConfiguracoes();
+        if (c.configuracoes) gravaConfiguracoes(*c.configuracoes);
+        naoPoeNoLugar = true;
+        EXPECT_FALSE(restauraNaPartida());
+        naoPoeNoLugar = false;
+        EXPECT_FALSE(QFileInfo::exists(banco()));
+        if (c.configuracoes) EXPECT_EQ(configuracoes::bytes(), *c.configuracoes);
+        else EXPECT_FALSE(QFileInfo::exists(configuracao));
+    }
+
+    SCOPED_TRACE("a recuperação que se faz");
+    semConfiguracoes();
+    QStringList operacoes;
+    {
+        DiscoComFalhas disco;
+        EXPECT_TRUE(restauraNaPartida());
+        operacoes = disco.operacoes();
+    }
+    const QString chave = ui::Configuracao::senhaBancoDaEscola();
+    ASSERT_FALSE(chave.isEmpty());
+    reinicia();
+    EXPECT_EQ(dao::Database::keyThatReads(banco(), {chave}), 0);
+    // The backup's file written anew under the drawn key: its first page under it.
+    const qsizetype escola = operacoes.indexOf(QRegularExpression(u("^escrita escola\\.mdb\\.cifrando")));
+    ASSERT_GE(escola, 0) << operacoes.join(u("\n")).toStdString();
+    for (const char *sincronia : {"sincronia korvandile.conf.novo", "sincronia korvandile", "sincronia config"}) {
+        const qsizetype i = operacoes.indexOf(u(sincronia));
+        EXPECT_GE(i, 0) << sincronia;
+        EXPECT_LT(i, escola) << sincronia;
+    }
+
+    SCOPED_TRACE("segredos de uma partida cortada antes de avisar");
+    ASSERT_TRUE(configuracoes::define(u("seguranca/segredos_a_avisar"), u("1")));
+    caixas->limpa();
+    caixas->espera(u("Da última vez em que foi aberto, o programa guardou nas configurações uma chave do banco de dados "
+                     "ou uma senha mestre novas e foi fechado antes de dizer onde elas estão.\n\n") +
+                   ui::Configuracao::ondeEstaoOsSegredos());
+    AbreBanco();
+    EXPECT_CAIXAS_OK(*caixas);
+    reinicia();
+    caixas->limpa();
+    AbreBanco();
+    EXPECT_CAIXAS_OK(*caixas);
+}
+
+// Settings this user cannot read (another user's file, one written under sudo) may hold the school's
+// key: the start refuses in words, and so does a restore, neither drawing a key over them nor taking
+// them for an installation without one; the settings and the school stay byte for byte.
+TEST_F(CompactadorTest, ConfiguracoesIlegiveisRecusadasNaPartidaENaRecuperacao)
+{
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    const QByteArray configuracao = configuracoes::bytes();
+    ASSERT_FALSE(configuracao.isEmpty());
+    auto ilegiveis = [] { return QFile::setPermissions(ui::Configuracao::arquivo(), QFileDevice::Permissions()); };
+    auto legiveis = [] {
+        return QFile::setPermissions(ui::Configuracao::arquivo(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    const QString recusa = u("não pode ser lido: este usuário do computador não tem permissão para isso");
+
+    SCOPED_TRACE("a recuperação pelo menu");
+    ASSERT_TRUE(ilegiveis());
+    {
+        const SemPoderSobreArquivos comoUsuario;
+        caixas->limpa();
+        caixas->foraDoRoteiro = [](const ui::CaixaVista &c) { return c.icone == vbCritical; };
+        caixas->avisos.clear();
+        EXPECT_FALSE(restaura(janela()));
+        caixas->foraDoRoteiro = nullptr;
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_EQ(caixas->avisos.size(), 1);
+        EXPECT_TRUE(caixas->avisos[0].contains(recusa)) << caixas->avisos[0].toStdString();
+        EXPECT_TRUE(caixas->avisos[0].contains(u("Nada foi alterado")));
+        EXPECT_TRUE(db().isOpen());
+        UnloadAll();
+    }
+    reinicia();
+    const QByteArray escola = bytes(banco());
+
+    SCOPED_TRACE("a partida");
+    for (const bool comBanco : {true, false}) {
+        if (!comBanco) QFile::remove(banco());
+        const SemPoderSobreArquivos comoUsuario;
+        caixas->limpa();
+        caixas->foraDoRoteiro = [](const ui::CaixaVista &c) { return c.icone == vbCritical; };
+        caixas->avisos.clear();
+        EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
+        caixas->foraDoRoteiro = nullptr;
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_EQ(caixas->avisos.size(), 1);
+        EXPECT_TRUE(caixas->avisos[0].contains(recusa)) << caixas->avisos[0].toStdString();
+        EXPECT_FALSE(db().isOpen());
+        if (comBanco) EXPECT_EQ(bytes(banco()), escola);
+        reinicia();
+    }
+    ASSERT_TRUE(legiveis());
+    EXPECT_EQ(configuracoes::bytes(), configuracao);
+    EXPECT_EQ(noPrograma(), QStringList{});
+    ASSERT_TRUE(hostis::grava(banco(), escola));
+    caixas->limpa();
+    AbreBanco();
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
 }
 
 // A school whose settings name its own key while its file is still under the key the program ships

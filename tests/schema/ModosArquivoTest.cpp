@@ -126,27 +126,41 @@ TEST_F(ModosArquivoTest, StartTightensWhatOthersCouldRead)
 // installation go in in one write.
 TEST_F(ModosArquivoTest, SettingsAreTheUsersAloneFromTheirFirstByte)
 {
-    QFile::remove(ui::Configuracao::arquivo());
-    const mode_t umaskAntes = ::umask(022);
-    {
+    // None yet, and one an older version or a copy left readable by everyone.
+    for (const bool existente : {false, true}) {
+        SCOPED_TRACE(existente ? "existente" : "nova");
+        QFile::remove(ui::Configuracao::arquivo());
+        if (existente) {
+            QDir().mkpath(QFileInfo(ui::Configuracao::arquivo()).absolutePath());
+            QFile f(ui::Configuracao::arquivo());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[escola]\nrazao_social=ESCOLA ALFA LTDA\n");
+            f.close();
+            ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::ReadOther));
+        }
+        const mode_t umaskAntes = ::umask(022);
+        {
+            QMutexLocker trava(&nomeadosTrava);
+            nomeados.clear();
+        }
+        olhandoNomes = true;
+        const QString chave = ui::Configuracao::guardaChaveDaEscola();   // key and master password, one write
+        ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
+        olhandoNomes = false;
+        ::umask(umaskAntes);
+        ASSERT_FALSE(chave.isEmpty());
         QMutexLocker trava(&nomeadosTrava);
-        nomeados.clear();
+        int nasConfiguracoes = 0;
+        for (const auto &[para, m] : std::as_const(nomeados)) {
+            if (QFileInfo(para) != QFileInfo(ui::Configuracao::arquivo())) continue;
+            ++nasConfiguracoes;
+            EXPECT_EQ(m, 0600) << "escrita " << nasConfiguracoes;
+        }
+        EXPECT_EQ(nasConfiguracoes, 2);
+        EXPECT_EQ(modo(ui::Configuracao::arquivo()), 0600);
+        EXPECT_EQ(ui::Configuracao::razaoSocial(), existente ? u("ESCOLA ALFA LTDA") : QString());
     }
-    olhandoNomes = true;
-    const QString chave = ui::Configuracao::guardaChaveDaEscola();   // a new file: key and master password
-    ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
-    olhandoNomes = false;
-    ::umask(umaskAntes);
-    ASSERT_FALSE(chave.isEmpty());
-    QMutexLocker trava(&nomeadosTrava);
-    int nasConfiguracoes = 0;
-    for (const auto &[para, m] : std::as_const(nomeados)) {
-        if (QFileInfo(para) != QFileInfo(ui::Configuracao::arquivo())) continue;
-        ++nasConfiguracoes;
-        EXPECT_EQ(m, 0600) << "escrita " << nasConfiguracoes;
-    }
-    EXPECT_EQ(nasConfiguracoes, 2);
-    EXPECT_EQ(modo(ui::Configuracao::arquivo()), 0600);
 }
 
 }   // namespace

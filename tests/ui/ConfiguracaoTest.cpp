@@ -1,0 +1,307 @@
+// The settings file: read and written in the toolkit's format by the program's own writer, which keeps
+// every line it does not change, writes a whole new file beside it and renames it into place, and
+// leaves the file as it was when any step fails; the school's keys kept, never dropped; settings that
+// cannot be read never taken for settings without a key.
+#include "platform/ui/ArquivoIni.h"
+#include "platform/ui/Configuracao.h"
+#include "tests/support/ModoArquivo.h"
+#include "tests/support/SemPoderSobreArquivos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A fault armed for the next call of the settings' writer: on the write into the new file, its sync,
+// its rename into place, or the sync of its folder.
+enum class Falha { Nenhuma, Escrita, Sincronia, Renomeacao, SincroniaDaPasta };
+std::atomic<Falha> falha{Falha::Nenhuma};
+std::atomic<int> erroDaFalha{0};
+
+std::string caminhoDe(int fd)
+{
+    char c[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), c, sizeof c - 1);
+    return std::string(c, n > 0 ? size_t(n) : 0);
+}
+
+bool falhaAgora(Falha qual) { return falha == qual && (falha = Falha::Nenhuma, true); }
+
+} // namespace
+
+extern "C" ssize_t write(int fd, const void *dados, size_t n)
+{
+    if (falha == Falha::Escrita && caminhoDe(fd).ends_with("/korvandile.conf.novo") && falhaAgora(Falha::Escrita)) {
+        errno = erroDaFalha;
+        return -1;
+    }
+    using Real = ssize_t (*)(int, const void *, size_t);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "write"));
+    return real(fd, dados, n);
+}
+
+extern "C" int fsync(int fd)
+{
+    const std::string c = caminhoDe(fd);
+    if ((c.ends_with("/korvandile.conf.novo") && falhaAgora(Falha::Sincronia)) ||
+        (c.ends_with("/korvandile") && falhaAgora(Falha::SincroniaDaPasta))) {
+        errno = erroDaFalha;
+        return -1;
+    }
+    using Real = int (*)(int);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
+
+extern "C" int rename(const char *de, const char *para)
+{
+    if (std::string(para).ends_with("/korvandile.conf") && falhaAgora(Falha::Renomeacao)) {
+        errno = erroDaFalha;
+        return -1;
+    }
+    using Real = int (*)(const char *, const char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
+    return real(de, para);
+}
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+class ConfiguracaoGravada : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QByteArray antigos[3];
+    static constexpr const char *variaveis[3] = {"XDG_CONFIG_HOME", "KORVANDILE_DB_PASSWORD",
+                                                 "KORVANDILE_MASTER_PASSWORD"};
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i) {
+            antigos[i] = qgetenv(variaveis[i]);
+            qunsetenv(variaveis[i]);
+        }
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        ui::Configuracao::defineSenhaBancoDestaExecucao({});
+    }
+    void TearDown() override
+    {
+        falha = Falha::Nenhuma;
+        for (int i = 0; i < 3; ++i) {
+            if (antigos[i].isNull())
+                qunsetenv(variaveis[i]);
+            else
+                qputenv(variaveis[i], antigos[i]);
+        }
+    }
+    static QByteArray bytes()
+    {
+        QFile f(ui::Configuracao::arquivo());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void grava(const QByteArray &b)
+    {
+        QDir().mkpath(QFileInfo(ui::Configuracao::arquivo()).absolutePath());
+        QFile f(ui::Configuracao::arquivo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+    }
+    static QStringList naPasta()
+    {
+        QStringList r = QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath())
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        r.sort();
+        return r;
+    }
+};
+
+// What the toolkit's settings write, the program's reader reads as it does, and the other way round;
+// a change leaves every other line of the file as it was, comments, order and spelling.
+TEST_F(ConfiguracaoGravada, FormatoDoToolkitLidoEEscritoComoEle)
+{
+    const QStringList valores = {
+        u("simples"),
+        u("ESCOLA SÃO JOÃO LTDA"),
+        u("Colégio \"Pequeno Príncipe\", unidade 2; turno = manhã"),
+        u("  espaços nas pontas  "),
+        u("@começa com arroba"),
+        u("barra \\ invertida e / barra"),
+        u("linha\nquebrada\ttab"),
+        u("x\x01y0a"),
+        u("emoji 😀 fora do plano básico"),
+        u(""),
+    };
+    for (const QString &v : valores) {
+        SCOPED_TRACE(v.toStdString());
+        QFile::remove(ui::Configuracao::arquivo());
+        {
+            QDir().mkpath(QFileInfo(ui::Configuracao::arquivo()).absolutePath());
+            QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
+            s.setValue(u("escola/razao_social"), v);
+        }
+        EXPECT_EQ(ui::ArquivoIni::le(bytes()).valor(u("escola/razao_social")), v);
+        ui::ArquivoIni ini;
+        ini.define(u("escola/razao_social"), v);
+        grava(ini.texto());
+        EXPECT_EQ(QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).value(u("escola/razao_social")).toString(),
+                  v);
+        ui::Configuracao::defineRazaoSocial(v);
+        EXPECT_EQ(ui::Configuracao::razaoSocial(), v);
+    }
+
+    const QByteArray aMao = "; feito à mão\n[seguranca]\nsenha_mestre = MinhaSenha2024 ; a de sempre\n"
+                            "codigo_primeiro_acesso=1234\n\n[outra]\nchave=\"a, b\"\n";
+    grava(aMao);
+    EXPECT_EQ(ui::Configuracao::senhaMestre(), u("MinhaSenha2024"));
+    EXPECT_EQ(ui::ArquivoIni::le(aMao).valor(u("outra/chave")), u("a, b"));
+    ASSERT_FALSE(ui::Configuracao::guardaChaveDaEscola(u("chave da escola")).isEmpty());
+    EXPECT_EQ(bytes(), "; feito à mão\n[seguranca]\nsenha_mestre = MinhaSenha2024 ; a de sempre\n"
+                       "codigo_primeiro_acesso=1234\nsenha_banco=chave da escola\nsegredos_a_avisar=1\n\n[outra]\n"
+                       "chave=\"a, b\"\n");
+}
+
+// A write that fails at any step (a disk error or a full disk on the new file's write, its sync, its
+// rename into place, the folder's sync) says why, leaves the file byte for byte as it was and nothing
+// beside it; and nothing the failed write meant reaches the disk later, neither when the settings are
+// read again nor when another value is written.
+TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
+{
+    struct Caso {
+        const char *descricao;
+        Falha onde;
+        int erro;
+        const char *motivo;
+    };
+    const Caso casos[] = {
+        {"erro de disco ao gravar", Falha::Escrita, EIO, "erro de leitura ou gravação no disco"},
+        {"disco cheio ao gravar", Falha::Escrita, ENOSPC, "não há espaço no disco"},
+        {"erro de disco ao sincronizar", Falha::Sincronia, EIO, "erro de leitura ou gravação no disco"},
+        {"renomeação recusada", Falha::Renomeacao, EIO, "erro de leitura ou gravação no disco"},
+        {"pasta não confirmada no disco", Falha::SincroniaDaPasta, EIO, "erro de leitura ou gravação no disco"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively();
+        grava("[seguranca]\nsenha_banco=chave de antes\nsenha_mestre=MESTRE\n");
+        const QByteArray antes = bytes();
+        erroDaFalha = c.erro;
+        falha = c.onde;
+        const ui::Configuracao::ChaveAdotada a = ui::Configuracao::adotaChave(u("chave digitada"));
+        EXPECT_EQ(falha, Falha::Nenhuma) << "a falha não aconteceu";
+        EXPECT_FALSE(a.guardada);
+        EXPECT_TRUE(ui::Configuracao::erroAoGuardar().contains(u(c.motivo)))
+            << ui::Configuracao::erroAoGuardar().toStdString();
+        EXPECT_EQ(bytes(), antes);
+        EXPECT_EQ(naPasta(), QStringList{u("korvandile.conf")});
+        EXPECT_EQ(ui::Configuracao::senhaBanco(), u("chave de antes"));
+        ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
+        EXPECT_EQ(bytes(), antes + "\n[escola]\nnome_fantasia=ESCOLA ALFA\n");
+        EXPECT_FALSE(bytes().contains("chave digitada"));
+    }
+}
+
+// The school's keys are never dropped: a key that takes the settings' place keeps the one before among
+// the earlier keys, and every one before it stays; a key the installation changed from does not come
+// back as its key.
+TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
+{
+    grava("[seguranca]\nsenha_banco=primeira\nsenha_mestre=MESTRE\n");
+    for (const char *nova : {"segunda", "terceira"}) {
+        const ui::Configuracao::ChaveAdotada a = ui::Configuracao::adotaChave(u(nova));
+        EXPECT_TRUE(a.guardada && a.trocou && a.guardouAnterior && !a.reescreve && !a.sorteouMestre);
+    }
+    EXPECT_EQ(ui::Configuracao::senhaBanco(), u("terceira"));
+    EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), (QStringList{u("segunda"), u("primeira")}));
+    EXPECT_EQ(ui::Configuracao::senhasBancoConhecidas(),
+              (QStringList{u("terceira"), u("segunda"), u("primeira"), ui::Configuracao::senhaBancoOriginal()}));
+    const ui::Configuracao::ChaveAdotada volta = ui::Configuracao::adotaChave(u("primeira"));
+    EXPECT_TRUE(volta.guardada && volta.reescreve && !volta.trocou);
+    EXPECT_EQ(volta.chave, u("terceira"));
+    const ui::Configuracao::ChaveAdotada original = ui::Configuracao::adotaChave(ui::Configuracao::senhaBancoOriginal());
+    EXPECT_TRUE(original.reescreve);
+    EXPECT_EQ(original.chave, u("terceira"));
+
+    // Taken back: the settings as they were, byte for byte.
+    const QByteArray antes = bytes();
+    const ui::Configuracao::ChaveAdotada outra = ui::Configuracao::adotaChave(u("quarta"));
+    ASSERT_TRUE(outra.guardada);
+    EXPECT_TRUE(ui::Configuracao::desfaz(outra));
+    EXPECT_EQ(bytes(), antes);
+}
+
+// What a write cut short left beside the settings (this program's new file not yet in place, the lock
+// and the copies under six letters and digits that earlier versions made) goes; the settings stay.
+TEST_F(ConfiguracaoGravada, SobrasDeUmaGravacaoCortadaSaoRemovidas)
+{
+    grava("[seguranca]\nsenha_banco=chave\n");
+    const QString pasta = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
+    for (const char *sobra : {"korvandile.conf.novo", "korvandile.conf.lock", "korvandile.conf.aB3xY9"}) {
+        QFile f(QDir(pasta).filePath(u(sobra)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[seguranca]\nsenha_banco=chave\n");
+    }
+    QFile outro(QDir(pasta).filePath(u("QtProject.conf")));
+    ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+    ui::Configuracao::limpaSobras();
+    EXPECT_EQ(naPasta(), (QStringList{u("QtProject.conf"), u("korvandile.conf")}));
+    EXPECT_EQ(bytes(), "[seguranca]\nsenha_banco=chave\n");
+}
+
+// Settings this user cannot read (another user's, or written under sudo) are a refusal, never settings
+// without a key: nothing is drawn, nothing written over them, and the file stays as it was.
+TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
+{
+    grava("[seguranca]\nsenha_banco=chave da escola\nsenha_mestre=MESTRE\n[escola]\nnome_fantasia=ALFA\n");
+    const QByteArray antes = bytes();
+    ASSERT_TRUE(QFile::setPermissions(ui::Configuracao::arquivo(), QFileDevice::Permissions()));
+    {
+        const SemPoderSobreArquivos comoUsuario;
+        EXPECT_TRUE(ui::Configuracao::erroDeLeitura().contains(u("não pode ser lido")))
+            << ui::Configuracao::erroDeLeitura().toStdString();
+        EXPECT_FALSE(ui::Configuracao::semChavePropria());
+        const ui::Configuracao::ChaveAdotada a = ui::Configuracao::adotaChave(ui::Configuracao::senhaBancoOriginal());
+        EXPECT_FALSE(a.guardada);
+        EXPECT_FALSE(ui::Configuracao::criaSenhaMestre());
+        ui::Configuracao::defineNomeFantasia(u("BETA"));
+        EXPECT_FALSE(ui::Configuracao::erroAoGuardar().isEmpty());
+    }
+    ASSERT_TRUE(QFile::setPermissions(ui::Configuracao::arquivo(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(bytes(), antes);
+    EXPECT_EQ(naPasta(), QStringList{u("korvandile.conf")});
+}
+
+// "Readable by this user only" is said only when the file's mode says so; a file the program writes is
+// its owner's alone from its first byte, whatever it was before.
+TEST_F(ConfiguracaoGravada, LegivelSoPorEsteUsuarioSoQuandoEAssim)
+{
+    grava("[seguranca]\nsenha_banco=chave\nsenha_mestre=MESTRE\n");
+    struct Caso {
+        QFileDevice::Permissions modo;
+        bool privado;
+    };
+    const Caso casos[] = {
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner, true},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup, false},
+        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther, false},
+    };
+    for (const Caso &c : casos) {
+        ASSERT_TRUE(QFile::setPermissions(ui::Configuracao::arquivo(), c.modo));
+        EXPECT_EQ(ui::Configuracao::ondeEstaoOsSegredos().contains(u("legíveis só por este usuário")), c.privado);
+        EXPECT_EQ(ui::Configuracao::ondeEstaoOsSegredos().contains(u("outros usuários deste computador podem lê-lo")),
+                  !c.privado);
+    }
+    ui::Configuracao::defineNomeFantasia(u("ALFA"));
+    EXPECT_EQ(modoDoArquivo(ui::Configuracao::arquivo()), 0600);
+    EXPECT_TRUE(ui::Configuracao::ondeEstaoOsSegredos().contains(u("legíveis só por este usuário")));
+}
+
+} // namespace
