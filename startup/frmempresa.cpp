@@ -16,6 +16,7 @@
 #include "platform/Texto.h"
 #include "core/ExecutaTratador.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -146,6 +147,7 @@ frmempresa::frmempresa()
     Foto = cria<QLabel>(q, n("Foto"), 7080, 1080, 1500, 1275);
     Foto->setFrameShape(QFrame::Box);
     Foto->setAlignment(Qt::AlignCenter);
+    Foto->setWordWrap(true);
     cmdlocalizar = cria<QPushButton>(q, n("cmdlocalizar"), 7080, 2460, 1500, 375);
     cmdlocalizar->setText(n("Localizar"));
     cmdnenhuma = cria<QPushButton>(q, n("cmdnenhuma"), 7080, 2940, 1500, 375);
@@ -236,7 +238,7 @@ void frmempresa::Form_Load()
             const Variant logo = rs.value(n("logomarca"));
             g.caminhoimagem = logo.isNull() ? n(" ") : logo.toString();
             const QString caminho = g.caminhoimagem.toString();
-            if (caminho != n(" ") && QFileInfo(caminho).isFile() && !mostraLogo(caminho))
+            if (caminho != n(" ") && !mostraLogo(caminho))
                 MsgBox(n("Número do erro: ") + n(" ") + QString::number(errFiguraInvalida));
         }
     } catch (const dao::DaoError &e) {
@@ -252,7 +254,16 @@ void frmempresa::Form_Load()
 bool frmempresa::mostraLogo(const QString &caminho)
 {
     Foto->clear();
-    if (caminho.trimmed().isEmpty() || !QFileInfo(caminho).isFile()) return true;
+    // The record keeps the logo by its path on this computer: shown with it, and said where a school
+    // brought from another computer looks for it in vain.
+    const QString onde = QDir::toNativeSeparators(caminho.trimmed());
+    Foto->setToolTip(onde.isEmpty() ? QString() : n("Arquivo do logotipo: ") + onde);
+    if (onde.isEmpty()) return true;
+    if (!QFileInfo(caminho).isFile()) {
+        // A path breaks after each folder, where the box is too narrow for it.
+        Foto->setText(n("Logotipo não encontrado em:\n") + QString(onde).replace(u'/', n("/\u200b")));
+        return true;
+    }
     const QPixmap p = [&caminho] {
         ui::CursorEspera ampulheta;   // read on the window's thread, in under a second
         return QPixmap::fromImage(ui::ImagemDoLogo(caminho));
@@ -349,8 +360,8 @@ void frmempresa::cmdlocalizar_Click()
 
 void frmempresa::cmdnenhuma_Click()
 {
-    Foto->clear();
     g.caminhoimagem = n(" ");
+    mostraLogo(QString());
 }
 
 void frmempresa::recusa(const QString &texto, QWidget *foco)

@@ -250,6 +250,7 @@ TEST_F(EmpresaTest, LogoChosenClearedOrCancelled)
     EXPECT_EQ(g.caminhoimagem.toString(), arquivo);
     EXPECT_EQ(g.modoescolha, Variant(1));
     EXPECT_FALSE(j.Foto->pixmap().isNull());
+    EXPECT_EQ(j.Foto->toolTip(), u("Arquivo do logotipo: ") + arquivo);
     salva();
     EXPECT_EQ(campo(u("logomarca")).toString(), arquivo);
 
@@ -267,10 +268,14 @@ TEST_F(EmpresaTest, LogoChosenClearedOrCancelled)
     salva();
     EXPECT_EQ(campo(u("logomarca")).toString(), u(" "));
 
-    // A stored logo whose file is gone: no picture, no message.
+    EXPECT_TRUE(k.Foto->toolTip().isEmpty());
+
+    // A stored logo whose file is gone (a school brought from another computer): no picture, no
+    // message; the box says where the record looks for it.
     db().execute(u("UPDATE empresa SET logomarca = ?"), {pastaPrograma() + u("/sumiu.jpg")});
     Unload<frmempresa>();
     EXPECT_TRUE(janela().Foto->pixmap().isNull());
+    EXPECT_EQ(janela().Foto->text().remove(QChar(0x200b)), u("Logotipo não encontrado em:\n") + pastaPrograma() + u("/sumiu.jpg"));
 }
 
 // A logo with transparency shows on white, as it prints: the window never shows through it.
