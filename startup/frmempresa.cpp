@@ -148,6 +148,9 @@ frmempresa::frmempresa()
     Foto->setFrameShape(QFrame::Box);
     Foto->setAlignment(Qt::AlignCenter);
     Foto->setWordWrap(true);
+    QFont pequena = Foto->font();
+    pequena.setPointSizeF(pequena.pointSizeF() * 0.8);
+    Foto->setFont(pequena);
     cmdlocalizar = cria<QPushButton>(q, n("cmdlocalizar"), 7080, 2460, 1500, 375);
     cmdlocalizar->setText(n("Localizar"));
     cmdnenhuma = cria<QPushButton>(q, n("cmdnenhuma"), 7080, 2940, 1500, 375);
@@ -258,12 +261,14 @@ bool frmempresa::mostraLogo(const QString &caminho)
     // brought from another computer looks for it in vain.
     const QString onde = QDir::toNativeSeparators(caminho.trimmed());
     Foto->setToolTip(onde.isEmpty() ? QString() : n("Arquivo do logotipo: ") + onde);
-    if (onde.isEmpty()) return true;
-    if (!QFileInfo(caminho).isFile()) {
+    const bool naoEncontrado = !onde.isEmpty() && !QFileInfo(caminho).isFile();
+    lbllogo->setVisible(!naoEncontrado);
+    if (naoEncontrado) {
         // A path breaks after each folder, where the box is too narrow for it.
         Foto->setText(n("Logotipo não encontrado em:\n") + QString(onde).replace(u'/', n("/\u200b")));
         return true;
     }
+    if (onde.isEmpty()) return true;
     const QPixmap p = [&caminho] {
         ui::CursorEspera ampulheta;   // read on the window's thread, in under a second
         return QPixmap::fromImage(ui::ImagemDoLogo(caminho));

@@ -465,6 +465,9 @@ TEST_F(EmpresaTest, Captura)
     j.txtsecretário[0]->setText(u("LÚCIA SOUZA"));
     j.Show();
     j.grab().save(pastaCapturas() + u("frmempresa.png"));
+    // A school brought from another computer, its logo not at the path its record keeps.
+    j.mostraLogo(u("/home/secretaria/Imagens/logotipo da escola.jpg"));
+    j.grab().save(pastaCapturas() + u("frmempresa-logo-nao-encontrado.png"));
 }
 
 } // namespace
