@@ -4,6 +4,7 @@
 // cannot be read never taken for settings without a key.
 #include "platform/ui/ArquivoIni.h"
 #include "platform/ui/Configuracao.h"
+#include "tests/support/Configuracoes.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/SemPoderSobreArquivos.h"
 
@@ -103,18 +104,8 @@ protected:
                 qputenv(variaveis[i], antigos[i]);
         }
     }
-    static QByteArray bytes()
-    {
-        QFile f(ui::Configuracao::arquivo());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void grava(const QByteArray &b)
-    {
-        QDir().mkpath(QFileInfo(ui::Configuracao::arquivo()).absolutePath());
-        QFile f(ui::Configuracao::arquivo());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(b);
-    }
+    static QByteArray bytes() { return configuracoes::bytes(); }
+    static void grava(const QByteArray &b) { ASSERT_TRUE(configuracoes::grava(b)); }
     static QStringList naPasta()
     {
         QStringList r = QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath())
