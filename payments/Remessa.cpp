@@ -6,12 +6,12 @@
 #include "payments/Boletos.h"
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/Gravacao.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "platform/Texto.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -62,18 +62,19 @@ void GeraArquivoRemessa()
             return;
         }
         MsgBox(hoje.toString(n("ddMMyy")));
-        // The chooser asks before replacing a file of that name.
-        const QString caminho =
-            EscolheArquivoSalvar(n("Arquivo de Remessa"),
-                                 QDir(ui::Configuracao::pastaPrograma()).filePath(pagamentos::nomeArquivoRemessa(hoje)),
-                                 n("Remessa (*.rem)"));
+        // Proposed in the user's documents folder: the program folder keeps the school's files, and
+        // nothing chosen is written there.
+        const QString caminho = EscolheArquivoSalvar(
+            n("Arquivo de Remessa"),
+            QDir(ui::Configuracao::pastaDocumentos()).filePath(pagamentos::nomeArquivoRemessa(hoje)),
+            n("Remessa (*.rem)"));
         if (caminho.isEmpty()) return;
-        QSaveFile arquivo(caminho);
         // People's names, addresses and CPFs: for the user who runs the program alone, as the database.
-        if (!arquivo.open(QIODevice::WriteOnly) ||
-            !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-            arquivo.write(bytes) != bytes.size() || !arquivo.commit())
-            MsgBox(n("Não foi possível gravar o arquivo ") + caminho + n(": ") + arquivo.errorString(), vbCritical);
+        // Refused, or not to replace the file there: the box has said so.
+        ui::Gravacao arquivo(caminho, ui::Gravacao::Remessa);
+        if (arquivo.estado() == ui::Gravacao::Recusada || arquivo.estado() == ui::Gravacao::Desistida) return;
+        if (!arquivo.escreve(bytes) || !arquivo.conclui())
+            MsgBox(n("Não foi possível gravar o arquivo ") + caminho + n(": ") + arquivo.motivo(), vbCritical);
     } catch (const dao::DaoError &e) {
         MsgBox(n("Número  ") + QString::number(e.number()) + n(" - Informe este número ao suporte. "), vbCritical);
     }

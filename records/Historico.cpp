@@ -521,7 +521,7 @@ QString escreveDeclaracao(const DadosDeclaracao &d)
     const QString documentos = ui::Configuracao::pastaDocumentos();
     QDir().mkpath(documentos);
     const QString caminho = QDir(documentos).filePath(nomeArquivoDeclaracao(d.matricula, d.ano));
-    office::gravaOdt(caminho, doc);
+    if (!office::gravaOdt(caminho, doc)) return {};
     // Without an application for the file the user would see nothing at all: say where it is.
     if (!office::abreDocumento()(caminho))
         MsgBox(n("Nenhum programa abriu a declaração. Ela foi gravada na sua pasta de documentos:\n") +

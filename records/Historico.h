@@ -126,7 +126,8 @@ QStringList textoDeclaracao(const DadosDeclaracao &d);
 // "-" in those two made "_" so that it stays a plain name.
 QString nomeArquivoDeclaracao(const QString &matricula, const QString &ano);
 // Writes the declaration into the user's documents folder (readable by the user alone) and opens
-// it, or says where it lies when nothing opens it; the file's full path.
+// it, or says where it lies when nothing opens it; the file's full path, or "" when the file there
+// was not to be replaced (office::gravaOdt, which says why).
 QString escreveDeclaracao(const DadosDeclaracao &d);
 
 } // namespace historico

@@ -7,6 +7,7 @@
 #include "platform/ui/CursorEspera.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
+#include "platform/ui/Gravacao.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "platform/Texto.h"
@@ -24,7 +25,11 @@ using ui::cria;
 
 bool CopiaParaPlanilha(const dao::QueryResult &dados, const QString &caminho, int linha, int coluna)
 {
-    lxw_workbook *wb = workbook_new(QFile::encodeName(caminho).constData());
+    // The writer makes the workbook under the name it is given: a new file beside the one chosen,
+    // which takes its place once the workbook is whole.
+    ui::Gravacao arquivo(caminho, ui::Gravacao::Planilha);
+    if (!arquivo.aberta()) return false;
+    lxw_workbook *wb = workbook_new(QFile::encodeName(arquivo.temporario()).constData());
     if (!wb)
         return false;
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
@@ -50,7 +55,7 @@ bool CopiaParaPlanilha(const dao::QueryResult &dados, const QString &caminho, in
                 worksheet_write_string(ws, l, c, v.toString().toUtf8().constData(), nullptr);
             }
         }
-    return workbook_close(wb) == LXW_NO_ERROR;
+    return workbook_close(wb) == LXW_NO_ERROR && arquivo.conclui();
 }
 
 frm_exportar_excel::frm_exportar_excel()

@@ -12,8 +12,9 @@ class QLabel;
 class QPushButton;
 
 // Writes `dados` into the first worksheet of a new .xlsx at `caminho`: the field names in the first
-// row, then every record, from the cell (linha, coluna), counted from 1. False when the file
-// cannot be written.
+// row, then every record, from the cell (linha, coluna), counted from 1. The file is written through
+// ui::Gravacao, whole or not at all. False when it was not written (refused or not to be replaced,
+// which a box has said, or a file that cannot be written).
 bool CopiaParaPlanilha(const dao::QueryResult &dados, const QString &caminho, int linha = 1, int coluna = 1);
 
 class frm_exportar_excel : public ui::Formulario {

@@ -58,7 +58,7 @@ void paraPdf(const QString &selecao, const QList<dao::Variant> &valores)
     c.setModelo(QStringLiteral("relação2.rpt"));
     c.setSelecao(selecao, valores);
     c.setDestino(report::Controle::ArquivoPdf);
-    c.setArquivoPdf(QDir(qEnvironmentVariable("KORVANDILE_HOME")).filePath(QStringLiteral("relacao.pdf")));
+    c.setArquivoPdf(bench::arquivoNovoDoOperador(QStringLiteral("relacao.pdf")));
     c.executa();
 }
 
@@ -325,7 +325,7 @@ void BM_PiorModeloTurma30(benchmark::State &state)
         c.setModelo(QStringLiteral("piormodelo.rpt"));
         c.setSelecao(QStringLiteral("{pessoal.matrícula}<=?1"), {limite});
         c.setDestino(report::Controle::ArquivoPdf);
-        c.setArquivoPdf(pasta.filePath(QStringLiteral("piormodelo.pdf")));
+        c.setArquivoPdf(bench::arquivoNovoDoOperador(QStringLiteral("piormodelo.pdf")));
         try {
             c.executa();
         } catch (const report::ErroRelatorio &e) {   // past a bound: this is no longer the worst one

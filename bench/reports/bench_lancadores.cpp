@@ -10,7 +10,6 @@
 #include "reports/AbreLancadores.h"
 #include "reports/Importacao.h"
 
-#include <QDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -74,7 +73,7 @@ void BM_EtiquetasTodasPdf(benchmark::State &state)
         report::Controle c;
         c.setModelo(QStringLiteral("etiqueta.rpt"));
         c.setDestino(report::Controle::ArquivoPdf);
-        c.setArquivoPdf(QDir(pastaPrograma).filePath(QStringLiteral("etiquetas.pdf")));
+        c.setArquivoPdf(bench::arquivoNovoDoOperador(QStringLiteral("etiquetas.pdf")));
         c.executa();
     }
 }

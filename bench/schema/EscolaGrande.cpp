@@ -362,6 +362,14 @@ QString programaComEscolaGrande(const QString &pastaDados)
     return qEnvironmentVariable("KORVANDILE_HOME");
 }
 
+QString arquivoNovoDoOperador(const QString &nome)
+{
+    static QTemporaryDir *pasta = new QTemporaryDir;   // kept to the end of the process
+    const QString arquivo = pasta->filePath(nome);
+    QFile::remove(arquivo);
+    return arquivo;
+}
+
 void tamanhosEscola(benchmark::internal::Benchmark *b)
 {
     b->Arg(2000);

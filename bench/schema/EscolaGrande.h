@@ -39,6 +39,11 @@ bool instalaEscolaGrande(const QString &pastaCache, const TamanhoEscola &t = {})
 // The same, for benchmarks that only need the folder's path.
 QString programaComEscolaGrande(const QString &pastaDados);
 
+// A file named `nome` for a benchmark to write as the operator would: outside the program folder
+// (where the program writes nothing an operator chooses), and not there yet, so that nothing asks
+// before replacing it. The folder lasts until the process ends.
+QString arquivoNovoDoOperador(const QString &nome);
+
 // The school sizes of the benchmarks that grow with it, as their argument: 2,000 and 20,000 people,
 // and 100,000 when KVD_BENCH_100000 is set in the environment. That file takes about two minutes
 // and 2.5 GB to generate the first time (kept under build/bench-dados), so it is opt-in:

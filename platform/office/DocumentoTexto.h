@@ -3,8 +3,8 @@
 //
 //     QTextDocument doc;
 //     ... fill doc ...
-//     office::gravaOdt(caminho, doc);               // throws ErroDocumento
-//     office::abreDocumento()(caminho);            // tests put their own opener
+//     if (office::gravaOdt(caminho, doc))          // throws ErroDocumento
+//         office::abreDocumento()(caminho);        // tests put their own opener
 #pragma once
 
 #include <QString>
@@ -24,10 +24,11 @@ private:
     QString texto_;
 };
 
-// Writes `doc` as an ODF text at `caminho`, readable by its owner only (0600). The file is written
-// under a temporary name and takes its own name only when complete: an earlier file of that name is
-// whole until then.
-void gravaOdt(const QString &caminho, const QTextDocument &doc);
+// Writes `doc` as an ODF text at `caminho`, readable by its owner only (0600), through ui::Gravacao:
+// under a temporary name, taking its own name only when complete, so an earlier file of that name
+// is whole until then. False when it was not written because the file there may not be replaced or
+// the operator chose to keep it (a box has said so); a failure to write throws ErroDocumento.
+bool gravaOdt(const QString &caminho, const QTextDocument &doc);
 
 // Opens a file with the desktop's default application; false when nothing could open it. Tests
 // replace it so that nothing is launched.

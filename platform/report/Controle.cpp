@@ -206,7 +206,11 @@ void Controle::executa()
         pdf->defineTitulo(titulo);
         Visualizacao::aplicaPagina(pdf->printer(), modelo);
         ui::Printer p(pdf);
-        motor->desenha(dao::Database::instance(), p, hoje);
+        try {
+            motor->desenha(dao::Database::instance(), p, hoje);
+        } catch (const ui::ImpressaoDesistida &) {
+            // A file the program may not write, or one not to be replaced: the box has said so.
+        }
         break;
     }
     }

@@ -730,13 +730,14 @@ void Motor::desenha(dao::Database &db, ui::Printer &p, const QDate &hoje)
         p.AbrePagina();
         p.EndDoc();
     } catch (const dao::DaoError &e) {
-        p.EndDoc();
+        // A run cut short is dropped: a printer prints none of it, a file keeps what it held.
+        p.KillDoc();
         throw ErroRelatorio(errBanco, e.description());
     } catch (const ui::ErroImpressora &e) {
-        p.EndDoc();
+        p.KillDoc();
         throw ErroRelatorio(errSemImpressora, e.description());
     } catch (...) {
-        p.EndDoc();
+        p.KillDoc();
         throw;
     }
 }

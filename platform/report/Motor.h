@@ -39,9 +39,9 @@ public:
     };
     Consulta consulta(dao::Database &db) const;
 
-    // Draws the whole report and ends the document. Raises ErroRelatorio: errBanco when the
-    // database fails, errFormula when the selection cannot be evaluated on a row, errSemImpressora
-    // when the printer cannot print.
+    // Draws the whole report and ends the document; a run that fails drops it (KillDoc). Raises
+    // ErroRelatorio: errBanco when the database fails, errFormula when the selection cannot be
+    // evaluated on a row, errSemImpressora when the printer cannot print.
     void desenha(dao::Database &db, ui::Printer &p, const QDate &hoje);
 
     // The rows the selection keeps, counted without drawing.

@@ -7,6 +7,7 @@
 #include "platform/ui/ErroImpressora.h"
 #include "platform/ui/ImpressaoDireta.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Printer.h"
 #include "platform/ui/PrinterBackend.h"
 #include "platform/ui/QPrinterBackend.h"
 
@@ -201,17 +202,19 @@ void Visualizacao::imprimeEm(ui::Printer &p)
 
 void Visualizacao::salvaPdf(const QString &arquivo)
 {
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(arquivo);
-    pdf.setDocName(titulo_->text());
-    aplicaPagina(pdf, modelo_);
-    ui::preparaArquivoPdf(arquivo);
+    // The program's PDF printer: the file is looked at as the document opens and takes the pages only
+    // once they are whole.
+    auto pdf = ui::QPrinterBackend::pdf(arquivo);
+    pdf->defineTitulo(titulo_->text());
+    aplicaPagina(pdf->printer(), modelo_);
+    ui::Printer p(pdf);
     try {
-        desenhaNaImpressora(pdf);
+        motor_->desenha(dao::Database::instance(), p, hoje_);
+    } catch (const ui::ImpressaoDesistida &) {
+        // Refused, or not to replace the file there: the box has said so.
     } catch (const ErroRelatorio &e) {
-        // A PDF that cannot start is a file that cannot be written (a missing or protected folder,
-        // a full disk), not a missing printer.
+        // A PDF that cannot start or end is a file that cannot be written (a missing or protected
+        // folder, a full disk), not a missing printer.
         if (e.number() == errSemImpressora)
             MsgBox(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo)
                        + QStringLiteral("."),

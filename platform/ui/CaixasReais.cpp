@@ -142,7 +142,9 @@ QString mostraEscolha(const CaixaVista &c, QWidget *janela)
 {
     const bool pasta = c.tipo == CaixaVista::Pasta, salvar = c.tipo == CaixaVista::Salvar;
     QFileDialog d(janela, c.titulo, c.padrao, c.filtro);
-    d.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly |
+    // A file to write is asked about where it is written (ui::Gravacao), by the name it is written
+    // under: the chooser does not ask before a name it may not even be written by.
+    d.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly | QFileDialog::DontConfirmOverwrite |
                  (pasta ? QFileDialog::ShowDirsOnly : QFileDialog::Options()));
     d.setFileMode(pasta ? QFileDialog::Directory : salvar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d.setAcceptMode(salvar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
 
@@ -25,6 +26,17 @@ bool MostraDialogoImpressao(QPrinter &impressora, QWidget *janela)
             if (escolhido.isEmpty()) return;
             arquivo->setText(escolhido);
             impressoras->setCurrentIndex(impressoras->count() - 1);
+        });
+    }
+    // The file printed to, chosen or typed, is looked at where the printer opens it (ui::Gravacao),
+    // which refuses the program's files and asks, in the program's boxes, before replacing one: the
+    // toolkit's own look as the dialog closes would ask a second time, in a box of its own (and make
+    // the file to see whether it could). Printing to a printer keeps the toolkit's checks.
+    auto *botoes = dialogo.findChild<QDialogButtonBox *>();
+    if (arquivo && botoes) {
+        QObject::disconnect(botoes, &QDialogButtonBox::accepted, &dialogo, nullptr);
+        QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, [&dialogo, arquivo] {
+            if (arquivo->isEnabled() || !QMetaObject::invokeMethod(&dialogo, "_q_checkFields")) dialogo.accept();
         });
     }
     return dialogo.exec() == QDialog::Accepted;

@@ -613,18 +613,16 @@ struct LimiteDeLeitura {
     ~LimiteDeLeitura() { QImageReader::setAllocationLimit(antes); }
 };
 
-// What scaling a picture down converts at a time, in four bytes a pixel: a piece of its rows, and
-// of their columns when one row is wider than that.
-constexpr qint64 pecaMaxima = 4 * 1024 * 1024;
+}   // namespace
 
-// `imagem` scaled down to `alvo` a piece at a time: scaling a whole picture at once first turns it
-// into four bytes a pixel (eight with its transparency), which for a picture of a byte a pixel is
-// five times what it holds. The result is made a band of its rows at a time; the source rows of a
-// band are scaled across to the result's width a piece at a time, then down to the band's rows. So
-// however wide the rows or many of them go into one row of the result (a picture a million pixels
-// wide and 67 tall makes one row of 1024), no more than a piece is converted at once, and what the
-// band holds scaled across stays about a piece too.
-QImage reduz(const QImage &imagem, const QSize &alvo)
+// Scaling a whole picture at once first turns it into four bytes a pixel (eight with its
+// transparency), which for a picture of a byte a pixel is five times what it holds. The result is
+// made a band of its rows at a time; the source rows of a band are scaled across to the result's
+// width a piece at a time, then down to the band's rows. So however wide the rows or many of them go
+// into one row of the result (a picture a million pixels wide and 67 tall makes one row of 1024), no
+// more than a piece is converted at once, and what the band holds scaled across stays about a piece
+// too.
+QImage reduzAosPedacos(const QImage &imagem, const QSize &alvo)
 {
     const QImage::Format formato =
         imagem.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
@@ -666,6 +664,8 @@ QImage reduz(const QImage &imagem, const QSize &alvo)
     }
     return r;
 }
+
+namespace {
 
 // `imagem` as a camera held it at `orientacao` (EXIF: 2 mirrored, 3 upside down, 4 flipped, 5 turned
 // over its diagonal, 6 turned a quarter to the left, 7 over its other diagonal, 8 a quarter to the
@@ -800,7 +800,7 @@ QImage ArquivoDeImagem::le(const QSize &caber) const
     if (alvo != tamanho_ && reduzLendo_) leitor.setScaledSize(alvo);
     QImage imagem = leitor.read();
     if (estado() != Legivel || imagem.isNull()) return {};
-    if (imagem.size() != alvo) imagem = reduz(imagem, alvo);
+    if (imagem.size() != alvo) imagem = reduzAosPedacos(imagem, alvo);
     return endireita(imagem, orientacao_);
 }
 

@@ -38,6 +38,9 @@ constexpr qint64 pixelsMaximos = qint64(limiteDecodificacaoMb) * 1024 * 1024 / 4
 // scaled across, the result), within limiteDecodificacaoMb: a picture decoded whole and scaled after
 // gets the rest.
 constexpr int reducaoMb = 32;
+// What scaling a picture down converts at a time, in four bytes a pixel: a piece of its rows, and
+// of their columns when one row is wider than that.
+constexpr qint64 pecaMaxima = 4 * 1024 * 1024;
 // A picture is kept and shown at most this many pixels a side: the photo shows at 116 x 140 pixels in
 // the registration window and about 3 x 2.8 cm on the card, the logo and a report's pictures a few
 // centimetres wide; 1024 pixels keep them sharp there even when printed at 600 dpi and more.
@@ -111,6 +114,10 @@ private:
     bool reduzLendo_ = false;                // the decoder scales down as it reads
     QList<QPair<qint64, qint64>> trechos_;   // the parts of the file (start, length) that make the picture
 };
+
+// `imagem` scaled down to `alvo` a piece at a time: no more than pecaMaxima of it in four bytes a
+// pixel at once (ArquivoDeImagem::le scales so what it decoded whole).
+QImage reduzAosPedacos(const QImage &imagem, const QSize &alvo);
 
 // The picture of the file `caminho` as it shows and prints: pixels only, upright, at most ladoMaximo a
 // side, laid on white as on paper (a window or a report never shows through what is transparent in

@@ -57,6 +57,8 @@ bool salvaEmPdf(const Printer &estado, const QString &titulo, const std::functio
     QString descricao;
     if (desenhaDocumento(pdf, desenha, numero, descricao))
         return true;
+    // Refused, or not to replace the file there: the box has said so.
+    if (numero == 0) return false;
     // A PDF that cannot start is a file that cannot be written, not a missing printer.
     MsgBox(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo) + QStringLiteral("."),
            vbOKOnly | vbCritical);

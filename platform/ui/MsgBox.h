@@ -47,7 +47,8 @@ QString InputBoxOculta(const QString &prompt, const QString &title = {});
 QString EscolheArquivo(const QString &titulo, const QString &pastaInicial = {}, const QString &filtro = {});
 
 // Asks for the name of a file to write (the file may exist); returns its full path, or "" when
-// the user cancels.
+// the user cancels. It does not ask before an existing file: the file is written through
+// ui::Gravacao, which asks by the name it really writes.
 QString EscolheArquivoSalvar(const QString &titulo, const QString &pastaInicial = {}, const QString &filtro = {});
 
 // Asks for a folder; returns its full path, or "" when the user cancels.

@@ -1,11 +1,10 @@
 #include "QPrinterBackend.h"
 
-#include "Arquivos.h"
 #include "ErroImpressora.h"
+#include "Gravacao.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinterInfo>
@@ -43,19 +42,7 @@ QPrinterBackend::~QPrinterBackend()
 {
     if (painter_ && painter_->isActive())
         painter_->end();
-}
-
-void preparaArquivoPdf(const QString &arquivo)
-{
-    // A printout tells about people, as the database does: readable by the user alone from its first
-    // byte. The printer's writer truncates the file and keeps its rights; one it cannot open is
-    // told by the writer itself.
-    if (QFileInfo::exists(arquivo)) {
-        tornaPrivado(arquivo);
-        return;
-    }
-    QFile f(arquivo);
-    f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    soltaArquivo();
 }
 
 std::shared_ptr<QPrinterBackend> QPrinterBackend::impressoraPadrao()
@@ -98,14 +85,32 @@ QPainter *QPrinterBackend::abre()
     // A job without one reaches the queue untitled.
     if (!titulo().isEmpty()) printer_.setDocName(titulo());
     if (dialogo_ && !dialogo_(printer_)) throw ImpressaoDesistida();
-    if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
-        preparaArquivoPdf(printer_.outputFileName());
+    // The printer's writer truncates the file it is given as the document begins: it is given a new
+    // one beside the file printed to (whoever named it, the print dialog's line included), which
+    // takes the file's place only once the document is whole.
+    if (const QString arquivo = printer_.outputFileName(); !arquivo.isEmpty()) {
+        auto gravacao = std::make_unique<Gravacao>(arquivo, Gravacao::Pdf);
+        if (gravacao->estado() == Gravacao::Falhou) throw ErroImpressora(textoImpressoraNaoIniciou());
+        // Refused (the box said why) or not to be replaced: nothing to print.
+        if (!gravacao->aberta()) throw ImpressaoDesistida();
+        arquivoEscolhido_ = arquivo;
+        printer_.setOutputFileName(gravacao->temporario());
+        gravacao_ = std::move(gravacao);
+    }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&printer_)) {
         painter_.reset();
+        soltaArquivo();
         throw ErroImpressora(textoImpressoraNaoIniciou());
     }
     return painter_.get();
+}
+
+void QPrinterBackend::soltaArquivo()
+{
+    if (!gravacao_) return;
+    gravacao_.reset();
+    printer_.setOutputFileName(arquivoEscolhido_);
 }
 
 void QPrinterBackend::novaPagina()
@@ -120,6 +125,12 @@ void QPrinterBackend::fecha()
         painter_->end();
         painter_.reset();
     }
+    if (!gravacao_) return;
+    const bool gravado = gravacao_->conclui();
+    const QString falha = QStringLiteral("Não foi possível gravar o arquivo ") +
+                          QDir::toNativeSeparators(gravacao_->destino()) + QStringLiteral(": ") + gravacao_->motivo();
+    soltaArquivo();
+    if (!gravado) throw ErroImpressora(falha);
 }
 
 void QPrinterBackend::aborta()
@@ -129,6 +140,7 @@ void QPrinterBackend::aborta()
         painter_->end();
         painter_.reset();
     }
+    soltaArquivo();
 }
 
 } // namespace ui

@@ -9,16 +9,17 @@
 
 namespace ui {
 
-// Makes the PDF file a printer is about to write readable by its owner only: created empty so, or
-// the one there (which the user chose to replace) with the rights of group and others taken away.
-void preparaArquivoPdf(const QString &arquivo);
+class Gravacao;
 
 class QPrinterBackend : public PrinterBackend {
 public:
     // The default printer; opening a document throws ErroImpressora when there is none
     // (errSemImpressora) or when its queue cannot be reached (errImpressora).
     static std::shared_ptr<QPrinterBackend> impressoraPadrao();
-    // A PDF file on A4 paper, written when the document ends, readable by its owner only.
+    // A PDF file on A4 paper, readable by its owner only. A file printed to (this one, or one chosen in
+    // the print dialog) is looked at as the document opens and written through ui::Gravacao: a file
+    // it refuses, or one the operator chooses not to replace, gives the printout up
+    // (ImpressaoDesistida); the file takes the document when it ends whole.
     static std::shared_ptr<QPrinterBackend> pdf(const QString &arquivo);
 
     QPrinter &printer() { return printer_; }
@@ -39,9 +40,16 @@ private:
     // Before a document for the system's printer: the queue in reach, or the error that says why not.
     void escolheImpressora();
 
+    // Puts back the file printed to as the operator named it, dropping the document's temporary one
+    // unless it took the file's place.
+    void soltaArquivo();
+
     QPrinter printer_;
     std::unique_ptr<QPainter> painter_;
     std::function<bool(QPrinter &)> dialogo_;
+    // The file printed to, while a document is open: written under a new name beside it meanwhile.
+    std::unique_ptr<Gravacao> gravacao_;
+    QString arquivoEscolhido_;
 };
 
 } // namespace ui

@@ -5,7 +5,9 @@
 #include "platform/ui/Configuracao.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/ModoArquivo.h"
+#include "tests/support/ServicoDeImpressao.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -33,7 +35,11 @@ protected:
 TEST_F(ArquivoRemessa, DataPedidaAteSerAceitaEArquivoGravado)
 {
     ui::Configuracao::defineIdentificacaoBanco(u("00060123401234567"));
-    const QString caminho = pastaPrograma() + u("/CB150324.rem");
+    // Proposed in the user's documents folder: nothing chosen is written into the program folder.
+    const QString documentos = doOperador.filePath(u("Documentos"));
+    ASSERT_TRUE(QDir().mkpath(documentos));
+    DefinePastaDocumentos(documentos);
+    const QString caminho = QDir(documentos).filePath(u("CB150324.rem"));
     caixas->esperaEntrada(prompt, u("abc")).espera(u("Data incorreta"))
         .esperaEntrada(prompt, u("14/03/2024")).espera(u("Data não pode ser inferior a atual"))
         .esperaEntrada(prompt, u("15/04/2024")).espera(u("Data não pode ser superior a 30 dias"))
@@ -47,7 +53,7 @@ TEST_F(ArquivoRemessa, DataPedidaAteSerAceitaEArquivoGravado)
     const QByteArray bytes = f.readAll();
     EXPECT_EQ(bytes.size(), 4 * 402);
     EXPECT_TRUE(bytes.contains("140424"));
-    // People's data in the program folder: the owner's alone, as the database.
+    // People's data: the owner's alone, as the database.
     EXPECT_EQ(modoDoArquivo(caminho), 0600);
 }
 

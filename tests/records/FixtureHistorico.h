@@ -18,7 +18,7 @@ protected:
         // The files written for the user (the declaration) go to this test's own folder.
         DefinePastaDocumentos(documentos());
     }
-    QString documentos() const { return pasta.filePath(u("Documentos")); }
+    QString documentos() const { return doOperador.filePath(u("Documentos")); }
 
     // A year of `matricula` with three subjects (80, 40 and a blank workload) unless `campos` says
     // otherwise; a field given as Null is stored Null.

@@ -509,6 +509,8 @@ TEST_F(Historico, DeclaracaoNomeiaAEscolaUmaVezQuandoOsNomesSaoIguais)
                           QDate(2024, 9, 5)};
         const QStringList t = textoDeclaracao(d);
         EXPECT_EQ(t.mid(0, t.indexOf(u("DECLARAÇÃO"))), c.cabecalho);
+        // Each case's declaration a new file, with nothing to ask about the one before.
+        QFile::remove(QDir(documentos()).filePath(nomeArquivoDeclaracao(d.matricula, d.ano)));
         QTemporaryDir dentro;
         const QStringList xml = archive::extrai(escreveDeclaracao(d), {u("content.xml")}, dentro.path());
         ASSERT_EQ(xml.size(), 1);

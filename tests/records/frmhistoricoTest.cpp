@@ -416,7 +416,7 @@ TEST_F(JanelaHistorico, ImpressoraForaDeAlcanceMesmaMensagemEPdfNaFrenteENoVerso
         j.findChild<QAction *>(u("imprimir"))->trigger();
         j.mnusair->trigger();
     });
-    const QString frente = pasta.filePath(u("frente.pdf")), verso = pasta.filePath(u("verso.pdf"));
+    const QString frente = doOperador.filePath(u("frente.pdf")), verso = doOperador.filePath(u("verso.pdf"));
     caixas->espera(u("A impressora não pôde iniciar o documento."));
     caixas->espera(u("Deseja salvar em PDF?"), vbYes);
     caixas->esperaSalvar(u("Salvar como PDF"), frente);
@@ -471,9 +471,9 @@ TEST_F(JanelaHistorico, VersoSemImpressoraSalvoEmPdf)
     caixas->espera(u("        Continuar ?"), vbYes);
     caixas->espera(u("Não há uma impressora instalada."));
     caixas->espera(u("Deseja salvar em PDF?"), vbYes);
-    caixas->esperaSalvar(u("Salvar como PDF"), pasta.filePath(u("verso")));
+    caixas->esperaSalvar(u("Salvar como PDF"), doOperador.filePath(u("verso")));
     COM_CAIXAS(f.cmdimprimir_Click());
-    const QString texto = ferramentas::textoDoPdf(pasta.filePath(u("verso.pdf")));
+    const QString texto = ferramentas::textoDoPdf(doOperador.filePath(u("verso.pdf")));
     for (const char *t : {"Materia", "ANO: 2020", "OBSERVAÇÃO DO VERSO", "Secretário(a)", "Diretor(a)"})
         EXPECT_TRUE(texto.contains(u(t))) << t << "\n" << texto.toStdString();
 }

@@ -150,7 +150,7 @@ TEST_F(RelatorioTest, CoverShowsTheSchoolAndWritesAPdf)
     EXPECT_FALSE(t.join(QString()).contains(QLatin1Char('_')));
 
     for (const char *modelo : {"capaboleto.rpt", "relação2.rpt"}) {
-        const QString pdf = pasta.filePath(u(modelo) + u(".pdf"));
+        const QString pdf = doOperador.filePath(u(modelo) + u(".pdf"));
         report::Controle c;
         c.setModelo(u(modelo));
         c.setDestino(report::Controle::ArquivoPdf);
@@ -250,7 +250,7 @@ TEST_F(RelatorioTest, APictureNotFoundLeavesTheBlankPageNotAnEmptyFile)
     naoFigura.close();
     for (const QString &logo : {pasta.filePath(u("sumiu.png")), naoFigura.fileName()}) {
         db().execute(u("UPDATE empresa SET logomarca = ?"), {logo});
-        const QString pdf = pasta.filePath(u("sologo.pdf"));
+        const QString pdf = doOperador.filePath(u("sologo.pdf"));
         QFile::remove(pdf);
         report::Controle c;
         c.setModelo(u("sologo.rpt"));
@@ -277,7 +277,7 @@ TEST_F(RelatorioTest, ATransparentLogoPrintsOnWhite)
     const QString arquivo = pasta.filePath(u("logo.png"));
     ASSERT_TRUE(logo.save(arquivo));
     db().execute(u("UPDATE empresa SET logomarca = ?"), {arquivo});
-    const QString pdf = pasta.filePath(u("capa.pdf"));
+    const QString pdf = doOperador.filePath(u("capa.pdf"));
     report::Controle c;
     c.setModelo(u("capaboleto.rpt"));
     c.setDestino(report::Controle::ArquivoPdf);
@@ -535,13 +535,13 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     EXPECT_TRUE(IsLoaded<frmrelatório>());
     // Saved as PDF under the name the user gives, ".pdf" added; the chooser proposes the title and
     // today's date in the user's documents folder.
-    const QString documentos = pasta.filePath(u("Documentos"));
+    const QString documentos = doOperador.filePath(u("Documentos"));
     QDir().mkpath(documentos);
     DefinePastaDocumentos(documentos);
-    caixas->esperaSalvar(u("Salvar como PDF"), pasta.filePath(u("capa")));
+    caixas->esperaSalvar(u("Salvar como PDF"), doOperador.filePath(u("capa")));
     c.visualizacao()->findChild<QAction *>(u("salvarPdf"))->trigger();
     EXPECT_EQ(caixas->vistas().last().padrao, QDir(documentos).filePath(u("Form1 15-03-2024.pdf")));
-    QFile salvo(pasta.filePath(u("capa.pdf")));
+    QFile salvo(doOperador.filePath(u("capa.pdf")));
     ASSERT_TRUE(salvo.open(QIODevice::ReadOnly));
     EXPECT_TRUE(salvo.readAll().startsWith("%PDF-"));
     // The pupils' data of a printout: readable by the user alone, as the declaration; the same when
@@ -549,11 +549,12 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     EXPECT_EQ(modoDoArquivo(salvo.fileName()), 0600);
     salvo.close();
     ASSERT_TRUE(salvo.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    caixas->esperaSalvar(u("Salvar como PDF"), salvo.fileName());
+    caixas->esperaSalvar(u("Salvar como PDF"), doOperador.filePath(u("capa")));
+    caixas->espera(u("O arquivo ") + salvo.fileName() + u(" já existe. Deseja substituí-lo?"), vbYes);
     c.visualizacao()->findChild<QAction *>(u("salvarPdf"))->trigger();
     EXPECT_EQ(modoDoArquivo(salvo.fileName()), 0600);
     // A file that cannot be written is named, not told as a missing printer.
-    const QString semPasta = pasta.filePath(u("sumiu/capa.pdf"));
+    const QString semPasta = doOperador.filePath(u("sumiu/capa.pdf"));
     caixas->esperaSalvar(u("Salvar como PDF"), semPasta);
     caixas->espera(u("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(semPasta) + u("."));
     c.visualizacao()->findChild<QAction *>(u("salvarPdf"))->trigger();
@@ -576,7 +577,7 @@ TEST_F(RelatorioTest, PreviewPrintWithAnUnreachablePrinterOffersThePdfOnTheTempl
     c.setJanela(&j);
     c.executa();
     ASSERT_NE(c.visualizacao(), nullptr);
-    const QString pdf = pasta.filePath(u("frequencia.pdf"));
+    const QString pdf = doOperador.filePath(u("frequencia.pdf"));
     caixas->espera(u("A impressora não pôde iniciar o documento."));
     caixas->espera(u("Deseja salvar em PDF?"), vbYes);
     caixas->esperaSalvar(u("Salvar como PDF"), pdf);

@@ -43,7 +43,7 @@ TEST_F(ExportaTest, WorkbookHoldsTheHeaderAndEveryRecord)
     insere(u("turmas"), {{u("Turma"), u("2B")}, {u("curso"), u("FUNDAMENTAL")}, {u("máximodealuno"), 25}});
     const dao::QueryResult dados =
         db().select(u("SELECT \"Turma\", curso, \"máximodealuno\" FROM turmas ORDER BY \"Turma\""));
-    const QString arquivo = pasta.filePath(u("turmas.xlsx"));
+    const QString arquivo = doOperador.filePath(u("turmas.xlsx"));
     ASSERT_TRUE(CopiaParaPlanilha(dados, arquivo));
     const QString textos = entrada(arquivo, "xl/sharedStrings.xml");
     const QString folha = entrada(arquivo, "xl/worksheets/sheet1.xml");
@@ -53,7 +53,7 @@ TEST_F(ExportaTest, WorkbookHoldsTheHeaderAndEveryRecord)
     EXPECT_TRUE(folha.contains(u("<row r=\"3\"")));
     EXPECT_FALSE(folha.contains(u("<row r=\"4\"")));
     EXPECT_TRUE(folha.contains(u("<v>25</v>")));
-    EXPECT_FALSE(CopiaParaPlanilha(dados, pasta.filePath(u("nao-ha/turmas.xlsx"))));
+    EXPECT_FALSE(CopiaParaPlanilha(dados, doOperador.filePath(u("nao-ha/turmas.xlsx"))));
 }
 
 TEST_F(ExportaTest, PresetsAndNothingToExport)

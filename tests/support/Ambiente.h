@@ -43,6 +43,9 @@ protected:
     void insere(const QString &tabela, const std::map<QString, dao::Variant> &valores);
 
     QTemporaryDir pasta;
+    // A folder of the operator's, outside the program folder: where the files an operator chooses to
+    // write go (the program writes none of them into its own folders).
+    QTemporaryDir doOperador;
     std::unique_ptr<ui::CaixasRoteiro> caixas;
     std::shared_ptr<ui::RecordingPrinterBackend> impressora;
 };

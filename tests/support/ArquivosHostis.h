@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtEndian>
+#include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <utility>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -69,6 +71,15 @@ inline Medida medeMemoria(const std::function<bool()> &passo)
         ::getrusage(RUSAGE_SELF, &r);
         return long(r.ru_maxrss);
     };
+    // Memory the tests before freed is still held by the allocator, and resident: a step that took it
+    // would not grow the process. The child hands it back first, and its peak starts from there.
+    auto limpaOPico = [] {
+        ::malloc_trim(0);
+        if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+    };
     int canal[2];
     if (::pipe(canal) != 0) return {};
     // Qt scales and converts large pictures on the threads of its pool, which a child does not
@@ -77,6 +88,7 @@ inline Medida medeMemoria(const std::function<bool()> &passo)
     const pid_t filho = ::fork();
     if (filho == 0) {
         ::close(canal[0]);
+        limpaOPico();
         const long antes = pico();
         Medida m;
         try {

@@ -255,7 +255,7 @@ TEST_F(ImpressaoDireta, TrabalhoComONomeDoImpressoEPdfSoDoDono)
     const QString novo = pasta.filePath(u("novo.pdf")), antigo = pasta.filePath(u("antigo.pdf"));
     QFile existente(antigo);
     ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
-    existente.write("X");
+    existente.write("%PDF-1.4\n%%EOF\n");
     existente.close();
     ASSERT_TRUE(existente.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     for (const QString &arquivo : {novo, antigo}) {
@@ -263,6 +263,7 @@ TEST_F(ImpressaoDireta, TrabalhoComONomeDoImpressoEPdfSoDoDono)
         caixas.espera(f.semImpressora);
         caixas.espera(u("Deseja salvar em PDF?"), vbYes);
         caixas.esperaSalvar(u("Salvar como PDF"), arquivo);
+        if (arquivo == antigo) caixas.espera(u("O arquivo ") + antigo + u(" já existe. Deseja substituí-lo?"), vbYes);
         EXPECT_TRUE(ui::ImprimeDireto(p, f, duasPaginas));
         EXPECT_EQ(modoDoArquivo(arquivo), 0600);
         const QString info = ferramentas::executa(u("pdfinfo"), {arquivo});

@@ -695,6 +695,26 @@ TEST(Imagens, LinhaMaiorQueUmaPecaReduzidaAosPedacos)
     for (int j = 0; j < colunas; ++j) ASSERT_NEAR(qGray(r.pixel(j, 0)), cinza(j), 2) << "coluna " << j;
 }
 
+// A picture so wide that one of its rows is a whole piece (1,048,576 grey pixels, four bytes each
+// once converted: the piece's 4 MiB) is scaled a row at a time: besides the picture, the scaling
+// holds what one piece takes (the row converted, and its copy in the picture's byte a pixel), never
+// two rows of it at once, however many rows there are.
+TEST(Imagens, UmaLinhaInteiraPorPecaCabeNoLimiteDaPeca)
+{
+    constexpr int largura = int(ui::pecaMaxima / 4);
+    QImage cinza(largura, 32, QImage::Format_Grayscale8);
+    ASSERT_FALSE(cinza.isNull());
+    cinza.fill(128);
+    const hostis::Medida m =
+        hostis::medeMemoria([&] { return ui::reduzAosPedacos(cinza, QSize(1024, 1)).size() == QSize(1024, 1); });
+    EXPECT_TRUE(m.certo);
+    // The rest (a band of the result's rows, the scaling's own tables, the code it runs) is far less
+    // than a second piece.
+    const qint64 peca = ui::pecaMaxima + largura;
+    EXPECT_GE(m.kb * 1024, peca);
+    EXPECT_LT(m.kb * 1024, peca + ui::pecaMaxima) << "uma peça: " << peca / 1024 << " KB";
+}
+
 namespace {
 
 // A picture of 64 x 32 pixels as a camera stores it: blue, with its top left quarter red.

@@ -8,6 +8,8 @@
 #include "courses/frmexcluir_turma.h"
 #include "courses/frmmaterias.h"
 #include "enrolment/Frm_Pesq_Alunos.h"
+#include "platform/report/Controle.h"
+#include "platform/report/Visualizacao.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
@@ -17,6 +19,7 @@
 #include "registration/frmcadastraaluno.h"
 #include "reports/frmCompactador.h"
 #include "reports/frmdata.h"
+#include "reports/frmrelatorio.h"
 #include "reports/frmexcel_proced.h"
 #include "core/Globais.h"
 #include "core/ListaPessoas.h"
@@ -28,14 +31,20 @@
 #include "startup/frmtrabalho.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/Modal.h"
+#include "tests/support/ServicoDeImpressao.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -580,6 +589,57 @@ TEST_F(PrincipalTest, ExitEndsProgramAndTitleBarCannotClose)
     }
     QTest::keyClick(f.Command1, Qt::Key_M, Qt::ControlModifier);
     EXPECT_TRUE(f.windowState() & Qt::WindowMinimized);
+}
+
+// The "..." beside the file printed to in the print dialog opens the program's save chooser (whose
+// folder view only chooses), not the toolkit's, and what it chose is the file printed to, wherever
+// the program shows the dialog: a report's "Imprimir" in the report window, with a printer in reach,
+// and the printer setup of the main window's menu.
+TEST_F(PrincipalTest, ThePrintDialogsFileChooserIsTheProgramsFromEachCaller)
+{
+    ui::Configuracao::definePastaRecursos(QStringLiteral(KVD_FONTE_RECURSOS));
+    const auto recursos = qScopeGuard([] { ui::Configuracao::definePastaRecursos({}); });
+    ASSERT_FALSE(abreBanco());
+    ServicoDeImpressaoComFila servico(doOperador.path());
+    ASSERT_TRUE(servico.emUso());
+    report::Controle relatorio;
+    relatorio.setModelo(u("capaboleto.rpt"));
+    relatorio.setJanela(&Form<frmrelatório>());
+    relatorio.executa();
+    const QString escolhido = doOperador.filePath(u("boletim.pdf"));
+    const struct {
+        const char *nome;
+        std::function<void()> abre;
+    } chamadores[] = {
+        {"Imprimir do relatório", [&] { relatorio.visualizacao()->findChild<QAction *>(u("imprimir"))->trigger(); }},
+        {"Impressora do menu", [&] { entrada(u("mnuimpressora"))->trigger(); }},
+    };
+    for (const auto &c : chamadores) {
+        SCOPED_TRACE(c.nome);
+        caixas->esperaSalvar(QPrintDialog::tr("Print To File ..."), escolhido);
+        bool dialogo = false, escolhedorDoToolkit = false;
+        QString impressoEm;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!d) return;
+            dialogo = true;
+            QTimer::singleShot(0, d, [&] {
+                if (auto *escolhedor = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                    escolhedorDoToolkit = true;
+                    escolhedor->reject();
+                }
+            });
+            d->findChild<QAbstractButton *>(u("fileBrowser"))->click();
+            impressoEm = d->findChild<QLineEdit *>(u("filename"))->text();
+            d->reject();   // nothing is printed
+        });
+        c.abre();
+        EXPECT_TRUE(dialogo);
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_FALSE(escolhedorDoToolkit);
+        EXPECT_EQ(impressoEm, escolhido);
+        caixas->limpa();
+    }
 }
 
 TEST_F(PrincipalTest, StatusBarPanels)
