@@ -8,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -524,18 +523,16 @@ void Configuracao::limpaSobras()
     const QString pasta = pastaConfiguracao();
     if (!QFileInfo(pasta).isDir()) return;
     const TravaDaPasta trava(pasta);
-    // This program's own copy not yet in place, and, from versions before it, the toolkit's lock and its
-    // copies under a name of six letters and digits.
+    // This program's own copy not yet in place, and the lock earlier versions took (it holds no
+    // secret). Copies those versions left under a name of six random letters cannot be told from a
+    // copy the user made, and stay.
     const QString nome = QFileInfo(arquivo()).fileName();
-    static const QRegularExpression copiaAntiga(QStringLiteral("^korvandile\\.conf\\.[A-Za-z0-9]{6}$"));
     bool removeu = false;
-    for (const QString &f : QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (f == nome + QStringLiteral(".novo") || f == nome + QStringLiteral(".lock") || copiaAntiga.match(f).hasMatch()) {
-            struct stat st {};
-            const QByteArray c = codificado(QDir(pasta).filePath(f));
-            if (::lstat(c.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-                removeu |= ::unlink(c.constData()) == 0;
-        }
+    for (const QString &f : {nome + QStringLiteral(".novo"), nome + QStringLiteral(".lock")}) {
+        struct stat st {};
+        const QByteArray c = codificado(QDir(pasta).filePath(f));
+        if (::lstat(c.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            removeu |= ::unlink(c.constData()) == 0;
     }
     if (removeu) sincronizaNoDisco(pasta);
 }

@@ -116,8 +116,8 @@ public:
     // run cut short before its box. avisouSegredos() once the box has been shown.
     static bool segredosAAvisar();
     static void avisouSegredos();
-    // What a write of the settings cut short left beside them (a copy not yet in place, the lock an
-    // earlier version kept) is removed: nothing of it was told done, and it holds the key.
+    // What a write of the settings cut short left beside them (the new file not yet in place, which
+    // holds the key and was never told done; the lock an earlier version kept) is removed.
     static void limpaSobras();
     // Makes `senha` the database key until the program ends, over the environment and the settings
     // ("" lets them speak again).

@@ -230,7 +230,7 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
 }
 
 // What a write cut short left beside the settings (this program's new file not yet in place, the lock
-// and the copies under six letters and digits that earlier versions made) goes; the settings stay.
+// earlier versions took) goes; the settings stay, and so does a copy of them the user may have made.
 TEST_F(ConfiguracaoGravada, SobrasDeUmaGravacaoCortadaSaoRemovidas)
 {
     grava("[seguranca]\nsenha_banco=chave\n");
@@ -243,7 +243,7 @@ TEST_F(ConfiguracaoGravada, SobrasDeUmaGravacaoCortadaSaoRemovidas)
     QFile outro(QDir(pasta).filePath(u("QtProject.conf")));
     ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
     ui::Configuracao::limpaSobras();
-    EXPECT_EQ(naPasta(), (QStringList{u("QtProject.conf"), u("korvandile.conf")}));
+    EXPECT_EQ(naPasta(), (QStringList{u("QtProject.conf"), u("korvandile.conf"), u("korvandile.conf.aB3xY9")}));
     EXPECT_EQ(bytes(), "[seguranca]\nsenha_banco=chave\n");
 }
 
