@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -295,14 +296,75 @@ QFileInfoList sobras(const QString &pasta, const QString &prefixo)
     return r;
 }
 
+namespace {
+
+// Gives the folder `fd` of this user the owner's rights, which its removal needs (to read it and
+// remove what it holds), when it lacks them.
+void daOsDireitosDoDono(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
+}
+
+// Removes the entry `nome` of the folder open as `pai`, never following a link: a link goes as a link
+// (what it points at is not ours), a folder with all it holds. A folder of this user that it may not
+// read or write (a temporary folder left so) is given the owner's rights first: it is reached from
+// `pai` through real folders alone, so that nothing outside them gets a right. What cannot be removed
+// stays.
+void removeSemSeguirLinks(int pai, const char *nome)
+{
+    struct stat st {};
+    if (::fstatat(pai, nome, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlinkat(pai, nome, 0);
+        return;
+    }
+    int fd = ::openat(pai, nome, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        // A folder it may not read: its rights are given through a handle on the folder itself,
+        // which reads nothing, and it is opened again through that handle.
+        const int caminho = ::openat(pai, nome, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (caminho < 0) return;
+        struct stat dela {};
+        if (::fstat(caminho, &dela) == 0 && dela.st_uid == ::geteuid())
+            ::chmod(QByteArray("/proc/self/fd/" + QByteArray::number(caminho)).constData(),
+                    (dela.st_mode & 07777) | S_IRWXU);
+        fd = ::openat(caminho, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(caminho);
+    }
+    if (fd < 0) return;
+    daOsDireitosDoDono(fd);
+    DIR *d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return;
+    }
+    QList<QByteArray> dentro;
+    while (const dirent *e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) dentro << QByteArray(e->d_name);
+    for (const QByteArray &e : std::as_const(dentro)) removeSemSeguirLinks(::dirfd(d), e.constData());
+    ::closedir(d);
+    ::unlinkat(pai, nome, AT_REMOVEDIR);
+}
+
+} // namespace
+
+void removeSemSeguirLinks(const QString &caminho)
+{
+    const QFileInfo f(caminho);
+    const int fd = ::open(nativo(f.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    removeSemSeguirLinks(fd, nativo(f.fileName()).constData());
+    ::close(fd);
+}
+
 void removeSobras(const QString &pasta, const QString &prefixo)
 {
-    for (const QFileInfo &f : sobras(pasta, prefixo)) {
-        if (f.isDir() && !f.isSymLink())   // a link goes as a link: what it points at is not ours
-            QDir(f.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(f.absoluteFilePath());
-    }
+    const int fd = ::open(nativo(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    for (const QFileInfo &f : sobras(pasta, prefixo)) removeSemSeguirLinks(fd, nativo(f.fileName()).constData());
+    ::close(fd);
 }
 
 bool nomeSeguro(const QString &nomeEntrada)

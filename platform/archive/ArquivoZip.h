@@ -125,8 +125,12 @@ QStringList extrai(const QFile &aberto, const QString &arquivoZip, const QString
 // What an interrupted run left in `pasta`: the files and folders named `prefixo` followed by the six
 // letters or digits of a temporary name (".kvd_bck.qbk." for an archive being written).
 QFileInfoList sobras(const QString &pasta, const QString &prefixo);
-// Removes them (a link as a link).
+// Removes them, never following a link: a link goes as a link, a folder with all it holds (a folder of
+// this user inside them that it may not write is given the owner's rights first; nothing they link to
+// is touched, nor its rights).
 void removeSobras(const QString &pasta, const QString &prefixo);
+// Removes `caminho`, a folder with all it holds, the same way.
+void removeSemSeguirLinks(const QString &caminho);
 
 // The free bytes of the volume that holds `pasta`, as extrai(), compacta() and the backups see them.
 qint64 bytesLivres(const QString &pasta);

@@ -47,6 +47,7 @@
 #include <QStorageInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@
 #include <cstring>
 #include <cerrno>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -75,6 +77,18 @@ std::atomic<bool> naoPoeNoLugar{false};
 std::function<void(const QByteArray &de, const QByteArray &para)> aoRenomear;
 // Told of each link before it is made, while it is set.
 std::function<void()> aoLigar;
+// Told of each file whose last name is about to go, which frees it (a school's file frees gigabytes),
+// with whether the window's thread lets it go, while it is set. Called from any thread.
+std::function<void(const struct stat &, bool naJanela)> aoLiberar;
+
+// Tells aoLiberar of the file `nome` of the folder `pasta` when its last name is about to go.
+void seLibera(int pasta, const char *nome)
+{
+    struct stat st {};
+    if (!aoLiberar || ::fstatat(pasta, nome, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+        return;
+    aoLiberar(st, QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread());
+}
 
 }   // namespace
 
@@ -87,6 +101,7 @@ extern "C" int rename(const char *de, const char *para)
         errno = EACCES;
         return -1;
     }
+    seLibera(AT_FDCWD, para);
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
     const int r = real(de, para);
@@ -105,6 +120,22 @@ extern "C" int link(const char *de, const char *para)
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "link"));
     return real(de, para);
+}
+
+extern "C" int unlink(const char *nome)
+{
+    seLibera(AT_FDCWD, nome);
+    using Real = int (*)(const char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "unlink"));
+    return real(nome);
+}
+
+extern "C" int unlinkat(int pasta, const char *nome, int flags)
+{
+    if (!(flags & AT_REMOVEDIR)) seLibera(pasta, nome);
+    using Real = int (*)(int, const char *, int);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "unlinkat"));
+    return real(pasta, nome, flags);
 }
 
 extern "C" int fsync(int fd)
@@ -297,10 +328,11 @@ protected:
         return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
     }
 
-    // What the program folder holds, settings aside.
+    // What the program folder holds, settings aside (a link to nothing too).
     QStringList noPrograma() const
     {
-        QStringList r = QDir(pasta.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList r = QDir(pasta.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                                     QDir::NoDotAndDotDot);
         r.removeAll("config");
         return r;
     }
@@ -337,6 +369,17 @@ protected:
         } catch (const ui::ProgramaEncerrado &) {
             return true;
         }
+    }
+
+    // The same, telling in `tirado` whether anything was taken out of the archive.
+    bool restaura(frmCompactador &f, bool &tirado)
+    {
+        tirado = false;
+        const QObject enquanto;
+        QObject::connect(f.txtZip, &QLineEdit::textChanged, &enquanto, [&tirado](const QString &t) {
+            tirado = tirado || ObtemAcao(t) == archive::acaoDescompactando;
+        });
+        return restaura(f);
     }
 
     // Whether nothing in the window can start anything, as while a backup or a restore runs.
@@ -569,11 +612,15 @@ TEST_F(CompactadorTest, RestauracaoLevaSoAsPaginasDoArquivo)
     }
 }
 
-// The school's database is closed only for the last steps of a restore, which never turn the event
-// loop meanwhile (a timer, a repaint or a click could reach the closed database): the copy of the file
-// it replaces, on a file system without links, is made while it is still open, what the temporary
-// folder holds goes while it is open, and a failure after the close opens it again first.
-TEST_F(CompactadorTest, RestauracaoNaoGiraOLacoComOBancoFechado)
+// The school's database is closed only for the last steps of a restore. Until the restored file is in
+// its place they never turn the event loop (a timer, a repaint or a click could reach the closed
+// database): the copy of the file it replaces, on a file system without links, is made while it is
+// still open, what the temporary folder holds goes while it is open, and a failure after the close
+// opens it again first. Once the restored file is in place, what is left (the folder's syncs, on a slow
+// disk here, and the copy kept before let go) is waited for with the loop turning and the database
+// closed, the user's input held: whatever the user tries starts nothing, and nothing opens the
+// database before the closing box.
+TEST_F(CompactadorTest, RestauracaoComOBancoFechadoNaoDeixaOUsuarioAgir)
 {
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
@@ -589,25 +636,49 @@ TEST_F(CompactadorTest, RestauracaoNaoGiraOLacoComOBancoFechado)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
+        DiscoComFalhas disco;
+        disco.lentoNaSincronia(QFileInfo(pasta.path()).canonicalFilePath(), 200);
         AbreBanco();
         insere(u("MARIA"));   // a save after the backup, which the restore takes back
         const QStringList antes = pessoas();
-        int voltasComOBancoFechado = 0;
+        bool posto = false;   // the restored file in escola.mdb's place
+        aoRenomear = [&](const QByteArray &de, const QByteArray &para) {
+            posto = posto || (de.contains("/.restaura-") && para.endsWith("/escola.mdb"));
+        };
+        auto &f = janela();
+        f.show();
+        int voltasAntesDePor = 0, voltasDepois = 0;
+        bool abriu = false, comecou = false;
         QTimer tique;
         tique.setInterval(0);
-        QObject::connect(&tique, &QTimer::timeout, [&] { voltasComOBancoFechado += db().isOpen() ? 0 : 1; });
+        QObject::connect(&tique, &QTimer::timeout, [&] {
+            if (db().isOpen()) {
+                abriu = abriu || posto;
+                return;
+            }
+            if (!posto) {
+                ++voltasAntesDePor;
+                return;
+            }
+            if (++voltasDepois == 1) tentaInterromper(f);
+            comecou = comecou || !desligada(f);
+        });
         caixas->limpa();
         caixas->aceita = true;
         caixas->aoMostrar = [&] { tique.stop(); };
         tique.start();
         semLinks = !c.links;
         naoPoeNoLugar = !c.poeNoLugar;
-        EXPECT_EQ(restaura(janela()), c.poeNoLugar);
+        EXPECT_EQ(restaura(f), c.poeNoLugar);
         semLinks = false;
         naoPoeNoLugar = false;
+        aoRenomear = nullptr;
         caixas->aoMostrar = nullptr;
         caixas->aceita = false;
-        EXPECT_EQ(voltasComOBancoFechado, 0);
+        EXPECT_EQ(voltasAntesDePor, 0);
+        EXPECT_EQ(voltasDepois > 0, c.poeNoLugar);
+        EXPECT_FALSE(abriu);
+        EXPECT_FALSE(comecou);
         ASSERT_EQ(caixas->vistas().size(), 1);
         EXPECT_EQ(caixas->vistas()[0].texto,
                   c.poeNoLugar ? u(msgFechar) : mensagemErroRestauracao(75, banco(), EACCES));
@@ -620,6 +691,7 @@ TEST_F(CompactadorTest, RestauracaoNaoGiraOLacoComOBancoFechado)
         EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
         AbreBanco();
         EXPECT_EQ(pessoas(), c.poeNoLugar ? QStringList{u("A2024-00001 ANA")} : antes);
+        reinicia();
     }
 }
 
@@ -1289,9 +1361,7 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         caixas->espera(c.mensagem);
         auto &f = janela();
         bool tirado = false;
-        QObject::connect(f.txtZip, &QLineEdit::textChanged,
-                         [&](const QString &t) { tirado = tirado || ObtemAcao(t) == archive::acaoDescompactando; });
-        EXPECT_FALSE(restaura(f));
+        EXPECT_FALSE(restaura(f, tirado));
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_EQ(tirado, c.tirado);
         EXPECT_TRUE(IsLoaded<frmCompactador>());
@@ -1471,13 +1541,18 @@ TEST_F(CompactadorTest, EstatisticasDoBackupSaoTomadasDeNovoNaPartida)
 // The last steps of a restore (the school's file closed, the restored one put in its place) run without
 // a turn of the event loop, so what waits for the disk at the close is done before it, off the window's
 // thread while the file is still open: the copy of the saves in the log into the file, and its sync (a
-// second on a busy disk). The window answers all along, its longest pause near an idle loop's, and the
-// file set aside holds every save.
+// second on a busy disk). What waits for the disk after them (the folder's syncs, a second each here)
+// and the copy kept before, which the file it replaced takes the place of, are left off the window's
+// thread as well: the window answers all along, its longest pause near an idle loop's, the copy kept
+// before is freed elsewhere, and the file set aside holds every save.
 TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
 {
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     reinicia();
+    ASSERT_TRUE(QFile::copy(banco(), banco() + u(".anterior")));   // the copy an earlier restore kept
+    struct stat anterior {};
+    ASSERT_EQ(::stat(QFile::encodeName(banco() + u(".anterior")).constData(), &anterior), 0);
     auto &f = janela();
     f.show();
     VoltasDoLaco ocioso([] { return true; });
@@ -1487,24 +1562,31 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
 
     constexpr int kSincroniaMs = 1000;
     VoltasDoLaco laco([] { return true; });
+    std::atomic<int> anteriorLiberado{0};   // 1 off the window's thread, 2 on it
     {
         DiscoComFalhas disco;
         AbreBanco();          // its connections on the slow disk
         insere(u("MARIA"));   // a save in the log, for the close to copy into the file
         disco.lentoNaSincronia(banco(), kSincroniaMs);
+        disco.lentoNaSincronia(QFileInfo(pasta.path()).canonicalFilePath(), kSincroniaMs);
+        aoLiberar = [&](const struct stat &st, bool naJanela) {
+            if (st.st_dev == anterior.st_dev && st.st_ino == anterior.st_ino) anteriorLiberado = naJanela ? 2 : 1;
+        };
         caixas->espera(u(msgFechar));
         caixas->aoMostrar = [&] { laco.paraAqui(); };
         QElapsedTimer relogio;
         relogio.start();
         laco.comeca();
         EXPECT_TRUE(restaura(f));
-        EXPECT_GE(relogio.elapsed(), kSincroniaMs);   // the sync was waited for
+        EXPECT_GE(relogio.elapsed(), 3 * kSincroniaMs);   // the file's sync and the folder's two were waited for
+        aoLiberar = nullptr;
         caixas->aoMostrar = nullptr;
         EXPECT_CAIXAS_OK(*caixas);
     }
     EXPECT_LT(laco.maiorParada, ocioso.maiorParada + kSincroniaMs / 2)
         << laco.voltas << " voltas; parada do laço ocioso: " << ocioso.maiorParada << " ms";
     EXPECT_GT(laco.voltas, 100);
+    EXPECT_EQ(anteriorLiberado, 1);
 
     UnloadAll();
     reinicia();
@@ -1707,10 +1789,12 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
 }
 
 // A restore killed at each step it takes (each sync of a file or a folder, each rename and link, the first
-// and the last write of each run of writes to one file), with the copy an earlier restore kept in place:
+// and the last write of each run of writes to one file), with the copy an earlier restore kept in place,
+// on a disk with links and on one without (where the file it replaces takes its second name as a copy):
 // once the next start has put right what it left, the school's file is the one it replaced, with the copy
 // kept before beside it as it was, or the restored one, with the file it replaced as the copy; never
-// anything else, and nothing of the restore's left in the program folder.
+// anything else, and nothing of the restore's left in the program folder. The start frees nothing
+// itself (what goes, a school or two, goes on a thread of its own).
 TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
 {
     const EscolaComAnterior antes = escolaComAnterior();
@@ -1720,6 +1804,7 @@ TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
         return morrendoNoPasso(
             [&](DiscoComFalhas &disco, QStringList &feitas) {
                 AbreBanco();
+                AtualizaEstatisticas();   // the start's refresh, ended: each run takes the same steps
                 const qsizetype antes = disco.operacoes().size();
                 disco.morreNaOperacao(passo);
                 caixas->limpa();
@@ -1731,34 +1816,44 @@ TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
             operacoes);
     };
 
-    poe(antes);
-    QStringList operacoes;
-    const int inteira = restauracao(0, &operacoes);
-    ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0) << inteira;
-    for (const int passo : passosParaMorrer(operacoes)) {
-        SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "com links" : "sem links");
+        semLinks = !links;
         poe(antes);
-        const int estado = restauracao(passo, nullptr);
-        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu";
-        ConcluiRestauracaoInterrompida();
-        QStringList sobra = noPrograma();
-        sobra.removeIf(
-            [](const QString &a) { return a.startsWith(u("escola.mdb-")); });   // the engine's, for the start
-        EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior"}));
-        EXPECT_EQ(nomesDoArquivo(anterior), 1);
-        caixas->limpa();
-        AbreBanco();
-        EXPECT_CAIXAS_OK(*caixas);
-        const QStringList agora = pessoas();
-        reinicia();
-        if (agora == antes.pessoas) {
-            EXPECT_TRUE(bytes(anterior) == antes.anterior);
-        } else {
-            EXPECT_EQ(agora, antes.doBackup);
-            db().open(anterior, ui::Configuracao::senhaBanco());
-            EXPECT_EQ(pessoas(), antes.pessoas);
-            db().close();
+        QStringList operacoes;
+        const int inteira = restauracao(0, &operacoes);
+        ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0) << inteira;
+        for (const int passo : passosParaMorrer(operacoes)) {
+            SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
+            poe(antes);
+            const int estado = restauracao(passo, nullptr);
+            ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu: " << estado;
+            std::atomic<int> liberadosNaPartida{0};
+            aoLiberar = [&](const struct stat &, bool naJanela) { liberadosNaPartida += naJanela ? 1 : 0; };
+            ConcluiRestauracaoInterrompida();
+            aoLiberar = nullptr;
+            EsperaConclusaoDaRestauracao();
+            EXPECT_EQ(liberadosNaPartida, 0);
+            QStringList sobra = noPrograma();
+            sobra.removeIf(
+                [](const QString &a) { return a.startsWith(u("escola.mdb-")); });   // the engine's, for the start
+            EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+            EXPECT_EQ(nomesDoArquivo(anterior), 1);
+            caixas->limpa();
+            AbreBanco();
+            EXPECT_CAIXAS_OK(*caixas);
+            const QStringList agora = pessoas();
+            reinicia();
+            if (agora == antes.pessoas) {
+                EXPECT_TRUE(bytes(anterior) == antes.anterior);
+            } else {
+                EXPECT_EQ(agora, antes.doBackup);
+                db().open(anterior, ui::Configuracao::senhaBanco());
+                EXPECT_EQ(pessoas(), antes.pessoas);
+                db().close();
+            }
         }
+        semLinks = false;
     }
 }
 
@@ -1775,10 +1870,157 @@ TEST_F(CompactadorTest, AnteriorDeixadoNaPastaDaRestauracaoVoltaAoSeuNome)
     ASSERT_TRUE(hostis::grava(velha + u("/escola.mdb"), antes.escola));   // what it was bringing back
     ASSERT_EQ(::link(QFile::encodeName(banco()).constData(), QFile::encodeName(anterior + u(".tmp")).constData()), 0);
     ConcluiRestauracaoInterrompida();
+    EsperaConclusaoDaRestauracao();
     EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
     EXPECT_TRUE(bytes(anterior) == antes.anterior);
     EXPECT_TRUE(bytes(banco()) == antes.escola);
     EXPECT_EQ(nomesDoArquivo(banco()), 1);
+}
+
+// What the start puts right is only what a restore leaves at its names: a second name of the school's
+// file, or the file it replaced (or a copy) with no other name. Anything else planted there (a link,
+// a link to nothing, another name of a file elsewhere, a folder) never takes the copy kept before's
+// place and is left where it is; nor does a link in the restore's folder where it keeps what it brings
+// back make the start take that file for put in place. A restore that then finds its temporary name
+// held refuses, naming what holds it and what to do, before anything is taken out, nothing changed.
+TEST_F(CompactadorTest, PartidaSoMexeNoQueARestauracaoDeixa)
+{
+    const EscolaComAnterior antes = escolaComAnterior();
+    const QString anterior = banco() + u(".anterior"), segundo = anterior + u(".tmp");
+    const QString restauracao = pasta.filePath(u(".restaura-abc123"));
+    QTemporaryDir fora;
+    const QString deFora = fora.filePath(u("de-fora.mdb"));
+    const QString naoAlterado = u(" O banco de dados atual não foi alterado.");
+    auto tomado = [&](const char *oQue, const char *esse) {
+        return u("Há %1 ao lado do banco de dados, em:\n%2\nÉ o nome que o programa dá ao banco de dados atual "
+                 "enquanto recupera um backup, e o que está ali não foi posto pelo programa. Mova ou renomeie %3 e "
+                 "recupere o backup de novo.")
+                   .arg(u(oQue), pasta.path(), u(esse)) +
+               naoAlterado;
+    };
+    auto liga = [](const QString &de, const QString &para) {
+        ASSERT_EQ(::symlink(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()), 0);
+    };
+    auto outroNome = [](const QString &de, const QString &para) {
+        ASSERT_EQ(::link(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()), 0);
+    };
+    struct Caso {
+        const char *descricao;
+        std::function<void()> planta;
+        bool semAnterior;       // no copy kept before
+        QString recusa;         // what a restore then says ("" none is tried)
+        QStringList sobra;      // the program folder after the start
+    };
+    const QStringList escolaEAnterior{"escola.mdb", "escola.mdb.anterior"};
+    const QList<Caso> casos = {
+        {"um link no nome temporário", [&] { liga(deFora, segundo); }, false,
+         tomado("um link simbólico chamado escola.mdb.anterior.tmp", "esse link"),
+         escolaEAnterior + QStringList{"escola.mdb.anterior.tmp"}},
+        {"um link para nada no nome temporário", [&] { liga(fora.filePath(u("nada")), segundo); }, false,
+         tomado("um link simbólico chamado escola.mdb.anterior.tmp", "esse link"),
+         escolaEAnterior + QStringList{"escola.mdb.anterior.tmp"}},
+        {"outro nome de um arquivo de fora no nome temporário", [&] { outroNome(deFora, segundo); }, false,
+         tomado("um arquivo chamado escola.mdb.anterior.tmp", "esse arquivo"),
+         escolaEAnterior + QStringList{"escola.mdb.anterior.tmp"}},
+        {"uma pasta no nome temporário", [&] { ASSERT_TRUE(QDir().mkpath(segundo + u("/dentro"))); }, false,
+         tomado("uma pasta chamada escola.mdb.anterior.tmp", "essa pasta"),
+         escolaEAnterior + QStringList{"escola.mdb.anterior.tmp"}},
+        {"um link para nada no lugar do banco trazido, o substituído copiado",
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(restauracao));
+             liga(fora.filePath(u("nada")), restauracao + u("/escola.mdb"));
+             ASSERT_TRUE(hostis::grava(segundo, antes.escola));   // a copy, on a disk without links
+         },
+         false, {}, escolaEAnterior},
+        {"outro nome de um arquivo de fora como a cópia de antes na pasta da restauração",
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(restauracao));
+             outroNome(deFora, restauracao + u("/anterior"));
+         },
+         true, {}, QStringList{"escola.mdb"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        poe(antes);
+        if (c.semAnterior) QFile::remove(anterior);
+        ASSERT_TRUE(hostis::grava(deFora, "de fora"));
+        c.planta();
+        ConcluiRestauracaoInterrompida();
+        EsperaConclusaoDaRestauracao();
+        QStringList sobra = noPrograma();
+        sobra.sort();
+        EXPECT_EQ(sobra, c.sobra);
+        EXPECT_TRUE(bytes(banco()) == antes.escola);
+        EXPECT_TRUE(c.semAnterior || bytes(anterior) == antes.anterior);
+        EXPECT_EQ(bytes(deFora), QByteArray("de fora"));
+        if (!c.recusa.isEmpty()) {
+            AbreBanco();
+            caixas->limpa();
+            caixas->espera(c.recusa);
+            bool tirado = false;
+            EXPECT_FALSE(restaura(janela(), tirado));
+            EXPECT_CAIXAS_OK(*caixas);
+            EXPECT_FALSE(tirado);
+            EXPECT_TRUE(db().isOpen() && pessoas() == antes.pessoas);
+            UnloadAll();
+            reinicia();
+            sobra = noPrograma();
+            sobra.sort();
+            EXPECT_EQ(sobra, c.sobra);
+            EXPECT_TRUE(bytes(anterior) == antes.anterior);
+        }
+        QDir(segundo).removeRecursively();
+        QFile::remove(segundo);
+        QFile::remove(deFora);
+    }
+}
+
+// Run by an ordinary user, a restore's folder that this user may not write, holding links to files
+// elsewhere that may only be read and a folder of its own, and a link in the place of another, are
+// removed by the start without following any link: what they lead to keeps its place and its rights.
+TEST_F(CompactadorTest, PartidaNaoSegueLinksDaPastaDaRestauracao)
+{
+    QTemporaryDir base;   // where the ordinary user makes everything
+    ::chmod(QFile::encodeName(base.path()).constData(), 0777);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+            std::_Exit(100);
+        const QString programa = base.filePath(u("programa")), fora = base.filePath(u("fora"));
+        const QString restauracao = programa + u("/.restaura-abc123");
+        auto cria = [](const QString &arquivo, mode_t modo) {
+            return hostis::grava(arquivo, "de fora") && ::chmod(QFile::encodeName(arquivo).constData(), modo) == 0;
+        };
+        auto liga = [](const QString &de, const QString &para) {
+            return ::symlink(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
+        };
+        if (!QDir().mkpath(restauracao + u("/dentro")) || !QDir().mkpath(fora + u("/pasta")) ||
+            !cria(fora + u("/so-dono.mdb"), 0400) || !cria(fora + u("/todos.mdb"), 0444) ||
+            !cria(fora + u("/pasta/guardado"), 0400) || !liga(fora + u("/so-dono.mdb"), restauracao + u("/escola.mdb")) ||
+            !liga(fora + u("/todos.mdb"), restauracao + u("/anterior")) ||
+            !liga(fora + u("/pasta"), restauracao + u("/dentro/pasta")) ||
+            !liga(fora + u("/pasta"), programa + u("/.restaura-def456")) ||
+            ::chmod(QFile::encodeName(fora + u("/pasta")).constData(), 0500) != 0 ||
+            ::chmod(QFile::encodeName(restauracao + u("/dentro")).constData(), 0500) != 0 ||
+            ::chmod(QFile::encodeName(restauracao).constData(), 0500) != 0)
+            std::_Exit(101);
+        qputenv("KORVANDILE_HOME", QFile::encodeName(programa));
+        ConcluiRestauracaoInterrompida();
+        EsperaConclusaoDaRestauracao();
+        int falhas = 0;
+        if (QFileInfo::exists(restauracao)) falhas |= 1;
+        if (modoDoArquivo(fora + u("/so-dono.mdb")) != 0400) falhas |= 2;
+        if (modoDoArquivo(fora + u("/todos.mdb")) != 0444) falhas |= 4;
+        if (modoDoArquivo(fora + u("/pasta")) != 0500 || !QFile::exists(fora + u("/pasta/guardado"))) falhas |= 8;
+        ::chmod(QFile::encodeName(fora + u("/pasta")).constData(), 0700);   // for the test's folder to go
+        std::_Exit(falhas);
+    }
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado)) << estado;
+    // 1: the restore's folder stayed; 2, 4: a file elsewhere got rights; 8: a folder elsewhere did.
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
 }
 
 // The restored file is in place once the program folder is on the disk, and the data it replaced in
@@ -1837,6 +2079,7 @@ TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
         reinicia();
         EXPECT_EQ(bytes(anterior) == antes.anterior, c.anteriorComoEra);
         ConcluiRestauracaoInterrompida();
+        EsperaConclusaoDaRestauracao();
         EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
         AbreBanco();
         EXPECT_EQ(pessoas(), antes.doBackup);
