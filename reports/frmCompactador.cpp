@@ -35,7 +35,9 @@
 #include <bitset>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -98,6 +100,7 @@ const char *const prefixoRestaura = ".restaura-";
 // Raised inside the restore for a refusal that has its own message.
 struct Recusa {
     QString mensagem;
+    int botoes = vbOKOnly + vbCritical;   // the box's buttons and icon
 };
 // Raised inside the restore when the user gives it up at a question: nothing to say.
 struct Desistencia {};
@@ -222,7 +225,15 @@ void confere(const QString &novo, const QString &nome, const QString &chave)
 void poeSobAChave(const QString &novo, const QString &chave, const QString &senha)
 {
     QString porque;
-    if (!dao::Database::rewriteUnderKey(novo, chave, senha, &porque)) throw Recusa{n(msgChaveNaoMudou).arg(porque)};
+    int pastaNaoConfirmada = 0;
+    if (dao::Database::rewriteUnderKey(novo, chave, senha, &porque, &pastaNaoConfirmada)) return;
+    // The copy under the school's key is in place in the restore's folder, which the disk did not
+    // confirm: the restore does not go on with it, and the user knows that folder as the program's.
+    if (pastaNaoConfirmada)
+        porque = n("o sistema não confirmou a gravação no disco, na pasta do programa (%1): %2")
+                     .arg(QDir::toNativeSeparators(ui::Configuracao::pastaPrograma()),
+                          ui::motivoDoSistema(pastaNaoConfirmada));
+    throw Recusa{n(msgChaveNaoMudou).arg(porque)};
 }
 
 // Renames `de` to `para` within one file system, replacing what is there; false with errno set when
@@ -623,6 +634,71 @@ QString mensagemNomeTomado(const QString &segundo)
            n(msgNaoAlterado);
 }
 
+// What a refused restore says: its text, and the box's buttons and icon.
+struct Falha {
+    QString mensagem;
+    int botoes = vbOKOnly;
+};
+
+// What a restore stopped by `erro` (a refusal, the archive's error, the engine's) says; any other
+// error goes on up from here.
+Falha falhaDaRestauracao(const std::exception_ptr &erro)
+{
+    try {
+        std::rethrow_exception(erro);
+    } catch (const Recusa &r) {
+        return {r.mensagem, r.botoes};
+    } catch (const archive::ArchiveError &e) {
+        if (e.tipo() == archive::ArchiveError::Danificado) return {n(msgBackupDanificado), vbOKOnly + vbCritical};
+        if (e.tipo() == archive::ArchiveError::NaoEZip) return {n(msgBackupEstranho), vbOKOnly + vbCritical};
+        if (e.tipo() == archive::ArchiveError::SemEspaco) return {mensagemDiscoCheio(e.arquivo()), vbOKOnly + vbCritical};
+        return {mensagemErroRestauracao(numeroDoErro(e), e.arquivo(), e.erroDoSistema())};
+    } catch (const dao::DaoError &e) {
+        // The engine's errors all come before the restored file takes escola.mdb's place.
+        return {mensagemErroBancoRestauracao(e)};
+    }
+}
+
+// The date the question gives the backup: its database's, as the archive keeps it (the archive's own
+// file takes the time it was copied at, unless the copy kept it); an entry without one is dated by the
+// file. A date the archive cannot hold, or one still to come by the program's clock, is no date of a
+// whole backup: Recusa, as damaged; and so is an archive whose directory does not read.
+QDateTime dataDoBackup(const QFile &aberto, const QString &arquivo, const QString &nome)
+{
+    const archive::DataDaEntrada d = archive::dataDaEntrada(aberto, arquivo, nome);
+    if (d.estado == archive::DataDaEntrada::Impossivel ||
+        (d.estado == archive::DataDaEntrada::Gravada && d.data > ui::Relogio::agora()))
+        throw Recusa{n(msgBackupDanificado)};
+    return d.estado == archive::DataDaEntrada::Gravada ? d.data : aberto.fileTime(QFileDevice::FileModificationTime);
+}
+
+// Why the system would not make the files the engine keeps beside the database `novo` (its log, the
+// log's index), as it says it now; 0 when it makes them.
+int porQueNaoFazOsLaterais(const QString &novo)
+{
+    for (const char *lado : {"-shm", "-wal"}) {
+        const int fd = ::open(QFile::encodeName(novo + n(lado)).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd < 0) return errno;
+        ::close(fd);
+    }
+    return 0;
+}
+
+// What the restore says when the disk failed the copy of the backup's database `novo` it checks in
+// the program folder `pasta` (the engine's error `e`): why, as the system said it, and what stands.
+// Where the engine kept no reason (it makes its log's index without telling why that failed), the
+// system is asked again.
+QString mensagemDaCopiaDoBackup(const dao::DaoError &e, const QString &novo, const QString &pasta)
+{
+    int erro = e.systemError();
+    if (erro == 0) erro = porQueNaoFazOsLaterais(novo);
+    if (erro == 0) erro = e.number() == dao::errDiskFull ? ENOSPC : e.number() == dao::errReadOnly ? EROFS : EIO;
+    return n("Erro %1 - O banco de dados do backup não pôde ser conferido na pasta do programa (%2): %3.")
+               .arg(QString::number(e.number()), QDir::toNativeSeparators(pasta), ui::motivoDoSistema(erro)) +
+           n(msgNaoAlterado);
+}
+
 } // namespace
 
 QString mensagemErroBackup(int numero)
@@ -856,6 +932,13 @@ void frmCompactador::cmdDescompacta_Click()
     // nothing to replace and nobody to log in (the start offers the restore then).
     const QString atual = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), txtArqOrigem->text());
     if (!atual.isEmpty() && !VerificaAcesso(acessoRecuperaBackup)) return;
+    // A refusal says what stands: nothing of the current database changed, where there is one. The
+    // progress line no longer shows work that did not come to pass.
+    auto recusa = [&](QString texto, int botoes) {
+        lblProgresso->setText(QString());
+        if (atual.isEmpty()) texto.remove(n(msgNaoAlterado));
+        MsgBox(texto, botoes);
+    };
     const QString arquivo = caminhoArquivo();
     // The archive is opened once, here: the file whose date the question gives is the one restored,
     // whatever takes its name while the question waits (another archive, a pipe).
@@ -863,24 +946,30 @@ void frmCompactador::cmdDescompacta_Click()
     if (!ui::abreArquivoComum(arquivo, arquivoZip)) {
         // Something else in the archive's place (a pipe, a device) is never opened.
         if (ui::arquivoComum(arquivo))
-            MsgBox(mensagemErroRestauracao(errAcessoArquivo, arquivo), vbOKOnly);
+            recusa(mensagemErroRestauracao(errAcessoArquivo, arquivo), vbOKOnly);
         else
-            MsgBox(QFileInfo::exists(arquivo) ? ui::mensagemNaoEArquivoComum(arquivo) + n(msgNaoAlterado)
+            recusa(QFileInfo::exists(arquivo) ? ui::mensagemNaoEArquivoComum(arquivo) + n(msgNaoAlterado)
                                               : n("Não há backup no disco."),
                    vbOKOnly);
         return;
     }
     const QString anterior = atual.isEmpty() ? QString() : txtArqOrigem->text() + n(".anterior");
-    // The backup's date is its database's, as the archive keeps it: the archive's own file takes the
-    // time it was copied at, unless the copy kept it. An entry without one is dated by the file.
-    QDateTime gravado = archive::dataDaEntrada(arquivoZip, arquivo, txtArqOrigem->text());
-    if (!gravado.isValid()) gravado = arquivoZip.fileTime(QFileDevice::FileModificationTime);
+    QDateTime gravado;
+    try {
+        gravado = dataDoBackup(arquivoZip, arquivo, txtArqOrigem->text());
+    } catch (...) {
+        // An archive whose directory does not read, or whose date cannot be, is told before anything else.
+        const Falha f = falhaDaRestauracao(std::current_exception());
+        recusa(f.mensagem, f.botoes);
+        return;
+    }
     if (MsgBox(perguntaRestauracao(gravado, anterior), vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) return;
     const Ocupada ocupada(*this);
     auto &db = dao::Database::instance();
     const bool estavaAberto = db.isOpen();
-    QString falha, fechando = n("O programa será fechado para atualização. Favor Reiniciá-lo.");
+    QString fechando = n("O programa será fechado para atualização. Favor Reiniciá-lo.");
     int botoes = vbOKOnly;
+    std::optional<Falha> falha;
     bool desistiu = false;
     try {
         restaura(arquivoZip, arquivo);
@@ -890,27 +979,11 @@ void frmCompactador::cmdDescompacta_Click()
         // The restored file is in place: the program closes as after any restore, saying what stands.
         fechando = p.mensagem;
         botoes = vbOKOnly + vbCritical;
-    } catch (const Recusa &r) {
-        falha = r.mensagem;
-        botoes = vbOKOnly + vbCritical;
-    } catch (const archive::ArchiveError &e) {
-        botoes = vbOKOnly + vbCritical;
-        if (e.tipo() == archive::ArchiveError::Danificado)
-            falha = n(msgBackupDanificado);
-        else if (e.tipo() == archive::ArchiveError::NaoEZip)
-            falha = n(msgBackupEstranho);
-        else if (e.tipo() == archive::ArchiveError::SemEspaco)
-            falha = mensagemDiscoCheio(e.arquivo());
-        else {
-            falha = mensagemErroRestauracao(numeroDoErro(e), e.arquivo(), e.erroDoSistema());
-            botoes = vbOKOnly;
-        }
-    } catch (const dao::DaoError &e) {
-        // The engine's errors all come before the restored file takes escola.mdb's place.
-        falha = mensagemErroBancoRestauracao(e);
+    } catch (...) {
+        falha = falhaDaRestauracao(std::current_exception());   // what it does not know goes on up
     }
     AvisaArquivosSeparados(separados_);
-    if (desistiu || !falha.isEmpty()) {
+    if (desistiu || falha) {
         // The school's database is as it was: open it again for the windows that go on using it.
         if (estavaAberto && !db.isOpen()) {
             try {
@@ -919,7 +992,10 @@ void frmCompactador::cmdDescompacta_Click()
                 // The next operation's own AbreBanco meets and reports the same error.
             }
         }
-        if (!falha.isEmpty()) MsgBox(falha, botoes);
+        if (falha)
+            recusa(falha->mensagem, falha->botoes);
+        else
+            lblProgresso->setText(QString());
         return;
     }
     lblProgresso->setText(QString());
@@ -964,7 +1040,15 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     try {
         const QString novo =
             foraDaJanela([&] { return traz(aberto, arquivo, lugares.nome, temporaria, lugares.alvo); });
-        decideAChave(novo, lugares.nome, sorteada);
+        try {
+            decideAChave(novo, lugares.nome, sorteada);
+        } catch (const dao::DaoError &e) {
+            // A disk that fails the copy while it is checked (its log's index cannot be made, say).
+            if (e.number() != dao::errDiskFull && e.number() != dao::errReadOnly && e.number() != dao::errDiskIo &&
+                e.number() != dao::errCannotOpenFile)
+                throw;
+            throw Recusa{mensagemDaCopiaDoBackup(e, novo, lugares.pasta), vbOKOnly};
+        }
         AvisaProgresso({archive::acaoTestando, lugares.nome, 100});
         if (lugares.guarda) daSegundoNome(lugares, chaveAtual);
         fechado = fechaOBanco();

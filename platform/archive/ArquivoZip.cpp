@@ -251,23 +251,81 @@ QList<Entrada> lista(const QFile &arquivo, const QString &arquivoZip)
     return entradas;
 }
 
-QDateTime dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome)
+namespace {
+
+quint16 le16(const char *p) { return quint16(uchar(p[0]) | uchar(p[1]) << 8); }
+quint32 le32(const char *p) { return quint32(le16(p)) | quint32(le16(p + 2)) << 16; }
+quint64 le64(const char *p) { return quint64(le32(p)) | quint64(le32(p + 4)) << 32; }
+
+// `tamanho` bytes of the file `fd` from `posicao`; fewer when it ends sooner.
+QByteArray leDe(int fd, qint64 posicao, qint64 tamanho)
 {
-    try {
-        ZipPtr za = abreLeitura(aberto, arquivoZip);
-        const zip_int64_t n = zip_get_num_entries(za.get(), 0);
-        for (zip_int64_t i = 0; i < n; ++i) {
-            zip_stat_t st;
-            if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) < 0 || !(st.valid & ZIP_STAT_NAME)) continue;
-            const QString entrada = QString::fromUtf8(st.name);
-            if (!nomeSeguro(entrada) || entrada.compare(nome, Qt::CaseInsensitive) != 0) continue;
-            // A date of zeros (none recorded) comes out of the archive's format as a day of 1979.
-            const QDateTime data =
-                st.valid & ZIP_STAT_MTIME ? QDateTime::fromSecsSinceEpoch(qint64(st.mtime)) : QDateTime();
-            return data >= QDateTime(QDate(1980, 1, 1), QTime(0, 0)) ? data : QDateTime();
+    QByteArray b(tamanho, Qt::Uninitialized);
+    qint64 lidos = 0;
+    for (ssize_t n; lidos < tamanho && (n = ::pread(fd, b.data() + lidos, size_t(tamanho - lidos), posicao + lidos)) > 0;)
+        lidos += n;
+    b.truncate(lidos);
+    return b;
+}
+
+// The date and time fields of entry `indice` of the archive's directory, in the file `fd` (whose
+// directory libzip has read already): false when the directory does not read as libzip read it.
+bool camposDeData(int fd, qint64 indice, quint16 &hora, quint16 &dia)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    // Its end record: in the last 64 KiB and 22 bytes (a comment at most that long follows it).
+    const qint64 cauda = qMin<qint64>(st.st_size, 0xFFFF + 22);
+    const QByteArray fim = leDe(fd, st.st_size - cauda, cauda);
+    const qsizetype e = fim.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (e < 0 || fim.size() - e < 22) return false;
+    quint64 entradas = le16(fim.constData() + e + 10), tamanho = le32(fim.constData() + e + 12),
+            inicio = le32(fim.constData() + e + 16);
+    if (entradas == 0xFFFF || tamanho == 0xFFFFFFFF || inicio == 0xFFFFFFFF) {
+        // An archive of more than 4 GiB keeps them in its ZIP64 end record, which a locator before it finds.
+        if (e < 20 || !fim.mid(e - 20, 4).startsWith(QByteArray("PK\x06\x07", 4))) return false;
+        const QByteArray fim64 = leDe(fd, qint64(le64(fim.constData() + e - 20 + 8)), 56);
+        if (fim64.size() < 56 || !fim64.startsWith(QByteArray("PK\x06\x06", 4))) return false;
+        entradas = le64(fim64.constData() + 32);
+        tamanho = le64(fim64.constData() + 40);
+        inicio = le64(fim64.constData() + 48);
+    }
+    if (quint64(indice) >= entradas || tamanho > 64u << 20) return false;
+    const QByteArray diretorio = leDe(fd, qint64(inicio), qint64(tamanho));
+    qsizetype p = 0;
+    for (qint64 i = 0;; ++i) {
+        if (diretorio.size() - p < 46 || !diretorio.mid(p, 4).startsWith(QByteArray("PK\x01\x02", 4))) return false;
+        const char *entrada = diretorio.constData() + p;
+        if (i == indice) {
+            hora = le16(entrada + 12);
+            dia = le16(entrada + 14);
+            return true;
         }
-    } catch (const ArchiveError &) {
-        // What cannot be read is told by what reads it next.
+        p += 46 + le16(entrada + 28) + le16(entrada + 30) + le16(entrada + 32);
+    }
+}
+
+} // namespace
+
+DataDaEntrada dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome)
+{
+    ZipPtr za = abreLeitura(aberto, arquivoZip);
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *bruto = zip_get_name(za.get(), zip_uint64_t(i), 0);
+        if (!bruto) continue;
+        const QString entrada = QString::fromUtf8(bruto);
+        if (!nomeSeguro(entrada) || entrada.compare(nome, Qt::CaseInsensitive) != 0) continue;
+        quint16 hora = 0, dia = 0;
+        if (!camposDeData(aberto.handle(), i, hora, dia))
+            throw ArchiveError(ArchiveError::Danificado, arquivoZip + QStringLiteral(": diretório ilegível"), arquivoZip);
+        if (dia == 0) return {};   // no date recorded
+        // Taken as they are: a date the fields do not hold is no date, never the one a calendar
+        // would carry them over to (a 13th month into the next year).
+        const QDate data(1980 + (dia >> 9), (dia >> 5) & 0x0F, dia & 0x1F);
+        const QTime tempo(hora >> 11, (hora >> 5) & 0x3F, (hora & 0x1F) * 2);
+        if (!data.isValid() || !tempo.isValid()) return {DataDaEntrada::Impossivel, {}};
+        return {DataDaEntrada::Gravada, QDateTime(data, tempo)};
     }
     return {};
 }

@@ -49,11 +49,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 #include <csignal>
+#include <cstdarg>
 #include <cstring>
 #include <cerrno>
 #include <dlfcn.h>
@@ -77,6 +79,13 @@ std::atomic<bool> naoPoeNoLugar{false};
 std::function<void(const QByteArray &de, const QByteArray &para)> aoRenomear;
 // Told of each link before it is made, while it is set.
 std::function<void()> aoLigar;
+// Opening the index of a file in a restore's folder (its name ends with -shm) fails with this system
+// error, while it is set.
+std::atomic<int> erroNoIndice{0};
+// Making a restore's folder fails with this system error, while it is set.
+std::atomic<int> erroNaPasta{0};
+// Giving escola.mdb.anterior to another file fails with this system error, while it is set.
+std::atomic<int> erroNoAnterior{0};
 // Told of each file whose last name is about to go, which frees it (a school's file frees gigabytes),
 // with whether the window's thread lets it go, while it is set. Called from any thread.
 std::function<void(const struct stat &, bool naJanela)> aoLiberar;
@@ -101,6 +110,10 @@ extern "C" int rename(const char *de, const char *para)
         errno = EACCES;
         return -1;
     }
+    if (erroNoAnterior && QByteArray(para).endsWith("/escola.mdb.anterior")) {
+        errno = erroNoAnterior;
+        return -1;
+    }
     seLibera(AT_FDCWD, para);
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
@@ -120,6 +133,38 @@ extern "C" int link(const char *de, const char *para)
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "link"));
     return real(de, para);
+}
+
+// The engine opens files by one name of the system's open, the program by the other: one function
+// answers both.
+extern "C" int open64(const char *nome, int flags, ...)
+{
+    mode_t modo = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list argumentos;
+        va_start(argumentos, flags);
+        modo = mode_t(va_arg(argumentos, int));
+        va_end(argumentos);
+    }
+    if (erroNoIndice && std::strstr(nome, "/.restaura-") && QByteArray(nome).endsWith("-shm")) {
+        errno = erroNoIndice;
+        return -1;
+    }
+    using Real = int (*)(const char *, int, ...);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "open64"));
+    return real(nome, flags, modo);
+}
+extern "C" int open(const char *nome, int flags, ...) __attribute__((alias("open64")));
+
+extern "C" char *mkdtemp(char *modelo)
+{
+    if (erroNaPasta && std::strstr(modelo, "/.restaura-")) {
+        errno = erroNaPasta;
+        return nullptr;
+    }
+    using Real = char *(*)(char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "mkdtemp"));
+    return real(modelo);
 }
 
 extern "C" int unlink(const char *nome)
@@ -163,6 +208,29 @@ const char *const msgPedeChave = "Este backup foi gravado com outra chave. Digit
 const char *const msgChaveErrada =
     "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
 
+// Writes the date and time fields of the one entry of the archive `arquivo` as they come (`dia`, `hora`
+// in the archive's format: they need not hold a date), in the entry's header, first in the file, and
+// in the directory at its end.
+void camposDeData(const QString &arquivo, quint16 hora, quint16 dia)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    ASSERT_TRUE(b.startsWith("PK\x03\x04"));
+    const qsizetype central = b.lastIndexOf(QByteArray("PK\x01\x02"));
+    ASSERT_GT(central, 0);
+    for (const qsizetype onde : {qsizetype(10), central + 12}) {
+        qToLittleEndian(hora, b.data() + onde);
+        qToLittleEndian(dia, b.data() + onde + 2);
+    }
+    f.seek(0);
+    ASSERT_EQ(f.write(b), b.size());
+}
+
+// The fields of the archive's format for `ano`-`mes`-`dia` `hora`:`minuto`, taken as they come.
+quint16 diaDoZip(int ano, int mes, int dia) { return quint16((ano - 1980) << 9 | mes << 5 | dia); }
+quint16 horaDoZip(int hora, int minuto) { return quint16(hora << 11 | minuto << 5); }
+
 // Dates the backup `arquivo`: the time its escola.mdb entry keeps (`doBanco`; an invalid one leaves the
 // entry the zeros of no date), then the archive file's own modification time (`doArquivo`).
 void dataDoBackup(const QString &arquivo, const QDateTime &doBanco, const QDateTime &doArquivo)
@@ -175,20 +243,22 @@ void dataDoBackup(const QString &arquivo, const QDateTime &doBanco, const QDateT
         ASSERT_GE(i, 0);
         ASSERT_EQ(zip_file_set_mtime(za, zip_uint64_t(i), time_t(doBanco.toSecsSinceEpoch()), 0), 0);
         ASSERT_EQ(zip_close(za), 0);
+    } else {
+        camposDeData(arquivo, 0, 0);
     }
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    if (!doBanco.isValid()) {   // in the entry's header, first in the file, and in the directory at its end
-        QByteArray b = f.readAll();
-        ASSERT_TRUE(b.startsWith("PK\x03\x04"));
-        b.replace(10, 4, QByteArray(4, '\0'));
-        const qsizetype central = b.lastIndexOf(QByteArray("PK\x01\x02"));
-        ASSERT_GT(central, 0);
-        b.replace(central + 12, 4, QByteArray(4, '\0'));
-        f.seek(0);
-        ASSERT_EQ(f.write(b), b.size());
-    }
     ASSERT_TRUE(f.setFileTime(doArquivo, QFileDevice::FileModificationTime));
+}
+
+// When the files the tests put in archives by hand were written, by the program's clock: the day
+// before the one the tests live on (an archive's date still to come is no whole backup's).
+const QDateTime antesDeHoje(QDate(2024, 3, 14), QTime(9, 0));
+void escritoAntesDeHoje(const QString &arquivo)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.setFileTime(antesDeHoje, QFileDevice::FileModificationTime));
 }
 
 // Scripted boxes that also let a test look at the window at the moment a box comes up, or take a
@@ -484,6 +554,7 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
 
     // The archive of an older backup, its database compressed, is restored the same way.
     reinicia();
+    escritoAntesDeHoje(banco());
     archive::compacta(arquivoBackup(), {banco()}, 3);
     AbreBanco();
     insere(u("MARIA"));
@@ -576,6 +647,7 @@ TEST_F(CompactadorTest, RestauracaoLevaSoAsPaginasDoArquivo)
             zip_source_t *fonte = zip_source_buffer(za, conteudo.constData(), zip_uint64_t(conteudo.size()), 0);
             const zip_int64_t i = zip_file_add(za, "escola.mdb", fonte, 0);
             ASSERT_GE(i, 0);
+            ASSERT_EQ(zip_file_set_mtime(za, zip_uint64_t(i), time_t(antesDeHoje.toSecsSinceEpoch()), 0), 0);
             ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(i), c.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0), 0);
             ASSERT_EQ(zip_close(za), 0);
             za = zip_open(QFile::encodeName(arquivoBackup()).constData(), ZIP_RDONLY, &erro);
@@ -943,35 +1015,101 @@ TEST_F(CompactadorTest, SemBancoARecuperacaoSoPerguntaPelaData)
     EXPECT_EQ(pessoas(), antes);
 }
 
+// The start's restore on a folder with no database says nothing of a current database in any
+// refusal (there is none), and the progress line keeps nothing of what did not come to pass: a key
+// typed that does not open the backup, the key box cancelled, a backup cut short.
+TEST_F(CompactadorTest, SemBancoAsRecusasNaoFalamDeUmBancoAtual)
+{
+    auto define = [](const char *chave) {
+        QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).setValue(u("seguranca/senha_banco"), u(chave));
+    };
+    define("chave do computador antigo");
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    const QByteArray backup = bytes(arquivoBackup());
+    reinicia();
+    for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+    define("chave desta escola");
+    struct Caso {
+        const char *descricao;
+        QByteArray arquivo;
+        const char *digitada;   // the key typed ("" Cancel; nullptr: none is asked for)
+        const char *mensagem;   // nullptr: none
+    };
+    const QList<Caso> casos = {
+        {"uma chave que não abre o backup", backup, "chave errada",
+         "A chave digitada não abre o banco de dados do backup."},
+        {"Cancelar", backup, "", nullptr},
+        {"um backup cortado", backup.left(backup.size() / 2), nullptr,
+         "O arquivo de backup está danificado ou incompleto."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        ASSERT_TRUE(hostis::grava(arquivoBackup(), c.arquivo));
+        reiniciaGlobais();   // no login
+        caixas->limpa();
+        if (c.digitada) caixas->esperaEntrada(u(msgPedeChave), u(c.digitada));
+        if (c.mensagem) caixas->espera(u(c.mensagem));
+        auto &f = janela();
+        EXPECT_FALSE(restaura(f));
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(f.lblProgresso->text(), QString());
+        EXPECT_FALSE(QFile::exists(banco()));
+        UnloadAll();
+    }
+}
+
 // The question dates the backup by its database's time as the archive keeps it, not by the archive
 // file's, which a copy to the drive that did not keep times has made later; an entry without a date is
-// dated by the file.
+// dated by the file. A date the archive does not hold is never shown: fields that hold no date (a 13th
+// month, 2107-15-31, the 31st of April, the 24th hour), never carried over into another one, a date
+// still to come by the program's clock, or an archive cut short whose directory does not read, are
+// told as a damaged backup before the question and before anything is taken out.
 TEST_F(CompactadorTest, PerguntaDataOBackupPeloSeuBanco)
 {
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     UnloadAll();
+    const QByteArray inteiro = bytes(arquivoBackup());
     const QDateTime copiado(QDate(2024, 3, 15), QTime(6, 34));
     struct Caso {
         const char *descricao;
-        QDateTime doBanco;
-        const char *quando;
+        std::function<void()> data;
+        const char *quando;   // in the question; nullptr: told as damaged
     };
     const QList<Caso> casos = {
-        {"a hora do banco", QDateTime(QDate(2024, 3, 15), QTime(6, 23)), "15/03/2024 às 06:23"},
-        {"um banco sem hora", QDateTime(), "15/03/2024 às 06:34"},
+        {"a hora do banco",
+         [&] { dataDoBackup(arquivoBackup(), QDateTime(QDate(2024, 3, 15), QTime(6, 23)), copiado); },
+         "15/03/2024 às 06:23"},
+        {"um banco sem hora", [&] { dataDoBackup(arquivoBackup(), QDateTime(), copiado); }, "15/03/2024 às 06:34"},
+        {"um 13º mês", [&] { camposDeData(arquivoBackup(), horaDoZip(10, 0), diaDoZip(2023, 13, 1)); }, nullptr},
+        {"o dia 31 do 15º mês de 2107", [&] { camposDeData(arquivoBackup(), horaDoZip(10, 0), diaDoZip(2107, 15, 31)); },
+         nullptr},
+        {"31 de abril", [&] { camposDeData(arquivoBackup(), horaDoZip(10, 0), diaDoZip(2024, 4, 31)); }, nullptr},
+        {"a 24ª hora", [&] { camposDeData(arquivoBackup(), horaDoZip(24, 0), diaDoZip(2024, 3, 1)); }, nullptr},
+        {"uma data por vir", [&] { camposDeData(arquivoBackup(), horaDoZip(10, 0), diaDoZip(2024, 3, 16)); }, nullptr},
+        {"um backup cortado", [&] { ASSERT_TRUE(hostis::grava(arquivoBackup(), inteiro.left(inteiro.size() / 2))); },
+         nullptr},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
-        dataDoBackup(arquivoBackup(), c.doBanco, copiado);
+        ASSERT_TRUE(hostis::grava(arquivoBackup(), inteiro));
+        c.data();
         caixas->limpa();
         caixas->confirmaRestauracao = false;
-        caixas->espera(u("O backup gravado em %1 vai substituir os dados atuais da escola, que ficarão guardados em "
-                         "escola.mdb.anterior. Recuperar o backup?")
-                           .arg(u(c.quando)),
-                       vbNo);
-        EXPECT_FALSE(restaura(janela()));
+        if (c.quando)
+            caixas->espera(u("O backup gravado em %1 vai substituir os dados atuais da escola, que ficarão guardados "
+                             "em escola.mdb.anterior. Recuperar o backup?")
+                               .arg(u(c.quando)),
+                           vbNo);
+        else
+            caixas->espera(u(msgDanificado));
+        bool tirado = false;
+        EXPECT_FALSE(restaura(janela(), tirado));
         EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_FALSE(tirado);
+        EXPECT_TRUE(db().isOpen());
         UnloadAll();
     }
 }
@@ -1117,7 +1255,9 @@ void zipa(const QString &arquivo, const QList<QPair<QString, QString>> &entradas
     ASSERT_NE(za, nullptr);
     for (const auto &[nome, origem] : entradas) {
         zip_source_t *s = zip_source_file(za, QFile::encodeName(origem).constData(), 0, 0);
-        ASSERT_GE(zip_file_add(za, nome.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8), 0);
+        const zip_int64_t i = zip_file_add(za, nome.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(i, 0);
+        ASSERT_EQ(zip_file_set_mtime(za, zip_uint64_t(i), time_t(antesDeHoje.toSecsSinceEpoch()), 0), 0);
     }
     ASSERT_EQ(zip_close(za), 0);
 }
@@ -1246,7 +1386,9 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         static QByteArray dados;
         dados = inicio + QByteArray(64 << 20, '\0');
         zip_source_t *fonte = zip_source_buffer(za, dados.constData(), zip_uint64_t(dados.size()), 0);
-        EXPECT_GE(zip_file_add(za, "escola.mdb", fonte, 0), 0);
+        const zip_int64_t i = zip_file_add(za, "escola.mdb", fonte, 0);
+        EXPECT_GE(i, 0);
+        EXPECT_EQ(zip_file_set_mtime(za, zip_uint64_t(i), time_t(antesDeHoje.toSecsSinceEpoch()), 0), 0);
         EXPECT_EQ(zip_close(za), 0);
         EXPECT_LT(QFileInfo(caminho).size(), 1 << 20);
         zip_stat_t st;
@@ -1259,6 +1401,7 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
     QByteArray ruidoInicial(64 * 1024, '\0');
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(ruidoInicial.data()), ruidoInicial.size() / 4);
     const auto [bombaDeRuido, ruidoComprimido] = bombaDe("bomba-ruido.qbk", ruidoInicial);
+    escritoAntesDeHoje(banco());
     archive::compacta(outra.filePath("bom.qbk"), {banco()});
     const QByteArray bom = bytes(outra.filePath("bom.qbk"));
 
@@ -1364,6 +1507,7 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         EXPECT_FALSE(restaura(f, tirado));
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_EQ(tirado, c.tirado);
+        EXPECT_EQ(f.lblProgresso->text(), QString());   // nothing of what did not come to pass
         EXPECT_TRUE(IsLoaded<frmCompactador>());
         EXPECT_EQ(ui::Encerramento::vezes(), 0);
         // The school's database is open again for the next window, its recordsets in place.
@@ -1463,6 +1607,7 @@ TEST_F(CompactadorTest, BackupDaVersaoAnteriorERestauradoEAlargadoNaPartida)
                              .arg(restricao));
         }
         db().close();
+        escritoAntesDeHoje(caminho);
         return caminho;
     };
     const QString comRestricao = daVersaoAnterior("restricao", u("CHECK(length(curso) <= 40)"));
@@ -2025,55 +2170,68 @@ TEST_F(CompactadorTest, PartidaNaoSegueLinksDaPastaDaRestauracao)
 
 // The restored file is in place once the program folder is on the disk, and the data it replaced in
 // escola.mdb.anterior once the folder is on the disk again: a sync of the folder that fails after either
-// rename is told with the system's reason and what stands, and the program closes as after any restore.
-// What a power cut may leave is what the next start puts right.
+// rename, or the data it replaced that cannot take escola.mdb.anterior's place, is told with the system's
+// reason and what stands, and the program closes as after any restore. What a power cut may leave, or
+// the rename left undone, is what the next start puts right.
 TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
 {
     const EscolaComAnterior antes = escolaComAnterior();
     const QString anterior = banco() + u(".anterior");
+    const QString erroDeDisco = u("erro de leitura ou gravação no disco (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO)));
     const QString naoConfirmou =
         u("Erro 75 - O backup foi posto no lugar do banco de dados, mas o sistema não confirmou a gravação da pasta do "
-          "programa (%1) no disco: erro de leitura ou gravação no disco (%2). ")
-            .arg(pasta.path(), QString::fromLocal8Bit(std::strerror(EIO)));
+          "programa (%1) no disco: %2. ")
+            .arg(pasta.path(), erroDeDisco);
     const QString fecha = u(" O programa será fechado para atualização. Favor Reiniciá-lo.");
     struct Caso {
-        const char *depoisDe;   // the name the rename gives
+        const char *descricao;
+        const char *depoisDe;   // the name the rename gives, after which the folder's sync fails ("": none)
+        int erroNoAnterior;     // the rename that gives escola.mdb.anterior fails with it
         QString mensagem;
         bool anteriorComoEra;   // escola.mdb.anterior is the copy kept before until the next start
     };
     const QList<Caso> casos = {
-        {"/escola.mdb",
+        {"pasta não confirmada com o banco restaurado", "/escola.mdb", 0,
          naoConfirmou +
              u("Se o computador for desligado antes que o disco a grave, o banco de dados pode voltar a ser o de antes "
                "da recuperação.") +
              fecha,
          true},
-        {"/escola.mdb.anterior",
+        {"pasta não confirmada com o anterior", "/escola.mdb.anterior", 0,
          naoConfirmou +
              u("Se o computador for desligado antes que o disco a grave, os dados substituídos voltam a ser guardados "
                "em %1 quando o programa for aberto de novo.")
                  .arg(anterior) +
              fecha,
          false},
+        {"anterior que não pode ser substituído", "", EIO,
+         u("Erro 75 - O backup foi posto no lugar do banco de dados, mas os dados substituídos não puderam ser guardados "
+           "em %1: %2. Por enquanto, %1 continua a ser a cópia de antes; os dados substituídos passam a ser guardados "
+           "nele quando o programa for aberto de novo.")
+                 .arg(anterior, erroDeDisco) +
+             fecha,
+         true},
     };
     for (const Caso &c : casos) {
-        SCOPED_TRACE(c.depoisDe);
+        SCOPED_TRACE(c.descricao);
         poe(antes);
         AbreBanco();
         {
             DiscoComFalhas disco;
             aoRenomear = [&](const QByteArray &, const QByteArray &para) {
-                if (para.endsWith(c.depoisDe))
+                if (*c.depoisDe && para.endsWith(c.depoisDe))
                     disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
             };
+            erroNoAnterior = c.erroNoAnterior;
             caixas->limpa();
             ui::Encerramento::limpa();
             caixas->espera(c.mensagem);
             EXPECT_TRUE(restaura(janela()));
             aoRenomear = nullptr;
+            erroNoAnterior = 0;
             EXPECT_CAIXAS_OK(*caixas);
             EXPECT_EQ(caixas->vistas().value(0).icone, vbCritical);
-            EXPECT_EQ(disco.falhas(), 1);
+            EXPECT_EQ(disco.falhas(), *c.depoisDe ? 1 : 0);
         }
         UnloadAll();
         reinicia();
@@ -2819,23 +2977,32 @@ TEST_F(CompactadorTest, BackupComDiscoCheioDizQualDisco)
     EXPECT_EQ(arquivosSob(pequeno.path()), QStringList());
 }
 
-// A restore the disk stops says why in words, and leaves the school's database as it was: a disk
-// too full for the file, a disk error while the restore checks the file it brought back (the
-// engine's own description of it), while it takes it out of the archive or gives the file it replaces a
-// name of its own, a disk that fills up while it writes the backup of the key the school had before
-// under the school's key.
+// A restore the disk stops says why in words, the system's reason, naming only what the user knows
+// (the program folder, escola.mdb, never the restore's own hidden folder), and leaves the school's
+// database as it was: a disk too full for the file, a disk error while the restore checks the file it
+// brought back, or makes its log's index there (a disk error, a full disk), while it takes it out of
+// the archive, makes its own folder or gives the file it replaces a name of its own, a disk that fills
+// up while it writes the backup of the key the school had before under the school's key, or does not
+// confirm the folder that holds that copy.
 TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
 {
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     db().close();
     const QByteArray original = bytes(banco());
-    const QString erroDeDisco =
-        u("erro de leitura ou gravação no disco (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO)));
-    const QRegularExpression erroNaConferencia(
-        u("^Erro 3043 - Erro de disco ao ler ou gravar o arquivo '%1/\\.restaura-[^/]+/escola\\.mdb'\\. "
-          "O banco de dados atual não foi alterado\\.$")
-            .arg(QRegularExpression::escape(pasta.path())));
+    auto motivo = [](int erro, const char *texto) {
+        return u(texto) + u(" (%1)").arg(QString::fromLocal8Bit(std::strerror(erro)));
+    };
+    const QString erroDeDisco = motivo(EIO, "erro de leitura ou gravação no disco");
+    auto naConferencia = [&](int numero, const QString &porque) {
+        return u("Erro %1 - O banco de dados do backup não pôde ser conferido na pasta do programa (%2): %3. O banco de "
+                 "dados atual não foi alterado.")
+            .arg(QString::number(numero), pasta.path(), porque);
+    };
+    auto sobAChaveDaEscola = [](DiscoComFalhas &) {
+        QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat)
+            .setValue(u("seguranca/senha_banco"), u("chave desta escola"));
+    };
     struct Caso {
         const char *descricao;
         std::function<void(DiscoComFalhas &)> prepara;
@@ -2846,7 +3013,17 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
         {"não cabe no disco", [](DiscoComFalhas &) { archive::espacoLivre() = [](const QString &) { return qint64(1000); }; },
          [&](const QString &t) { return t == mensagemDiscoCheio(banco()); }, vbCritical},
         {"erro de disco ao conferir a cópia", [](DiscoComFalhas &d) { d.falhaAbertura(u("/.restaura-")); },
-         [&](const QString &t) { return erroNaConferencia.match(t).hasMatch(); }, 0},
+         [&](const QString &t) { return t == naConferencia(3043, erroDeDisco); }, 0},
+        {"erro de disco no índice da cópia", [](DiscoComFalhas &) { erroNoIndice = EIO; },
+         [&](const QString &t) { return t == naConferencia(3051, erroDeDisco); }, 0},
+        {"disco cheio no índice da cópia", [](DiscoComFalhas &) { erroNoIndice = ENOSPC; },
+         [&](const QString &t) { return t == naConferencia(3051, motivo(ENOSPC, "não há espaço no disco")); }, 0},
+        {"erro de disco ao fazer a pasta da restauração", [](DiscoComFalhas &) { erroNaPasta = EIO; },
+         [&](const QString &t) {
+             return t == u("Erro 75 - Não foi possível usar %1: %2. O banco de dados atual não foi alterado.")
+                             .arg(pasta.path(), erroDeDisco);
+         },
+         0},
         {"erro de disco ao tirar o banco do backup",
          [](DiscoComFalhas &d) { d.falhaSincroniaDoPrograma(u("/escola.mdb"), EIO); },
          [&](const QString &t) {
@@ -2861,14 +3038,29 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
          },
          0},
         {"disco cheio ao gravar com a chave da escola",
-         [](DiscoComFalhas &d) {
-             QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat)
-                 .setValue(u("seguranca/senha_banco"), u("chave desta escola"));
+         [&](DiscoComFalhas &d) {
+             sobAChaveDaEscola(d);
              d.falhaEscrita(u(".cifrando"), SQLITE_FULL);
          },
          [&](const QString &t) {
              return t == u("O banco de dados do backup não pôde ser gravado com a chave desta escola: não há espaço no "
                            "disco para a cópia do banco de dados. O banco de dados atual não foi alterado.");
+         },
+         vbCritical},
+        {"pasta da cópia com a chave da escola não confirmada no disco",
+         [&](DiscoComFalhas &d) {
+             sobAChaveDaEscola(d);
+             aoRenomear = [&d](const QByteArray &de, const QByteArray &para) {
+                 if (de.endsWith(".cifrando"))
+                     d.falhaSincroniaDoPrograma(QFileInfo(QFileInfo(QFile::decodeName(para)).absolutePath()).canonicalFilePath(),
+                                                EIO);
+             };
+         },
+         [&](const QString &t) {
+             return t == u("O banco de dados do backup não pôde ser gravado com a chave desta escola: o sistema não "
+                           "confirmou a gravação no disco, na pasta do programa (%1): %2. O banco de dados atual não "
+                           "foi alterado.")
+                             .arg(pasta.path(), erroDeDisco);
          },
          vbCritical},
     };
@@ -2891,6 +3083,9 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
         EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
         archive::espacoLivre() = nullptr;
         erroNoLink = 0;
+        erroNoIndice = 0;
+        erroNaPasta = 0;
+        aoRenomear = nullptr;
         QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).remove(u("seguranca/senha_banco"));
         UnloadAll();
     }

@@ -192,6 +192,7 @@ int abre(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida
     if (nome && !(flags & SQLITE_OPEN_MAIN_DB) && !estado.aberturaTrecho.empty() &&
         std::strstr(nome, estado.aberturaTrecho.c_str())) {
         ++estado.falhas;
+        errno = EIO;   // as the system's open says it
         return SQLITE_IOERR;
     }
     const int rc = estado.sistema->xOpen(estado.sistema, nome, real(f), flags, saida);
