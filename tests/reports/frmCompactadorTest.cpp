@@ -1873,7 +1873,8 @@ int nomesDoArquivo(const QString &arquivo)
 // A restore refused once it has begun (another program has the school's file open from the start or
 // opens it while the backup is checked, escola.mdb cannot be replaced), with or without links, leaves
 // both files as they were: the school's, and the copy the last restore kept, byte for byte the earlier
-// data and no second name of the school's file (which every later save would change too).
+// data and no second name of the school's file (which every later save would change too). Another
+// program holding the file from the start is told before anything is taken out of the archive.
 TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
 {
     const EscolaComAnterior antes = escolaComAnterior();
@@ -1897,17 +1898,19 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
         bool links;
         std::function<void(frmCompactador &, OutroPrograma &)> prepara;
         QString mensagem;
+        bool tirado;   // the backup was taken out of the archive before the refusal
     };
     const QList<Caso> casos = {
         {"outro programa com o banco aberto", true, [](frmCompactador &, OutroPrograma &o) { ASSERT_TRUE(o.abre()); },
-         emUso},
+         emUso, false},
         {"outro programa que o abre durante a conferência", true,
-         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso},
+         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso, true},
         {"outro programa que o abre durante a conferência, sem links", false,
-         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso},
-        {"escola.mdb protegido", true, [](frmCompactador &, OutroPrograma &) { naoPoeNoLugar = true; }, protegido},
+         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso, true},
+        {"escola.mdb protegido", true, [](frmCompactador &, OutroPrograma &) { naoPoeNoLugar = true; }, protegido,
+         true},
         {"escola.mdb protegido, sem links", false, [](frmCompactador &, OutroPrograma &) { naoPoeNoLugar = true; },
-         protegido},
+         protegido, true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -1919,7 +1922,9 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
         semLinks = !c.links;
         caixas->limpa();
         caixas->espera(c.mensagem);
-        EXPECT_FALSE(restaura(f));
+        bool tirado = false;
+        EXPECT_FALSE(restaura(f, tirado));
+        EXPECT_EQ(tirado, c.tirado);
         semLinks = false;
         naoPoeNoLugar = false;
         EXPECT_CAIXAS_OK(*caixas);
