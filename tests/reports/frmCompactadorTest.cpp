@@ -3144,7 +3144,8 @@ TEST_F(CompactadorTest, BancoVazioOuSemAsTabelasDaEscolaEhComoBancoFaltando)
 }
 
 // The window while a restore checks the file it brought back, and the boxes of a refused restore
-// and of a backup stopped by a full disk, as the program draws them.
+// (its temporary name held among them), of one whose replaced data could not be kept, and of a backup
+// stopped by a full disk, as the program draws them.
 TEST_F(CompactadorTest, Capturas)
 {
     if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS")) GTEST_SKIP();
@@ -3237,6 +3238,24 @@ TEST_F(CompactadorTest, Capturas)
         EXPECT_TRUE(restaura(janela()));
         aoRenomear = nullptr;
         MsgBox(mensagemErroRestauracao(75, u("/home/secretaria/.local/share/korvandile/escola.mdb"), EIO), vbOKOnly);
+    }
+    UnloadAll();
+
+    // A restore whose temporary name a folder holds, and one whose replaced data could not take the
+    // kept copy's place.
+    {
+        reinicia();
+        ConcluiRestauracaoInterrompida();   // what the restore before left, as the next start would
+        EsperaConclusaoDaRestauracao();
+        AbreBanco();
+        janela().cmdCompactar_Click();
+        ASSERT_TRUE(QDir().mkpath(banco() + u(".anterior.tmp")));
+        CaixasDesenhadas caixasReais;
+        EXPECT_FALSE(restaura(janela()));
+        QDir(banco() + u(".anterior.tmp")).removeRecursively();
+        erroNoAnterior = EIO;
+        EXPECT_TRUE(restaura(janela()));
+        erroNoAnterior = 0;
     }
     UnloadAll();
 
