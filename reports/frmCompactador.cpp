@@ -511,6 +511,47 @@ void decideAChave(const QString &novo, const QString &nome, ChaveSorteada &sorte
         });
 }
 
+// Why the system would not make the files the engine keeps beside the database `novo` (its log, the
+// log's index), as it says it now; 0 when it makes them.
+int porQueNaoFazOsLaterais(const QString &novo)
+{
+    for (const char *lado : {"-shm", "-wal"}) {
+        const int fd = ::open(QFile::encodeName(novo + n(lado)).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd < 0) return errno;
+        ::close(fd);
+    }
+    return 0;
+}
+
+// What the restore says when the disk failed the copy of the backup's database `novo` it checks in
+// the program folder `pasta` (the engine's error `e`): why, as the system said it, and what stands.
+// Where the engine kept no reason (it makes its log's index without telling why that failed), the
+// system is asked again.
+QString mensagemDaCopiaDoBackup(const dao::DaoError &e, const QString &novo, const QString &pasta)
+{
+    int erro = e.systemError();
+    if (erro == 0) erro = porQueNaoFazOsLaterais(novo);
+    if (erro == 0) erro = e.number() == dao::errDiskFull ? ENOSPC : e.number() == dao::errReadOnly ? EROFS : EIO;
+    return n("Erro %1 - O banco de dados do backup não pôde ser conferido na pasta do programa (%2): %3.")
+               .arg(QString::number(e.number()), QDir::toNativeSeparators(pasta), ui::motivoDoSistema(erro)) +
+           n(msgNaoAlterado);
+}
+
+// The key decision on the backup's copy `novo` in the restore's folder: a disk that fails that copy
+// while it is checked (its log's index cannot be made, say) is told in the words of the program folder.
+void decideAChaveDaCopia(const QString &novo, const Lugares &l, ChaveSorteada &sorteada)
+{
+    try {
+        decideAChave(novo, l.nome, sorteada);
+    } catch (const dao::DaoError &e) {
+        if (e.number() != dao::errDiskFull && e.number() != dao::errReadOnly && e.number() != dao::errDiskIo &&
+            e.number() != dao::errCannotOpenFile)
+            throw;
+        throw Recusa{mensagemDaCopiaDoBackup(e, novo, l.pasta), vbOKOnly};
+    }
+}
+
 // The file it replaces stays beside it, one copy: a wrong archive chosen by mistake loses
 // nothing. It takes a name of its own first: a second name for the file, so that escola.mdb never
 // goes missing on the way, or, on a file system without links (FAT, exFAT), a copy of it made while
@@ -670,33 +711,6 @@ QDateTime dataDoBackup(const QFile &aberto, const QString &arquivo, const QStrin
         (d.estado == archive::DataDaEntrada::Gravada && d.data > ui::Relogio::agora()))
         throw Recusa{n(msgBackupDanificado)};
     return d.estado == archive::DataDaEntrada::Gravada ? d.data : aberto.fileTime(QFileDevice::FileModificationTime);
-}
-
-// Why the system would not make the files the engine keeps beside the database `novo` (its log, the
-// log's index), as it says it now; 0 when it makes them.
-int porQueNaoFazOsLaterais(const QString &novo)
-{
-    for (const char *lado : {"-shm", "-wal"}) {
-        const int fd = ::open(QFile::encodeName(novo + n(lado)).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                              S_IRUSR | S_IWUSR);
-        if (fd < 0) return errno;
-        ::close(fd);
-    }
-    return 0;
-}
-
-// What the restore says when the disk failed the copy of the backup's database `novo` it checks in
-// the program folder `pasta` (the engine's error `e`): why, as the system said it, and what stands.
-// Where the engine kept no reason (it makes its log's index without telling why that failed), the
-// system is asked again.
-QString mensagemDaCopiaDoBackup(const dao::DaoError &e, const QString &novo, const QString &pasta)
-{
-    int erro = e.systemError();
-    if (erro == 0) erro = porQueNaoFazOsLaterais(novo);
-    if (erro == 0) erro = e.number() == dao::errDiskFull ? ENOSPC : e.number() == dao::errReadOnly ? EROFS : EIO;
-    return n("Erro %1 - O banco de dados do backup não pôde ser conferido na pasta do programa (%2): %3.")
-               .arg(QString::number(e.number()), QDir::toNativeSeparators(pasta), ui::motivoDoSistema(erro)) +
-           n(msgNaoAlterado);
 }
 
 } // namespace
@@ -1040,15 +1054,7 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     try {
         const QString novo =
             foraDaJanela([&] { return traz(aberto, arquivo, lugares.nome, temporaria, lugares.alvo); });
-        try {
-            decideAChave(novo, lugares.nome, sorteada);
-        } catch (const dao::DaoError &e) {
-            // A disk that fails the copy while it is checked (its log's index cannot be made, say).
-            if (e.number() != dao::errDiskFull && e.number() != dao::errReadOnly && e.number() != dao::errDiskIo &&
-                e.number() != dao::errCannotOpenFile)
-                throw;
-            throw Recusa{mensagemDaCopiaDoBackup(e, novo, lugares.pasta), vbOKOnly};
-        }
+        decideAChaveDaCopia(novo, lugares, sorteada);
         AvisaProgresso({archive::acaoTestando, lugares.nome, 100});
         if (lugares.guarda) daSegundoNome(lugares, chaveAtual);
         fechado = fechaOBanco();
