@@ -36,7 +36,11 @@
 #include <bitset>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -104,6 +108,7 @@ const char *const prefixoRestaura = ".restaura-";
 // Raised inside the restore for a refusal that has its own message.
 struct Recusa {
     QString mensagem;
+    int botoes = vbOKOnly + vbCritical;   // the box's buttons and icon
 };
 // Raised inside the restore when the user gives it up at a question: nothing to say.
 struct Desistencia {};
@@ -228,7 +233,15 @@ void confere(const QString &novo, const QString &nome, const QString &chave)
 void poeSobAChave(const QString &novo, const QString &chave, const QString &senha)
 {
     QString porque;
-    if (!dao::Database::rewriteUnderKey(novo, chave, senha, &porque)) throw Recusa{n(msgChaveNaoMudou).arg(porque)};
+    int pastaNaoConfirmada = 0;
+    if (dao::Database::rewriteUnderKey(novo, chave, senha, &porque, &pastaNaoConfirmada)) return;
+    // The copy under the school's key is in place in the restore's folder, which the disk did not
+    // confirm: the restore does not go on with it, and the user knows that folder as the program's.
+    if (pastaNaoConfirmada)
+        porque = n("o sistema não confirmou a gravação no disco, na pasta do programa (%1): %2")
+                     .arg(QDir::toNativeSeparators(ui::Configuracao::pastaPrograma()),
+                          ui::motivoDoSistema(pastaNaoConfirmada));
+    throw Recusa{n(msgChaveNaoMudou).arg(porque)};
 }
 
 // Renames `de` to `para` within one file system, replacing what is there; false with errno set when
@@ -266,16 +279,43 @@ int copiaDoBancoAberto(const QString &de, const QString &para, const QString &se
     return ui::sincronizaNoDisco(para);
 }
 
-// What a restore cut short (the program killed, the power gone) left in the program folder `pasta`,
-// put right. The file a restore was replacing, under its own name beside escola.mdb (`nome`), is the
-// data to keep once the restored file has taken escola.mdb's place: it becomes escola.mdb.anterior,
-// in place of the copy kept before. While the restore's folder still holds the file it brought back,
-// the restore never got that far: that name is a second name (or a copy) of the school's file, and
-// goes, the copy kept before staying. The restore's folder goes as well: it holds a backup's data,
-// another computer's school perhaps, which nothing else will remove.
-void concluiRestauracao(const QString &pasta, const QString &nome)
+// A plain file of this user with no other name: what a restore makes and leaves in its own names, as
+// against anything else found there (a folder, a link, another user's file, another name of some
+// other file), which the program did not make and leaves where it is.
+bool soDestaRestauracao(const struct stat &st)
 {
-    const QString alvo = QDir(pasta).filePath(nome), segundo = alvo + n(".anterior.tmp");
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+bool haAlgoEm(const QString &caminho)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0;
+}
+
+// A folder of the restore's own made in `pasta` to take what the repair lets go (a copy kept before,
+// a copy of a school): renamed into it, a file of gigabytes goes with the folder, off the thread that
+// renames it. "" when it cannot be made.
+QString pastaDoDescarte(const QString &pasta)
+{
+    QTemporaryDir descarte(QDir(pasta).filePath(n(prefixoRestaura) + n("XXXXXX")));
+    descarte.setAutoRemove(false);
+    return descarte.isValid() ? descarte.path() : QString();
+}
+
+// What a restore cut short (the program killed, the power gone) left in the program folder `pasta`,
+// put right by renames alone. The file a restore was replacing, under its own name beside escola.mdb
+// (`nome`), is the data to keep once the restored file has taken escola.mdb's place: it becomes
+// escola.mdb.anterior, in place of the copy kept before. While the restore's folder still holds the
+// file it brought back, the restore never got that far: that name is a second name (or a copy) of the
+// school's file, and goes, the copy kept before staying. What goes is renamed into a restore's folder
+// (`descarte`, made when first needed), to be freed with the restore's folders, which hold a backup's
+// data (another computer's school perhaps) that nothing else will remove: removeSobras. Only what a
+// restore leaves is acted on; anything else at those names stays. Whether anything was renamed in
+// `pasta`, which is then to be synced.
+bool poeEmOrdem(const QString &pasta, const QString &nome)
+{
+    const QString alvo = QDir(pasta).filePath(nome), anterior = alvo + n(".anterior"), segundo = anterior + n(".tmp");
     bool posto = true;
     // An earlier version of the program moved the copy kept before into the restore's folder, as
     // `anterior`, while it gave its name to the file it replaced: killed in between, that copy lies
@@ -284,27 +324,71 @@ void concluiRestauracao(const QString &pasta, const QString &nome)
     for (const QFileInfo &f : archive::sobras(pasta, n(prefixoRestaura))) {
         if (!f.isDir() || f.isSymLink()) continue;
         const QDir restauracao(f.absoluteFilePath());
-        if (QFileInfo::exists(restauracao.filePath(nome))) posto = false;
-        const QFileInfo copia(restauracao.filePath(n("anterior")));
-        if (velho.isEmpty() && copia.isFile() && !copia.isSymLink()) velho = copia.absoluteFilePath();
+        if (haAlgoEm(restauracao.filePath(nome))) posto = false;
+        const QString copia = restauracao.filePath(n("anterior"));
+        struct stat st {};
+        if (velho.isEmpty() && ::lstat(QFile::encodeName(copia).constData(), &st) == 0 && soDestaRestauracao(st))
+            velho = copia;
     }
+    QString descarte;
+    // Renames `arquivo` into the folder of what goes, or removes it where that folder cannot be made.
+    auto descarta = [&](const QString &arquivo, const QString &como) {
+        if (descarte.isEmpty()) descarte = pastaDoDescarte(pasta);
+        if (descarte.isEmpty() || !renomeia(arquivo, QDir(descarte).filePath(como))) QFile::remove(arquivo);
+    };
+    bool renomeou = false;
     struct stat lado {};
-    if (::lstat(QFile::encodeName(segundo).constData(), &lado) == 0) {
-        // Never a second name of the school's file in the place of the copy kept before; and what cannot
-        // take its place stays where it is.
+    if (::lstat(QFile::encodeName(segundo).constData(), &lado) == 0 && S_ISREG(lado.st_mode) &&
+        lado.st_uid == ::geteuid()) {
         const QString atual = ui::achaSemCaixa(pasta, nome);
         struct stat escola {};
         const bool mesmo = !atual.isEmpty() && ::stat(QFile::encodeName(atual).constData(), &escola) == 0 &&
                            escola.st_dev == lado.st_dev && escola.st_ino == lado.st_ino;
-        if (!posto || !S_ISREG(lado.st_mode) || mesmo)
-            QFile::remove(segundo);
-        else if (renomeia(segundo, alvo + n(".anterior")))
-            ui::sincronizaNoDisco(pasta);
+        if (mesmo)
+            QFile::remove(segundo);   // a second name of the school's file: it frees nothing as it goes
+        else if (lado.st_nlink == 1 && !posto)
+            descarta(segundo, QFileInfo(segundo).fileName());   // a copy of the school's file
+        else if (lado.st_nlink == 1) {
+            // The copy kept before goes into the folder of what goes (a second name, where the disk
+            // has them, so that escola.mdb.anterior is never missing), and the rename frees nothing.
+            struct stat kept {};
+            if (::lstat(QFile::encodeName(anterior).constData(), &kept) == 0 && soDestaRestauracao(kept)) {
+                if (descarte.isEmpty()) descarte = pastaDoDescarte(pasta);
+                const QString la = QDir(descarte).filePath(n("anterior"));
+                if (!descarte.isEmpty() && ::link(QFile::encodeName(anterior).constData(), QFile::encodeName(la).constData()) != 0)
+                    renomeia(anterior, la);
+            }
+            renomeou = renomeia(segundo, anterior);
+        }
     }
     // The earlier version's copy takes its name again where nothing has it.
-    if (!velho.isEmpty() && !QFileInfo::exists(alvo + n(".anterior")) && renomeia(velho, alvo + n(".anterior")))
-        ui::sincronizaNoDisco(pasta);
+    if (!velho.isEmpty() && !QFileInfo::exists(anterior) && renomeia(velho, anterior)) renomeou = true;
+    return renomeou;
+}
+
+// The same, with the folder synced and the restore's folders removed here.
+void concluiRestauracao(const QString &pasta, const QString &nome)
+{
+    if (poeEmOrdem(pasta, nome)) ui::sincronizaNoDisco(pasta);
     archive::removeSobras(pasta, n(prefixoRestaura));
+}
+
+// What the start's repair left to a thread of its own: the folder's sync and the restore's folders
+// freed, a school or two of gigabytes, which the first window does not wait for.
+struct ConclusaoAoFundo {
+    std::mutex mutex;
+    std::jthread fio;
+    // Waits for it, from whichever thread asks first.
+    void espera()
+    {
+        const std::lock_guard<std::mutex> trava(mutex);
+        if (fio.joinable()) fio.join();
+    }
+};
+ConclusaoAoFundo &conclusaoAoFundo()
+{
+    static ConclusaoAoFundo c;
+    return c;
 }
 
 // What the restore says when the restored file is in place but the system did not confirm that the
@@ -323,6 +407,18 @@ QString mensagemPostoSemConfirmar(const QString &pasta, int erro, const QString 
                   .arg(QDir::toNativeSeparators(anterior));
     return n("Erro 75 - O backup foi posto no lugar do banco de dados, mas ") + naoConfirmou + n(" ") + oQueFica +
            n(" O programa será fechado para atualização. Favor Reiniciá-lo.");
+}
+
+// What the restore says when the restored file is in place but the data it replaced could not take
+// the place of the copy kept before, `anterior` (`erro`): that copy stays as it was until the next
+// start, which puts the replaced data there.
+QString mensagemAnteriorNaoGuardado(const QString &anterior, int erro)
+{
+    return n("Erro 75 - O backup foi posto no lugar do banco de dados, mas os dados substituídos não puderam ser "
+             "guardados em %1: %2. Por enquanto, %1 continua a ser a cópia de antes; os dados substituídos passam a "
+             "ser guardados nele quando o programa for aberto de novo. O programa será fechado para atualização. "
+             "Favor Reiniciá-lo.")
+        .arg(QDir::toNativeSeparators(anterior), ui::motivoDoSistema(erro));
 }
 
 // The names a restore works with in the program folder.
@@ -350,25 +446,33 @@ Lugares lugaresDaRestauracao(const QString &nome)
     return l;
 }
 
-// The restore's folder, beside the database so that the final rename stays on one file system.
+// The restore's folder, beside the database so that the final rename stays on one file system; for
+// its owner alone. A folder that cannot be made is told with the system's reason, naming the program
+// folder.
 QString criaPastaDaRestauracao(const Lugares &l)
 {
-    QTemporaryDir temporaria(QDir(l.pasta).filePath(n(prefixoRestaura) + n("XXXXXX")));
-    if (!temporaria.isValid()) throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, l.pasta, l.alvo);
-    temporaria.setAutoRemove(false);
-    return temporaria.path();
+    QByteArray modelo = QFile::encodeName(QDir(l.pasta).filePath(n(prefixoRestaura) + n("XXXXXX")));
+    if (!::mkdtemp(modelo.data())) {
+        const int erro = errno;
+        throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, l.pasta, l.pasta, erro);
+    }
+    return QFile::decodeName(modelo);
+}
+
+// Runs `trabalho` off the window's thread: while the school's database is open as usual, and while
+// this restore has it closed (`fechado`) without the user's input, so that nothing reaches it.
+template <class Trabalho>
+auto longeDaJanela(bool fechado, Trabalho trabalho)
+{
+    return fechado ? ui::foraDaJanelaSemOUsuario(std::move(trabalho)) : foraDaJanela(std::move(trabalho));
 }
 
 // Removes the restore's folder `temporaria` with what it holds at the end (the file refused, what was
-// set aside): off the window's thread, unless this restore has closed the school's database
-// (`fechado`: the restored file in place), when it is only what was spelt otherwise beside it.
+// set aside, the copy kept before), off the window's thread.
 void esvaziaPastaDaRestauracao(const QString &temporaria, bool fechado)
 {
     try {
-        if (fechado)
-            QDir(temporaria).removeRecursively();
-        else
-            foraDaJanela([&] { return QDir(temporaria).removeRecursively(); });
+        longeDaJanela(fechado, [&] { archive::removeSemSeguirLinks(temporaria); });
     } catch (...) {
         // Left for the next restore to remove.
     }
@@ -411,6 +515,48 @@ void decideAChave(const QString &novo, const QString &nome, ui::Configuracao::Ch
         });
 }
 
+// Why the system would not make the files the engine keeps beside the database `novo` (its log, the
+// log's index), as it says it now; 0 when it makes them.
+int porQueNaoFazOsLaterais(const QString &novo)
+{
+    for (const char *lado : {"-shm", "-wal"}) {
+        const int fd = ::open(QFile::encodeName(novo + n(lado)).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd < 0) return errno;
+        ::close(fd);
+    }
+    return 0;
+}
+
+// What the restore says when the disk failed the copy of the backup's database `novo` it checks in
+// the program folder `pasta` (the engine's error `e`): why, as the system said it, and what stands.
+// Where the engine kept no reason (it makes its log's index without telling why that failed), the
+// system is asked again.
+QString mensagemDaCopiaDoBackup(const dao::DaoError &e, const QString &novo, const QString &pasta)
+{
+    int erro = e.systemError();
+    if (erro == 0) erro = porQueNaoFazOsLaterais(novo);
+    if (erro == 0) erro = e.number() == dao::errDiskFull ? ENOSPC : e.number() == dao::errReadOnly ? EROFS : EIO;
+    return n("Erro %1 - O banco de dados do backup não pôde ser conferido na pasta do programa (%2): %3.")
+               .arg(QString::number(e.number()), QDir::toNativeSeparators(pasta), ui::motivoDoSistema(erro)) +
+           n(msgNaoAlterado);
+}
+
+// The key decision on the backup's copy `novo` in the restore's folder: a disk that fails that copy
+// while it is checked (its log's index cannot be made, say) is told in the words of the program folder.
+void decideAChaveDaCopia(const QString &novo, const Lugares &l, ui::Configuracao::ChaveAdotada &adotada,
+                         OrigemDaChave &origem)
+{
+    try {
+        decideAChave(novo, l.nome, adotada, origem);
+    } catch (const dao::DaoError &e) {
+        if (e.number() != dao::errDiskFull && e.number() != dao::errReadOnly && e.number() != dao::errDiskIo &&
+            e.number() != dao::errCannotOpenFile)
+            throw;
+        throw Recusa{mensagemDaCopiaDoBackup(e, novo, l.pasta), vbOKOnly};
+    }
+}
+
 // The file it replaces stays beside it, one copy: a wrong archive chosen by mistake loses
 // nothing. It takes a name of its own first: a second name for the file, so that escola.mdb never
 // goes missing on the way, or, on a file system without links (FAT, exFAT), a copy of it made while
@@ -435,16 +581,13 @@ void daSegundoNome(const Lugares &l, const QString &chaveAtual)
     QFile::setPermissions(l.segundo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-// A restore that does not come to pass takes the second name away again: off the window's thread,
-// unless the school's database stays closed (`fechado`).
+// A restore that does not come to pass takes the second name (or the copy) away again, off the window's
+// thread.
 void tiraOSegundoNome(const Lugares &l, bool fechado)
 {
     if (!QFileInfo::exists(l.segundo)) return;
     try {
-        if (fechado)
-            QFile::remove(l.segundo);
-        else
-            foraDaJanela([&] { return QFile::remove(l.segundo); });
+        longeDaJanela(fechado, [&] { return QFile::remove(l.segundo); });
     } catch (...) {
         // Left for the next start to remove.
     }
@@ -512,9 +655,67 @@ void afastaOutrasGrafias(const Lugares &l, const QString &temporaria)
 QString confirmaNoDisco(const Lugares &l)
 {
     if (const int erro = ui::sincronizaNoDisco(l.pasta)) return mensagemPostoSemConfirmar(l.pasta, erro);
-    if (l.guarda && renomeia(l.segundo, l.anterior))
-        if (const int erro = ui::sincronizaNoDisco(l.pasta)) return mensagemPostoSemConfirmar(l.pasta, erro, l.anterior);
+    if (!l.guarda) return {};
+    if (!renomeia(l.segundo, l.anterior)) return mensagemAnteriorNaoGuardado(l.anterior, errno);
+    if (const int erro = ui::sincronizaNoDisco(l.pasta)) return mensagemPostoSemConfirmar(l.pasta, erro, l.anterior);
     return {};
+}
+
+// The restore's temporary name for the school's file, `segundo`, held by something that is not the
+// restore's own (a folder, a link, a file of another user or with other names): what to say, naming
+// it and what to do.
+QString mensagemNomeTomado(const QString &segundo)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(segundo).constData(), &st);
+    const char *oQue = S_ISDIR(st.st_mode)   ? "uma pasta chamada %1"
+                       : S_ISLNK(st.st_mode) ? "um link simbólico chamado %1"
+                                             : "um arquivo chamado %1";
+    const char *esse = S_ISDIR(st.st_mode) ? "essa pasta" : S_ISLNK(st.st_mode) ? "esse link" : "esse arquivo";
+    return n("Há ") + n(oQue).arg(QFileInfo(segundo).fileName()) +
+           n(" ao lado do banco de dados, em:\n%1\nÉ o nome que o programa dá ao banco de dados atual enquanto "
+             "recupera um backup, e o que está ali não foi posto pelo programa. Mova ou renomeie %2 e recupere o "
+             "backup de novo.")
+               .arg(QDir::toNativeSeparators(QFileInfo(segundo).absolutePath()), n(esse)) +
+           n(msgNaoAlterado);
+}
+
+// What a refused restore says: its text, and the box's buttons and icon.
+struct Falha {
+    QString mensagem;
+    int botoes = vbOKOnly;
+};
+
+// What a restore stopped by `erro` (a refusal, the archive's error, the engine's) says; any other
+// error goes on up from here.
+Falha falhaDaRestauracao(const std::exception_ptr &erro)
+{
+    try {
+        std::rethrow_exception(erro);
+    } catch (const Recusa &r) {
+        return {r.mensagem, r.botoes};
+    } catch (const archive::ArchiveError &e) {
+        if (e.tipo() == archive::ArchiveError::Danificado) return {n(msgBackupDanificado), vbOKOnly + vbCritical};
+        if (e.tipo() == archive::ArchiveError::NaoEZip) return {n(msgBackupEstranho), vbOKOnly + vbCritical};
+        if (e.tipo() == archive::ArchiveError::SemEspaco) return {mensagemDiscoCheio(e.arquivo()), vbOKOnly + vbCritical};
+        return {mensagemErroRestauracao(numeroDoErro(e), e.arquivo(), e.erroDoSistema())};
+    } catch (const dao::DaoError &e) {
+        // The engine's errors all come before the restored file takes escola.mdb's place.
+        return {mensagemErroBancoRestauracao(e)};
+    }
+}
+
+// The date the question gives the backup: its database's, as the archive keeps it (the archive's own
+// file takes the time it was copied at, unless the copy kept it); an entry without one is dated by the
+// file. A date the archive cannot hold, or one still to come by the program's clock, is no date of a
+// whole backup: Recusa, as damaged; and so is an archive whose directory does not read.
+QDateTime dataDoBackup(const QFile &aberto, const QString &arquivo, const QString &nome)
+{
+    const archive::DataDaEntrada d = archive::dataDaEntrada(aberto, arquivo, nome);
+    if (d.estado == archive::DataDaEntrada::Impossivel ||
+        (d.estado == archive::DataDaEntrada::Gravada && d.data > ui::Relogio::agora()))
+        throw Recusa{n(msgBackupDanificado)};
+    return d.estado == archive::DataDaEntrada::Gravada ? d.data : aberto.fileTime(QFileDevice::FileModificationTime);
 }
 
 } // namespace
@@ -750,6 +951,13 @@ void frmCompactador::cmdDescompacta_Click()
     // nothing to replace and nobody to log in (the start offers the restore then).
     const QString atual = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), txtArqOrigem->text());
     if (!atual.isEmpty() && !VerificaAcesso(acessoRecuperaBackup)) return;
+    // A refusal says what stands: nothing of the current database changed, where there is one. The
+    // progress line no longer shows work that did not come to pass.
+    auto recusa = [&](QString texto, int botoes) {
+        lblProgresso->setText(QString());
+        if (atual.isEmpty()) texto.remove(n(msgNaoAlterado));
+        MsgBox(texto, botoes);
+    };
     const QString arquivo = caminhoArquivo();
     // The archive is opened once, here: the file whose date the question gives is the one restored,
     // whatever takes its name while the question waits (another archive, a pipe).
@@ -757,24 +965,30 @@ void frmCompactador::cmdDescompacta_Click()
     if (!ui::abreArquivoComum(arquivo, arquivoZip)) {
         // Something else in the archive's place (a pipe, a device) is never opened.
         if (ui::arquivoComum(arquivo))
-            MsgBox(mensagemErroRestauracao(errAcessoArquivo, arquivo), vbOKOnly);
+            recusa(mensagemErroRestauracao(errAcessoArquivo, arquivo), vbOKOnly);
         else
-            MsgBox(QFileInfo::exists(arquivo) ? ui::mensagemNaoEArquivoComum(arquivo) + n(msgNaoAlterado)
+            recusa(QFileInfo::exists(arquivo) ? ui::mensagemNaoEArquivoComum(arquivo) + n(msgNaoAlterado)
                                               : n("Não há backup no disco."),
                    vbOKOnly);
         return;
     }
     const QString anterior = atual.isEmpty() ? QString() : txtArqOrigem->text() + n(".anterior");
-    // The backup's date is its database's, as the archive keeps it: the archive's own file takes the
-    // time it was copied at, unless the copy kept it. An entry without one is dated by the file.
-    QDateTime gravado = archive::dataDaEntrada(arquivoZip, arquivo, txtArqOrigem->text());
-    if (!gravado.isValid()) gravado = arquivoZip.fileTime(QFileDevice::FileModificationTime);
+    QDateTime gravado;
+    try {
+        gravado = dataDoBackup(arquivoZip, arquivo, txtArqOrigem->text());
+    } catch (...) {
+        // An archive whose directory does not read, or whose date cannot be, is told before anything else.
+        const Falha f = falhaDaRestauracao(std::current_exception());
+        recusa(f.mensagem, f.botoes);
+        return;
+    }
     if (MsgBox(perguntaRestauracao(gravado, anterior), vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) return;
     const Ocupada ocupada(*this);
     auto &db = dao::Database::instance();
     const bool estavaAberto = db.isOpen();
-    QString falha, fechando = n("O programa será fechado para atualização. Favor Reiniciá-lo.");
+    QString fechando = n("O programa será fechado para atualização. Favor Reiniciá-lo.");
     int botoes = vbOKOnly;
+    std::optional<Falha> falha;
     bool desistiu = false;
     try {
         restaura(arquivoZip, arquivo);
@@ -784,27 +998,11 @@ void frmCompactador::cmdDescompacta_Click()
         // The restored file is in place: the program closes as after any restore, saying what stands.
         fechando = p.mensagem;
         botoes = vbOKOnly + vbCritical;
-    } catch (const Recusa &r) {
-        falha = r.mensagem;
-        botoes = vbOKOnly + vbCritical;
-    } catch (const archive::ArchiveError &e) {
-        botoes = vbOKOnly + vbCritical;
-        if (e.tipo() == archive::ArchiveError::Danificado)
-            falha = n(msgBackupDanificado);
-        else if (e.tipo() == archive::ArchiveError::NaoEZip)
-            falha = n(msgBackupEstranho);
-        else if (e.tipo() == archive::ArchiveError::SemEspaco)
-            falha = mensagemDiscoCheio(e.arquivo());
-        else {
-            falha = mensagemErroRestauracao(numeroDoErro(e), e.arquivo(), e.erroDoSistema());
-            botoes = vbOKOnly;
-        }
-    } catch (const dao::DaoError &e) {
-        // The engine's errors all come before the restored file takes escola.mdb's place.
-        falha = mensagemErroBancoRestauracao(e);
+    } catch (...) {
+        falha = falhaDaRestauracao(std::current_exception());   // what it does not know goes on up
     }
     AvisaArquivosSeparados(separados_);
-    if (desistiu || !falha.isEmpty()) {
+    if (desistiu || falha) {
         // The school's database is as it was: open it again for the windows that go on using it.
         if (estavaAberto && !db.isOpen()) {
             try {
@@ -813,13 +1011,16 @@ void frmCompactador::cmdDescompacta_Click()
                 // The next operation's own AbreBanco meets and reports the same error.
             }
         }
-        if (!falha.isEmpty() && !configuracoesNaoVoltaram_.isEmpty())
-            falha += n(msgConfiguracoesNaoVoltaram).arg(configuracoesNaoVoltaram_);
-        if (!falha.isEmpty()) MsgBox(falha, botoes);
+        if (falha) {
+            if (!configuracoesNaoVoltaram_.isEmpty())
+                falha->mensagem += n(msgConfiguracoesNaoVoltaram).arg(configuracoesNaoVoltaram_);
+            recusa(falha->mensagem, falha->botoes);
+        } else {
+            lblProgresso->setText(QString());
+        }
         return;
     }
     lblProgresso->setText(QString());
-    // Where the key drawn for it lies, without which neither the school nor its backups open elsewhere.
     // Which key the school is under now and where it lies, without which neither the school nor its
     // backups open elsewhere.
     AvisaChaveAdotada(avisoDaChave_);
@@ -831,9 +1032,10 @@ void frmCompactador::cmdDescompacta_Click()
 // of the program that opens with the program's password, and only then puts it in place of
 // escola.mdb. What takes long (reading the archive, checking the file, copying or removing files of
 // gigabytes) runs off the window's thread while the school's database is still open; it is closed
-// only for the last steps, which run on the window's thread without a turn of the event loop, so
-// that nothing else can touch the database while it is closed. A failure after the close opens it
-// again before anything else is done.
+// only for the last steps. Until the restored file is in place they run on the window's thread without
+// a turn of the event loop, so that nothing else can touch the database while it is closed, and a
+// failure opens it again before anything else is done; what is left then (the disk's confirmation,
+// the copy kept before let go) runs off the window's thread with the user's input held.
 void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
 {
     separados_.clear();
@@ -848,8 +1050,13 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     // replaced: nothing is taken out or touched.
     if (lugares.guarda) dao::Database::refuseIfOpenElsewhere(lugares.atual);
     // What a restore cut short left is put right first, off the window's thread (a file of gigabytes
-    // takes its time to go).
-    foraDaJanela([&] { concluiRestauracao(lugares.pasta, lugares.nome); });
+    // takes its time to go), once what the start left to a thread of its own has ended.
+    foraDaJanela([&] {
+        EsperaConclusaoDaRestauracao();
+        concluiRestauracao(lugares.pasta, lugares.nome);
+    });
+    // The name the school's file takes on the way held by what the program did not put there.
+    if (lugares.guarda && haAlgoEm(lugares.segundo)) throw Recusa{mensagemNomeTomado(lugares.segundo)};
     const QString temporaria = criaPastaDaRestauracao(lugares);
 
     ui::Configuracao::ChaveAdotada adotada;
@@ -858,7 +1065,7 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     try {
         const QString novo =
             foraDaJanela([&] { return traz(aberto, arquivo, lugares.nome, temporaria, lugares.alvo); });
-        decideAChave(novo, lugares.nome, adotada, origem);
+        decideAChaveDaCopia(novo, lugares, adotada, origem);
         AvisaProgresso({archive::acaoTestando, lugares.nome, 100});
         if (lugares.guarda) daSegundoNome(lugares, chaveAtual);
         fechado = fechaOBanco();
@@ -871,15 +1078,34 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         esvaziaPastaDaRestauracao(temporaria, fechado);
         throw;
     }
-    // From here the file it replaced is the data to keep: a kill leaves it to the next start.
+    // From here the file it replaced is the data to keep: a kill leaves it to the next start. What is
+    // left waits for the disk, and frees the copy kept before and the restore's folder (files of
+    // gigabytes): off the window's thread, the user's input held while the database is closed.
     avisoDaChave_ = DescreveChaveAdotada(adotada, origem);
-    afastaOutrasGrafias(lugares, temporaria);
-    const QString semConfirmar = confirmaNoDisco(lugares);
-    esvaziaPastaDaRestauracao(temporaria, fechado);
+    const QString semConfirmar = ui::foraDaJanelaSemOUsuario([&] {
+        afastaOutrasGrafias(lugares, temporaria);
+        const QString oQueDizer = confirmaNoDisco(lugares);
+        archive::removeSemSeguirLinks(temporaria);
+        return oQueDizer;
+    });
     if (!semConfirmar.isEmpty()) throw PostoSemConfirmar{semConfirmar};
 }
 
-void ConcluiRestauracaoInterrompida() { concluiRestauracao(ui::Configuracao::pastaPrograma(), n("escola.mdb")); }
+void ConcluiRestauracaoInterrompida()
+{
+    auto &fundo = conclusaoAoFundo();
+    fundo.espera();
+    const QString pasta = ui::Configuracao::pastaPrograma();
+    const bool sincroniza = poeEmOrdem(pasta, n("escola.mdb"));
+    if (!sincroniza && archive::sobras(pasta, n(prefixoRestaura)).isEmpty()) return;
+    const std::lock_guard<std::mutex> trava(fundo.mutex);
+    fundo.fio = std::jthread([pasta, sincroniza] {
+        if (sincroniza) ui::sincronizaNoDisco(pasta);
+        archive::removeSobras(pasta, n(prefixoRestaura));
+    });
+}
+
+void EsperaConclusaoDaRestauracao() { conclusaoAoFundo().espera(); }
 
 QString perguntaRestauracao(const QDateTime &data, const QString &anterior)
 {

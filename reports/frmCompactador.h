@@ -78,8 +78,13 @@ QString perguntaRestauracao(const QDateTime &data, const QString &anterior);
 // right; the start calls it before anything opens the school's file. The file the restore was
 // replacing becomes escola.mdb.anterior when the restored file had taken escola.mdb's place, and goes
 // otherwise (the copy kept before stays); the restore's temporary folder, which holds a backup's data
-// (another computer's school, perhaps), goes.
+// (another computer's school, perhaps), goes. Only what a restore leaves is touched: anything else at
+// those names stays, and no link is followed. The names are put right here; what goes (a school or
+// two of gigabytes) is freed on a thread of its own, which the first window does not wait for.
 void ConcluiRestauracaoInterrompida();
+// Waits for what ConcluiRestauracaoInterrompida left to its thread: the program calls it before it
+// ends, and a restore before it begins.
+void EsperaConclusaoDaRestauracao();
 
 // Lets AbreBanco offer the restore when the database file is missing: the backup window, modal,
 // with "&Fazer Backup" disabled.

@@ -4,8 +4,10 @@
 #include "platform/dao/Database.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/ForaDaJanela.h"
+#include "platform/ui/Relogio.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -101,6 +103,10 @@ bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &
     como.longe = [](const std::function<void()> &parte) { ui::foraDaJanela(parte); };
     como.andamento = [&banco](int percentual) { AvisaProgresso({archive::acaoCopiando, banco, percentual}); };
     std::optional<CopiaDoBanco> copia(std::in_place, db, nome, como);
+    // The archive dates its database by the copy: the moment of the backup by the program's clock,
+    // which the restore holds the date against.
+    if (QFile f(copia->arquivo()); f.open(QIODevice::ReadOnly))
+        f.setFileTime(ui::Relogio::agora(), QFileDevice::FileModificationTime);
 
     return ui::foraDaJanela([&] {
         // Both read the whole copy: the check runs beside the archiving rather than before it.

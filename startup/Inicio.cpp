@@ -32,6 +32,7 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <memory>
 
@@ -57,6 +58,8 @@ void LigaModulos()
         if (db.isOpen()) db.close();
     });
     RegistraJanelaBackup();
+    // What the start's repair of a cut-short restore left to a thread of its own ends before the program.
+    ui::Encerramento::aoEncerrar(EsperaConclusaoDaRestauracao);
     LigaMenusPrincipais();
     // The registration window hands the office back to the main window when it closes.
     GanchosCadastro::principal() = [] { Form<frmtrabalho>().Show(); };
@@ -117,6 +120,7 @@ int IniciaPrograma()
     if (!TravaPastaPrograma())
         return 1;
     ConcluiRestauracaoInterrompida();   // before anything opens the school's file
+    const auto espera = qScopeGuard(EsperaConclusaoDaRestauracao);
     LigaModulos();
     try {
         // Loading the splash opens the database; that first opening also loads the main window,

@@ -8,7 +8,12 @@
 // turning during the restore (parada_max_ms) and during the reference (parada_referencia_ms): the
 // budget (alvo_parada_ms) is 100 ms, past which the window is seen to freeze, over what the machine
 // alone made the loop wait meanwhile. At 20,000 people, and at 100,000 with KVD_BENCH_100000=1.
-// Each iteration restores the same backup, taken once before them (untimed).
+// Each iteration restores the same backup, taken once before them (untimed), with the copy an earlier
+// restore kept (escola.mdb.anterior, a whole school) in place, which the restore lets go.
+// Beside it, the start's repair of a restore killed once the restored file was in place
+// (ConcluiRestauracaoInterrompida), timed on the thread that calls it, before any window: the file it
+// replaced takes escola.mdb.anterior's place, and that copy kept before goes (ms, with alvo_ms the
+// first window's 500 ms); what it left to its own thread (ao_fundo_ms) is waited for untimed.
 #include "bench/schema/EscolaGrande.h"
 #include "bench/schema/Paradas.h"
 #include "core/AbreBanco.h"
@@ -114,6 +119,12 @@ void BM_RecuperaBackup(benchmark::State &state)
         return;
     }
     ui::Encerramento::modoTeste(true);   // the restore ends the program: here it only says so
+    // The copy an earlier restore kept, for the first restore as for the others.
+    const QString anterior = dao::Database::instance().path() + QStringLiteral(".anterior");
+    if (!QFileInfo::exists(anterior)) {
+        dao::Database::instance().checkpoint();
+        QFile::copy(dao::Database::instance().path(), anterior);
+    }
     double paradaMax = 0, restauraMs = 0;
     Referencia ref;
     for (auto _ : state) {
@@ -183,6 +194,39 @@ void BM_RecuperaBackup(benchmark::State &state)
     state.counters["MiB"] = double(QFileInfo(dao::Database::instance().path()).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_RecuperaBackup)->Apply(tamanhos)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ConcluiRestauracaoNaPartida(benchmark::State &state)
+{
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    auto &db = dao::Database::instance();
+    db.checkpoint();
+    const QString escola = db.path(), anterior = escola + QStringLiteral(".anterior");
+    double aoFundoMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // What a restore killed between its two renames leaves: the file it replaced under its own name,
+        // the copy kept before, and the restore's folder.
+        for (const QString &copia : {anterior, anterior + QStringLiteral(".tmp")}) {
+            QFile::remove(copia);
+            bench::copiaSincronizadaMs(escola, copia);
+        }
+        QDir(QFileInfo(escola).absolutePath()).mkdir(QStringLiteral(".restaura-Ab12Cd"));
+        state.ResumeTiming();
+
+        ConcluiRestauracaoInterrompida();
+
+        state.PauseTiming();
+        QElapsedTimer fundo;
+        fundo.start();
+        EsperaConclusaoDaRestauracao();
+        aoFundoMs += double(fundo.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    bench::alvo(state, 500);
+    state.counters["ao_fundo_ms"] = aoFundoMs / double(state.iterations());
+    state.counters["MiB"] = double(QFileInfo(escola).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ConcluiRestauracaoNaPartida)->Apply(tamanhos)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }   // namespace
 

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -250,23 +251,81 @@ QList<Entrada> lista(const QFile &arquivo, const QString &arquivoZip)
     return entradas;
 }
 
-QDateTime dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome)
+namespace {
+
+quint16 le16(const char *p) { return quint16(uchar(p[0]) | uchar(p[1]) << 8); }
+quint32 le32(const char *p) { return quint32(le16(p)) | quint32(le16(p + 2)) << 16; }
+quint64 le64(const char *p) { return quint64(le32(p)) | quint64(le32(p + 4)) << 32; }
+
+// `tamanho` bytes of the file `fd` from `posicao`; fewer when it ends sooner.
+QByteArray leDe(int fd, qint64 posicao, qint64 tamanho)
 {
-    try {
-        ZipPtr za = abreLeitura(aberto, arquivoZip);
-        const zip_int64_t n = zip_get_num_entries(za.get(), 0);
-        for (zip_int64_t i = 0; i < n; ++i) {
-            zip_stat_t st;
-            if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) < 0 || !(st.valid & ZIP_STAT_NAME)) continue;
-            const QString entrada = QString::fromUtf8(st.name);
-            if (!nomeSeguro(entrada) || entrada.compare(nome, Qt::CaseInsensitive) != 0) continue;
-            // A date of zeros (none recorded) comes out of the archive's format as a day of 1979.
-            const QDateTime data =
-                st.valid & ZIP_STAT_MTIME ? QDateTime::fromSecsSinceEpoch(qint64(st.mtime)) : QDateTime();
-            return data >= QDateTime(QDate(1980, 1, 1), QTime(0, 0)) ? data : QDateTime();
+    QByteArray b(tamanho, Qt::Uninitialized);
+    qint64 lidos = 0;
+    for (ssize_t n; lidos < tamanho && (n = ::pread(fd, b.data() + lidos, size_t(tamanho - lidos), posicao + lidos)) > 0;)
+        lidos += n;
+    b.truncate(lidos);
+    return b;
+}
+
+// The date and time fields of entry `indice` of the archive's directory, in the file `fd` (whose
+// directory libzip has read already): false when the directory does not read as libzip read it.
+bool camposDeData(int fd, qint64 indice, quint16 &hora, quint16 &dia)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    // Its end record: in the last 64 KiB and 22 bytes (a comment at most that long follows it).
+    const qint64 cauda = qMin<qint64>(st.st_size, 0xFFFF + 22);
+    const QByteArray fim = leDe(fd, st.st_size - cauda, cauda);
+    const qsizetype e = fim.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (e < 0 || fim.size() - e < 22) return false;
+    quint64 entradas = le16(fim.constData() + e + 10), tamanho = le32(fim.constData() + e + 12),
+            inicio = le32(fim.constData() + e + 16);
+    if (entradas == 0xFFFF || tamanho == 0xFFFFFFFF || inicio == 0xFFFFFFFF) {
+        // An archive of more than 4 GiB keeps them in its ZIP64 end record, which a locator before it finds.
+        if (e < 20 || !fim.mid(e - 20, 4).startsWith(QByteArray("PK\x06\x07", 4))) return false;
+        const QByteArray fim64 = leDe(fd, qint64(le64(fim.constData() + e - 20 + 8)), 56);
+        if (fim64.size() < 56 || !fim64.startsWith(QByteArray("PK\x06\x06", 4))) return false;
+        entradas = le64(fim64.constData() + 32);
+        tamanho = le64(fim64.constData() + 40);
+        inicio = le64(fim64.constData() + 48);
+    }
+    if (quint64(indice) >= entradas || tamanho > 64u << 20) return false;
+    const QByteArray diretorio = leDe(fd, qint64(inicio), qint64(tamanho));
+    qsizetype p = 0;
+    for (qint64 i = 0;; ++i) {
+        if (diretorio.size() - p < 46 || !diretorio.mid(p, 4).startsWith(QByteArray("PK\x01\x02", 4))) return false;
+        const char *entrada = diretorio.constData() + p;
+        if (i == indice) {
+            hora = le16(entrada + 12);
+            dia = le16(entrada + 14);
+            return true;
         }
-    } catch (const ArchiveError &) {
-        // What cannot be read is told by what reads it next.
+        p += 46 + le16(entrada + 28) + le16(entrada + 30) + le16(entrada + 32);
+    }
+}
+
+} // namespace
+
+DataDaEntrada dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome)
+{
+    ZipPtr za = abreLeitura(aberto, arquivoZip);
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *bruto = zip_get_name(za.get(), zip_uint64_t(i), 0);
+        if (!bruto) continue;
+        const QString entrada = QString::fromUtf8(bruto);
+        if (!nomeSeguro(entrada) || entrada.compare(nome, Qt::CaseInsensitive) != 0) continue;
+        quint16 hora = 0, dia = 0;
+        if (!camposDeData(aberto.handle(), i, hora, dia))
+            throw ArchiveError(ArchiveError::Danificado, arquivoZip + QStringLiteral(": diretório ilegível"), arquivoZip);
+        if (dia == 0) return {};   // no date recorded
+        // Taken as they are: a date the fields do not hold is no date, never the one a calendar
+        // would carry them over to (a 13th month into the next year).
+        const QDate data(1980 + (dia >> 9), (dia >> 5) & 0x0F, dia & 0x1F);
+        const QTime tempo(hora >> 11, (hora >> 5) & 0x3F, (hora & 0x1F) * 2);
+        if (!data.isValid() || !tempo.isValid()) return {DataDaEntrada::Impossivel, {}};
+        return {DataDaEntrada::Gravada, QDateTime(data, tempo)};
     }
     return {};
 }
@@ -295,14 +354,75 @@ QFileInfoList sobras(const QString &pasta, const QString &prefixo)
     return r;
 }
 
+namespace {
+
+// Gives the folder `fd` of this user the owner's rights, which its removal needs (to read it and
+// remove what it holds), when it lacks them.
+void daOsDireitosDoDono(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
+}
+
+// Removes the entry `nome` of the folder open as `pai`, never following a link: a link goes as a link
+// (what it points at is not ours), a folder with all it holds. A folder of this user that it may not
+// read or write (a temporary folder left so) is given the owner's rights first: it is reached from
+// `pai` through real folders alone, so that nothing outside them gets a right. What cannot be removed
+// stays.
+void removeSemSeguirLinks(int pai, const char *nome)
+{
+    struct stat st {};
+    if (::fstatat(pai, nome, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlinkat(pai, nome, 0);
+        return;
+    }
+    int fd = ::openat(pai, nome, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        // A folder it may not read: its rights are given through a handle on the folder itself,
+        // which reads nothing, and it is opened again through that handle.
+        const int caminho = ::openat(pai, nome, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (caminho < 0) return;
+        struct stat dela {};
+        if (::fstat(caminho, &dela) == 0 && dela.st_uid == ::geteuid())
+            ::chmod(QByteArray("/proc/self/fd/" + QByteArray::number(caminho)).constData(),
+                    (dela.st_mode & 07777) | S_IRWXU);
+        fd = ::openat(caminho, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(caminho);
+    }
+    if (fd < 0) return;
+    daOsDireitosDoDono(fd);
+    DIR *d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return;
+    }
+    QList<QByteArray> dentro;
+    while (const dirent *e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) dentro << QByteArray(e->d_name);
+    for (const QByteArray &e : std::as_const(dentro)) removeSemSeguirLinks(::dirfd(d), e.constData());
+    ::closedir(d);
+    ::unlinkat(pai, nome, AT_REMOVEDIR);
+}
+
+} // namespace
+
+void removeSemSeguirLinks(const QString &caminho)
+{
+    const QFileInfo f(caminho);
+    const int fd = ::open(nativo(f.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    removeSemSeguirLinks(fd, nativo(f.fileName()).constData());
+    ::close(fd);
+}
+
 void removeSobras(const QString &pasta, const QString &prefixo)
 {
-    for (const QFileInfo &f : sobras(pasta, prefixo)) {
-        if (f.isDir() && !f.isSymLink())   // a link goes as a link: what it points at is not ours
-            QDir(f.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(f.absoluteFilePath());
-    }
+    const int fd = ::open(nativo(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    for (const QFileInfo &f : sobras(pasta, prefixo)) removeSemSeguirLinks(fd, nativo(f.fileName()).constData());
+    ::close(fd);
 }
 
 bool nomeSeguro(const QString &nomeEntrada)

@@ -95,11 +95,21 @@ QList<Entrada> lista(const QString &arquivoZip);
 // everything is read through that one descriptor, whatever the name leads to by now.
 QList<Entrada> lista(const QFile &aberto, const QString &arquivoZip);
 
-// When the entry `nome` (the one extrai() would take under that name) of the archive open in `aberto`
-// by the name `arquivoZip` was last written, as the archive records it, read through that one
-// opening; an invalid date when the archive cannot be read, holds no such entry or records no usable
-// date for it (none before 1980, where its dates begin).
-QDateTime dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome);
+// When an entry was last written, as the archive records it: the date and time fields of its entry in
+// the archive's directory (local time, to the even second), taken as they are.
+struct DataDaEntrada {
+    enum Estado {
+        Gravada,      // `data` is the date recorded
+        SemData,      // none is recorded (fields of zeros), or the archive holds no such entry
+        Impossivel,   // the fields hold no date (a 13th month, the 31st of April, the 24th hour)
+    };
+    Estado estado = SemData;
+    QDateTime data;
+};
+// The date of the entry `nome` (the one extrai() would take under that name) of the archive open in
+// `aberto` by the name `arquivoZip`, read through that one opening. Raises Danificado or NaoEZip, as
+// extrai() would, when the archive's directory cannot be read.
+DataDaEntrada dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome);
 
 // True for an entry name that is a bare file name: not absolute, no drive, no folder part, not "..".
 bool nomeSeguro(const QString &nomeEntrada);
@@ -125,8 +135,12 @@ QStringList extrai(const QFile &aberto, const QString &arquivoZip, const QString
 // What an interrupted run left in `pasta`: the files and folders named `prefixo` followed by the six
 // letters or digits of a temporary name (".kvd_bck.qbk." for an archive being written).
 QFileInfoList sobras(const QString &pasta, const QString &prefixo);
-// Removes them (a link as a link).
+// Removes them, never following a link: a link goes as a link, a folder with all it holds (a folder of
+// this user inside them that it may not write is given the owner's rights first; nothing they link to
+// is touched, nor its rights).
 void removeSobras(const QString &pasta, const QString &prefixo);
+// Removes `caminho`, a folder with all it holds, the same way.
+void removeSemSeguirLinks(const QString &caminho);
 
 // The free bytes of the volume that holds `pasta`, as extrai(), compacta() and the backups see them.
 qint64 bytesLivres(const QString &pasta);

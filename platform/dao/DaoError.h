@@ -45,10 +45,18 @@ public:
     static DaoError make(int number, const QString &arg1 = {}, const QString &arg2 = {});
     int number() const { return number_; }
     QString description() const { return description_; }
+    // Why a file could not be used, as the system said it (an errno), where it did; 0 otherwise.
+    int systemError() const { return systemError_; }
+    DaoError &withSystemError(int error)
+    {
+        systemError_ = error;
+        return *this;
+    }
 
 private:
     int number_;
     QString description_;
+    int systemError_ = 0;
 };
 
 } // namespace dao

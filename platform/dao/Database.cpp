@@ -485,7 +485,8 @@ QString whySystemFailed(int error, const QString &file)
 
 } // namespace
 
-bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey, QString *why)
+bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey, QString *why,
+                               int *folderSyncError)
 {
     QString reason;
     auto fail = [&](const QString &r) {
@@ -608,11 +609,13 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
     }
     // Until the folder is on the disk, a power cut may bring the file under the old key back: the move
     // is not done. Nor can it be undone: the file in its place is the copy.
-    if (const int error = ui::sincronizaNoDisco(QFileInfo(absolute).absolutePath()))
+    if (const int error = ui::sincronizaNoDisco(QFileInfo(absolute).absolutePath())) {
+        if (folderSyncError) *folderSyncError = error;
         return fail(QStringLiteral("o arquivo já foi gravado com a nova chave, mas a gravação da pasta %1 no disco não "
                                    "foi confirmada: %2; se o computador for desligado, ele pode voltar a ser o de "
                                    "antes")
                         .arg(QFileInfo(absolute).absolutePath(), ui::motivoDoSistema(error)));
+    }
     return true;
 }
 

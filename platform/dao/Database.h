@@ -193,9 +193,10 @@ public:
     // that has nothing beside it (a log of saves would stay with the file it replaces); false when
     // it could not be done, the file as it was, and `why` says in words what kept it from being done.
     // When only the folder's sync after the rename failed, the file is already the copy under `newKey`
-    // (which a power cut may yet undo): false all the same, and `why` says so.
+    // (which a power cut may yet undo): false all the same, `why` says so, and `folderSyncError` is
+    // given the system's error.
     static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey,
-                                QString *why = nullptr);
+                                QString *why = nullptr, int *folderSyncError = nullptr);
     // True when the file opens as a plain (unencrypted) SQLite database.
     static bool isPlainDatabase(const QString &path);
 

@@ -359,21 +359,21 @@ void SqlValue::raise(sqlite3 *db, int rc, const QString &what)
     // always kept, so the file, its folder and the disk are looked at too.
     const bool isFileError = primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN
         || primary == SQLITE_PERM || primary == SQLITE_IOERR;
+    const int sys = isFileError && db ? sqlite3_system_errno(db) : 0;
     if (isFileError) {
-        const int sys = db ? sqlite3_system_errno(db) : 0;
         if (primary == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT || sys == EFBIG || (!file.isEmpty() && diskFull(file)))
-            throw DaoError::make(errDiskFull, file);
+            throw DaoError::make(errDiskFull, file).withSystemError(sys);
         if (primary == SQLITE_READONLY || sys == EACCES || sys == EPERM || sys == EROFS || (!file.isEmpty() && writeProtected(file)))
-            throw DaoError::make(errReadOnly, file);
+            throw DaoError::make(errReadOnly, file).withSystemError(sys);
         if (primary == SQLITE_IOERR)
-            throw DaoError::make(errDiskIo, file);
+            throw DaoError::make(errDiskIo, file).withSystemError(sys);
     }
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw DaoError::make(errFileInUse, file.isEmpty() ? msg : file);
     if (primary == SQLITE_NOTADB)
         throw DaoError::make(errNotADatabase, file);
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
-        throw DaoError::make(errCannotOpenFile, file);
+        throw DaoError::make(errCannotOpenFile, file).withSystemError(sys);
     if (msg.startsWith(QLatin1String("no such table")))
         throw DaoError::make(errTableNotFound, msg.mid(msg.indexOf(u':') + 1).trimmed());
     if (msg.startsWith(QLatin1String("no such column")))

@@ -49,15 +49,19 @@
 #include <QStorageInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QtEndian>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 #include <csignal>
+#include <cstdarg>
 #include <cstring>
 #include <cerrno>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -77,6 +81,25 @@ std::atomic<bool> naoPoeNoLugar{false};
 std::function<void(const QByteArray &de, const QByteArray &para)> aoRenomear;
 // Told of each link before it is made, while it is set.
 std::function<void()> aoLigar;
+// Opening the index of a file in a restore's folder (its name ends with -shm) fails with this system
+// error, while it is set.
+std::atomic<int> erroNoIndice{0};
+// Making a restore's folder fails with this system error, while it is set.
+std::atomic<int> erroNaPasta{0};
+// Giving escola.mdb.anterior to another file fails with this system error, while it is set.
+std::atomic<int> erroNoAnterior{0};
+// Told of each file whose last name is about to go, which frees it (a school's file frees gigabytes),
+// with whether the window's thread lets it go, while it is set. Called from any thread.
+std::function<void(const struct stat &, bool naJanela)> aoLiberar;
+
+// Tells aoLiberar of the file `nome` of the folder `pasta` when its last name is about to go.
+void seLibera(int pasta, const char *nome)
+{
+    struct stat st {};
+    if (!aoLiberar || ::fstatat(pasta, nome, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+        return;
+    aoLiberar(st, QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread());
+}
 
 }   // namespace
 
@@ -89,6 +112,11 @@ extern "C" int rename(const char *de, const char *para)
         errno = EACCES;
         return -1;
     }
+    if (erroNoAnterior && QByteArray(para).endsWith("/escola.mdb.anterior")) {
+        errno = erroNoAnterior;
+        return -1;
+    }
+    seLibera(AT_FDCWD, para);
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
     const int r = real(de, para);
@@ -107,6 +135,54 @@ extern "C" int link(const char *de, const char *para)
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "link"));
     return real(de, para);
+}
+
+// The engine opens files by one name of the system's open, the program by the other: one function
+// answers both.
+extern "C" int open64(const char *nome, int flags, ...)
+{
+    mode_t modo = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list argumentos;
+        va_start(argumentos, flags);
+        modo = mode_t(va_arg(argumentos, int));
+        va_end(argumentos);
+    }
+    if (erroNoIndice && std::strstr(nome, "/.restaura-") && QByteArray(nome).endsWith("-shm")) {
+        errno = erroNoIndice;
+        return -1;
+    }
+    using Real = int (*)(const char *, int, ...);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "open64"));
+    return real(nome, flags, modo);
+}
+extern "C" int open(const char *nome, int flags, ...) __attribute__((alias("open64")));
+
+extern "C" char *mkdtemp(char *modelo)
+{
+    if (erroNaPasta && std::strstr(modelo, "/.restaura-")) {
+        errno = erroNaPasta;
+        return nullptr;
+    }
+    using Real = char *(*)(char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "mkdtemp"));
+    return real(modelo);
+}
+
+extern "C" int unlink(const char *nome)
+{
+    seLibera(AT_FDCWD, nome);
+    using Real = int (*)(const char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "unlink"));
+    return real(nome);
+}
+
+extern "C" int unlinkat(int pasta, const char *nome, int flags)
+{
+    if (!(flags & AT_REMOVEDIR)) seLibera(pasta, nome);
+    using Real = int (*)(int, const char *, int);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "unlinkat"));
+    return real(pasta, nome, flags);
 }
 
 extern "C" int fsync(int fd)
@@ -134,6 +210,29 @@ const char *const msgPedeChave = "Este backup foi gravado com outra chave. Digit
 const char *const msgChaveErrada =
     "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
 
+// Writes the date and time fields of the one entry of the archive `arquivo` as they come (`dia`, `hora`
+// in the archive's format: they need not hold a date), in the entry's header, first in the file, and
+// in the directory at its end.
+void camposDeData(const QString &arquivo, quint16 hora, quint16 dia)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    ASSERT_TRUE(b.startsWith("PK\x03\x04"));
+    const qsizetype central = b.lastIndexOf(QByteArray("PK\x01\x02"));
+    ASSERT_GT(central, 0);
+    for (const qsizetype onde : {qsizetype(10), central + 12}) {
+        qToLittleEndian(hora, b.data() + onde);
+        qToLittleEndian(dia, b.data() + onde + 2);
+    }
+    f.seek(0);
+    ASSERT_EQ(f.write(b), b.size());
+}
+
+// The fields of the archive's format for `ano`-`mes`-`dia` `hora`:`minuto`, taken as they come.
+quint16 diaDoZip(int ano, int mes, int dia) { return quint16((ano - 1980) << 9 | mes << 5 | dia); }
+quint16 horaDoZip(int hora, int minuto) { return quint16(hora << 11 | minuto << 5); }
+
 // Dates the backup `arquivo`: the time its escola.mdb entry keeps (`doBanco`; an invalid one leaves the
 // entry the zeros of no date), then the archive file's own modification time (`doArquivo`).
 void dataDoBackup(const QString &arquivo, const QDateTime &doBanco, const QDateTime &doArquivo)
@@ -146,20 +245,22 @@ void dataDoBackup(const QString &arquivo, const QDateTime &doBanco, const QDateT
         ASSERT_GE(i, 0);
         ASSERT_EQ(zip_file_set_mtime(za, zip_uint64_t(i), time_t(doBanco.toSecsSinceEpoch()), 0), 0);
         ASSERT_EQ(zip_close(za), 0);
+    } else {
+        camposDeData(arquivo, 0, 0);
     }
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    if (!doBanco.isValid()) {   // in the entry's header, first in the file, and in the directory at its end
-        QByteArray b = f.readAll();
-        ASSERT_TRUE(b.startsWith("PK\x03\x04"));
-        b.replace(10, 4, QByteArray(4, '\0'));
-        const qsizetype central = b.lastIndexOf(QByteArray("PK\x01\x02"));
-        ASSERT_GT(central, 0);
-        b.replace(central + 12, 4, QByteArray(4, '\0'));
-        f.seek(0);
-        ASSERT_EQ(f.write(b), b.size());
-    }
     ASSERT_TRUE(f.setFileTime(doArquivo, QFileDevice::FileModificationTime));
+}
+
+// When the files the tests put in archives by hand were written, by the program's clock: the day
+// before the one the tests live on (an archive's date still to come is no whole backup's).
+const QDateTime antesDeHoje(QDate(2024, 3, 14), QTime(9, 0));
+void escritoAntesDeHoje(const QString &arquivo)
+{
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.setFileTime(antesDeHoje, QFileDevice::FileModificationTime));
 }
 
 // Scripted boxes that also let a test look at the window at the moment a box comes up, or take a
@@ -326,10 +427,11 @@ protected:
         return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
     }
 
-    // What the program folder holds, settings aside.
+    // What the program folder holds, settings aside (a link to nothing too).
     QStringList noPrograma() const
     {
-        QStringList r = QDir(pasta.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList r = QDir(pasta.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                                     QDir::NoDotAndDotDot);
         r.removeAll("config");
         return r;
     }
@@ -366,6 +468,17 @@ protected:
         } catch (const ui::ProgramaEncerrado &) {
             return true;
         }
+    }
+
+    // The same, telling in `tirado` whether anything was taken out of the archive.
+    bool restaura(frmCompactador &f, bool &tirado)
+    {
+        tirado = false;
+        const QObject enquanto;
+        QObject::connect(f.txtZip, &QLineEdit::textChanged, &enquanto, [&tirado](const QString &t) {
+            tirado = tirado || ObtemAcao(t) == archive::acaoDescompactando;
+        });
+        return restaura(f);
     }
 
     // Whether nothing in the window can start anything, as while a backup or a restore runs.
@@ -470,6 +583,7 @@ TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
 
     // The archive of an older backup, its database compressed, is restored the same way.
     reinicia();
+    escritoAntesDeHoje(banco());
     archive::compacta(arquivoBackup(), {banco()}, 3);
     AbreBanco();
     insere(u("MARIA"));
@@ -562,6 +676,7 @@ TEST_F(CompactadorTest, RestauracaoLevaSoAsPaginasDoArquivo)
             zip_source_t *fonte = zip_source_buffer(za, conteudo.constData(), zip_uint64_t(conteudo.size()), 0);
             const zip_int64_t i = zip_file_add(za, "escola.mdb", fonte, 0);
             ASSERT_GE(i, 0);
+            ASSERT_EQ(zip_file_set_mtime(za, zip_uint64_t(i), time_t(antesDeHoje.toSecsSinceEpoch()), 0), 0);
             ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(i), c.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0), 0);
             ASSERT_EQ(zip_close(za), 0);
             za = zip_open(QFile::encodeName(arquivoBackup()).constData(), ZIP_RDONLY, &erro);
@@ -598,11 +713,15 @@ TEST_F(CompactadorTest, RestauracaoLevaSoAsPaginasDoArquivo)
     }
 }
 
-// The school's database is closed only for the last steps of a restore, which never turn the event
-// loop meanwhile (a timer, a repaint or a click could reach the closed database): the copy of the file
-// it replaces, on a file system without links, is made while it is still open, what the temporary
-// folder holds goes while it is open, and a failure after the close opens it again first.
-TEST_F(CompactadorTest, RestauracaoNaoGiraOLacoComOBancoFechado)
+// The school's database is closed only for the last steps of a restore. Until the restored file is in
+// its place they never turn the event loop (a timer, a repaint or a click could reach the closed
+// database): the copy of the file it replaces, on a file system without links, is made while it is
+// still open, what the temporary folder holds goes while it is open, and a failure after the close
+// opens it again first. Once the restored file is in place, what is left (the folder's syncs, on a slow
+// disk here, and the copy kept before let go) is waited for with the loop turning and the database
+// closed, the user's input held: whatever the user tries starts nothing, and nothing opens the
+// database before the closing box.
+TEST_F(CompactadorTest, RestauracaoComOBancoFechadoNaoDeixaOUsuarioAgir)
 {
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
@@ -618,25 +737,49 @@ TEST_F(CompactadorTest, RestauracaoNaoGiraOLacoComOBancoFechado)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
+        DiscoComFalhas disco;
+        disco.lentoNaSincronia(QFileInfo(pasta.path()).canonicalFilePath(), 200);
         AbreBanco();
         insere(u("MARIA"));   // a save after the backup, which the restore takes back
         const QStringList antes = pessoas();
-        int voltasComOBancoFechado = 0;
+        bool posto = false;   // the restored file in escola.mdb's place
+        aoRenomear = [&](const QByteArray &de, const QByteArray &para) {
+            posto = posto || (de.contains("/.restaura-") && para.endsWith("/escola.mdb"));
+        };
+        auto &f = janela();
+        f.show();
+        int voltasAntesDePor = 0, voltasDepois = 0;
+        bool abriu = false, comecou = false;
         QTimer tique;
         tique.setInterval(0);
-        QObject::connect(&tique, &QTimer::timeout, [&] { voltasComOBancoFechado += db().isOpen() ? 0 : 1; });
+        QObject::connect(&tique, &QTimer::timeout, [&] {
+            if (db().isOpen()) {
+                abriu = abriu || posto;
+                return;
+            }
+            if (!posto) {
+                ++voltasAntesDePor;
+                return;
+            }
+            if (++voltasDepois == 1) tentaInterromper(f);
+            comecou = comecou || !desligada(f);
+        });
         caixas->limpa();
         caixas->aceita = true;
         caixas->aoMostrar = [&] { tique.stop(); };
         tique.start();
         semLinks = !c.links;
         naoPoeNoLugar = !c.poeNoLugar;
-        EXPECT_EQ(restaura(janela()), c.poeNoLugar);
+        EXPECT_EQ(restaura(f), c.poeNoLugar);
         semLinks = false;
         naoPoeNoLugar = false;
+        aoRenomear = nullptr;
         caixas->aoMostrar = nullptr;
         caixas->aceita = false;
-        EXPECT_EQ(voltasComOBancoFechado, 0);
+        EXPECT_EQ(voltasAntesDePor, 0);
+        EXPECT_EQ(voltasDepois > 0, c.poeNoLugar);
+        EXPECT_FALSE(abriu);
+        EXPECT_FALSE(comecou);
         ASSERT_EQ(caixas->vistas().size(), 1);
         EXPECT_EQ(caixas->vistas()[0].texto,
                   c.poeNoLugar ? u(msgFechar) : mensagemErroRestauracao(75, banco(), EACCES));
@@ -649,6 +792,7 @@ TEST_F(CompactadorTest, RestauracaoNaoGiraOLacoComOBancoFechado)
         EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
         AbreBanco();
         EXPECT_EQ(pessoas(), c.poeNoLugar ? QStringList{u("A2024-00001 ANA")} : antes);
+        reinicia();
     }
 }
 
@@ -898,35 +1042,101 @@ TEST_F(CompactadorTest, SemBancoARecuperacaoSoPerguntaPelaData)
     EXPECT_EQ(pessoas(), antes);
 }
 
+// The start's restore on a folder with no database says nothing of a current database in any
+// refusal (there is none), and the progress line keeps nothing of what did not come to pass: a key
+// typed that does not open the backup, the key box cancelled, a backup cut short.
+TEST_F(CompactadorTest, SemBancoAsRecusasNaoFalamDeUmBancoAtual)
+{
+    auto define = [](const char *chave) {
+        QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).setValue(u("seguranca/senha_banco"), u(chave));
+    };
+    define("chave do computador antigo");
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    const QByteArray backup = bytes(arquivoBackup());
+    reinicia();
+    for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+    define("chave desta escola");
+    struct Caso {
+        const char *descricao;
+        QByteArray arquivo;
+        const char *digitada;   // the key typed ("" Cancel; nullptr: none is asked for)
+        const char *mensagem;   // nullptr: none
+    };
+    const QList<Caso> casos = {
+        {"uma chave que não abre o backup", backup, "chave errada",
+         "A chave digitada não abre o banco de dados do backup."},
+        {"Cancelar", backup, "", nullptr},
+        {"um backup cortado", backup.left(backup.size() / 2), nullptr,
+         "O arquivo de backup está danificado ou incompleto."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        ASSERT_TRUE(hostis::grava(arquivoBackup(), c.arquivo));
+        reiniciaGlobais();   // no login
+        caixas->limpa();
+        if (c.digitada) caixas->esperaEntrada(u(msgPedeChave), u(c.digitada));
+        if (c.mensagem) caixas->espera(u(c.mensagem));
+        auto &f = janela();
+        EXPECT_FALSE(restaura(f));
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(f.lblProgresso->text(), QString());
+        EXPECT_FALSE(QFile::exists(banco()));
+        UnloadAll();
+    }
+}
+
 // The question dates the backup by its database's time as the archive keeps it, not by the archive
 // file's, which a copy to the drive that did not keep times has made later; an entry without a date is
-// dated by the file.
+// dated by the file. A date the archive does not hold is never shown: fields that hold no date (a 13th
+// month, 2107-15-31, the 31st of April, the 24th hour), never carried over into another one, a date
+// still to come by the program's clock, or an archive cut short whose directory does not read, are
+// told as a damaged backup before the question and before anything is taken out.
 TEST_F(CompactadorTest, PerguntaDataOBackupPeloSeuBanco)
 {
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     UnloadAll();
+    const QByteArray inteiro = bytes(arquivoBackup());
     const QDateTime copiado(QDate(2024, 3, 15), QTime(6, 34));
     struct Caso {
         const char *descricao;
-        QDateTime doBanco;
-        const char *quando;
+        std::function<void()> data;
+        const char *quando;   // in the question; nullptr: told as damaged
     };
     const QList<Caso> casos = {
-        {"a hora do banco", QDateTime(QDate(2024, 3, 15), QTime(6, 23)), "15/03/2024 às 06:23"},
-        {"um banco sem hora", QDateTime(), "15/03/2024 às 06:34"},
+        {"a hora do banco",
+         [&] { dataDoBackup(arquivoBackup(), QDateTime(QDate(2024, 3, 15), QTime(6, 23)), copiado); },
+         "15/03/2024 às 06:23"},
+        {"um banco sem hora", [&] { dataDoBackup(arquivoBackup(), QDateTime(), copiado); }, "15/03/2024 às 06:34"},
+        {"um 13º mês", [&] { camposDeData(arquivoBackup(), horaDoZip(10, 0), diaDoZip(2023, 13, 1)); }, nullptr},
+        {"o dia 31 do 15º mês de 2107", [&] { camposDeData(arquivoBackup(), horaDoZip(10, 0), diaDoZip(2107, 15, 31)); },
+         nullptr},
+        {"31 de abril", [&] { camposDeData(arquivoBackup(), horaDoZip(10, 0), diaDoZip(2024, 4, 31)); }, nullptr},
+        {"a 24ª hora", [&] { camposDeData(arquivoBackup(), horaDoZip(24, 0), diaDoZip(2024, 3, 1)); }, nullptr},
+        {"uma data por vir", [&] { camposDeData(arquivoBackup(), horaDoZip(10, 0), diaDoZip(2024, 3, 16)); }, nullptr},
+        {"um backup cortado", [&] { ASSERT_TRUE(hostis::grava(arquivoBackup(), inteiro.left(inteiro.size() / 2))); },
+         nullptr},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
-        dataDoBackup(arquivoBackup(), c.doBanco, copiado);
+        ASSERT_TRUE(hostis::grava(arquivoBackup(), inteiro));
+        c.data();
         caixas->limpa();
         caixas->confirmaRestauracao = false;
-        caixas->espera(u("O backup gravado em %1 vai substituir os dados atuais da escola, que ficarão guardados em "
-                         "escola.mdb.anterior. Recuperar o backup?")
-                           .arg(u(c.quando)),
-                       vbNo);
-        EXPECT_FALSE(restaura(janela()));
+        if (c.quando)
+            caixas->espera(u("O backup gravado em %1 vai substituir os dados atuais da escola, que ficarão guardados "
+                             "em escola.mdb.anterior. Recuperar o backup?")
+                               .arg(u(c.quando)),
+                           vbNo);
+        else
+            caixas->espera(u(msgDanificado));
+        bool tirado = false;
+        EXPECT_FALSE(restaura(janela(), tirado));
         EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_FALSE(tirado);
+        EXPECT_TRUE(db().isOpen());
         UnloadAll();
     }
 }
@@ -1072,7 +1282,9 @@ void zipa(const QString &arquivo, const QList<QPair<QString, QString>> &entradas
     ASSERT_NE(za, nullptr);
     for (const auto &[nome, origem] : entradas) {
         zip_source_t *s = zip_source_file(za, QFile::encodeName(origem).constData(), 0, 0);
-        ASSERT_GE(zip_file_add(za, nome.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8), 0);
+        const zip_int64_t i = zip_file_add(za, nome.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(i, 0);
+        ASSERT_EQ(zip_file_set_mtime(za, zip_uint64_t(i), time_t(antesDeHoje.toSecsSinceEpoch()), 0), 0);
     }
     ASSERT_EQ(zip_close(za), 0);
 }
@@ -1201,7 +1413,9 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         static QByteArray dados;
         dados = inicio + QByteArray(64 << 20, '\0');
         zip_source_t *fonte = zip_source_buffer(za, dados.constData(), zip_uint64_t(dados.size()), 0);
-        EXPECT_GE(zip_file_add(za, "escola.mdb", fonte, 0), 0);
+        const zip_int64_t i = zip_file_add(za, "escola.mdb", fonte, 0);
+        EXPECT_GE(i, 0);
+        EXPECT_EQ(zip_file_set_mtime(za, zip_uint64_t(i), time_t(antesDeHoje.toSecsSinceEpoch()), 0), 0);
         EXPECT_EQ(zip_close(za), 0);
         EXPECT_LT(QFileInfo(caminho).size(), 1 << 20);
         zip_stat_t st;
@@ -1214,6 +1428,7 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
     QByteArray ruidoInicial(64 * 1024, '\0');
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(ruidoInicial.data()), ruidoInicial.size() / 4);
     const auto [bombaDeRuido, ruidoComprimido] = bombaDe("bomba-ruido.qbk", ruidoInicial);
+    escritoAntesDeHoje(banco());
     archive::compacta(outra.filePath("bom.qbk"), {banco()});
     const QByteArray bom = bytes(outra.filePath("bom.qbk"));
 
@@ -1316,11 +1531,10 @@ TEST_F(CompactadorTest, BackupRuimOuEstranhoNaoTocaNoBanco)
         caixas->espera(c.mensagem);
         auto &f = janela();
         bool tirado = false;
-        QObject::connect(f.txtZip, &QLineEdit::textChanged,
-                         [&](const QString &t) { tirado = tirado || ObtemAcao(t) == archive::acaoDescompactando; });
-        EXPECT_FALSE(restaura(f));
+        EXPECT_FALSE(restaura(f, tirado));
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_EQ(tirado, c.tirado);
+        EXPECT_EQ(f.lblProgresso->text(), QString());   // nothing of what did not come to pass
         EXPECT_TRUE(IsLoaded<frmCompactador>());
         EXPECT_EQ(ui::Encerramento::vezes(), 0);
         // The school's database is open again for the next window, its recordsets in place.
@@ -1420,6 +1634,7 @@ TEST_F(CompactadorTest, BackupDaVersaoAnteriorERestauradoEAlargadoNaPartida)
                              .arg(restricao));
         }
         db().close();
+        escritoAntesDeHoje(caminho);
         return caminho;
     };
     const QString comRestricao = daVersaoAnterior("restricao", u("CHECK(length(curso) <= 40)"));
@@ -1498,13 +1713,18 @@ TEST_F(CompactadorTest, EstatisticasDoBackupSaoTomadasDeNovoNaPartida)
 // The last steps of a restore (the school's file closed, the restored one put in its place) run without
 // a turn of the event loop, so what waits for the disk at the close is done before it, off the window's
 // thread while the file is still open: the copy of the saves in the log into the file, and its sync (a
-// second on a busy disk). The window answers all along, its longest pause near an idle loop's, and the
-// file set aside holds every save.
+// second on a busy disk). What waits for the disk after them (the folder's syncs, a second each here)
+// and the copy kept before, which the file it replaced takes the place of, are left off the window's
+// thread as well: the window answers all along, its longest pause near an idle loop's, the copy kept
+// before is freed elsewhere, and the file set aside holds every save.
 TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
 {
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     reinicia();
+    ASSERT_TRUE(QFile::copy(banco(), banco() + u(".anterior")));   // the copy an earlier restore kept
+    struct stat anterior {};
+    ASSERT_EQ(::stat(QFile::encodeName(banco() + u(".anterior")).constData(), &anterior), 0);
     auto &f = janela();
     f.show();
     VoltasDoLaco ocioso([] { return true; });
@@ -1514,24 +1734,31 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
 
     constexpr int kSincroniaMs = 1000;
     VoltasDoLaco laco([] { return true; });
+    std::atomic<int> anteriorLiberado{0};   // 1 off the window's thread, 2 on it
     {
         DiscoComFalhas disco;
         AbreBanco();          // its connections on the slow disk
         insere(u("MARIA"));   // a save in the log, for the close to copy into the file
         disco.lentoNaSincronia(banco(), kSincroniaMs);
+        disco.lentoNaSincronia(QFileInfo(pasta.path()).canonicalFilePath(), kSincroniaMs);
+        aoLiberar = [&](const struct stat &st, bool naJanela) {
+            if (st.st_dev == anterior.st_dev && st.st_ino == anterior.st_ino) anteriorLiberado = naJanela ? 2 : 1;
+        };
         caixas->espera(u(msgFechar));
         caixas->aoMostrar = [&] { laco.paraAqui(); };
         QElapsedTimer relogio;
         relogio.start();
         laco.comeca();
         EXPECT_TRUE(restaura(f));
-        EXPECT_GE(relogio.elapsed(), kSincroniaMs);   // the sync was waited for
+        EXPECT_GE(relogio.elapsed(), 3 * kSincroniaMs);   // the file's sync and the folder's two were waited for
+        aoLiberar = nullptr;
         caixas->aoMostrar = nullptr;
         EXPECT_CAIXAS_OK(*caixas);
     }
     EXPECT_LT(laco.maiorParada, ocioso.maiorParada + kSincroniaMs / 2)
         << laco.voltas << " voltas; parada do laço ocioso: " << ocioso.maiorParada << " ms";
     EXPECT_GT(laco.voltas, 100);
+    EXPECT_EQ(anteriorLiberado, 1);
 
     UnloadAll();
     reinicia();
@@ -1678,7 +1905,8 @@ int nomesDoArquivo(const QString &arquivo)
 // A restore refused once it has begun (another program has the school's file open from the start or
 // opens it while the backup is checked, escola.mdb cannot be replaced), with or without links, leaves
 // both files as they were: the school's, and the copy the last restore kept, byte for byte the earlier
-// data and no second name of the school's file (which every later save would change too).
+// data and no second name of the school's file (which every later save would change too). Another
+// program holding the file from the start is told before anything is taken out of the archive.
 TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
 {
     const EscolaComAnterior antes = escolaComAnterior();
@@ -1702,17 +1930,19 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
         bool links;
         std::function<void(frmCompactador &, OutroPrograma &)> prepara;
         QString mensagem;
+        bool tirado;   // the backup was taken out of the archive before the refusal
     };
     const QList<Caso> casos = {
         {"outro programa com o banco aberto", true, [](frmCompactador &, OutroPrograma &o) { ASSERT_TRUE(o.abre()); },
-         emUso},
+         emUso, false},
         {"outro programa que o abre durante a conferência", true,
-         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso},
+         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso, true},
         {"outro programa que o abre durante a conferência, sem links", false,
-         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso},
-        {"escola.mdb protegido", true, [](frmCompactador &, OutroPrograma &) { naoPoeNoLugar = true; }, protegido},
+         [&](frmCompactador &f, OutroPrograma &o) { naConferencia(f, [&o] { EXPECT_TRUE(o.abre()); }); }, emUso, true},
+        {"escola.mdb protegido", true, [](frmCompactador &, OutroPrograma &) { naoPoeNoLugar = true; }, protegido,
+         true},
         {"escola.mdb protegido, sem links", false, [](frmCompactador &, OutroPrograma &) { naoPoeNoLugar = true; },
-         protegido},
+         protegido, true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -1724,7 +1954,9 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
         semLinks = !c.links;
         caixas->limpa();
         caixas->espera(c.mensagem);
-        EXPECT_FALSE(restaura(f));
+        bool tirado = false;
+        EXPECT_FALSE(restaura(f, tirado));
+        EXPECT_EQ(tirado, c.tirado);
         semLinks = false;
         naoPoeNoLugar = false;
         EXPECT_CAIXAS_OK(*caixas);
@@ -1739,10 +1971,12 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
 }
 
 // A restore killed at each step it takes (each sync of a file or a folder, each rename and link, the first
-// and the last write of each run of writes to one file), with the copy an earlier restore kept in place:
+// and the last write of each run of writes to one file), with the copy an earlier restore kept in place,
+// on a disk with links and on one without (where the file it replaces takes its second name as a copy):
 // once the next start has put right what it left, the school's file is the one it replaced, with the copy
 // kept before beside it as it was, or the restored one, with the file it replaced as the copy; never
-// anything else, and nothing of the restore's left in the program folder.
+// anything else, and nothing of the restore's left in the program folder. The start frees nothing
+// itself (what goes, a school or two, goes on a thread of its own).
 TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
 {
     const EscolaComAnterior antes = escolaComAnterior();
@@ -1752,6 +1986,7 @@ TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
         return morrendoNoPasso(
             [&](DiscoComFalhas &disco, QStringList &feitas) {
                 AbreBanco();
+                AtualizaEstatisticas();   // the start's refresh, ended: each run takes the same steps
                 const qsizetype antes = disco.operacoes().size();
                 disco.morreNaOperacao(passo);
                 caixas->limpa();
@@ -1763,34 +1998,44 @@ TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
             operacoes);
     };
 
-    poe(antes);
-    QStringList operacoes;
-    const int inteira = restauracao(0, &operacoes);
-    ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0) << inteira;
-    for (const int passo : passosParaMorrer(operacoes)) {
-        SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "com links" : "sem links");
+        semLinks = !links;
         poe(antes);
-        const int estado = restauracao(passo, nullptr);
-        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu";
-        ConcluiRestauracaoInterrompida();
-        QStringList sobra = noPrograma();
-        sobra.removeIf(
-            [](const QString &a) { return a.startsWith(u("escola.mdb-")); });   // the engine's, for the start
-        EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior"}));
-        EXPECT_EQ(nomesDoArquivo(anterior), 1);
-        caixas->limpa();
-        AbreBanco();
-        EXPECT_CAIXAS_OK(*caixas);
-        const QStringList agora = pessoas();
-        reinicia();
-        if (agora == antes.pessoas) {
-            EXPECT_TRUE(bytes(anterior) == antes.anterior);
-        } else {
-            EXPECT_EQ(agora, antes.doBackup);
-            db().open(anterior, ui::Configuracao::senhaBanco());
-            EXPECT_EQ(pessoas(), antes.pessoas);
-            db().close();
+        QStringList operacoes;
+        const int inteira = restauracao(0, &operacoes);
+        ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0) << inteira;
+        for (const int passo : passosParaMorrer(operacoes)) {
+            SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
+            poe(antes);
+            const int estado = restauracao(passo, nullptr);
+            ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu: " << estado;
+            std::atomic<int> liberadosNaPartida{0};
+            aoLiberar = [&](const struct stat &, bool naJanela) { liberadosNaPartida += naJanela ? 1 : 0; };
+            ConcluiRestauracaoInterrompida();
+            aoLiberar = nullptr;
+            EsperaConclusaoDaRestauracao();
+            EXPECT_EQ(liberadosNaPartida, 0);
+            QStringList sobra = noPrograma();
+            sobra.removeIf(
+                [](const QString &a) { return a.startsWith(u("escola.mdb-")); });   // the engine's, for the start
+            EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+            EXPECT_EQ(nomesDoArquivo(anterior), 1);
+            caixas->limpa();
+            AbreBanco();
+            EXPECT_CAIXAS_OK(*caixas);
+            const QStringList agora = pessoas();
+            reinicia();
+            if (agora == antes.pessoas) {
+                EXPECT_TRUE(bytes(anterior) == antes.anterior);
+            } else {
+                EXPECT_EQ(agora, antes.doBackup);
+                db().open(anterior, ui::Configuracao::senhaBanco());
+                EXPECT_EQ(pessoas(), antes.pessoas);
+                db().close();
+            }
         }
+        semLinks = false;
     }
 }
 
@@ -1807,68 +2052,229 @@ TEST_F(CompactadorTest, AnteriorDeixadoNaPastaDaRestauracaoVoltaAoSeuNome)
     ASSERT_TRUE(hostis::grava(velha + u("/escola.mdb"), antes.escola));   // what it was bringing back
     ASSERT_EQ(::link(QFile::encodeName(banco()).constData(), QFile::encodeName(anterior + u(".tmp")).constData()), 0);
     ConcluiRestauracaoInterrompida();
+    EsperaConclusaoDaRestauracao();
     EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
     EXPECT_TRUE(bytes(anterior) == antes.anterior);
     EXPECT_TRUE(bytes(banco()) == antes.escola);
     EXPECT_EQ(nomesDoArquivo(banco()), 1);
 }
 
+// What the start puts right is only what a restore leaves at its names: a second name of the school's
+// file, or the file it replaced (or a copy) with no other name. Anything else planted there (a link,
+// a link to nothing, another name of a file elsewhere, a folder) never takes the copy kept before's
+// place and is left where it is; nor does a link in the restore's folder where it keeps what it brings
+// back make the start take that file for put in place. A restore that then finds its temporary name
+// held refuses, naming what holds it and what to do, before anything is taken out, nothing changed.
+TEST_F(CompactadorTest, PartidaSoMexeNoQueARestauracaoDeixa)
+{
+    const EscolaComAnterior antes = escolaComAnterior();
+    const QString anterior = banco() + u(".anterior"), segundo = anterior + u(".tmp");
+    const QString restauracao = pasta.filePath(u(".restaura-abc123"));
+    QTemporaryDir fora;
+    const QString deFora = fora.filePath(u("de-fora.mdb"));
+    const QString naoAlterado = u(" O banco de dados atual não foi alterado.");
+    auto tomado = [&](const char *oQue, const char *esse) {
+        return u("Há %1 ao lado do banco de dados, em:\n%2\nÉ o nome que o programa dá ao banco de dados atual "
+                 "enquanto recupera um backup, e o que está ali não foi posto pelo programa. Mova ou renomeie %3 e "
+                 "recupere o backup de novo.")
+                   .arg(u(oQue), pasta.path(), u(esse)) +
+               naoAlterado;
+    };
+    auto liga = [](const QString &de, const QString &para) {
+        ASSERT_EQ(::symlink(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()), 0);
+    };
+    auto outroNome = [](const QString &de, const QString &para) {
+        ASSERT_EQ(::link(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()), 0);
+    };
+    struct Caso {
+        const char *descricao;
+        std::function<void()> planta;
+        bool semAnterior;       // no copy kept before
+        QString recusa;         // what a restore then says ("" none is tried)
+        QStringList sobra;      // the program folder after the start
+    };
+    const QStringList escolaEAnterior{"escola.mdb", "escola.mdb.anterior"};
+    const QList<Caso> casos = {
+        {"um link no nome temporário", [&] { liga(deFora, segundo); }, false,
+         tomado("um link simbólico chamado escola.mdb.anterior.tmp", "esse link"),
+         escolaEAnterior + QStringList{"escola.mdb.anterior.tmp"}},
+        {"um link para nada no nome temporário", [&] { liga(fora.filePath(u("nada")), segundo); }, false,
+         tomado("um link simbólico chamado escola.mdb.anterior.tmp", "esse link"),
+         escolaEAnterior + QStringList{"escola.mdb.anterior.tmp"}},
+        {"outro nome de um arquivo de fora no nome temporário", [&] { outroNome(deFora, segundo); }, false,
+         tomado("um arquivo chamado escola.mdb.anterior.tmp", "esse arquivo"),
+         escolaEAnterior + QStringList{"escola.mdb.anterior.tmp"}},
+        {"uma pasta no nome temporário", [&] { ASSERT_TRUE(QDir().mkpath(segundo + u("/dentro"))); }, false,
+         tomado("uma pasta chamada escola.mdb.anterior.tmp", "essa pasta"),
+         escolaEAnterior + QStringList{"escola.mdb.anterior.tmp"}},
+        {"um link para nada no lugar do banco trazido, o substituído copiado",
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(restauracao));
+             liga(fora.filePath(u("nada")), restauracao + u("/escola.mdb"));
+             ASSERT_TRUE(hostis::grava(segundo, antes.escola));   // a copy, on a disk without links
+         },
+         false, {}, escolaEAnterior},
+        {"outro nome de um arquivo de fora como a cópia de antes na pasta da restauração",
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(restauracao));
+             outroNome(deFora, restauracao + u("/anterior"));
+         },
+         true, {}, QStringList{"escola.mdb"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        poe(antes);
+        if (c.semAnterior) QFile::remove(anterior);
+        ASSERT_TRUE(hostis::grava(deFora, "de fora"));
+        c.planta();
+        ConcluiRestauracaoInterrompida();
+        EsperaConclusaoDaRestauracao();
+        QStringList sobra = noPrograma();
+        sobra.sort();
+        EXPECT_EQ(sobra, c.sobra);
+        EXPECT_TRUE(bytes(banco()) == antes.escola);
+        EXPECT_TRUE(c.semAnterior || bytes(anterior) == antes.anterior);
+        EXPECT_EQ(bytes(deFora), QByteArray("de fora"));
+        if (!c.recusa.isEmpty()) {
+            AbreBanco();
+            caixas->limpa();
+            caixas->espera(c.recusa);
+            bool tirado = false;
+            EXPECT_FALSE(restaura(janela(), tirado));
+            EXPECT_CAIXAS_OK(*caixas);
+            EXPECT_FALSE(tirado);
+            EXPECT_TRUE(db().isOpen() && pessoas() == antes.pessoas);
+            UnloadAll();
+            reinicia();
+            sobra = noPrograma();
+            sobra.sort();
+            EXPECT_EQ(sobra, c.sobra);
+            EXPECT_TRUE(bytes(anterior) == antes.anterior);
+        }
+        QDir(segundo).removeRecursively();
+        QFile::remove(segundo);
+        QFile::remove(deFora);
+    }
+}
+
+// Run by an ordinary user, a restore's folder that this user may not write, holding links to files
+// elsewhere that may only be read and a folder of its own, and a link in the place of another, are
+// removed by the start without following any link: what they lead to keeps its place and its rights.
+TEST_F(CompactadorTest, PartidaNaoSegueLinksDaPastaDaRestauracao)
+{
+    QTemporaryDir base;   // where the ordinary user makes everything
+    ::chmod(QFile::encodeName(base.path()).constData(), 0777);
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+            std::_Exit(100);
+        const QString programa = base.filePath(u("programa")), fora = base.filePath(u("fora"));
+        const QString restauracao = programa + u("/.restaura-abc123");
+        auto cria = [](const QString &arquivo, mode_t modo) {
+            return hostis::grava(arquivo, "de fora") && ::chmod(QFile::encodeName(arquivo).constData(), modo) == 0;
+        };
+        auto liga = [](const QString &de, const QString &para) {
+            return ::symlink(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
+        };
+        if (!QDir().mkpath(restauracao + u("/dentro")) || !QDir().mkpath(fora + u("/pasta")) ||
+            !cria(fora + u("/so-dono.mdb"), 0400) || !cria(fora + u("/todos.mdb"), 0444) ||
+            !cria(fora + u("/pasta/guardado"), 0400) || !liga(fora + u("/so-dono.mdb"), restauracao + u("/escola.mdb")) ||
+            !liga(fora + u("/todos.mdb"), restauracao + u("/anterior")) ||
+            !liga(fora + u("/pasta"), restauracao + u("/dentro/pasta")) ||
+            !liga(fora + u("/pasta"), programa + u("/.restaura-def456")) ||
+            ::chmod(QFile::encodeName(fora + u("/pasta")).constData(), 0500) != 0 ||
+            ::chmod(QFile::encodeName(restauracao + u("/dentro")).constData(), 0500) != 0 ||
+            ::chmod(QFile::encodeName(restauracao).constData(), 0500) != 0)
+            std::_Exit(101);
+        qputenv("KORVANDILE_HOME", QFile::encodeName(programa));
+        ConcluiRestauracaoInterrompida();
+        EsperaConclusaoDaRestauracao();
+        int falhas = 0;
+        if (QFileInfo::exists(restauracao)) falhas |= 1;
+        if (modoDoArquivo(fora + u("/so-dono.mdb")) != 0400) falhas |= 2;
+        if (modoDoArquivo(fora + u("/todos.mdb")) != 0444) falhas |= 4;
+        if (modoDoArquivo(fora + u("/pasta")) != 0500 || !QFile::exists(fora + u("/pasta/guardado"))) falhas |= 8;
+        ::chmod(QFile::encodeName(fora + u("/pasta")).constData(), 0700);   // for the test's folder to go
+        std::_Exit(falhas);
+    }
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    ASSERT_TRUE(WIFEXITED(estado)) << estado;
+    // 1: the restore's folder stayed; 2, 4: a file elsewhere got rights; 8: a folder elsewhere did.
+    EXPECT_EQ(WEXITSTATUS(estado), 0);
+}
+
 // The restored file is in place once the program folder is on the disk, and the data it replaced in
 // escola.mdb.anterior once the folder is on the disk again: a sync of the folder that fails after either
-// rename is told with the system's reason and what stands, and the program closes as after any restore.
-// What a power cut may leave is what the next start puts right.
+// rename, or the data it replaced that cannot take escola.mdb.anterior's place, is told with the system's
+// reason and what stands, and the program closes as after any restore. What a power cut may leave, or
+// the rename left undone, is what the next start puts right.
 TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
 {
     const EscolaComAnterior antes = escolaComAnterior();
     const QString anterior = banco() + u(".anterior");
+    const QString erroDeDisco = u("erro de leitura ou gravação no disco (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO)));
     const QString naoConfirmou =
         u("Erro 75 - O backup foi posto no lugar do banco de dados, mas o sistema não confirmou a gravação da pasta do "
-          "programa (%1) no disco: erro de leitura ou gravação no disco (%2). ")
-            .arg(pasta.path(), QString::fromLocal8Bit(std::strerror(EIO)));
+          "programa (%1) no disco: %2. ")
+            .arg(pasta.path(), erroDeDisco);
     const QString fecha = u(" O programa será fechado para atualização. Favor Reiniciá-lo.");
     struct Caso {
-        const char *depoisDe;   // the name the rename gives
+        const char *descricao;
+        const char *depoisDe;   // the name the rename gives, after which the folder's sync fails ("": none)
+        int erroNoAnterior;     // the rename that gives escola.mdb.anterior fails with it
         QString mensagem;
         bool anteriorComoEra;   // escola.mdb.anterior is the copy kept before until the next start
     };
     const QList<Caso> casos = {
-        {"/escola.mdb",
+        {"pasta não confirmada com o banco restaurado", "/escola.mdb", 0,
          naoConfirmou +
              u("Se o computador for desligado antes que o disco a grave, o banco de dados pode voltar a ser o de antes "
                "da recuperação.") +
              fecha,
          true},
-        {"/escola.mdb.anterior",
+        {"pasta não confirmada com o anterior", "/escola.mdb.anterior", 0,
          naoConfirmou +
              u("Se o computador for desligado antes que o disco a grave, os dados substituídos voltam a ser guardados "
                "em %1 quando o programa for aberto de novo.")
                  .arg(anterior) +
              fecha,
          false},
+        {"anterior que não pode ser substituído", "", EIO,
+         u("Erro 75 - O backup foi posto no lugar do banco de dados, mas os dados substituídos não puderam ser guardados "
+           "em %1: %2. Por enquanto, %1 continua a ser a cópia de antes; os dados substituídos passam a ser guardados "
+           "nele quando o programa for aberto de novo.")
+                 .arg(anterior, erroDeDisco) +
+             fecha,
+         true},
     };
     for (const Caso &c : casos) {
-        SCOPED_TRACE(c.depoisDe);
+        SCOPED_TRACE(c.descricao);
         poe(antes);
         AbreBanco();
         {
             DiscoComFalhas disco;
             aoRenomear = [&](const QByteArray &, const QByteArray &para) {
-                if (para.endsWith(c.depoisDe))
+                if (*c.depoisDe && para.endsWith(c.depoisDe))
                     disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
             };
+            erroNoAnterior = c.erroNoAnterior;
             caixas->limpa();
             ui::Encerramento::limpa();
             caixas->espera(c.mensagem);
             EXPECT_TRUE(restaura(janela()));
             aoRenomear = nullptr;
+            erroNoAnterior = 0;
             EXPECT_CAIXAS_OK(*caixas);
             EXPECT_EQ(caixas->vistas().value(0).icone, vbCritical);
-            EXPECT_EQ(disco.falhas(), 1);
+            EXPECT_EQ(disco.falhas(), *c.depoisDe ? 1 : 0);
         }
         UnloadAll();
         reinicia();
         EXPECT_EQ(bytes(anterior) == antes.anterior, c.anteriorComoEra);
         ConcluiRestauracaoInterrompida();
+        EsperaConclusaoDaRestauracao();
         EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
         AbreBanco();
         EXPECT_EQ(pessoas(), antes.doBackup);
@@ -2934,11 +3340,13 @@ TEST_F(CompactadorTest, BackupComDiscoCheioDizQualDisco)
     EXPECT_EQ(arquivosSob(pequeno.path()), QStringList());
 }
 
-// A restore the disk stops says why in words, and leaves the school's database as it was: a disk
-// too full for the file, a disk error while the restore checks the file it brought back (the
-// engine's own description of it), while it takes it out of the archive or gives the file it replaces a
-// name of its own, a disk that fills up while it writes the backup of the key the school had before
-// under the school's key.
+// A restore the disk stops says why in words, the system's reason, naming only what the user knows
+// (the program folder, escola.mdb, never the restore's own hidden folder), and leaves the school's
+// database as it was: a disk too full for the file, a disk error while the restore checks the file it
+// brought back, or makes its log's index there (a disk error, a full disk), while it takes it out of
+// the archive, makes its own folder or gives the file it replaces a name of its own, a disk that fills
+// up while it writes the backup of the key the school had before under the school's key, or does not
+// confirm the folder that holds that copy.
 TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
 {
     semConfiguracoes();   // a school installed before keys of its own, given one in the last case
@@ -2946,12 +3354,19 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
     janela().cmdCompactar_Click();
     db().close();
     const QByteArray original = bytes(banco());
-    const QString erroDeDisco =
-        u("erro de leitura ou gravação no disco (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO)));
-    const QRegularExpression erroNaConferencia(
-        u("^Erro 3043 - Erro de disco ao ler ou gravar o arquivo '%1/\\.restaura-[^/]+/escola\\.mdb'\\. "
-          "O banco de dados atual não foi alterado\\.$")
-            .arg(QRegularExpression::escape(pasta.path())));
+    auto motivo = [](int erro, const char *texto) {
+        return u(texto) + u(" (%1)").arg(QString::fromLocal8Bit(std::strerror(erro)));
+    };
+    const QString erroDeDisco = motivo(EIO, "erro de leitura ou gravação no disco");
+    auto naConferencia = [&](int numero, const QString &porque) {
+        return u("Erro %1 - O banco de dados do backup não pôde ser conferido na pasta do programa (%2): %3. O banco de "
+                 "dados atual não foi alterado.")
+            .arg(QString::number(numero), pasta.path(), porque);
+    };
+    auto sobAChaveDaEscola = [](DiscoComFalhas &) {
+        QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat)
+            .setValue(u("seguranca/senha_banco"), u("chave desta escola"));
+    };
     struct Caso {
         const char *descricao;
         std::function<void(DiscoComFalhas &)> prepara;
@@ -2962,7 +3377,17 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
         {"não cabe no disco", [](DiscoComFalhas &) { archive::espacoLivre() = [](const QString &) { return qint64(1000); }; },
          [&](const QString &t) { return t == mensagemDiscoCheio(banco()); }, vbCritical},
         {"erro de disco ao conferir a cópia", [](DiscoComFalhas &d) { d.falhaAbertura(u("/.restaura-")); },
-         [&](const QString &t) { return erroNaConferencia.match(t).hasMatch(); }, 0},
+         [&](const QString &t) { return t == naConferencia(3043, erroDeDisco); }, 0},
+        {"erro de disco no índice da cópia", [](DiscoComFalhas &) { erroNoIndice = EIO; },
+         [&](const QString &t) { return t == naConferencia(3051, erroDeDisco); }, 0},
+        {"disco cheio no índice da cópia", [](DiscoComFalhas &) { erroNoIndice = ENOSPC; },
+         [&](const QString &t) { return t == naConferencia(3051, motivo(ENOSPC, "não há espaço no disco")); }, 0},
+        {"erro de disco ao fazer a pasta da restauração", [](DiscoComFalhas &) { erroNaPasta = EIO; },
+         [&](const QString &t) {
+             return t == u("Erro 75 - Não foi possível usar %1: %2. O banco de dados atual não foi alterado.")
+                             .arg(pasta.path(), erroDeDisco);
+         },
+         0},
         {"erro de disco ao tirar o banco do backup",
          [](DiscoComFalhas &d) { d.falhaSincroniaDoPrograma(u("/escola.mdb"), EIO); },
          [&](const QString &t) {
@@ -2977,14 +3402,29 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
          },
          0},
         {"disco cheio ao gravar com a chave da escola",
-         [](DiscoComFalhas &d) {
-             QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat)
-                 .setValue(u("seguranca/senha_banco"), u("chave desta escola"));
+         [&](DiscoComFalhas &d) {
+             sobAChaveDaEscola(d);
              d.falhaEscrita(u(".cifrando"), SQLITE_FULL);
          },
          [&](const QString &t) {
              return t == u("O banco de dados do backup não pôde ser gravado com a chave desta escola: não há espaço no "
                            "disco para a cópia do banco de dados. O banco de dados atual não foi alterado.");
+         },
+         vbCritical},
+        {"pasta da cópia com a chave da escola não confirmada no disco",
+         [&](DiscoComFalhas &d) {
+             sobAChaveDaEscola(d);
+             aoRenomear = [&d](const QByteArray &de, const QByteArray &para) {
+                 if (de.endsWith(".cifrando"))
+                     d.falhaSincroniaDoPrograma(QFileInfo(QFileInfo(QFile::decodeName(para)).absolutePath()).canonicalFilePath(),
+                                                EIO);
+             };
+         },
+         [&](const QString &t) {
+             return t == u("O banco de dados do backup não pôde ser gravado com a chave desta escola: o sistema não "
+                           "confirmou a gravação no disco, na pasta do programa (%1): %2. O banco de dados atual não "
+                           "foi alterado.")
+                             .arg(pasta.path(), erroDeDisco);
          },
          vbCritical},
     };
@@ -3007,6 +3447,9 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
         EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
         archive::espacoLivre() = nullptr;
         erroNoLink = 0;
+        erroNoIndice = 0;
+        erroNaPasta = 0;
+        aoRenomear = nullptr;
         QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).remove(u("seguranca/senha_banco"));
         UnloadAll();
     }
@@ -3102,7 +3545,8 @@ TEST_F(CompactadorTest, BancoQueAPartidaNaoUsaVaiAParteEOBackupVolta)
 }
 
 // The window while a restore checks the file it brought back, and the boxes of a refused restore
-// and of a backup stopped by a full disk, as the program draws them.
+// (its temporary name held among them), of one whose replaced data could not be kept, and of a backup
+// stopped by a full disk, as the program draws them.
 TEST_F(CompactadorTest, Capturas)
 {
     if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS")) GTEST_SKIP();
@@ -3195,6 +3639,24 @@ TEST_F(CompactadorTest, Capturas)
         EXPECT_TRUE(restaura(janela()));
         aoRenomear = nullptr;
         MsgBox(mensagemErroRestauracao(75, u("/home/secretaria/.local/share/korvandile/escola.mdb"), EIO), vbOKOnly);
+    }
+    UnloadAll();
+
+    // A restore whose temporary name a folder holds, and one whose replaced data could not take the
+    // kept copy's place.
+    {
+        reinicia();
+        ConcluiRestauracaoInterrompida();   // what the restore before left, as the next start would
+        EsperaConclusaoDaRestauracao();
+        AbreBanco();
+        janela().cmdCompactar_Click();
+        ASSERT_TRUE(QDir().mkpath(banco() + u(".anterior.tmp")));
+        CaixasDesenhadas caixasReais;
+        EXPECT_FALSE(restaura(janela()));
+        QDir(banco() + u(".anterior.tmp")).removeRecursively();
+        erroNoAnterior = EIO;
+        EXPECT_TRUE(restaura(janela()));
+        erroNoAnterior = 0;
     }
     UnloadAll();
 

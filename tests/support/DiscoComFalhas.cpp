@@ -31,8 +31,7 @@ struct Estado {
     std::string aberturaTrecho;
     std::string lentoTrecho;
     int lentoMs = 0;
-    std::string sincroniaLentaFim;
-    int sincroniaLentaMs = 0;
+    std::vector<std::pair<std::string, int>> sincroniasLentas;   // the end of a path, the ms its syncs wait
     std::string morteFim;
     qint64 mortePosicao = -1;
     int operacoesAteMorrer = 0;   // 0: none armed
@@ -124,12 +123,18 @@ void contaOperacao(const char *tipo, const char *nome)
     estado.operacoes.push_back(std::string(tipo) + ' ' + (barra ? barra + 1 : nome));
 }
 
+// Waits before the sync of `nome` when its disk is slow to sync it.
+void esperaSeSincroniaLenta(const char *nome)
+{
+    for (const auto &[fim, ms] : estado.sincroniasLentas)
+        if (terminaCom(nome, fim)) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 int sincroniza(sqlite3_file *f, int flags)
 {
     auto *a = reinterpret_cast<Arquivo *>(f);
     contaOperacao("sincronia", a->nome);
-    if (terminaCom(a->nome, estado.sincroniaLentaFim))
-        std::this_thread::sleep_for(std::chrono::milliseconds(estado.sincroniaLentaMs));
+    esperaSeSincroniaLenta(a->nome);
     if (estado.syncsQueFalham > 0 && terminaCom(a->nome, estado.syncFim)) {
         sqlite3_int64 tamanho = 0;
         real(f)->pMethods->xFileSize(real(f), &tamanho);
@@ -187,6 +192,7 @@ int abre(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *saida
     if (nome && !(flags & SQLITE_OPEN_MAIN_DB) && !estado.aberturaTrecho.empty() &&
         std::strstr(nome, estado.aberturaTrecho.c_str())) {
         ++estado.falhas;
+        errno = EIO;   // as the system's open says it
         return SQLITE_IOERR;
     }
     const int rc = estado.sistema->xOpen(estado.sistema, nome, real(f), flags, saida);
@@ -263,8 +269,7 @@ void DiscoComFalhas::paraNaLeitura(const QString &trecho, int leitura, int ms)
 
 void DiscoComFalhas::lentoNaSincronia(const QString &fim, int ms)
 {
-    estado.sincroniaLentaFim = fim.toStdString();
-    estado.sincroniaLentaMs = ms;
+    estado.sincroniasLentas.emplace_back(QFile::encodeName(fim).toStdString(), ms);
 }
 
 int DiscoComFalhas::falhas() const { return estado.falhas; }
@@ -294,6 +299,7 @@ int DiscoComFalhas::sincroniaDoPrograma(int fd)
     const ssize_t n = ::readlink(link.c_str(), caminho, sizeof caminho - 1);
     caminho[n > 0 ? n : 0] = '\0';
     contaOperacao("sincronia", caminho);
+    esperaSeSincroniaLenta(caminho);
     if (estado.erroDaSincronia && terminaCom(caminho, estado.sincroniaQueFalha)) {
         ++estado.falhas;
         return std::exchange(estado.erroDaSincronia, 0);

@@ -25,7 +25,8 @@ public:
     // waits `ms` first.
     void paraNaLeitura(const QString &trecho, int leitura, int ms);
     // A disk slow to sync: every sync of a file whose path ends with `fim` waits `ms` first, whoever
-    // makes it (the disk flushing the writes of every program on it).
+    // makes it (the disk flushing the writes of every program on it): the engine's, and the program's
+    // own of a file or a folder (see sincroniaDoPrograma). Each call adds one such path.
     void lentoNaSincronia(const QString &fim, int ms);
     // A disk slow for another thread's work: each read of the files whose path contains `trecho`, made
     // by any thread but this one, waits `ms` first.

@@ -21,9 +21,13 @@
 #include "startup/frmsenha2.h"
 #include "startup/frmsobre2.h"
 #include "startup/frmtrabalho.h"
+#include "reports/frmCompactador.h"
+#include "reports/modAddZip.h"
+#include "platform/ui/RespondeCaixas.h"
 #include "schema/Esquema.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/Capturas.h"
+#include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/VoltasDoLaco.h"
 #include "tests/support/Modal.h"
@@ -53,13 +57,30 @@
 #include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+// A rename that gives this name (the end of its path) kills the process instead, while it is set: a
+// restore cut short at that step.
+const char *morreAoDar = nullptr;
+}   // namespace
+
+extern "C" int rename(const char *de, const char *para)
+{
+    if (morreAoDar && QByteArray(para).endsWith(morreAoDar)) ::raise(SIGKILL);
+    using Real = int (*)(const char *, const char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
+    return real(de, para);
+}
 
 namespace {
 
@@ -282,6 +303,68 @@ TEST_F(InicioTest, EndingTheProgramDoesNotWaitForTheStatisticsRefresh)
     db().open(arquivoBanco(), senhaBanco());
     EXPECT_EQ(db().scalar(u("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")),
               dao::Variant(qint64(0)));
+}
+
+// A restore killed once the restored file had taken escola.mdb's place, before the file it replaced took
+// escola.mdb.anterior's: the program's next start puts that right before it opens the school (the
+// file it replaced becomes escola.mdb.anterior) and removes the restore's folder, and opens the
+// restored school.
+TEST_F(InicioTest, StartPutsRightARestoreKilledOnTheWay)
+{
+    criaEmpresa();   // the entry window asks for nothing
+    QTemporaryDir drive;
+    ASSERT_TRUE(CompactaBanco(drive.filePath(u("kvd_bck.qbk")), db(), u("escola.mdb")));
+    insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});   // after the backup
+    reinicia();
+    const QString anterior = arquivoBanco() + u(".anterior");
+    ASSERT_TRUE(QFile::copy(arquivoBanco(), anterior));   // the copy an earlier restore kept
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        struct SimATudo : ui::RespondeCaixas {
+            void responde(ui::CaixaVista &c) override { c.resposta = vbYes; }
+        } sim;
+        ui::RespondeCaixas::instala(&sim);
+        morreAoDar = "/escola.mdb.anterior";
+        try {
+            AbreBanco();
+            g.cargooperador = u("ADMINISTRADOR");
+            auto &f = Form<frmCompactador>();
+            f.d1->addItem(drive.path(), drive.path());
+            f.d1->setCurrentIndex(f.d1->count() - 1);
+            f.cmdDescompacta_Click();
+        } catch (...) {
+        }
+        std::_Exit(1);
+    }
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << estado;
+    ASSERT_TRUE(QFile::exists(anterior + u(".tmp")));
+
+    UnloadAll();
+    reinicia();
+    // The restore had drawn the installation a key, and kept it, before it was killed: the start moves
+    // the copy kept before to it, and tells where the key lies, which the killed run never did.
+    caixas->espera(configuracoes::avisoDeMudanca(anterior, true))
+        .espera(u("Da última vez em que foi aberto, o programa guardou nas configurações uma chave do banco de dados "
+                  "ou uma senha mestre novas e foi fechado antes de dizer onde elas estão.\n\n") +
+                ui::Configuracao::ondeEstaoOsSegredos());
+    QTimer fim;   // the program's event loop ends at its first turn
+    QObject::connect(&fim, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    fim.start(0);
+    EXPECT_EQ(IniciaPrograma(), 0);
+    fim.stop();
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(db().count(u("pessoal")), 0);
+    QStringList programa = QDir(pastaPrograma()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                                           QDir::NoDotAndDotDot);
+    programa.removeIf([](const QString &a) { return a.startsWith(u("escola.mdb-")) || a == u("config"); });
+    EXPECT_EQ(programa, (QStringList{u("escola.mdb"), u("escola.mdb.anterior"), u("korvandile.lock")}));
+    UnloadAll();
+    reinicia();
+    db().open(anterior, senhaBanco());
+    EXPECT_EQ(db().count(u("pessoal")), 1);
 }
 
 TEST_F(InicioTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
