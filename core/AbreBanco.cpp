@@ -32,7 +32,7 @@ QString arquivoBanco()
 QString MudaDeChave(const QString &arquivo, const QString &antiga, const QString &nova, QString &motivo)
 {
     if (dao::Database::rewriteUnderKey(arquivo, antiga, nova, &motivo)) return nova;
-    return dao::Database::keyThatReads(arquivo, {nova, antiga}) == 0 ? nova : antiga;
+    return dao::Database::fileKey(arquivo, {nova, antiga}).key == 0 ? nova : antiga;
 }
 
 // Moves the school's file `arquivo` from the key `antiga` it is still under to the school's own,
@@ -89,7 +89,7 @@ void MudaAnteriorParaAChaveDaEscola(const QString &arquivo, const QStringList &c
 {
     const QString anterior = arquivo + QStringLiteral(".anterior");
     if (chaves.size() < 2 || !QFileInfo(anterior).isFile()) return;
-    const int qual = dao::Database::keyThatReads(anterior, chaves);
+    const int qual = dao::Database::fileKey(anterior, chaves).key;
     if (qual <= 0) return;
     QString motivo;
     AvisaChaveNaoMudou(anterior, chaves[qual], MudaDeChave(anterior, chaves[qual], chaves[0], motivo), motivo);
@@ -109,7 +109,12 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
     RecusaArquivosLateraisInutilizaveis(arquivo);
     const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
     const bool aoLado = dao::Database::hasSideFiles(arquivo);
-    const int qual = aoLado || chaves.size() > 1 ? dao::Database::keyThatReads(arquivo, chaves) : 0;
+    // (A file without a password is the first key's to be given, below.)
+    const auto lida = [&] {
+        const auto chave = dao::Database::fileKey(arquivo, chaves);
+        return chave.outcome == dao::Database::FileKey::Unencrypted ? 0 : chave.key;
+    };
+    const int qual = aoLado || chaves.size() > 1 ? lida() : 0;
     // A whole file that none of the keys reads is under another key (or damaged): not even its log's
     // index is opened with a key that cannot be the file's.
     if (qual < 0 && QFileInfo(arquivo).size() % dao::Database::pageSize == 0)
@@ -150,7 +155,7 @@ bool PedeChaveDoBanco(const QString &arquivo)
     for (;;) {
         const QString chave = InputBoxOculta(pedido);
         if (chave.isEmpty()) return false;
-        if (dao::Database::keyThatReads(arquivo, {chave}) == 0) {
+        if (dao::Database::fileKey(arquivo, {chave}).key == 0) {
             // Settings that keep the school's key keep a master password of its own with it (lost
             // settings have none): the built-in one opens no school that has a key of its own.
             bool sorteouMestre = false;

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Database.h"
 #include "DatabaseImpl.h"
+#include "FilePages.h"
 #include "SqlValue.h"
 #include "TableSchema.h"
 #include "VerificacaoParalela.h"
@@ -37,10 +38,9 @@ struct Fecha {
 };
 
 // Opens `arquivo` with `senha` as every connection is opened (openConnection); what it got to.
-Connection abre(Fecha &c, const QString &arquivo, const QString &senha, int modo, const QByteArray &cifra = {},
-                const char *camada = nullptr)
+Connection abre(Fecha &c, const QString &arquivo, const QString &senha, int modo, const char *camada = nullptr)
 {
-    const Connection r = openConnection(arquivo, senha.toUtf8(), modo, cifra, camada);
+    const Connection r = openConnection(arquivo, senha.toUtf8(), modo, camada);
     c.db = r.db;
     return r;
 }
@@ -55,13 +55,18 @@ bool erroDoDisco(int rc)
 
 // `arquivo` opened read-only with `senha` for a file about to take the school's place: raises
 // DaoError 3343 when the engine finds no database there with that key, 3051 (or the disk's error)
-// when it cannot be read; a file whose table list is damaged gives the engine's words in `dano`.
+// when it cannot be read; a file whose header is not the program's, or whose table list is damaged,
+// gives what is wrong in `dano`.
 Connection abreParaConferir(Fecha &c, const QString &arquivo, const QString &senha, QString *dano,
                             const char *camada = nullptr)
 {
     if (!QFileInfo(arquivo).isFile()) throw DaoError::make(errCannotOpenFile, arquivo);
-    const Connection r = abre(c, arquivo, senha, SQLITE_OPEN_READONLY, {}, camada);
+    const Connection r = abre(c, arquivo, senha, SQLITE_OPEN_READONLY, camada);
     if (r.db) return r;
+    if (!r.damage.isEmpty()) {
+        *dano = r.damage;
+        return r;
+    }
     if ((r.code & 0xff) == SQLITE_NOTADB) throw DaoError::make(errNotADatabase, arquivo);
     if (r.failedAt != Connection::Read || erroDoDisco(r.code)) {
         if (r.failedAt == Connection::Opened) throw DaoError::make(errCannotOpenFile, arquivo);
@@ -269,12 +274,7 @@ qint64 cortaAlemDasPaginas(const QString &arquivo, const QString &senha)
 
 int paginaQueAbre(const QString &arquivo, const QString &senha)
 {
-    for (int pagina : {512, 2048, 4096, 8192, 16384, 32768, 65536}) {
-        Fecha c;
-        if (abre(c, arquivo, senha, SQLITE_OPEN_READONLY, "PRAGMA cipher_page_size = " + QByteArray::number(pagina)).db)
-            return pagina;
-    }
-    return 0;
+    return cipherPageSize(arquivo, senha.toUtf8(), {512, 2048, 4096, 8192, 16384, 32768, 65536});
 }
 
 namespace {
@@ -313,9 +313,16 @@ EsquemaDoArquivo leEsquema(Database &db) { return leEsquema(db.impl().conn(), QS
 EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha)
 {
     Fecha c;
-    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY).db)
-        throw DaoError::make(errCannotOpenFile, arquivo);
-    return leEsquema(c.db, arquivo);
+    QString dano;
+    abreParaConferir(c, arquivo, senha, &dano);
+    if (!dano.isEmpty()) throw DaoError::make(errDamagedDatabase, arquivo, dano);
+    try {
+        return leEsquema(c.db, arquivo);
+    } catch (const DaoError &e) {
+        // The engine's own words for a table list it cannot follow.
+        if (e.number() != errGeneric) throw;
+        throw DaoError::make(errDamagedDatabase, arquivo, e.description());
+    }
 }
 
 QStringList verificaEstrutura(const QString &arquivo, const QString &senha)

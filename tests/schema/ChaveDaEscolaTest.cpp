@@ -24,7 +24,7 @@ namespace {
 // Whether `chave` reads the database file `arquivo` (its tables), the file left as it is.
 bool abreCom(const QString &arquivo, const QString &chave)
 {
-    return dao::Database::keyThatReads(arquivo, {chave}) == 0;
+    return dao::Database::fileKey(arquivo, {chave}).key == 0;
 }
 
 void defineNaConfiguracao(const QString &chave, const QString &valor)
