@@ -1454,7 +1454,7 @@ TEST_F(CompactadorTest, BackupComUmIndiceSobreUmaExpressaoERecusadoSemAVerificac
     const QString lento = outra.filePath("escola.mdb");
     ASSERT_TRUE(QFile::copy(banco(), lento));
     db().open(lento, ui::Configuracao::senhaBanco());
-    db().execute(u("CREATE INDEX \"pessoal.lento\" ON pessoal (length(replace(hex(zeroblob(20000)), '0', nome)))"));
+    db().execute(u("CREATE INDEX \"pessoal.lento\" ON pessoal (length(hex(zeroblob(1000000)) || nome))"));
     db().close();
     zipa(arquivoBackup(), {{u("escola.mdb"), lento}});
     AbreBanco();
