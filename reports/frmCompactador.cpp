@@ -207,13 +207,8 @@ void confere(const QString &novo, const QString &nome, const QString &chave)
         if (QFileInfo(novo).size() % dao::Database::pageSize != 0) throw Recusa{n(msgBackupDanificado)};
         const schema::EstadoBanco estado = schema::examinaEsquema(dao::leEsquema(novo, chave), &diferencas);
         if (estado == schema::EstadoBanco::Estranho) throw Recusa{n(msgBackupEstranho)};
-        if (estado == schema::EstadoBanco::Alterado) {
-            constexpr int mostradas = 3;
-            QString quais = diferencas.mid(0, mostradas).join(n("; "));
-            if (const qsizetype outras = diferencas.size() - mostradas; outras > 0)
-                quais += n("; e mais %1 %2").arg(outras).arg(outras == 1 ? n("diferença") : n("diferenças"));
-            throw Recusa{n(msgOutroEsquema).arg(quais)};
-        }
+        if (estado == schema::EstadoBanco::Alterado)
+            throw Recusa{n(msgOutroEsquema).arg(schema::resumoDasDiferencas(diferencas))};
         problemas = dao::verificaIntegridade(novo, chave, [&nome](int percentual) {
             AvisaProgresso({archive::acaoTestando, nome, percentual});
         });

@@ -93,6 +93,14 @@ EsquemaDoArquivo leEsquema(Database &db);
 // not read it, 3051 (or the disk's error) when it cannot be read.
 EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha);
 
+// A look at the structure of the database open on `db` that costs a few pages, not a read of the
+// file: each table and index begins on a page of its own within the file, and the chain of free
+// pages (from which a save takes its new pages) stays within the file, passes no page twice and no
+// table's first page, and holds as many as the header counts. What is wrong, in words; empty when
+// nothing seen is. The trees themselves (a page of a table in two places, a chain of a long text
+// that loops) are the full check's, verificaIntegridade, which reads every page.
+QStringList olhaEstrutura(Database &db);
+
 // The check of a copy (PRAGMA quick_check), as the one above: every page read once and the structure
 // of every table and index checked, which is what a torn or damaged copy breaks, without comparing
 // each index with its table again (the full check sorts them all, and takes three times as long).

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <functional>
 
@@ -170,4 +171,27 @@ TEST_F(ArquivoDeFora, AChaveQueDecifraAPrimeiraPaginaEDoArquivoEOQueNaoEDoProgra
     db().close();
     EXPECT_EQ(Database::fileKey(caso, {password, bruta}).outcome, Database::FileKey::Whole);
     EXPECT_EQ(Database::fileKey(caso, {password, bruta}).key, 1);
+}
+
+// The look at the structure reads the pages as the engine reads them: the saves still in the log
+// beside the file, not what the file holds from before them. Here the file's pages hold the free
+// pages of people taken out, and the log's, a table made since and people put in over those pages.
+TEST_F(ArquivoDeFora, OlharDaEstruturaLeAsPaginasQueOLogGuarda)
+{
+    ASSERT_TRUE(db().useWriteAheadLog());
+    db().createTable("pessoal", {{"nome", dbText, 50}});
+    auto poe = [&] {
+        Transacao t;
+        for (int i = 0; i < 400; ++i) db().execute("INSERT INTO pessoal (nome) VALUES (?)", {QString(45, u'P')});
+        t.commit();
+    };
+    poe();
+    db().execute("DELETE FROM pessoal");
+    ASSERT_TRUE(db().checkpoint());
+    ASSERT_GT(db().scalar("PRAGMA freelist_count").toLong(), 10);
+    db().createTable("turmas", {{"turma", dbText, 10}}, {{"Primarykey", "turma"}});
+    poe();
+    ASSERT_EQ(db().scalar("PRAGMA freelist_count").toLong(), 0);
+    ASSERT_GT(QFileInfo(file() + "-wal").size(), 0);
+    EXPECT_EQ(olhaEstrutura(db()), QStringList());
 }
