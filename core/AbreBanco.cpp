@@ -37,7 +37,7 @@ QString arquivoBanco()
 QString MudaDeChave(const QString &arquivo, const QString &antiga, const QString &nova, QString &motivo)
 {
     if (dao::Database::rewriteUnderKey(arquivo, antiga, nova, &motivo)) return nova;
-    return dao::Database::keyThatReads(arquivo, {nova, antiga}) == 0 ? nova : antiga;
+    return dao::Database::fileKey(arquivo, {nova, antiga}).key == 0 ? nova : antiga;
 }
 
 // Moves the school's file `arquivo` from the key `antiga` it is still under to the school's own,
@@ -100,7 +100,7 @@ void MudaAnteriorParaAChaveDaEscola(const QString &arquivo, const QStringList &c
 {
     const QString anterior = arquivo + QStringLiteral(".anterior");
     if (chaves.size() < 2 || !QFileInfo(anterior).isFile()) return;
-    const int qual = dao::Database::keyThatReads(anterior, chaves);
+    const int qual = dao::Database::fileKey(anterior, chaves).key;
     if (qual <= 0) return;
     QString motivo;
     AvisaMudancaDeChave(anterior, chaves[qual], MudaDeChave(anterior, chaves[qual], chaves[0], motivo), motivo);
@@ -120,11 +120,22 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
     RecusaArquivosLateraisInutilizaveis(arquivo);
     const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
     const bool aoLado = dao::Database::hasSideFiles(arquivo);
-    const int qual = aoLado || chaves.size() > 1 ? dao::Database::keyThatReads(arquivo, chaves) : 0;
-    // A whole file that none of the keys reads is under another key (or damaged): not even its log's
-    // index is opened with a key that cannot be the file's.
-    if (qual < 0 && QFileInfo(arquivo).size() % dao::Database::pageSize == 0)
-        throw dao::DaoError::make(dao::errNotValidPassword, arquivo);
+    // The file's first page, read by the program itself, tells the key and whether the file is the
+    // program's, before anything beside it is moved or the engine reads it. A damaged file is never
+    // opened; a whole file that none of the keys reads is under another key: not even its log's index
+    // is opened with a key that cannot be the file's. (A file without a password is the first key's to
+    // be given, below.)
+    const dao::Database::FileKey lida = dao::Database::fileKey(arquivo, chaves);
+    if (lida.outcome == dao::Database::FileKey::Damaged)
+        throw dao::DaoError::make(dao::errDamagedDatabase, arquivo, lida.damage);
+    if (lida.outcome == dao::Database::FileKey::Unencrypted && !lida.damage.isEmpty())
+        throw dao::DaoError::make(dao::errDamagedDatabase, arquivo,
+                                  n("o arquivo não é cifrado, como o programa grava o banco de dados, e ") + lida.damage);
+    if (lida.outcome == dao::Database::FileKey::NoKey)
+        throw dao::DaoError::make(QFileInfo(arquivo).size() % dao::Database::pageSize == 0 ? dao::errNotValidPassword
+                                                                                           : dao::errNotADatabase,
+                                  arquivo);
+    const int qual = lida.outcome == dao::Database::FileKey::Unencrypted ? 0 : lida.key;
     if (aoLado && qual >= 0) {
         RecusaArquivosEstranhosEmUso(arquivo, chaves[qual]);
         AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, chaves[qual], ui::Relogio::agora()));
@@ -174,7 +185,12 @@ bool PedeChaveDoBanco(const QString &arquivo)
     for (;;) {
         const QString chave = InputBoxOculta(pedido);
         if (chave.isEmpty()) return false;
-        if (dao::Database::keyThatReads(arquivo, {chave}) != 0) {
+        const dao::Database::FileKey lida = dao::Database::fileKey(arquivo, {chave});
+        // A key that decrypts the first page is the file's; a file it shows damaged is not opened, and
+        // the key is not kept.
+        if (lida.outcome == dao::Database::FileKey::Damaged)
+            throw dao::DaoError::make(dao::errDamagedDatabase, arquivo, lida.damage);
+        if (lida.outcome != dao::Database::FileKey::Whole) {
             MsgBox(n("A chave digitada não abre o banco de dados da escola."), vbExclamation + vbOKOnly);
             continue;
         }
@@ -356,7 +372,9 @@ QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
             return n("nenhuma chave do banco de dados que o programa conhece o abre, e nenhuma foi digitada");
         }
     } catch (const dao::DaoError &e) {
-        if (e.number() != dao::errNotADatabase) throw;
+        if (e.number() == dao::errDamagedDatabase && !e.damage().isEmpty())
+            return n("ele está danificado ou foi modificado fora do programa (%1)").arg(e.damage());
+        if (e.number() != dao::errNotADatabase && e.number() != dao::errDamagedDatabase) throw;
     }
     return n("ele está danificado, ou não é um banco de dados do programa");
 }

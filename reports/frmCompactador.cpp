@@ -165,12 +165,21 @@ QString traz(const QFile &aberto, const QString &arquivo, const QString &nome, c
 
 // Which of `chaves` (the school's, then the keys it had before) the database brought back `novo` is
 // under, off the window's thread; "" when none is and it may be the program's under another key (a
-// backup of another computer): a whole file that no other page size opens. A file cut short, or one
-// of another page size, is refused.
+// backup of another computer): a whole file whose first page no other page size decrypts. A file
+// whose first page a key decrypts is that key's, whatever is wrong past it: one cut short, or whose
+// header is not the program's, is damaged, and no key is asked for. One of another page size is
+// refused.
 QString chaveDoBackup(const QString &novo, const QStringList &chaves)
 {
-    const int qual = dao::Database::keyThatReads(novo, chaves);
-    if (qual >= 0) return chaves[qual];
+    const auto lida = dao::Database::fileKey(novo, chaves);
+    switch (lida.outcome) {
+    case dao::Database::FileKey::Whole: return chaves[lida.key];
+    case dao::Database::FileKey::Damaged: throw Recusa{n(msgBackupDanificado)};
+    case dao::Database::FileKey::Unencrypted: throw Recusa{n(msgSemSenha)};
+    case dao::Database::FileKey::NoKey: break;
+    }
+    // An empty file holds no tables, whatever the key.
+    if (QFileInfo(novo).size() == 0) throw Recusa{n(msgBackupEstranho)};
     if (QFileInfo(novo).size() % dao::Database::pageSize != 0) throw Recusa{n(msgBackupDanificado)};
     if (const int pagina = dao::paginaQueAbre(novo, chaves.first()))
         throw Recusa{n(msgOutraPagina).arg(pagina).arg(dao::Database::pageSize)};
@@ -178,13 +187,16 @@ QString chaveDoBackup(const QString &novo, const QStringList &chaves)
 }
 
 // A backup under a key the school does not keep: its key, typed in a box that hides it, when it opens
-// the file (the check off the window's thread). A wrong key is refused; Cancel gives the restore up.
+// the file (the check off the window's thread). A key that decrypts nothing of it is refused; one
+// that decrypts its first page is its key, and the file, when that page is not the program's, is
+// damaged. Cancel gives the restore up.
 QString pedeChaveDoBackup(const QString &novo)
 {
     const QString digitada = InputBoxOculta(n(msgPedeChave));
     if (digitada.isEmpty()) throw Desistencia{};
-    if (!foraDaJanela([&] { return dao::Database::keyThatReads(novo, {digitada}) == 0; }))
-        throw Recusa{n(msgChaveErrada)};
+    const auto lida = foraDaJanela([&] { return dao::Database::fileKey(novo, {digitada}); });
+    if (lida.outcome == dao::Database::FileKey::Damaged) throw Recusa{n(msgBackupDanificado)};
+    if (lida.outcome != dao::Database::FileKey::Whole) throw Recusa{n(msgChaveErrada)};
     return digitada;
 }
 
@@ -196,34 +208,29 @@ void confere(const QString &novo, const QString &nome, const QString &chave)
     // starting again, so it never takes escola.mdb's place. What lies past its last page (a school's
     // file followed by gigabytes of zeros) is no part of the database, and every later backup would
     // copy it: it is cut off.
-    QStringList problemas;
+    // A whole database may still hold another program's tables, or the program's with something
+    // else in them: either would stop the program from ever starting again, or run someone else's
+    // code at the next save. Its schema is judged first, before anything reads its rows: the full
+    // check computes every index, and an index on an expression that costs a while a row would keep
+    // it busy for minutes.
+    QStringList problemas, diferencas;
     AvisaProgresso({archive::acaoTestando, nome, 0});
     try {
         dao::cortaAlemDasPaginas(novo, chave);
         if (QFileInfo(novo).size() % dao::Database::pageSize != 0) throw Recusa{n(msgBackupDanificado)};
+        const schema::EstadoBanco estado = schema::examinaEsquema(dao::leEsquema(novo, chave), &diferencas);
+        if (estado == schema::EstadoBanco::Estranho) throw Recusa{n(msgBackupEstranho)};
+        if (estado == schema::EstadoBanco::Alterado)
+            throw Recusa{n(msgOutroEsquema).arg(schema::resumoDasDiferencas(diferencas))};
         problemas = dao::verificaIntegridade(novo, chave, [&nome](int percentual) {
             AvisaProgresso({archive::acaoTestando, nome, percentual});
         });
     } catch (const dao::DaoError &e) {
         // Its first page opened with the key: what does not open past it is damage.
-        if (e.number() != dao::errNotADatabase) throw;
+        if (e.number() != dao::errNotADatabase && e.number() != dao::errDamagedDatabase) throw;
         throw Recusa{n(msgBackupDanificado)};
     }
     if (!problemas.isEmpty()) throw Recusa{n(msgBackupDanificado)};
-
-    // A whole database may still hold another program's tables, or the program's with something
-    // else in them: either would stop the program from ever starting again, or run someone else's
-    // code at the next save.
-    QStringList diferencas;
-    const schema::EstadoBanco estado = schema::examinaEsquema(dao::leEsquema(novo, chave), &diferencas);
-    if (estado == schema::EstadoBanco::Estranho) throw Recusa{n(msgBackupEstranho)};
-    if (estado == schema::EstadoBanco::Alterado) {
-        constexpr int mostradas = 3;
-        QString quais = diferencas.mid(0, mostradas).join(n("; "));
-        if (const qsizetype outras = diferencas.size() - mostradas; outras > 0)
-            quais += n("; e mais %1 %2").arg(outras).arg(outras == 1 ? n("diferença") : n("diferenças"));
-        throw Recusa{n(msgOutroEsquema).arg(quais)};
-    }
     // Its planner statistics are whatever was written there: the next start takes them from its rows.
     dao::dropStatistics(novo, chave);
 }

@@ -194,14 +194,6 @@ const QStringList &tabelasDaEscola()
     return tabelas;
 }
 
-EstadoBanco examinaBanco(dao::Database &db)
-{
-    for (const QString &t : tabelasDaEscola())
-        if (!db.tableExists(t))
-            return EstadoBanco::Estranho;
-    return EstadoBanco::DaEscola;
-}
-
 EstadoBanco examinaEsquema(const dao::EsquemaDoArquivo &esquema, QStringList *diferencas)
 {
     for (const QString &t : tabelasDaEscola()) {
@@ -215,14 +207,41 @@ EstadoBanco examinaEsquema(const dao::EsquemaDoArquivo &esquema, QStringList *di
     return d.isEmpty() ? EstadoBanco::DaEscola : EstadoBanco::Alterado;
 }
 
+QString resumoDasDiferencas(const QStringList &diferencas)
+{
+    constexpr int mostradas = 3;
+    QString quais = diferencas.mid(0, mostradas).join(QStringLiteral("; "));
+    if (const qsizetype outras = diferencas.size() - mostradas; outras > 0)
+        quais += QStringLiteral("; e mais %1 %2")
+                     .arg(outras)
+                     .arg(outras == 1 ? QString::fromUtf8("diferença") : QString::fromUtf8("diferenças"));
+    return quais;
+}
+
 bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
 {
+    // The look at every start: the whole schema, as a restore looks at it (nothing of it is run), and
+    // the structure as far as a few pages show it (dao::olhaEstrutura: where each table and index
+    // begins, the chain of free pages); the header was looked at before the engine was given the
+    // file. Some 16 ms on the benchmark's school, whether of 2,000 people or of 100,000
+    // (BM_OlharDaPartida). The rest (every page of every table and index read: a tree that loops, a
+    // page in two trees, a long text's chain that loops) is the restore's full check: the engine's
+    // structure check alone took 36 s over the 2.5 GB of the school of 100,000 people, and 5 s over
+    // that of 20,000 (quick_check_ms of BM_RecuperaBackup), where the first window has half a second.
     // Closed however the look ends: a connection left open would be taken for the school's.
     auto examina = [&] {
         try {
-            const bool daEscola = examinaBanco(db) == EstadoBanco::DaEscola;
-            if (!daEscola) db.close();
-            return daEscola;
+            QStringList diferencas;
+            const EstadoBanco estado = examinaEsquema(dao::leEsquema(db), &diferencas);
+            if (estado == EstadoBanco::Estranho) {
+                db.close();
+                return false;
+            }
+            if (estado == EstadoBanco::Alterado)
+                throw dao::DaoError::make(dao::errDamagedDatabase, arquivo, resumoDasDiferencas(diferencas));
+            if (const QStringList danos = dao::olhaEstrutura(db); !danos.isEmpty())
+                throw dao::DaoError::make(dao::errDamagedDatabase, arquivo, danos.join(QStringLiteral("; ")));
+            return true;
         } catch (...) {
             db.close();
             throw;

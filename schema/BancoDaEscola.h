@@ -17,29 +17,35 @@ namespace schema {
 const QStringList &tabelasDaEscola();
 
 enum class EstadoBanco {
-    DaEscola,   // every table of tabelasDaEscola() is there (and nothing but the program's, when asked)
+    DaEscola,   // every table of tabelasDaEscola() is there, and nothing but the program's
     Estranho,   // a database, but not a school's: a table of tabelasDaEscola() is missing
     Alterado,   // the school's tables, but with something no version of the program makes
 };
 
-// Examines the database open on `db`, as every start does: the school's tables are there. An error
-// reading the file's table list is raised to the caller.
-EstadoBanco examinaBanco(dao::Database &db);
-// Examines a file about to take the school's place (a restore), on its layout read apart
-// (dao::leEsquema), so that it needs no connection and may run on another thread. Its schema must
-// be the program's own, as the layouts give it or as an older version left it for the upgrade steps
-// to take: only the program's tables, each defined as the program defines it (its fields of their
-// types, and no constraint, default or text order of another's), their indexes and the indexes
-// the program adds, and no trigger or view (the program makes none, and a trigger would run at the
-// next save). What else it finds goes into `diferencas`, in words, and the file is Alterado. (The
-// engine's full check of the file, which reads all of it, is dao::verificaIntegridade's.)
+// Examines a file's layout (dao::leEsquema: of the file open at a start, or of a file about to take
+// the school's place, read apart so that it needs no connection and may run on another thread), as
+// every start and every restore do. Its schema must be the program's own, as the layouts give it or
+// as an older version left it for the upgrade steps to take: only the program's tables, each defined
+// as the program defines it (its fields of their types, and no constraint, default or text order of
+// another's), their indexes and the indexes the program adds, and no trigger or view (the program
+// makes none, and a trigger would run at the next save). What else it finds goes into `diferencas`,
+// in words, and the file is Alterado. (The engine's full check of the file, which reads all of it,
+// is dao::verificaIntegridade's.)
 EstadoBanco examinaEsquema(const dao::EsquemaDoArquivo &esquema, QStringList *diferencas = nullptr);
+// The differences examinaEsquema found, in one text: the first three, and how many more there are.
+QString resumoDasDiferencas(const QStringList &diferencas);
 
-// Opens `arquivo` on `db`, ready for the program's saves, when it holds the school's tables; otherwise
-// leaves the connection closed. Until the file is known to be the school's nothing is written into
-// it: a log of saves beside it is read without the right to write, so that it is played into the
-// file only once the file has passed the check. A file that does not open raises DaoError, the
-// connection closed.
+// Opens `arquivo` on `db`, ready for the program's saves, when it is the school's; otherwise leaves
+// the connection closed. Until the file is known to be the school's nothing is written into it: a
+// log of saves beside it is read without the right to write, so that it is played into the file
+// only once the file has passed the check. A file without the school's tables gives false. A file
+// the school could not use raises DaoError errDamagedDatabase, saying what is wrong: one whose
+// header is not the program's (the engine never given it), whose schema is not the program's own
+// (examinaEsquema: a trigger, a view, an index on an expression, a table another program made), or
+// whose structure, as far as dao::olhaEstrutura sees it, is broken (two tables on one page, a chain
+// of free pages that loops or leads out of the file). Damage that only a read of every page finds is
+// left to the restore's full check. Nothing is written into such a file or beside it. A file that
+// does not open raises DaoError too, the connection closed.
 bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &senha);
 
 // Before another file takes the place of the database file `arquivo` (nobody may have it open):

@@ -1,7 +1,9 @@
 // AbreBanco on a large school once the schema is current, against a bare statement on the same
-// connection.
+// connection; and the look every start takes at the school's file before it is used.
 #include "bench/schema/EscolaGrande.h"
+#include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
+#include "schema/BancoDaEscola.h"
 #include "schema/Esquema.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
@@ -40,6 +42,22 @@ void BM_Select1(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT 1")));
 }
 BENCHMARK(BM_Select1)->Unit(benchmark::kMicrosecond);
+
+// The look every start takes at the school's file before it is used (schema::abreSeDaEscola, past
+// the header, which the program decrypted itself before the engine was given the file): the schema
+// as a restore judges it, where each table and index begins, the chain of free pages. It must not
+// grow with the school: the first window waits for it. Budget: a tenth of that window's half second.
+void BM_OlharDaPartida(benchmark::State &state)
+{
+    bench::alvo(state, 50);
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    auto &db = dao::Database::instance();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(schema::examinaEsquema(dao::leEsquema(db)));
+        benchmark::DoNotOptimize(dao::olhaEstrutura(db));
+    }
+}
+BENCHMARK(BM_OlharDaPartida)->Apply(bench::tamanhosEscola)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

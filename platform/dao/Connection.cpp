@@ -1,17 +1,47 @@
 #include "Connection.h"
 
 #include "Collation.h"
+#include "Database.h"
+#include "FilePages.h"
 #include "LogRecord.h"
 
 #include <QFile>
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 
 namespace dao {
 
-Connection openConnection(const QString &path, const QByteArray &key, int flags, const QByteArray &cipher,
-                          const char *vfs)
+namespace {
+
+// What keeps the engine from being given the file `path` with `key`, in `c`; false when nothing does.
+bool refused(const QString &path, const QByteArray &key, Connection &c)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+        return false;   // a new file, or what the engine tells apart itself
+    // A file that nothing beside it holds saves for must hold every page its header counts.
+    const FirstPage first = readFirstPage(path, key, !Database::hasLog(path));
+    switch (first.outcome) {
+    case FirstPage::Program: return false;
+    case FirstPage::Damaged: c.damage = first.damage; break;
+    case FirstPage::Unencrypted:
+        if (key.isEmpty() && first.damage.isEmpty()) return false;
+        c.damage = key.isEmpty() ? first.damage
+                                 : QStringLiteral("o arquivo não é cifrado, como o programa grava o banco de dados");
+        break;
+    case FirstPage::NotRead: break;
+    }
+    c.code = c.damage.isEmpty() ? SQLITE_NOTADB : SQLITE_CORRUPT;
+    c.failedAt = Connection::Looked;
+    return true;
+}
+
+}   // namespace
+
+Connection openConnection(const QString &path, const QByteArray &key, int flags, const char *vfs)
 {
     Connection c;
+    if (refused(path, key, c)) return c;
     sqlite3 *db = nullptr;
     const auto fail = [&](Connection::Step step, int code) {
         c.systemError = db ? sqlite3_system_errno(db) : 0;
@@ -25,8 +55,6 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
                              vfs ? vfs : recordingVfs());
     if (rc != SQLITE_OK) return fail(Connection::Opened, rc);
     if (!key.isEmpty() && (rc = sqlite3_key(db, key.constData(), int(key.size()))) != SQLITE_OK)
-        return fail(Connection::Keyed, rc);
-    if (!cipher.isEmpty() && (rc = sqlite3_exec(db, cipher.constData(), nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(Connection::Keyed, rc);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     PtBrCollation::registerOn(db);

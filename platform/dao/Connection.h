@@ -16,22 +16,27 @@ constexpr int kBusyTimeoutMs = 5000;
 
 // What openConnection() got to.
 struct Connection {
-    enum Step { Opened, Keyed, Read };
+    enum Step { Looked, Opened, Keyed, Read };
     sqlite3 *db = nullptr;   // the connection once it has been read; null otherwise
     Step failedAt = Read;    // where it failed, when it did
-    int code = 0;            // the engine's code for that step (0 when the connection is ready)
+    // The engine's code for that step (0 when the connection is ready). The look at the first page
+    // gives SQLITE_NOTADB when the key does not decrypt it, SQLITE_CORRUPT when the file is damaged.
+    int code = 0;
     int systemError = 0;     // what the system said of a file there (an errno), when it was asked
+    QString damage;          // what the look found wrong with the file, in words
 };
 
 // Opens `path` (an absolute path) with the engine's `flags` (the connection is used from one thread at
 // a time) through the layer that records the log's header (recordingVfs), signed with `key`
 // (useKeyForLogs), gives it `key` (none when empty), the wait
 // for another connection's lock, the program's text order, its page cache and synchronous FULL, and
-// reads the file's table list, which checks the key. `cipher`, when given, is run once the key is
-// given and before anything is read: the cipher settings of a file written another way (another page
-// size). `vfs`, when given, is a layer of the caller's over recordingVfs() to open the files through
-// (one that counts what a check reads). On failure the connection is closed again.
-Connection openConnection(const QString &path, const QByteArray &key, int flags, const QByteArray &cipher = {},
-                          const char *vfs = nullptr);
+// reads the file's table list, which checks the key. Before the engine is given a file that holds
+// anything, the program reads its first page itself (readFirstPage): a file whose first page the key
+// does not decrypt, or whose header is not the one the program writes, or that is cut short of the
+// pages its header counts while no log beside it holds saves, never reaches the engine (nor does an
+// unencrypted file given a key, or an encrypted one given none). `vfs`, when given, is a
+// layer of the caller's over recordingVfs() to open the files through (one that counts what a check
+// reads). On failure the connection is closed again.
+Connection openConnection(const QString &path, const QByteArray &key, int flags, const char *vfs = nullptr);
 
 }   // namespace dao

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Database.h"
 #include "DatabaseImpl.h"
+#include "FilePages.h"
 #include "SqlValue.h"
 #include "TableSchema.h"
 #include "VerificacaoParalela.h"
@@ -12,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStorageInfo>
+#include <QtEndian>
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
@@ -37,10 +40,9 @@ struct Fecha {
 };
 
 // Opens `arquivo` with `senha` as every connection is opened (openConnection); what it got to.
-Connection abre(Fecha &c, const QString &arquivo, const QString &senha, int modo, const QByteArray &cifra = {},
-                const char *camada = nullptr)
+Connection abre(Fecha &c, const QString &arquivo, const QString &senha, int modo, const char *camada = nullptr)
 {
-    const Connection r = openConnection(arquivo, senha.toUtf8(), modo, cifra, camada);
+    const Connection r = openConnection(arquivo, senha.toUtf8(), modo, camada);
     c.db = r.db;
     return r;
 }
@@ -55,13 +57,18 @@ bool erroDoDisco(int rc)
 
 // `arquivo` opened read-only with `senha` for a file about to take the school's place: raises
 // DaoError 3343 when the engine finds no database there with that key, 3051 (or the disk's error)
-// when it cannot be read; a file whose table list is damaged gives the engine's words in `dano`.
+// when it cannot be read; a file whose header is not the program's, or whose table list is damaged,
+// gives what is wrong in `dano`.
 Connection abreParaConferir(Fecha &c, const QString &arquivo, const QString &senha, QString *dano,
                             const char *camada = nullptr)
 {
     if (!QFileInfo(arquivo).isFile()) throw DaoError::make(errCannotOpenFile, arquivo);
-    const Connection r = abre(c, arquivo, senha, SQLITE_OPEN_READONLY, {}, camada);
+    const Connection r = abre(c, arquivo, senha, SQLITE_OPEN_READONLY, camada);
     if (r.db) return r;
+    if (!r.damage.isEmpty()) {
+        *dano = r.damage;
+        return r;
+    }
     if ((r.code & 0xff) == SQLITE_NOTADB) throw DaoError::make(errNotADatabase, arquivo);
     if (r.failedAt != Connection::Read || erroDoDisco(r.code)) {
         if (r.failedAt == Connection::Opened) throw DaoError::make(errCannotOpenFile, arquivo);
@@ -269,12 +276,7 @@ qint64 cortaAlemDasPaginas(const QString &arquivo, const QString &senha)
 
 int paginaQueAbre(const QString &arquivo, const QString &senha)
 {
-    for (int pagina : {512, 2048, 4096, 8192, 16384, 32768, 65536}) {
-        Fecha c;
-        if (abre(c, arquivo, senha, SQLITE_OPEN_READONLY, "PRAGMA cipher_page_size = " + QByteArray::number(pagina)).db)
-            return pagina;
-    }
-    return 0;
+    return cipherPageSize(arquivo, senha.toUtf8(), {512, 2048, 4096, 8192, 16384, 32768, 65536});
 }
 
 namespace {
@@ -313,9 +315,104 @@ EsquemaDoArquivo leEsquema(Database &db) { return leEsquema(db.impl().conn(), QS
 EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha)
 {
     Fecha c;
-    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY).db)
-        throw DaoError::make(errCannotOpenFile, arquivo);
-    return leEsquema(c.db, arquivo);
+    QString dano;
+    abreParaConferir(c, arquivo, senha, &dano);
+    if (!dano.isEmpty()) throw DaoError::make(errDamagedDatabase, arquivo, dano);
+    try {
+        return leEsquema(c.db, arquivo);
+    } catch (const DaoError &e) {
+        // The engine's own words for a table list it cannot follow.
+        if (e.number() != errGeneric) throw;
+        throw DaoError::make(errDamagedDatabase, arquivo, e.description());
+    }
+}
+
+QStringList olhaEstrutura(Database &db)
+{
+    sqlite3 *c = db.impl().conn();
+    const auto numero = [c](const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        qint64 n = -1;
+        if (sqlite3_prepare_v2(c, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    const qint64 paginas = numero("PRAGMA page_count");
+    if (paginas < 1) SqlValue::raise(c, sqlite3_errcode(c), db.path());
+    QStringList d;
+
+    // Each table and index on a page of its own in the file, where its tree begins.
+    QHash<qint64, QString> raizes;
+    {
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(
+            c, "SELECT type, name, rootpage FROM sqlite_master WHERE rootpage <> 0 ORDER BY rowid", -1, &st, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                const QString tipo = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                const QString nome =
+                    (tipo == QLatin1String("index") ? QStringLiteral("o índice \"%1\"")
+                                                    : QStringLiteral("a tabela \"%1\""))
+                        .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+                const qint64 raiz = sqlite3_column_int64(st, 2);
+                if (raiz < 2 || raiz > paginas)
+                    d << QStringLiteral("%1 começa numa página (%2) fora do arquivo, que tem %3")
+                             .arg(nome)
+                             .arg(raiz)
+                             .arg(paginas);
+                else if (const auto outro = raizes.constFind(raiz); outro != raizes.constEnd())
+                    d << QStringLiteral("%1 e %2 começam na mesma página (%3)").arg(*outro, nome).arg(raiz);
+                else
+                    raizes.insert(raiz, nome);
+            }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) SqlValue::raise(c, rc, db.path());
+    }
+
+    // The chain of free pages, as the header begins it: each within the file, none met twice nor a
+    // table's first page, as many as the header counts. A save takes its new pages from it.
+    const FilePages arquivo(db.path(), db.impl().key);
+    const QByteArray primeira = arquivo.page(1);
+    if (primeira.size() < 100) return d << QStringLiteral("a primeira página não pôde ser lida");
+    const auto n32 = [](const QByteArray &b, qsizetype at) { return qFromBigEndian<quint32>(b.constData() + at); };
+    const qint64 porPagina = (Database::pageSize - quint8(primeira[20])) / 4 - 2;
+    QSet<qint64> livres;
+    const qsizetype antes = d.size();
+    auto livre = [&](qint64 p) {
+        if (p < 2 || p > paginas)
+            d << QStringLiteral("a lista de páginas livres leva a uma página (%1) fora do arquivo, que tem %2")
+                     .arg(p)
+                     .arg(paginas);
+        else if (livres.contains(p))
+            d << QStringLiteral("a lista de páginas livres volta a uma página (%1) em que já passou").arg(p);
+        else if (raizes.contains(p))
+            d << QStringLiteral("a lista de páginas livres tem a página %1, em que começa %2")
+                     .arg(p)
+                     .arg(raizes.value(p));
+        else
+            livres.insert(p);
+        return d.size() == antes;
+    };
+    for (qint64 tronco = n32(primeira, 32); tronco != 0 && livre(tronco);) {
+        const QByteArray pagina = arquivo.page(quint32(tronco));
+        if (pagina.isEmpty())
+            return d << QStringLiteral("a página %1, da lista de páginas livres, não pôde ser lida").arg(tronco);
+        const qint64 folhas = n32(pagina, 4);
+        if (folhas > porPagina)
+            return d << QStringLiteral(
+                            "a página %1, da lista de páginas livres, diz ter %2 delas, mais do que lhe cabem")
+                            .arg(tronco)
+                            .arg(folhas);
+        for (qint64 i = 0; i < folhas; ++i)
+            if (!livre(n32(pagina, 8 + 4 * i))) return d;
+        tronco = n32(pagina, 0);
+    }
+    if (d.size() == antes && livres.size() != qint64(n32(primeira, 36)))
+        d << QStringLiteral("o cabeçalho conta %1 páginas livres, e a lista delas tem %2")
+                 .arg(n32(primeira, 36))
+                 .arg(livres.size());
+    return d;
 }
 
 QStringList verificaEstrutura(const QString &arquivo, const QString &senha)

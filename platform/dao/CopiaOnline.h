@@ -68,8 +68,9 @@ QStringList verificaIntegridade(const QString &arquivo, const QString &senha,
 // tells why). Raises DaoError as verificaIntegridade does, and 3051 when the file cannot be cut.
 qint64 cortaAlemDasPaginas(const QString &arquivo, const QString &senha);
 
-// The page size, other than the program's, with which the file `arquivo` opens with `senha` (a
-// database another program wrote with the same password); 0 when none does.
+// The page size, other than the program's, at which `senha` decrypts the first page of the file
+// `arquivo` (a database another program wrote with the same password); 0 when at none. The program
+// looks at the page itself: the engine is not given the file.
 int paginaQueAbre(const QString &arquivo, const QString &senha);
 
 // What a database file holds of its own layout: every object of its schema (tables, indexes,
@@ -85,8 +86,20 @@ struct EsquemaDoArquivo {
 // The layout of the database open on `db`.
 EsquemaDoArquivo leEsquema(Database &db);
 // The layout of the database file `arquivo`, read with `senha` on a connection of its own (it may
-// run on another thread). Raises DaoError when it cannot be read.
+// run on another thread), without a row of it read: nothing of the layout is run, so it is for a
+// look at a file before anything else reads it (an index on an expression is computed by whatever
+// reads the index). Raises DaoError: 3049 when the key reads the file but its header is not the
+// program's or the engine cannot follow its table list (the engine's words), 3343 when the key does
+// not read it, 3051 (or the disk's error) when it cannot be read.
 EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha);
+
+// A look at the structure of the encrypted database open on `db` that costs a few pages, not a read
+// of the file: each table and index begins on a page of its own within the file, and the chain of
+// free pages (from which a save takes its new pages) stays within the file, passes no page twice and
+// no table's first page, and holds as many as the header counts. What is wrong, in words; empty when
+// nothing seen is. The trees themselves (a page of a table in two places, a chain of a long text
+// that loops) are the full check's, verificaIntegridade, which reads every page.
+QStringList olhaEstrutura(Database &db);
 
 // The check of a copy (PRAGMA quick_check), as the one above: every page read once and the structure
 // of every table and index checked, which is what a torn or damaged copy breaks, without comparing

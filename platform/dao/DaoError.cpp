@@ -39,6 +39,10 @@ DaoError DaoError::make(int number, const QString &arg1, const QString &arg2)
     case errFieldExists: text = QStringLiteral("O campo '%1' já existe na tabela '%2'."); break;
     case errTooFewParameters: text = QStringLiteral("Número de parâmetros incorreto. Eram esperados %1."); break;
     case errConversion: text = QStringLiteral("Erro de conversão de tipo de dados: '%1'."); break;
+    case errDamagedDatabase:
+        text = QStringLiteral("O banco de dados '%1' está danificado ou foi modificado fora do programa, e não pode "
+                              "ser usado: %2.");
+        break;
     case errIndexNotFound: text = QStringLiteral("'%1' não é um índice nesta tabela."); break;
     default: text = QStringLiteral("Erro %1").arg(number); return DaoError(number, text);
     }
@@ -46,7 +50,9 @@ DaoError DaoError::make(int number, const QString &arg1, const QString &arg2)
         text = text.arg(arg1, arg2);
     else if (text.contains(QLatin1String("%1")))
         text = text.arg(arg1);
-    return DaoError(number, text);
+    DaoError e(number, text);
+    if (number == errDamagedDatabase) e.damage_ = arg2;
+    return e;
 }
 
 } // namespace dao

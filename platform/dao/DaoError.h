@@ -35,6 +35,11 @@ enum ErrNo : int {
     errNumericOverflow = 3349,     // number too large for the field
     errTooFewParameters = 3061,    // the SQL expects another number of bound values
     errConversion = 3421,          // value cannot be converted to the field's type
+    // The file cannot be used as the school's database: its key decrypts it, but what it holds is not
+    // as the program writes it (its header, its structure, or a schema with what the program never
+    // makes: a trigger, a view, an index on an expression). The description says what, in words;
+    // nothing was written into the file or beside it.
+    errDamagedDatabase = 3049,
 };
 
 class DaoError : public std::runtime_error {
@@ -52,11 +57,14 @@ public:
         systemError_ = error;
         return *this;
     }
+    // What is wrong with a damaged database (errDamagedDatabase), in words, without the file's name.
+    QString damage() const { return damage_; }
 
 private:
     int number_;
     QString description_;
     int systemError_ = 0;
+    QString damage_;
 };
 
 } // namespace dao

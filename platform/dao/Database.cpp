@@ -296,6 +296,8 @@ void Database::openFile(const QString &path, const QString &password, bool creat
                                               .arg(absolute, ui::motivoDoSistema(sys)));
     };
     if (!c.db) {
+        if (c.failedAt == Connection::Looked && !c.damage.isEmpty())
+            throw DaoError::make(errDamagedDatabase, absolute, c.damage);
         if (c.failedAt == Connection::Opened) failOpening();
         if (c.failedAt == Connection::Keyed) fail(errGeneric);
         if (rc == SQLITE_NOTADB) {
@@ -521,6 +523,7 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
     sqlite3 *db = c.db;
     if (!db) {
         QFile::remove(temp);
+        if (!c.damage.isEmpty()) return fail(QStringLiteral("o banco de dados está danificado: %1").arg(c.damage));
         return fail((c.code & 0xff) == SQLITE_NOTADB ? QStringLiteral("o banco de dados não abre com a chave anterior")
                                                      : whyEngineFailed(nullptr, c.code));
     }

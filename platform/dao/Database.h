@@ -71,7 +71,9 @@ public:
     // (The instance lives until the process ends; call close() to close the file earlier.)
 
     // Opens (or creates, when `create` is set) an encrypted database file. A wrong password, a file
-    // that is no database, or a file that cannot be opened raise DaoError with its number.
+    // that is no database, or a file that cannot be opened raise DaoError with its number; a file whose
+    // first page the password decrypts and whose header is not the one the program writes (or an
+    // unencrypted file given a password) raises errDamagedDatabase, the engine never given it.
     void open(const QString &path, const QString &password, bool create = false);
     // Opens an existing file for reading only, for a look at a file before it is trusted: nothing is
     // written into it, and closing leaves what lies beside it (a log of saves) as it was.
@@ -137,12 +139,27 @@ public:
     // Something lies beside `path` that a start must look at before the file is opened: a log, a
     // journal, an index or a log's record that holds anything, or a link in the place of one.
     static bool hasSideFiles(const QString &path);
-    // Which of `keys` reads the file `path` (its first page, read alone, nothing beside it used or
-    // touched): the first that does, by its place in the list; -1 when none does (another password,
-    // no database). A file whose first page a key reads is that key's however damaged it is past that
-    // page (cut short, its table list unreadable). A file without a password is read by the first.
-    // Each key tried costs the cipher's stretching of it (some 25 ms).
-    static int keyThatReads(const QString &path, const QStringList &keys);
+    // Which of `keys` the file `path` is under, and whether it is the program's, judged by its first
+    // page, which the program reads and decrypts itself: the engine is never given the file, and
+    // nothing beside it is used or touched. A key is the file's when it decrypts the first page (its
+    // check holds), whatever the header says; past that, everything is damage. Each key is stretched
+    // by the cipher once per file salt in the process (some 20 ms).
+    struct FileKey {
+        enum Outcome {
+            Whole,         // keys[key] decrypts the first page, and the header is the one the program writes
+            Damaged,       // keys[key] decrypts the first page, but the header is not the program's, or the
+                           // file is cut short: the key is the file's, the file unusable (`damage` says why)
+            NoKey,         // no key decrypts the first page: another key, or no database of the program
+            Unencrypted,   // the engine's unencrypted header, which no key reads; `damage` says what keeps
+                           // it from being a whole unencrypted database, empty when nothing does
+        };
+        Outcome outcome = NoKey;
+        int key = -1;     // which of the keys decrypts the first page (Whole, Damaged); -1 otherwise
+        QString damage;   // what is wrong with the file, in words (Damaged, Unencrypted)
+    };
+    // The file is judged as a copy is, by itself, unless a log beside it holds saves: it must then hold
+    // every page its header counts.
+    static FileKey fileKey(const QString &path, const QStringList &keys);
     // What lay beside a database file and was put aside, renamed with the date, instead of being used.
     struct SideFile {
         enum Kind {

@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include "DatabaseImpl.h"
+#include "FilePages.h"
 #include "FileStart.h"
 #include "LogRecord.h"
 
@@ -10,8 +11,6 @@
 #include <QFileInfo>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,85 +82,14 @@ bool sameFile(const QString &a, const QString &b)
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// A layer that shows the engine the database file alone: every other file is missing and cannot be
-// opened. It notes whether the engine asked for a log, which it does only for a file in log mode.
-struct Probe {
-    static sqlite3_vfs *lower() { return sqlite3_vfs_find("unix"); }
-    static thread_local bool logAsked;
-    static int open(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
-    {
-        if (!(flags & SQLITE_OPEN_MAIN_DB)) {
-            if (flags & SQLITE_OPEN_WAL) logAsked = true;
-            f->pMethods = nullptr;
-            return SQLITE_CANTOPEN;
-        }
-        return lower()->xOpen(lower(), name, f, flags, outFlags);
-    }
-    static int access(sqlite3_vfs *, const char *, int, int *result)
-    {
-        *result = 0;
-        return SQLITE_OK;
-    }
-    // The engine removes the log beside a file of no pages: the look never removes anything.
-    static int remove(sqlite3_vfs *, const char *, int) { return SQLITE_IOERR_DELETE_NOENT; }
-    static const char *name()
-    {
-        static sqlite3_vfs vfs{};
-        static std::once_flag registered;
-        std::call_once(registered, [] {
-            vfs = *lower();
-            vfs.pNext = nullptr;
-            vfs.zName = "korvandile-sondagem";
-            vfs.xOpen = open;
-            vfs.xAccess = access;
-            vfs.xDelete = remove;
-            sqlite3_vfs_register(&vfs, 0);
-        });
-        return vfs.zName;
-    }
-};
-thread_local bool Probe::logAsked = false;
-
-// What the engine makes of the database file alone, read with `password` without seeing anything
-// beside it: whether the key reads its first page (a file of another password, or no database, does
-// not open), and whether it then asked for the log, which it does only for a file in log mode. A file
-// whose first page the key reads is the key's, whatever is wrong past that page (pages cut off, or
-// damaged so that the table list cannot be read): that is damage, which the key cannot be blamed for.
-struct Look {
-    bool keyReads = false;
-    bool inLogMode = false;
-};
-
-Look lookAt(const QString &database, const QString &password)
-{
-    // A file without a password reads whatever the key.
-    const QByteArray start = readFileStart(encoded(database), 20);
-    if (start.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return {true, start.size() == 20 && start[18] == 2 && start[19] == 2};
-    sqlite3 *db = nullptr;
-    Probe::logAsked = false;
-    bool ok = sqlite3_open_v2(encoded(database).constData(), &db, SQLITE_OPEN_READONLY, Probe::name()) == SQLITE_OK;
-    const QByteArray key = password.toUtf8();
-    int rc = SQLITE_ERROR;
-    if (ok && (key.isEmpty() || sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK))
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db);
-    // A first page that does not decrypt into a database's header is "not a database"; one that does,
-    // with the pages its header counts missing or unreadable, is "malformed".
-    const bool firstPageRead = rc == SQLITE_OK || (rc & 0xff) == SQLITE_CORRUPT;
-    return {firstPageRead || Probe::logAsked, Probe::logAsked};
-}
-
 // Whether the file is provably still in rollback mode (a new file before its first switch to the
-// log, a file written by an older version). A file that does not open with the password proves
-// nothing.
+// log, a file written by an older version): it is empty, or its first page, read with `password`,
+// names no log. A file that the password does not read proves nothing.
 bool inRollbackMode(const QString &database, const QString &password)
 {
-    const QByteArray start = readFileStart(encoded(database), 20);
-    if (start.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return start.size() == 20 && start[18] == 1 && start[19] == 1;
-    const Look look = lookAt(database, password);
-    return look.keyReads && !look.inLogMode;
+    if (plainSize(database) == 0) return true;
+    const FirstPage first = readFirstPage(database, password.toUtf8(), false);
+    return first.outcome != FirstPage::NotRead && !first.logMode;
 }
 
 bool isLinkOrPlain(const QString &file)
@@ -201,11 +129,25 @@ bool Database::hasSideFiles(const QString &path)
     return false;
 }
 
-int Database::keyThatReads(const QString &path, const QStringList &keys)
+Database::FileKey Database::fileKey(const QString &path, const QStringList &keys)
 {
-    for (int i = 0; i < keys.size(); ++i)
-        if (lookAt(path, keys[i]).keyReads) return i;
-    return -1;
+    FileKey r;
+    const bool alone = !hasLog(path);
+    if (const FirstPage plain = readFirstPage(path, {}, alone); plain.outcome == FirstPage::Unencrypted) {
+        r.outcome = FileKey::Unencrypted;
+        r.damage = plain.damage;
+        return r;
+    }
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys[i].isEmpty()) continue;
+        const FirstPage first = readFirstPage(path, keys[i].toUtf8(), alone);
+        if (first.outcome == FirstPage::NotRead) continue;
+        r.outcome = first.outcome == FirstPage::Program ? FileKey::Whole : FileKey::Damaged;
+        r.key = i;
+        r.damage = first.damage;
+        break;
+    }
+    return r;
 }
 
 void Database::removeSideFiles(const QString &path)

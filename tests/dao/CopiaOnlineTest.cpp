@@ -280,9 +280,10 @@ TEST_F(VerificacaoTest, ComAsEstatisticasDoPlanejadorAVerificacaoSegueEmParalelo
     db().open(file(), password);
 }
 
-// The copy, the checks, the schema read, the page-size probe and the plain file's probe and
-// encryption open their connections as every other connection of the program is opened, through
-// the layer that records the log's header (or the check's count over it).
+// The copy, the checks, the schema read and the plain file's probe and encryption open their
+// connections as every other connection of the program is opened, through the layer that records
+// the log's header (or the check's count over it). The page-size probe opens none: the program
+// looks at the first page itself.
 TEST_F(VerificacaoTest, TodaConexaoAbrePelaMesmaCamada)
 {
     db().createTable(QStringLiteral("pessoal"), {{QStringLiteral("nome"), dao::dbText, 50}},
@@ -305,11 +306,13 @@ TEST_F(VerificacaoTest, TodaConexaoAbrePelaMesmaCamada)
     EXPECT_EQ(dao::verificaIntegridade(file(QStringLiteral("copia.mdb")), password, [](int) {}), QStringList());
     EXPECT_EQ(dao::cortaAlemDasPaginas(file(QStringLiteral("copia.mdb")), password), 0);
     EXPECT_TRUE(dao::leEsquema(file(QStringLiteral("copia.mdb")), password).campos.contains(QStringLiteral("pessoal")));
+    const qsizetype antesDaSonda = olha.vistas().size();
     EXPECT_EQ(dao::paginaQueAbre(file(QStringLiteral("copia.mdb")), QStringLiteral("outra senha")), 0);
+    EXPECT_EQ(olha.vistas().size(), antesDaSonda);
     EXPECT_TRUE(dao::Database::isPlainDatabase(plano));
     EXPECT_TRUE(dao::Database::encryptPlainFile(plano, password));
     const auto vistas = olha.vistas();
-    EXPECT_GE(vistas.size(), 15);
+    EXPECT_GE(vistas.size(), 8);
     for (const auto &[arquivo, camada] : vistas)
         EXPECT_TRUE(camada == "korvandile" || camada == "korvandile-verificacao")
             << arquivo.constData() << " por " << camada.constData();

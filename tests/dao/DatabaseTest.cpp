@@ -238,7 +238,7 @@ TEST_F(DatabaseTest, KeyMoveWhoseFolderIsNotSyncedIsNotDone)
                            "confirmada: erro de leitura ou gravação no disco (%2); se o computador for desligado, ele "
                            "pode voltar a ser o de antes")
                        .arg(dir.path(), QString::fromLocal8Bit(std::strerror(EIO))));
-    EXPECT_EQ(Database::keyThatReads(path, {password, "nova"}), 1);
+    EXPECT_EQ(Database::fileKey(path, {password, "nova"}).key, 1);
     db().open(path, "nova");
     EXPECT_EQ(db().count("pessoal"), 1);
 }

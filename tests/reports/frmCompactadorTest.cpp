@@ -3,6 +3,7 @@
 #include "platform/dao/Collation.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
+#include "platform/dao/VerificacaoParalela.h"
 #include "platform/ui/CaixasReais.h"
 #include "platform/ui/CaixasRoteiro.h"
 #include "platform/ui/Configuracao.h"
@@ -66,6 +67,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <zip.h>
 
@@ -1607,6 +1609,108 @@ TEST_F(CompactadorTest, BackupCortadoEDanificadoNaoDeOutraChave)
     }
 }
 
+// A backup whose first page the school's key (or the key typed for a backup of another computer)
+// decrypts, with a header the program never writes, is that key's file, damaged: told so, no key
+// asked for and the key typed not blamed, and never given to the engine, whose library reads past
+// its buffer for a header of pages smaller than its cipher's. One without a password, whole or not,
+// is no file of the program's.
+TEST_F(CompactadorTest, BackupQueAChaveDecifraComUmCabecalhoQueOProgramaNaoGravaEDanificado)
+{
+    criaBanco({u("ANA")});
+    insereMuitas(300);
+    db().close();
+    QTemporaryDir outra;
+    const QString senha = ui::Configuracao::senhaBanco(), chaveDoOutro = u("chave do outro computador");
+    const QString daEscola = outra.filePath("escola.mdb"), doOutro = outra.filePath("outro.mdb");
+    ASSERT_TRUE(QFile::copy(banco(), daEscola));
+    ASSERT_TRUE(QFile::copy(banco(), doOutro));
+    ASSERT_TRUE(dao::Database::rewriteUnderKey(doOutro, senha, chaveDoOutro));
+    const QString plana = outra.filePath("plana.mdb");
+    {
+        QFile f(plana);   // the connection may not create files
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    db().open(daEscola, senha);
+    db().execute(u("ATTACH DATABASE ? AS plana KEY ''"), {plana});
+    db().execute(u("SELECT sqlcipher_export('plana')"));
+    db().execute(u("DETACH DATABASE plana"));
+    db().close();
+
+    const QString caso = outra.filePath("caso.mdb");
+    struct Caso {
+        const char *descricao;
+        std::function<void(QByteArray &)> muda;   // the first page's header
+    };
+    const QList<Caso> cabecalhos = {
+        {"páginas de 512 bytes", [](QByteArray &h) { qToBigEndian(quint16(512), h.data() + 16); }},
+        {"páginas de 2048 bytes", [](QByteArray &h) { qToBigEndian(quint16(2048), h.data() + 16); }},
+        {"páginas de 65536 bytes", [](QByteArray &h) { qToBigEndian(quint16(1), h.data() + 16); }},
+        {"outros bytes reservados", [](QByteArray &h) { h[20] = 32; }},
+        {"formato de esquema 0", [](QByteArray &h) { hostis::poe32(h, 44, 0); }},
+        {"formato de esquema 5", [](QByteArray &h) { hostis::poe32(h, 44, 5); }},
+        {"formato de arquivo 3", [](QByteArray &h) { h[18] = h[19] = 3; }},
+    };
+    auto recusa = [&](const QString &digitada, const QString &mensagem) {
+        zipa(arquivoBackup(), {{u("escola.mdb"), caso}});
+        AbreBanco();
+        caixas->limpa();
+        if (!digitada.isEmpty()) caixas->esperaEntrada(u(msgPedeChave), digitada);
+        caixas->espera(mensagem);
+        EXPECT_FALSE(restaura(janela()));
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(db().count(u("pessoal")), 301);
+        UnloadAll();
+    };
+    for (const auto &[origem, chave, digitada] :
+         {std::tuple(daEscola, senha, QString()), std::tuple(doOutro, chaveDoOutro, chaveDoOutro)})
+        for (const Caso &c : cabecalhos) {
+            SCOPED_TRACE(c.descricao + (digitada.isEmpty() ? std::string() : ", de outro computador"));
+            QFile::remove(caso);
+            ASSERT_TRUE(QFile::copy(origem, caso));
+            ASSERT_TRUE(hostis::reescrevePagina(caso, chave.toUtf8(), 1, c.muda));
+            recusa(digitada, u(msgDanificado));
+        }
+    const QString semSenha = u("O banco de dados do backup não é protegido por senha, como os do programa são: não foi "
+                               "gravado pelo programa. O banco de dados atual não foi alterado.");
+    for (const auto &[descricao, conteudo] :
+         {std::pair("cabeçalho sem cifra e lixo", QByteArray("SQLite format 3\0", 16) + QByteArray(8176, '\xa5')),
+          std::pair("escola sem cifra cortada", bytes(plana).left(int(QFileInfo(plana).size() / 2)))}) {
+        SCOPED_TRACE(descricao);
+        ASSERT_TRUE(hostis::grava(caso, conteudo));
+        recusa({}, semSenha);
+    }
+}
+
+// The schema of a backup is judged before anything reads its rows: an index on an expression that
+// costs a while a row, which the engine's full check would compute for every row, refuses the
+// backup at once, the check never begun.
+TEST_F(CompactadorTest, BackupComUmIndiceSobreUmaExpressaoERecusadoSemAVerificacaoInteira)
+{
+    criaBanco({u("ANA")});
+    insereMuitas(300);
+    db().close();
+    QTemporaryDir outra;
+    const QString lento = outra.filePath("escola.mdb");
+    ASSERT_TRUE(QFile::copy(banco(), lento));
+    db().open(lento, ui::Configuracao::senhaBanco());
+    db().execute(u("CREATE INDEX \"pessoal.lento\" ON pessoal (length(hex(zeroblob(1000000)) || nome))"));
+    db().close();
+    zipa(arquivoBackup(), {{u("escola.mdb"), lento}});
+    AbreBanco();
+    caixas->espera(u("O banco de dados do backup foi modificado fora do programa e não pode ser usado: o índice "
+                     "\"pessoal.lento\" não é do programa. O banco de dados atual não foi alterado."));
+    int verificacoes = 0;
+    {
+        aberturas::Olha olha;
+        EXPECT_FALSE(restaura(janela()));
+        for (const auto &[arquivo, camada] : olha.vistas()) verificacoes += camada == dao::camadaQueConta();
+    }
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(verificacoes, 0);
+    EXPECT_EQ(db().count(u("pessoal")), 301);
+}
+
 // A backup of the version before, with the fields made wider since at their older widths, is the
 // program's own: restored, and widened by the next start. The same file with a constraint on one of
 // those tables that the program never writes is refused.
@@ -1780,7 +1884,7 @@ TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
         QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
         s.setValue(u(chave), valor);
     };
-    auto sob = [&](const QString &chave) { return dao::Database::keyThatReads(banco(), {chave}) == 0; };
+    auto sob = [&](const QString &chave) { return dao::Database::fileKey(banco(), {chave}).key == 0; };
     auto guardaBackup = [&](const char *nome) {
         janela().cmdCompactar_Click();
         UnloadAll();
@@ -2361,7 +2465,7 @@ TEST_F(CompactadorTest, NovaInstalacaoRecuperaNoPrimeiroAcessoOBackupDeOutroComp
         QSettings s(ui::Configuracao::arquivo(), QSettings::IniFormat);
         s.setValue(u("seguranca/senha_banco"), chave);
     };
-    auto sob = [&](const QString &chave) { return dao::Database::keyThatReads(banco(), {chave}) == 0; };
+    auto sob = [&](const QString &chave) { return dao::Database::fileKey(banco(), {chave}).key == 0; };
     const QString velha = u("chave do computador antigo"), nova = u("chave do computador novo");
     define(velha);
     criaBanco({u("ANA"), u("JOÃO")});
@@ -2432,7 +2536,7 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
     reinicia();
     const QStringList doBackup{u("A2024-00001 ANA"), u("A2024-00002 JOÃO")};
     auto sob = [](const QString &arquivo, const QString &chave) {
-        return dao::Database::keyThatReads(arquivo, {chave}) == 0;
+        return dao::Database::fileKey(arquivo, {chave}).key == 0;
     };
 
     enum class Via { PartidaSemBanco, PrimeiroAcesso, MenuSemConfiguracoes };
@@ -2579,8 +2683,8 @@ TEST_F(CompactadorTest, NenhumaEntradaDeixaAEscolaSobAChaveOuAMestreEmbutidas)
         EXPECT_EQ(g.senhamestre, mestre);
         EXPECT_EQ(configuracoes::valor(u("seguranca/senha_banco")).has_value(), !c.noAmbiente);
         reinicia();
-        EXPECT_EQ(dao::Database::keyThatReads(banco(), {original}), -1);
-        EXPECT_EQ(dao::Database::keyThatReads(banco(), {propria}), 0);
+        EXPECT_EQ(dao::Database::fileKey(banco(), {original}).key, -1);
+        EXPECT_EQ(dao::Database::fileKey(banco(), {propria}).key, 0);
         // Told once: the next start says nothing.
         caixas->limpa();
         AbreBanco();
@@ -2662,7 +2766,7 @@ TEST_F(CompactadorTest, ChaveSorteadaNaRecuperacaoGuardadaAntesEDevolvidaQuandoR
     const QString chave = ui::Configuracao::senhaBancoDaEscola();
     ASSERT_FALSE(chave.isEmpty());
     reinicia();
-    EXPECT_EQ(dao::Database::keyThatReads(banco(), {chave}), 0);
+    EXPECT_EQ(dao::Database::fileKey(banco(), {chave}).key, 0);
     // The backup's file written anew under the drawn key: its first page under it.
     const qsizetype escola = operacoes.indexOf(QRegularExpression(u("^escrita escola\\.mdb\\.cifrando")));
     ASSERT_GE(escola, 0) << operacoes.join(u("\n")).toStdString();
@@ -2756,7 +2860,7 @@ TEST_F(CompactadorTest, MudancaDeChaveQueNaoPodeSerFeitaEDitaACadaPartida)
     semConfiguracoes();   // a school installed before keys of its own
     const QString original = ui::Configuracao::senhaBancoOriginal(), daEscola = u("chave desta escola");
     auto sob = [](const QString &arquivo, const QString &chave) {
-        return dao::Database::keyThatReads(arquivo, {chave}) == 0;
+        return dao::Database::fileKey(arquivo, {chave}).key == 0;
     };
     criaBanco({u("ANA")});
     db().close();
@@ -2927,8 +3031,8 @@ TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
     EXPECT_TRUE(QRegularExpression(u("^[A-HJ-NP-Z2-9]{16}$")).match(mestre).hasMatch()) << mestre.toStdString();
     EXPECT_EQ(g.senhamestre, mestre);   // the built-in master password is refused
     db().close();
-    EXPECT_EQ(dao::Database::keyThatReads(banco(), {chave}), 0);
-    EXPECT_EQ(dao::Database::keyThatReads(banco(), {original}), -1);
+    EXPECT_EQ(dao::Database::fileKey(banco(), {chave}).key, 0);
+    EXPECT_EQ(dao::Database::fileKey(banco(), {original}).key, -1);
 }
 
 // A second connection in the middle of a long save, as another instance of the program: its cache

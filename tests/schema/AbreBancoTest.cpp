@@ -8,6 +8,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Relogio.h"
 #include "schema/BancoDaEscola.h"
+#include "tests/support/ArquivosHostis.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <csignal>
 #include <sqlcipher/sqlite3.h>
 #include <sys/prctl.h>
@@ -162,8 +164,8 @@ TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
 
     reinicia();
     EXPECT_THROW(db().open(arquivo(), QString()), dao::DaoError);   // only the password opens it now
-    EXPECT_EQ(dao::Database::keyThatReads(arquivo(), {ui::Configuracao::senhaBancoOriginal()}), -1);
-    EXPECT_EQ(dao::Database::keyThatReads(arquivo(), {ui::Configuracao::senhaBancoDaEscola()}), 0);
+    EXPECT_EQ(dao::Database::fileKey(arquivo(), {ui::Configuracao::senhaBancoOriginal()}).key, -1);
+    EXPECT_EQ(dao::Database::fileKey(arquivo(), {ui::Configuracao::senhaBancoDaEscola()}).key, 0);
 }
 
 // A file that has not passed the school's check is never written: with the wrong password (the user
@@ -628,6 +630,138 @@ TEST_F(FixtureEsquema, PastaNoLugarDeArquivoLateralRecusaAPartidaEmPalavras)
     EXPECT_FALSE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     db().execute(u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00001', 'ANA')"));
+}
+
+// A school's file the school could not use is refused at the start, in words and by a number of its
+// own (errDamagedDatabase), left exactly as it was, nothing beside it: one whose first page the key
+// decrypts with a header the program never writes (the engine, given one of smaller pages, would read
+// past its buffer), one without a password that cannot be made the school's, and one whose schema or
+// structure is not the program's (a trigger would empty the people at the next registration).
+TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
+{
+    criaBancoVazio();
+    ASSERT_FALSE(abre());
+    for (int i = 0; i < 300; ++i)
+        db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
+                     {u("A%1").arg(i, 6, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(60, u'x')});
+    reinicia();
+    const QByteArray escola = bytes(arquivo());
+
+    // The same school without a password, as an earlier version of the program wrote it.
+    QTemporaryDir outra;
+    const QString plana = outra.filePath("plana.mdb");
+    grava(plana, {});   // the connection may not create files
+    db().open(arquivo(), senha());
+    db().execute(u("ATTACH DATABASE ? AS plana KEY ''"), {plana});
+    db().execute(u("SELECT sqlcipher_export('plana')"));
+    db().execute(u("DETACH DATABASE plana"));
+    reinicia();
+    const QByteArray plano = bytes(plana);
+    ASSERT_TRUE(plano.startsWith(QByteArray("SQLite format 3\0", 16)));
+
+    auto cabecalho = [&](const std::function<void(QByteArray &)> &muda) {
+        return [&, muda] { ASSERT_TRUE(hostis::reescrevePagina(arquivo(), senha().toUtf8(), 1, muda)); };
+    };
+    auto comBytes = [&](const QByteArray &b) { return [&, b] { grava(arquivo(), b); }; };
+    auto comOMotor = [&](const char *sql) {
+        return [&, sql] {
+            db().open(arquivo(), senha());
+            db().execute(u(sql));
+            db().close();
+        };
+    };
+    const QString naoCifrado = u("o arquivo não é cifrado, como o programa grava o banco de dados");
+    struct Caso {
+        const char *descricao;
+        std::function<void()> muda;
+        QString porque;
+    };
+    const QList<Caso> casos = {
+        {"páginas de 512 bytes", cabecalho([](QByteArray &h) { qToBigEndian(quint16(512), h.data() + 16); }),
+         u("o seu cabeçalho diz páginas de 512 bytes, e o programa grava páginas de 1024")},
+        {"páginas de 2048 bytes", cabecalho([](QByteArray &h) { qToBigEndian(quint16(2048), h.data() + 16); }),
+         u("o seu cabeçalho diz páginas de 2048 bytes, e o programa grava páginas de 1024")},
+        {"páginas de 65536 bytes", cabecalho([](QByteArray &h) { qToBigEndian(quint16(1), h.data() + 16); }),
+         u("o seu cabeçalho diz páginas de 65536 bytes, e o programa grava páginas de 1024")},
+        {"outros bytes reservados", cabecalho([](QByteArray &h) { h[20] = 64; }),
+         u("o seu cabeçalho reserva 64 bytes no fim de cada página, e o programa reserva 48")},
+        {"formato de esquema 0", cabecalho([](QByteArray &h) { hostis::poe32(h, 44, 0); }),
+         u("o seu cabeçalho diz um formato de esquema (0) que o programa não conhece")},
+        {"formato de esquema 5", cabecalho([](QByteArray &h) { hostis::poe32(h, 44, 5); }),
+         u("o seu cabeçalho diz um formato de esquema (5) que o programa não conhece")},
+        {"formato de arquivo 3", cabecalho([](QByteArray &h) { h[18] = h[19] = 3; }),
+         u("o seu cabeçalho diz um formato de arquivo (3 e 3) que o programa não grava")},
+        {"cabeçalho sem cifra e lixo", comBytes(QByteArray("SQLite format 3\0", 16) + QByteArray(8176, '\xa5')),
+         naoCifrado + u(", e o seu cabeçalho diz páginas de 42405 bytes, que o mecanismo de banco de dados não usa")},
+        {"escola sem cifra cortada", comBytes(plano.left(plano.size() / 2)),
+         naoCifrado + u(", e o arquivo tem %1 páginas inteiras, e o seu cabeçalho conta %2")
+                          .arg(plano.size() / 2 / qFromBigEndian<quint16>(plano.constData() + 16))
+                          .arg(plano.size() / qFromBigEndian<quint16>(plano.constData() + 16))},
+        {"gatilho",
+         comOMotor("CREATE TRIGGER apaga_os_outros AFTER INSERT ON pessoal BEGIN "
+                   "DELETE FROM pessoal WHERE rowid <> new.rowid; END"),
+         u("há um gatilho (\"apaga_os_outros\", na tabela \"pessoal\"), que o programa não cria")},
+        {"visão", comOMotor("CREATE VIEW alunos AS SELECT nome FROM pessoal"),
+         u("há uma visão (\"alunos\"), que o programa não cria")},
+        {"índice sobre uma expressão", comOMotor("CREATE INDEX \"pessoal.maiusculas\" ON pessoal (upper(nome))"),
+         u("o índice \"pessoal.maiusculas\" não é do programa")},
+    };
+    // Two tables on one page, and a chain of free pages that comes back to where it was: the pages of
+    // the people put in and taken out above are free.
+    db().open(arquivo(), senha());
+    const qint64 raizDasTurmas = db().scalar(u("SELECT rootpage FROM sqlite_master WHERE name = 'turmas'")).toLong();
+    db().execute(u("DELETE FROM pessoal"));
+    reinicia();
+    const QByteArray comPaginasLivres = bytes(arquivo());
+    quint32 tronco = 0;
+    ASSERT_TRUE(hostis::reescrevePagina(arquivo(), senha().toUtf8(), 1,
+                                        [&](QByteArray &h) { tronco = qFromBigEndian<quint32>(h.constData() + 32); }));
+    ASSERT_GT(tronco, 1u);
+    QList<Caso> estrutura = {
+        {"duas tabelas numa página",
+         [&] {
+             grava(arquivo(), escola);
+             db().open(arquivo(), senha());
+             db().execute(u("PRAGMA writable_schema = ON"));
+             db().execute(u("UPDATE sqlite_master SET rootpage = ? WHERE name = 'cursos'"), {raizDasTurmas});
+             db().close();
+         },
+         u("a tabela \"turmas\" e a tabela \"cursos\" começam na mesma página (%1)").arg(raizDasTurmas)},
+        {"páginas livres em laço",
+         [&] {
+             grava(arquivo(), comPaginasLivres);
+             ASSERT_TRUE(hostis::reescrevePagina(arquivo(), senha().toUtf8(), tronco,
+                                                 [&](QByteArray &p) { hostis::poe32(p, 0, tronco); }));
+         },
+         u("a lista de páginas livres volta a uma página (%1) em que já passou").arg(tronco)},
+    };
+    for (const Caso &c : casos + estrutura) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        grava(arquivo(), escola);
+        c.muda();
+        const QByteArray antes = bytes(arquivo());
+        const QStringList pasta = arquivosEm(pastaPrograma());
+        // Said in words, and the restore offered (declined here: the program ends).
+        caixas->limpa();
+        caixas
+            ->espera(u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: ele está danificado ou "
+                       "foi modificado fora do programa (%2).\n\nSe você tem um backup da escola, recupere-o: esse "
+                       "arquivo será guardado à parte, sem ser apagado, como:\n%1.inutilizavel-%3")
+                         .arg(arquivo(), c.porque, ui::Relogio::agora().toString(u("yyyyMMdd-HHmmss"))))
+            .espera(u("Recuperar backup"), vbNo);
+        bool encerrou = false;
+        COM_CAIXAS(encerrou = abre());
+        EXPECT_TRUE(encerrou);
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_FALSE(db().isOpen());
+        EXPECT_EQ(bytes(arquivo()), antes);
+        EXPECT_EQ(arquivosEm(pastaPrograma()), pasta);
+    }
+    reinicia();
+    grava(arquivo(), escola);
+    EXPECT_FALSE(abre());
+    EXPECT_EQ(db().count(u("pessoal")), 300);
 }
 
 TEST_F(FixtureEsquema, ArquivoFaltando)

@@ -27,7 +27,7 @@ namespace {
 // Whether `chave` reads the database file `arquivo` (its tables), the file left as it is.
 bool abreCom(const QString &arquivo, const QString &chave)
 {
-    return dao::Database::keyThatReads(arquivo, {chave}) == 0;
+    return dao::Database::fileKey(arquivo, {chave}).key == 0;
 }
 
 void defineNaConfiguracao(const QString &chave, const QString &valor) { ASSERT_TRUE(configuracoes::define(chave, valor)); }
@@ -309,6 +309,44 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
     }
     EXPECT_EQ(bytes(alvoDoLink), QByteArray("[escola]\nnome_fantasia=OUTRA\n"));
     EXPECT_EQ(modoDoArquivo(alvoDoLink), 0644);
+}
+
+// A typed key is kept only when it opens the school: one that decrypts the first page of a school cut
+// short is that file's key, but the file is damaged: no key box again, no key kept, the restore offered.
+TEST_F(ChaveDaEscolaTest, ChaveDigitadaParaUmaEscolaDanificadaNaoEGuardada)
+{
+    defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
+    defineNaConfiguracao(u("seguranca/senha_mestre"), u("MESTREDAESCOLA"));
+    escolaSob(kAnterior);
+    reinicia();
+    for (const char *lado : {"-wal", "-shm", "-walid"}) QFile::remove(arquivo() + lado);
+    QByteArray cortada = bytes(arquivo());
+    const qsizetype paginas = cortada.size() / 1024;
+    cortada.truncate((paginas / 2) * 1024);
+    grava(arquivo(), cortada);
+    const QByteArray configuracao = configuracoes::bytes();
+    caixas->limpa();
+    caixas->esperaEntrada(u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados guardada nas "
+                            "configurações do programa, em:\n%2\nOu essas configurações não são desta escola (o "
+                            "arquivo de configurações se perdeu, ou veio de outra escola ou de outro computador), ou o "
+                            "banco de dados está danificado. Nada foi gravado no banco de dados.\n\nSe você tem a chave "
+                            "do banco de dados desta escola, digite-a abaixo. Sem ela, Cancelar leva a recuperar um "
+                            "backup da escola.")
+                              .arg(arquivo(), ui::Configuracao::arquivo()),
+                          kAnterior)
+        .espera(u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: ele está danificado ou foi "
+                  "modificado fora do programa (o arquivo tem %2 páginas inteiras, e o seu cabeçalho conta %3).\n\nSe "
+                  "você tem um backup da escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, "
+                  "como:\n%1.inutilizavel-%4")
+                    .arg(arquivo())
+                    .arg(paginas / 2)
+                    .arg(paginas)
+                    .arg(ui::Relogio::agora().toString(u("yyyyMMdd-HHmmss"))))
+        .espera(u("Recuperar backup"), vbNo);
+    EXPECT_TRUE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(configuracoes::bytes(), configuracao);
+    EXPECT_EQ(bytes(arquivo()), cortada);
 }
 
 // The start that moves the file killed at every step: each sync of any file and the write after it,

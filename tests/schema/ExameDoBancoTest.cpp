@@ -248,11 +248,10 @@ TEST_F(ExameDoBanco, OQueOProgramaNaoFazEhDitoEmPalavras)
         EXPECT_FALSE(d.join("|").contains(u("campo \"%1\"").arg(campo))) << campo.toStdString();
     EXPECT_EQ(d.size(), 23 + 2);
 
-    // Every start still takes a school's file by its tables alone.
+    // Without one of the school's tables, a file is another program's, whatever else it holds.
     novoBancoVazio();
     db().open(arquivo(), senha());
     db().execute(u("CREATE VIEW alunos AS SELECT nome FROM pessoal"));
-    EXPECT_EQ(schema::examinaBanco(db()), schema::EstadoBanco::DaEscola);
     db().dropTable(u("turmas"));
     EXPECT_EQ(schema::examinaEsquema(dao::leEsquema(db())), schema::EstadoBanco::Estranho);
     db().close();

@@ -1,7 +1,8 @@
 // Every connection the program opens while a test watches, with the layer of files it was opened
 // through: a connection opened by hand, outside the one set-up function (dao::openConnection), opens
 // through the engine's default layer. Include it in one source file of a test program: the program's
-// calls to the engine's open land here first.
+// calls to the engine's open land here first. Another source file of the same program that watches
+// too defines KVD_ABERTURAS_EM_OUTRO_ARQUIVO before it includes it.
 #pragma once
 
 #include <QByteArray>
@@ -59,6 +60,7 @@ public:
 
 }   // namespace aberturas
 
+#ifndef KVD_ABERTURAS_EM_OUTRO_ARQUIVO
 extern "C" int sqlite3_open_v2(const char *arquivo, sqlite3 **db, int flags, const char *camada)
 {
     {
@@ -73,3 +75,4 @@ extern "C" int sqlite3_open_v2(const char *arquivo, sqlite3 **db, int flags, con
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "sqlite3_open_v2"));
     return real(arquivo, db, flags, camada);
 }
+#endif

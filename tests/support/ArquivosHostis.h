@@ -1,5 +1,6 @@
 // Files from outside made to hurt, written by the tests themselves: a named pipe where a file is
-// expected, pictures whose text inflates far past their pixels, pictures cut short. And two guards:
+// expected, pictures whose text inflates far past their pixels, pictures cut short, database files
+// whose pages still decrypt with the key but say what the program never writes. And two guards:
 // a call that would wait for good ends the test process instead of stalling the run, and the memory
 // a step takes is measured in a process of its own.
 #pragma once
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <utility>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -450,6 +453,64 @@ inline QByteArray bmpComTextoAntes(int largura, int altura, QRgb cor, qint64 ant
     qToLittleEndian(quint32(54 + antes), r.data() + 10);
     return r;
 }
+
+// Rewrites page `n` (the first is 1) of the database file `arquivo`, encrypted under `chave` as the
+// cipher's third version writes it with its defaults (1,024-byte pages, PBKDF2-HMAC-SHA1 over 64,000
+// rounds from the file's first 16 bytes, AES-256-CBC, then a 16-byte vector and an HMAC-SHA1 at the
+// end of each page): `muda` is given the page decrypted (the first with the engine's header at its
+// start, in place of the salt) and what it leaves is encrypted again with a check that holds, so that
+// the key still decrypts the page. False when the page is not there or the key does not decrypt it.
+inline bool reescrevePagina(const QString &arquivo, const QByteArray &chave, quint32 n,
+                            const std::function<void(QByteArray &pagina)> &muda)
+{
+    constexpr int tamanho = 1024, cifrado = tamanho - 48, vetor = 16, verificacao = 20;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    const QByteArray sal = f.read(16);
+    if (!f.seek(qint64(n - 1) * tamanho)) return false;
+    QByteArray bruta = f.read(tamanho);
+    if (sal.size() != 16 || bruta.size() != tamanho) return false;
+    auto u8 = [](const QByteArray &b, int em = 0) {
+        return reinterpret_cast<const unsigned char *>(b.constData()) + em;
+    };
+    QByteArray k(32, '\0'), kv(32, '\0'), salVerificacao = sal;
+    for (char &c : salVerificacao) c = char(c ^ 0x3a);
+    PKCS5_PBKDF2_HMAC(chave.constData(), int(chave.size()), u8(sal), 16, 64000, EVP_sha1(), 32,
+                      reinterpret_cast<unsigned char *>(k.data()));
+    PKCS5_PBKDF2_HMAC(k.constData(), 32, u8(salVerificacao), 16, 2, EVP_sha1(), 32,
+                      reinterpret_cast<unsigned char *>(kv.data()));
+    const int de = n == 1 ? 16 : 0;
+    auto verifica = [&](const QByteArray &pagina) {
+        QByteArray b = pagina.mid(de, cifrado + vetor - de);
+        b.resize(b.size() + 4);
+        qToLittleEndian(n, b.data() + b.size() - 4);
+        unsigned char mac[EVP_MAX_MD_SIZE];
+        unsigned int tam = 0;
+        HMAC(EVP_sha1(), kv.constData(), 32, u8(b), size_t(b.size()), mac, &tam);
+        return QByteArray(reinterpret_cast<const char *>(mac), verificacao);
+    };
+    if (verifica(bruta) != bruta.mid(cifrado + vetor, verificacao)) return false;
+    auto cifra = [&](bool decifrando, const QByteArray &entrada) {
+        QByteArray saida(entrada.size() + 16, '\0');
+        int feito = 0, fim = 0;
+        EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
+        EVP_CipherInit_ex(c, EVP_aes_256_cbc(), nullptr, u8(k), u8(bruta, cifrado), decifrando ? 0 : 1);
+        EVP_CIPHER_CTX_set_padding(c, 0);
+        EVP_CipherUpdate(c, reinterpret_cast<unsigned char *>(saida.data()), &feito, u8(entrada), int(entrada.size()));
+        EVP_CipherFinal_ex(c, reinterpret_cast<unsigned char *>(saida.data()) + feito, &fim);
+        EVP_CIPHER_CTX_free(c);
+        return saida.left(feito + fim);
+    };
+    QByteArray pagina =
+        (n == 1 ? QByteArray("SQLite format 3\0", 16) : QByteArray()) + cifra(true, bruta.mid(de, cifrado - de));
+    muda(pagina);
+    bruta.replace(de, cifrado - de, cifra(false, pagina.mid(de, cifrado - de)));
+    bruta.replace(cifrado + vetor, verificacao, verifica(bruta));
+    return f.seek(qint64(n - 1) * tamanho) && f.write(bruta) == tamanho;
+}
+
+// `n` as the engine's header and pages keep numbers: four bytes, the highest first, at `em` in `b`.
+inline void poe32(QByteArray &b, int em, quint32 n) { qToBigEndian(n, b.data() + em); }
 
 inline bool grava(const QString &caminho, const QByteArray &dados)
 {
