@@ -100,7 +100,9 @@ void MudaAnteriorParaAChaveDaEscola(const QString &arquivo, const QStringList &c
 {
     const QString anterior = arquivo + QStringLiteral(".anterior");
     if (chaves.size() < 2 || !QFileInfo(anterior).isFile()) return;
-    const int qual = dao::Database::fileKey(anterior, chaves).key;
+    // Only a whole copy moves: a damaged one would fail at every start, and it opens under no key anyway.
+    const dao::Database::FileKey lida = dao::Database::fileKey(anterior, chaves);
+    const int qual = lida.outcome == dao::Database::FileKey::Whole ? lida.key : -1;
     if (qual <= 0) return;
     QString motivo;
     AvisaMudancaDeChave(anterior, chaves[qual], MudaDeChave(anterior, chaves[qual], chaves[0], motivo), motivo);
@@ -568,14 +570,21 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
             EncerraPrograma();
         }
     }
+    QString porque;
     bool cifrado = false;
     try {
-        cifrado = dao::Database::encryptPlainFile(arquivo, adotada.chave);
-    } catch (...) {
-        // The file stays as it was; the open that follows reports the problem.
+        cifrado = dao::Database::rewriteUnderKey(QFileInfo(arquivo).absoluteFilePath(), QString(), adotada.chave, &porque);
+    } catch (const dao::DaoError &e) {
+        porque = e.description();
     }
     if (!cifrado) {
+        // The school stays as it was, unencrypted, and is not used so: said with the reason.
         ui::Configuracao::desfaz(adotada);
+        MsgBox(n("O banco de dados da escola, em:\n%1\nnão é cifrado, e não pôde ser gravado cifrado com a chave do "
+                 "banco de dados da escola: %2.\n\nO programa será fechado agora. Nada foi alterado no banco de dados.")
+                   .arg(QDir::toNativeSeparators(arquivo), porque),
+               vbCritical + vbOKOnly);
+        EncerraPrograma();
         return senha;
     }
     if (adotada.sorteouChave)

@@ -10,8 +10,8 @@
 // A school's database file `arquivo` that carries no password (an older version's, a copy) is written
 // anew under the school's key `senha` before anything else reads it: the key it is under afterwards.
 // In an installation without a key of its own, a key is drawn and kept first, and told; when the
-// settings cannot keep it, the program ends saying so, the file as it was. A failure of the encryption
-// itself leaves the file as it was (the opening that follows reports it).
+// settings cannot keep it, or the file cannot be written anew under it (no room, a disk error), the
+// program ends saying so and why, the file as it was.
 QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha);
 
 // Tells the user, in one box, what was found beside the database and put aside instead of used,

@@ -108,10 +108,26 @@ void tamanhos(benchmark::internal::Benchmark *b)
     if (!qEnvironmentVariableIsEmpty("KVD_BENCH_100000")) b->Arg(100000);
 }
 
+// The installation as the program sets one up: a key and master password of its own in the settings,
+// the school's file under that key (the generated school is under the program's own key), so that a
+// restore of its backup keeps the key it is under and draws none.
+void comChavePropria()
+{
+    if (!ui::Configuracao::semChavePropria()) return;
+    auto &db = dao::Database::instance();
+    const QString arquivo = db.path();
+    db.close();
+    const QString chave = ui::Configuracao::guardaChaveDaEscola(QStringLiteral("chave desta escola grande"));
+    ui::Configuracao::avisouSegredos();
+    dao::Database::rewriteUnderKey(arquivo, ui::Configuracao::senhaBancoOriginal(), chave);
+    AbreBanco();
+}
+
 void BM_RecuperaBackup(benchmark::State &state)
 {
     const int pessoas = int(state.range(0));
     bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), pessoas);
+    comChavePropria();
     if (!drive) drive = new QTemporaryDir;
     const QString nome = QStringLiteral("escola.mdb");
     if (!CompactaBanco(QDir(drive->path()).filePath(QStringLiteral("kvd_bck.qbk")), dao::Database::instance(), nome)) {

@@ -6,9 +6,11 @@
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/RespondeCaixas.h"
 #include "platform/ui/Relogio.h"
 #include "schema/BancoDaEscola.h"
 #include "tests/support/ArquivosHostis.h"
+#include "tests/support/DiscoComFalhas.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
 
@@ -141,6 +143,31 @@ TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
         insere(u("pessoal"), {{u("matrícula"), u("A2024-0000%1").arg(i)}, {u("nome"), u("JOÃO %1").arg(i)}});
     db().close();
     ASSERT_TRUE(dao::Database::isPlainDatabase(arquivo()));
+
+    // A disk that will not take the encrypted copy: said, with why; the file as it was, and the key
+    // drawn for it taken back.
+    {
+        const QByteArray plano = bytes(arquivo());
+        struct Anota : ui::RespondeCaixas {
+            QStringList textos;
+            void responde(ui::CaixaVista &c) override { textos << c.texto; }
+        } anota;
+        ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&anota);
+        {
+            DiscoComFalhas disco;
+            disco.falhaEscrita(u(".cifrando"), SQLITE_FULL);
+            EXPECT_TRUE(abre());
+        }
+        ui::RespondeCaixas::instala(antes);
+        ASSERT_EQ(anota.textos.size(), 1);
+        EXPECT_TRUE(anota.textos[0].startsWith(
+            u("O banco de dados da escola, em:\n%1\nnão é cifrado, e não pôde ser gravado cifrado").arg(arquivo())))
+            << anota.textos[0].toStdString();
+        EXPECT_TRUE(anota.textos[0].contains(u("espaço"))) << anota.textos[0].toStdString();
+        EXPECT_EQ(bytes(arquivo()), plano);
+        EXPECT_FALSE(QFileInfo::exists(ui::Configuracao::arquivo()));
+        reinicia();
+    }
 
     // In a folder whose settings name no key, never under the key the program ships with: a key and a
     // master password are drawn for the installation, kept, and told.
