@@ -23,11 +23,15 @@
 
 namespace {
 
-// The database file of the program folder, found without regard to letter case; "" when missing
-// or empty: an empty file holds no database, and opening it would start writing one into it.
+// The school's database file of the program folder, found without regard to letter case, empty or
+// not; "" when there is none.
+QString arquivoDaEscola() { return ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), QStringLiteral("escola.mdb")); }
+
+// The same, "" when empty as well: an empty file holds no database, and opening it would start writing
+// one into it.
 QString arquivoBanco()
 {
-    const QString arquivo = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), QStringLiteral("escola.mdb"));
+    const QString arquivo = arquivoDaEscola();
     return !arquivo.isEmpty() && QFileInfo(arquivo).size() > 0 ? arquivo : QString();
 }
 
@@ -143,8 +147,9 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
         AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, chaves[qual], ui::Relogio::agora()));
     }
     QString motivo;
-    const QString chave =
-        qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha, motivo) : CifraArquivoSemSenha(arquivo, senha);
+    const QString chave = qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha, motivo)
+                          : lida.outcome == dao::Database::FileKey::Unencrypted ? CifraArquivoSemSenha(arquivo, senha)
+                                                                               : senha;
     if (qual > 0) AvisaMudancaDeChave(arquivo, chaves[qual], chave, motivo);
     if (!schema::abreSeDaEscola(db, arquivo, chave)) return false;
     MudaAnteriorParaAChaveDaEscola(arquivo, chaves);
@@ -277,10 +282,6 @@ const RecordsetDaTabela recordsets[] = {
     {&Globais::rsopusua, "opusua", nullptr},
     {&Globais::rsatempsempgt, "atemp_sempgt", nullptr},
 };
-
-// The school's database file of the program folder, found without regard to letter case, empty or
-// not; "" when there is none.
-QString arquivoDaEscola() { return ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), QStringLiteral("escola.mdb")); }
 
 void naoRecuperado()
 {

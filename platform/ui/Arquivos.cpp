@@ -110,6 +110,17 @@ int criaArquivoPrivado(const QString &caminho)
     return fd;
 }
 
+int escreveTudo(int fd, const QByteArray &bytes)
+{
+    for (qsizetype feito = 0; feito < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + feito, size_t(bytes.size() - feito));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        feito += n;
+    }
+    return 0;
+}
+
 QString motivoDoSistema(int erro)
 {
     const QString doSistema = QString::fromLocal8Bit(std::strerror(erro));

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QByteArray;
 class QFile;
 
 namespace ui {
@@ -43,6 +44,10 @@ void tornaPrivado(const QString &caminho);
 // its first byte, whatever the process's umask: never through a symbolic link, nor over anything
 // already in its place. The descriptor, open for writing (the caller closes it), or -1 with errno set.
 int criaArquivoPrivado(const QString &caminho);
+
+// Writes `bytes` whole into the file open as `fd`, going on after a write the system cut short or
+// interrupted: 0, or the system's error (EIO for a write that took nothing).
+int escreveTudo(int fd, const QByteArray &bytes);
 
 // What the system said of a failed call on a file (`erro`, an errno), in words for the user: no room
 // on the disk, a disk error, no permission, a protected disk, another program using it, with the

@@ -117,12 +117,7 @@ int escreveNovo(const QString &caminho, const QByteArray &bytes)
     ::unlink(c.constData());   // what a write cut short left: nothing of it was told done
     const int fd = criaArquivoPrivado(caminho);
     if (fd < 0) return errno;
-    int erro = 0;
-    for (qsizetype feito = 0; feito < bytes.size() && !erro;) {
-        const ssize_t n = ::write(fd, bytes.constData() + feito, size_t(bytes.size() - feito));
-        if (n > 0) feito += n;
-        else if (n < 0 && errno != EINTR) erro = errno;
-    }
+    int erro = escreveTudo(fd, bytes);
     if (!erro && ::fsync(fd) != 0) erro = errno;
     if (::close(fd) != 0 && !erro && errno != EINTR) erro = errno;
     if (erro) ::unlink(c.constData());
@@ -322,6 +317,16 @@ QString Configuracao::senhaBancoOriginal() { return QStringLiteral("582740512837
 QString Configuracao::senhaBancoDaEscola() { return le(chaveDoBanco, nullptr, {}); }
 
 namespace {
+
+// The settings as they lie on the disk, read once; none when they cannot be read.
+ArquivoIni configuracoesLidas()
+{
+    const Leitura l = leArquivo();
+    return ArquivoIni::le(l.erro ? QByteArray() : l.bytes);
+}
+
+QString chaveDaEscolaEm(const ArquivoIni &ini) { return ini.valor(QLatin1String(chaveDoBanco)).value_or(QString()); }
+
 QStringList guardadasEm(const ArquivoIni &ini)
 {
     QStringList r;
@@ -333,36 +338,38 @@ QStringList guardadasEm(const ArquivoIni &ini)
     }
     return r;
 }
+
+// `chaves` once each, in their order, none empty.
+QStringList umaVezCada(const QStringList &chaves)
+{
+    QStringList r;
+    for (const QString &k : chaves)
+        if (!k.isEmpty() && !r.contains(k)) r << k;
+    return r;
+}
+
 } // namespace
 
-QStringList Configuracao::senhasBancoGuardadas()
-{
-    const Leitura l = leArquivo();
-    return l.erro ? QStringList() : guardadasEm(ArquivoIni::le(l.bytes));
-}
+QStringList Configuracao::senhasBancoGuardadas() { return guardadasEm(configuracoesLidas()); }
 
 QStringList Configuracao::senhasBancoAnteriores()
 {
     // A key given for one run only (the environment) moves nothing: the next run without it would
     // find the file under a key nobody keeps.
     if (!qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD") || !senhaDestaExecucao.isEmpty()) return {};
-    const QString escola = senhaBancoDaEscola();
+    const ArquivoIni ini = configuracoesLidas();
+    const QString escola = chaveDaEscolaEm(ini);
     if (escola.isEmpty()) return {};
-    const QStringList chaves = senhasBancoGuardadas() + QStringList{senhaBancoOriginal()};
-    QStringList r;
-    for (const QString &k : chaves)
-        if (!k.isEmpty() && k != escola && !r.contains(k)) r << k;
+    QStringList r = umaVezCada(guardadasEm(ini) + QStringList{senhaBancoOriginal()});
+    r.removeAll(escola);
     return r;
 }
 
 QStringList Configuracao::senhasBancoConhecidas()
 {
-    const QStringList chaves =
-        QStringList{senhaBanco(), senhaBancoDaEscola()} + senhasBancoGuardadas() + QStringList{senhaBancoOriginal()};
-    QStringList r;
-    for (const QString &k : chaves)
-        if (!k.isEmpty() && !r.contains(k)) r << k;
-    return r;
+    const ArquivoIni ini = configuracoesLidas();
+    return umaVezCada(QStringList{senhaBanco(), chaveDaEscolaEm(ini)} + guardadasEm(ini) +
+                      QStringList{senhaBancoOriginal()});
 }
 
 bool Configuracao::semChavePropria()
@@ -386,7 +393,8 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     r.antes = antes.bytes;
     const ArquivoIni ini = ArquivoIni::le(antes.bytes);
     const QString original = senhaBancoOriginal();
-    const QString daEscola = ini.valor(QLatin1String(chaveDoBanco)).value_or(QString());
+    const QString daEscola = chaveDaEscolaEm(ini);
+    const QStringList guardadasAntes = guardadasEm(ini);
     // A key for this run alone, or the environment's, is the installation's key for the run: a file under
     // another goes under it, and nothing of it is written.
     const QString daExecucao =
@@ -395,14 +403,12 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     Mudancas mudancas;
     if (!daExecucao.isEmpty()) {
         r.chave = daExecucao;
-    } else if (arquivo != original && (daEscola.isEmpty() || !guardadasEm(ini).contains(arquivo))) {
+    } else if (arquivo != original && (daEscola.isEmpty() || !guardadasAntes.contains(arquivo))) {
         r.chave = arquivo;
         if (arquivo != daEscola) {
             // The file's key becomes the settings'; the one they had, and every one before it, stay.
-            QStringList guardadas = guardadasEm(ini);
-            if (!daEscola.isEmpty()) guardadas.prepend(daEscola);
+            QStringList guardadas = umaVezCada(QStringList{daEscola} + guardadasAntes);
             guardadas.removeAll(arquivo);
-            guardadas.removeDuplicates();
             mudancas << qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(arquivo));
             for (int i = 0; i < guardadas.size(); ++i)
                 mudancas << qMakePair(nomeDaAnterior(i), std::optional<QString>(guardadas[i]));

@@ -198,18 +198,10 @@ void Gravacao::falha(int erro)
 bool Gravacao::escreve(const QByteArray &bytes)
 {
     if (estado_ != Aberta) return false;
-    const char *dados = bytes.constData();
-    qint64 resta = bytes.size();
-    while (resta > 0) {
-        const ssize_t n = ::write(fd_, dados, size_t(resta));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            erro_ = n < 0 ? errno : EIO;
-            incompleto_ = true;
-            return false;
-        }
-        dados += n;
-        resta -= n;
+    if (const int erro = escreveTudo(fd_, bytes)) {
+        erro_ = erro;
+        incompleto_ = true;
+        return false;
     }
     return true;
 }
