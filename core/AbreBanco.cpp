@@ -165,13 +165,21 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
 // here.
 bool PedeChaveDoBanco(const QString &arquivo)
 {
-    const bool doAmbiente = !qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD");
+    // A key given for the run is the user's word that it is the school's: one that opens no file is
+    // refused, and no other key is asked for in its place (Cancel would set a healthy school aside).
+    if (!qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD")) {
+        MsgBox(n("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados dada na variável de "
+                 "ambiente KORVANDILE_DB_PASSWORD: ou essa chave não é desta escola, ou o banco de dados está "
+                 "danificado. Nada foi gravado no banco de dados.\n\nAbra o programa sem essa variável (ele usa então "
+                 "a chave guardada nas suas configurações), ou com a chave desta escola nela.\n\nO programa será "
+                 "fechado agora.")
+                   .arg(QDir::toNativeSeparators(arquivo)),
+               vbCritical + vbOKOnly);
+        EncerraPrograma();
+    }
     const QString configuracoes = QDir::toNativeSeparators(ui::Configuracao::arquivo());
     QString causa;
-    if (doAmbiente)
-        causa = n("dada na variável de ambiente KORVANDILE_DB_PASSWORD. Ou essa chave não é desta escola, ou o banco "
-                  "de dados está danificado.");
-    else if (!QFileInfo::exists(ui::Configuracao::arquivo()))
+    if (!QFileInfo::exists(ui::Configuracao::arquivo()))
         causa = n("com que o programa é distribuído: não há arquivo de configurações do programa, que guardaria a "
                   "chave desta escola, em:\n%1\nOu esse arquivo se perdeu (ou ficou no computador de onde a escola "
                   "veio), ou o banco de dados está danificado.")
@@ -200,10 +208,6 @@ bool PedeChaveDoBanco(const QString &arquivo)
         if (lida.outcome != dao::Database::FileKey::Whole) {
             MsgBox(n("A chave digitada não abre o banco de dados da escola."), vbExclamation + vbOKOnly);
             continue;
-        }
-        if (doAmbiente) {
-            ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
-            return true;
         }
         // The typed key is the school's: kept with every key the settings kept before, and a master
         // password of its own where they name none (the built-in one opens no school that has a key of
@@ -293,6 +297,9 @@ void naoRecuperado()
 // login asked for.
 void faltaBanco()
 {
+    // Secrets a cut-short run kept (a key drawn or typed in its restore) are told before the restore is
+    // offered again.
+    AvisaSegredosNaoAvisados();
     MsgBox(n("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."),
            vbCritical + vbOKOnly);
     if (MsgBox(n("Recuperar backup"), vbYesNo) != vbYes) EncerraPrograma();
@@ -341,6 +348,7 @@ QString nomeAParte(const QString &arquivo)
 void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
 {
     const QString aParte = nomeAParte(arquivo);
+    AvisaSegredosNaoAvisados();
     MsgBox(n("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: %2.\n\nSe você tem um backup "
              "da escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, como:\n%3")
                .arg(QDir::toNativeSeparators(arquivo), motivo, QDir::toNativeSeparators(aParte)),
@@ -360,11 +368,25 @@ void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
     }
 }
 
+// What lies at `caminho` that is not a plain file, in words.
+QString oQueHaEm(const QString &caminho)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0) return n("algo que não pode ser lido");
+    if (S_ISDIR(st.st_mode)) return n("uma pasta");
+    if (S_ISFIFO(st.st_mode)) return n("um pipe");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return n("um dispositivo");
+    if (S_ISSOCK(st.st_mode)) return n("um socket");
+    return n("algo");
+}
+
 // Opens the school's file `arquivo`; "" once it is open, else why it cannot be used, in words. Errors
 // that say nothing of the file itself (another program holding it, a file this user may not read)
 // are raised to the caller.
 QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
 {
+    if (!ui::arquivoComum(arquivo))
+        return n("no lugar do arquivo há %1, e não um arquivo comum").arg(oQueHaEm(arquivo));
     if (QFileInfo(arquivo).size() == 0) return n("o arquivo está vazio (0 bytes)");
     try {
         switch (abreComAChaveDaEscola(db, arquivo)) {
@@ -382,6 +404,50 @@ QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
     return n("ele está danificado, ou não é um banco de dados do programa");
 }
 
+// The files of a school that the program keeps in its folder beside the school's file `arquivo` (the
+// copy the last restore kept, a school's file the start set aside as unusable) which look like a
+// database of the program (whole pages) and which no key at hand opens: under a key the settings no
+// longer keep (settings carried whole from another computer replaced this installation's). Said at each
+// start, naming each, with what to do, until it opens or is taken away.
+void AvisaArquivosSemChave(const QString &arquivo)
+{
+    const QFileInfo escola(arquivo);
+    QStringList candidatos{arquivo + n(".anterior")};
+    const QDir pasta = escola.absoluteDir();
+    for (const QString &f : pasta.entryList({escola.fileName() + n(".inutilizavel-*")}, QDir::Files | QDir::Hidden)) {
+        bool lateral = false;
+        for (const char *lado : ladosDoArquivo) lateral |= *lado && f.endsWith(n(lado));
+        if (!lateral) candidatos << pasta.filePath(f);
+    }
+    const QStringList chaves = ui::Configuracao::senhasBancoConhecidas();
+    QStringList semChave;
+    for (const QString &c : std::as_const(candidatos)) {
+        const QFileInfo i(c);
+        if (!i.isFile() || i.isSymLink() || i.size() == 0 || i.size() % dao::Database::pageSize != 0) continue;
+        if (dao::Database::fileKey(c, chaves).outcome == dao::Database::FileKey::NoKey)
+            semChave << QDir::toNativeSeparators(c);
+    }
+    if (semChave.isEmpty()) return;
+    const bool um = semChave.size() == 1;
+    MsgBox(
+        n(um ? "Na pasta do programa há um arquivo da escola que nenhuma chave do banco de dados guardada nas "
+               "configurações do programa abre:\n%1\nEle foi gravado com uma chave que essas configurações não "
+               "guardam (a de outro computador, ou uma que estava num arquivo de configurações que foi "
+               "substituído), ou não é um banco de dados do programa."
+             : "Na pasta do programa há arquivos da escola que nenhuma chave do banco de dados guardada nas "
+               "configurações do programa abre:\n%1\nEles foram gravados com uma chave que essas configurações "
+               "não guardam (a de outro computador, ou uma que estava num arquivo de configurações que foi "
+               "substituído), ou não são bancos de dados do programa.")
+                .arg(semChave.join(u'\n')) +
+            n("\n\nSe você tem a chave com que %1, acrescente-a às configurações do programa, em:\n%2\nna "
+              "seção [seguranca], numa linha senha_banco_anterior (ou senha_banco_anterior2, e assim por diante, "
+              "se essa já existe). Um arquivo de que a escola não precisa mais pode ser movido para fora da pasta do "
+              "programa; enquanto estiver nela, este aviso aparece a cada início.")
+                .arg(n(um ? "ele foi gravado" : "eles foram gravados"),
+                     QDir::toNativeSeparators(ui::Configuracao::arquivo())),
+        vbExclamation + vbOKOnly);
+}
+
 // Opens the school's file, or, when there is none or it cannot be used, offers the restore of a backup
 // in its place; the program ends when none is brought back.
 void abreOuRecupera(dao::Database &db)
@@ -394,7 +460,10 @@ void abreOuRecupera(dao::Database &db)
     }
     for (;;) {
         const QString motivo = abreOuDizPorQue(db, arquivo);
-        if (motivo.isEmpty()) return;
+        if (motivo.isEmpty()) {
+            AvisaArquivosSemChave(arquivo);
+            return;
+        }
         recuperaNoLugarDe(arquivo, motivo);
         arquivo = arquivoDaEscola();
     }
@@ -455,6 +524,18 @@ void carregaEmpresa()
 }
 
 } // namespace
+
+void RecuperaBancoDanificado(const dao::DaoError &e)
+{
+    auto &db = dao::Database::instance();
+    const QString arquivo = db.isOpen() ? db.path() : arquivoDaEscola();
+    if (db.isOpen()) db.close();   // an open save is rolled back, and nothing of it reaches the file
+    if (!arquivo.isEmpty()) {
+        const QString porque = e.damage().isEmpty() ? e.description() : e.damage();
+        recuperaNoLugarDe(arquivo, n("ele está danificado ou foi modificado fora do programa (%1)").arg(porque));
+    }
+    EncerraPrograma();
+}
 
 void AtualizaEstatisticas(bool espera)
 {

@@ -36,6 +36,12 @@ void RecusaArquivosEstranhosEmUso(const QString &arquivo, const QString &senha);
 // program; nothing is written into such a file. Storage errors go to the caller.
 void AbreBanco();
 
+// A save or a read the engine refused as damage (`e`, errDamagedDatabase) met the school's file: nothing
+// more goes into it (a save under way is undone, the file closed), and, as the start does for a file it
+// cannot use, the user is told so, naming the file and why, and offered the restore of a backup in its
+// place. The program ends afterwards.
+[[noreturn]] void RecuperaBancoDanificado(const dao::DaoError &e);
+
 // Brings the planner statistics up to date when the file has none, or when the people or the
 // payments have grown or shrunk by more than a quarter since they were taken: taking them reads every
 // index, seconds on a large school, so it runs only when the plans could have gone stale, and on a

@@ -1,9 +1,11 @@
 #include "core/ChaveDaEscola.h"
 
 #include "platform/Texto.h"
+#include "platform/ui/ForaDaJanela.h"
 #include "platform/ui/MsgBox.h"
 
-QString DescreveChaveAdotada(const ui::Configuracao::ChaveAdotada &a, OrigemDaChave origem)
+QString DescreveChaveAdotada(const ui::Configuracao::ChaveAdotada &a, OrigemDaChave origem,
+                             const QString &maisSobreOsArquivos)
 {
     if (!a.guardada || !a.mudou()) return {};
     QString texto;
@@ -22,7 +24,13 @@ QString DescreveChaveAdotada(const ui::Configuracao::ChaveAdotada &a, OrigemDaCh
         texto = n("O banco de dados da escola está gravado com %1, e ela passou a ser a chave do banco de dados "
                   "desta instalação, guardada nas configurações do programa.")
                     .arg(n(deOnde[int(origem)]));
-        if (a.guardouAnterior)
+        if (a.guardouAnterior && origem == OrigemDaChave::DoBackup)
+            texto += n(" A chave que esta instalação tinha antes continua guardada nelas, como chave anterior: ela "
+                       "abre os backups feitos aqui com ela. Trazer inteiro o arquivo de configurações do outro "
+                       "computador substitui o desta instalação, e com ele essa chave anterior: para guardá-la, "
+                       "copie dele para o arquivo de configurações desta instalação só as linhas senha_banco e "
+                       "senha_mestre (ou traga-o inteiro antes de recuperar o backup).");
+        else if (a.guardouAnterior)
             texto += n(" A chave que esta instalação tinha antes continua guardada nelas, como chave anterior: ela "
                        "abre os dados que estavam aqui e os backups feitos com ela.");
     }
@@ -40,7 +48,8 @@ QString DescreveChaveAdotada(const ui::Configuracao::ChaveAdotada &a, OrigemDaCh
         texto += n(" A senha mestre continua a desta instalação.");
     if (origem == OrigemDaChave::DoBackup && a.trocou)
         texto += n(" A senha mestre do outro computador não entra aqui, a menos que o arquivo de configurações dele "
-                   "seja trazido inteiro para este computador (com ele, a escola abre do mesmo jeito).");
+                   "seja trazido para este computador (com ele, a escola abre do mesmo jeito).");
+    if (!maisSobreOsArquivos.isEmpty()) texto += u' ' + maisSobreOsArquivos;
     return texto + n("\n\n") + ui::Configuracao::ondeEstaoOsSegredos();
 }
 
@@ -48,7 +57,8 @@ void AvisaChaveAdotada(const QString &texto)
 {
     if (texto.isEmpty()) return;
     MsgBox(texto, vbInformation + vbOKOnly);
-    ui::Configuracao::avisouSegredos();
+    // The settings' write waits for the disk off the window's thread, the user's input held meanwhile.
+    ui::foraDaJanelaSemOUsuario([] { ui::Configuracao::avisouSegredos(); });
 }
 
 void AvisaSegredosNaoAvisados()

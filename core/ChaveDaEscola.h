@@ -15,8 +15,10 @@ enum class OrigemDaChave {
 
 // The box's text once `adotada` kept something (ui::Configuracao::adotaChave): which key the school's
 // file is under now, what the installation keeps (the earlier key, a master password of its own) and
-// where it lies. "" when nothing was kept.
-QString DescreveChaveAdotada(const ui::Configuracao::ChaveAdotada &adotada, OrigemDaChave origem);
+// where it lies; `maisSobreOsArquivos` (what became of a file under the earlier key) after that. "" when
+// nothing was kept.
+QString DescreveChaveAdotada(const ui::Configuracao::ChaveAdotada &adotada, OrigemDaChave origem,
+                             const QString &maisSobreOsArquivos = {});
 
 // Shows `texto` (when there is one) and marks the secrets told: a start does not tell them again.
 void AvisaChaveAdotada(const QString &texto);

@@ -1,5 +1,7 @@
 #include "core/ExecutaTratador.h"
 
+#include "core/AbreBanco.h"
+
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Aplicacao.h"
 #include "platform/ui/Encerramento.h"
@@ -10,6 +12,8 @@ void ExecutaTratador(const std::function<void()> &tratador)
     try {
         tratador();
     } catch (const dao::DaoError &e) {
+        // A school's file the engine finds damaged takes no more saves: the restore is offered.
+        if (e.number() == dao::errDamagedDatabase) RecuperaBancoDanificado(e);
         MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
         EncerraPrograma();
     }

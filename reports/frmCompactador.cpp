@@ -511,7 +511,8 @@ void decideAChave(const QString &novo, const QString &nome, ui::Configuracao::Ch
         confere(novo, nome, chave);
         return true;
     });
-    adotada = ui::Configuracao::adotaChave(chave);
+    // The settings' write waits for the disk off the window's thread, the user's input held meanwhile.
+    adotada = ui::foraDaJanelaSemOUsuario([&] { return ui::Configuracao::adotaChave(chave); });
     if (!adotada.guardada)
         throw Recusa{n(chave == ui::Configuracao::senhaBancoOriginal() ? msgChaveNaoGuardada : msgChaveDoBackupNaoGuardada)
                          .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar())};
@@ -588,16 +589,11 @@ void daSegundoNome(const Lugares &l, const QString &chaveAtual)
     QFile::setPermissions(l.segundo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-// A restore that does not come to pass takes the second name (or the copy) away again, off the window's
-// thread.
-void tiraOSegundoNome(const Lugares &l, bool fechado)
+// A restore that does not come to pass takes the second name (or the copy) away again; what the system
+// refuses is left for the next start to remove.
+void tiraOSegundoNome(const Lugares &l)
 {
-    if (!QFileInfo::exists(l.segundo)) return;
-    try {
-        longeDaJanela(fechado, [&] { return QFile::remove(l.segundo); });
-    } catch (...) {
-        // Left for the next start to remove.
-    }
+    if (QFileInfo::exists(l.segundo)) QFile::remove(l.segundo);
 }
 
 // Closes the school's database for the last steps; whether it was open. What the close would wait for
@@ -615,33 +611,38 @@ bool fechaOBanco()
 // database closed. What the engine keeps beside the current file (saves still in its log, the undo of
 // a save cut short) belongs to that file: settled into it (read with `chaveAtual`) or put aside (told
 // in `separados`), never played into the restored one; the second name is the same file, and takes
-// them with it. On a failure the school's file is as it was, and a database this restore closed
-// (`fechado`) is open again before anything turns the event loop (`fechado` then false).
+// them with it. On a failure the school's file is as it was, and stays closed: the restore takes back
+// what it did before anything opens it again.
 void poeNoLugar(const Lugares &l, const QString &novo, const QString &chaveAtual,
-                QList<dao::Database::SideFile> &separados, bool &fechado)
+                QList<dao::Database::SideFile> &separados)
 {
-    try {
-        const QDateTime agora = ui::Relogio::agora();
-        if (!l.atual.isEmpty() && QFileInfo(l.atual) != QFileInfo(l.alvo))
-            separados += schema::assentaArquivosLaterais(l.atual, chaveAtual, agora);
-        separados += schema::assentaArquivosLaterais(l.alvo, chaveAtual, agora);
+    const QDateTime agora = ui::Relogio::agora();
+    if (!l.atual.isEmpty() && QFileInfo(l.atual) != QFileInfo(l.alvo))
+        separados += schema::assentaArquivosLaterais(l.atual, chaveAtual, agora);
+    separados += schema::assentaArquivosLaterais(l.alvo, chaveAtual, agora);
 
-        if (!renomeia(novo, l.alvo)) {
-            const int erro = errno;
-            throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
-                                                       : archive::ArchiveError::AcessoNegado,
-                                        l.alvo, l.alvo, erro);
-        }
-    } catch (...) {
-        if (fechado) {
-            try {
-                AbreBanco();
-                fechado = false;
-            } catch (const dao::DaoError &) {
-                // The next operation's own AbreBanco meets and reports the same error.
-            }
-        }
-        throw;
+    if (!renomeia(novo, l.alvo)) {
+        const int erro = errno;
+        throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
+                                                   : archive::ArchiveError::AcessoNegado,
+                                    l.alvo, l.alvo, erro);
+    }
+}
+
+// The school's file, which a restore that did not come to pass closed, opened again on the program's
+// connection under the key it is under (`chaveAtual`), whatever the settings name: nothing of it moves,
+// and nothing of the restore reaches it. What still lies beside it and is not its own (the restore
+// stopped while putting it aside) goes aside first, as at every opening (told in `separados`). A
+// failure leaves it closed, for the next operation's own AbreBanco to meet and report.
+void reabreComAChaveEmQueEsta(const Lugares &l, const QString &chaveAtual, QList<dao::Database::SideFile> &separados)
+{
+    auto &db = dao::Database::instance();
+    try {
+        if (l.atual.isEmpty()) return;
+        separados += dao::Database::setAsideSideFiles(l.atual, chaveAtual, ui::Relogio::agora());
+        schema::abreSeDaEscola(db, l.atual, chaveAtual);
+    } catch (const dao::DaoError &) {
+        if (db.isOpen()) db.close();
     }
 }
 
@@ -666,6 +667,41 @@ QString confirmaNoDisco(const Lugares &l)
     if (!renomeia(l.segundo, l.anterior)) return mensagemAnteriorNaoGuardado(l.anterior, errno);
     if (const int erro = ui::sincronizaNoDisco(l.pasta)) return mensagemPostoSemConfirmar(l.pasta, erro, l.anterior);
     return {};
+}
+
+// The copy the restore kept (`anterior`: the school it replaced, under `chaveAtual`) written anew under
+// the school's key from here on, `chave`, with its progress: the settings' key then opens every file of
+// the program folder, even where settings carried whole from the computer a backup came from replace
+// this installation's. "" once it is under that key (or was already), else why not: it stays under the
+// key it was under, which the settings keep among the earlier keys, and the next start moves it.
+QString poeOAnteriorSobAChave(const Lugares &l, const QString &chaveAtual, const QString &chave)
+{
+    if (!l.guarda || chave.isEmpty() || chave == chaveAtual || !QFileInfo(l.anterior).isFile()) return {};
+    const QString nome = QFileInfo(l.anterior).fileName();
+    AvisaProgresso({archive::acaoCopiando, nome, 0});
+    QString porque;
+    int pastaNaoConfirmada = 0;
+    const bool feito = dao::Database::rewriteUnderKey(l.anterior, chaveAtual, chave, &porque, &pastaNaoConfirmada);
+    AvisaProgresso({archive::acaoCopiando, nome, 100});
+    // Put in place without the folder on the disk, the copy under the school's key is there: a power cut
+    // may bring back the one under the earlier key, which the next start moves again.
+    return feito || pastaNaoConfirmada ? QString() : porque;
+}
+
+// What the box of the school's key says of the copy the restore kept (`anteriorNaoMudou`: why it could
+// not be put under the school's key, "" when it is): only when the school's key changed under it.
+QString sobreOAnterior(const Lugares &l, const QString &chaveAtual, const ui::Configuracao::ChaveAdotada &adotada,
+                       const QString &anteriorNaoMudou)
+{
+    if (!l.guarda || adotada.chave.isEmpty() || adotada.chave == chaveAtual) return {};
+    const QString onde = QDir::toNativeSeparators(l.anterior);
+    if (anteriorNaoMudou.isEmpty())
+        return n("Os dados que estavam aqui ficaram guardados em %1, já gravados com a chave do banco de dados da "
+                 "escola.")
+            .arg(onde);
+    return n("Os dados que estavam aqui ficaram guardados em %1, ainda com a chave que esta instalação tinha antes, "
+             "pois não puderam ser gravados com a chave nova: %2. O programa tentará de novo ao ser aberto.")
+        .arg(onde, anteriorNaoMudou);
 }
 
 // The restore's temporary name for the school's file, `segundo`, held by something that is not the
@@ -1076,25 +1112,53 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         AvisaProgresso({archive::acaoTestando, lugares.nome, 100});
         if (lugares.guarda) daSegundoNome(lugares, chaveAtual);
         fechado = fechaOBanco();
-        poeNoLugar(lugares, novo, chaveAtual, separados_, fechado);
+        poeNoLugar(lugares, novo, chaveAtual, separados_);
     } catch (...) {
-        // Nothing of the restore stays: the school's file keeps its one name, the key drawn for the
-        // installation is taken back, and the restore's folder goes.
-        tiraOSegundoNome(lugares, fechado);
-        if (!ui::Configuracao::desfaz(adotada)) configuracoesNaoVoltaram_ = ui::Configuracao::erroAoGuardar();
-        esvaziaPastaDaRestauracao(temporaria, fechado);
+        // Nothing of the restore stays, undone in the reverse order of the doing. The school's file is
+        // opened again first, on the window's thread before anything turns the event loop, under the key
+        // it is under, not the settings' (which still name the restore's): nothing of it moves. Then its
+        // second name goes and the settings are as they were, byte for byte (a key drawn or taken for the
+        // school goes with them), off the window's thread with the user's input held; and what the
+        // program keeps of the settings is read from them again. The restore's folder goes last.
+        if (fechado) reabreComAChaveEmQueEsta(lugares, chaveAtual, separados_);
+        auto desfaz = [&] {
+            tiraOSegundoNome(lugares);
+            if (!ui::Configuracao::desfaz(adotada)) configuracoesNaoVoltaram_ = ui::Configuracao::erroAoGuardar();
+        };
+        try {
+            // With the school's file still closed (it would not open), no turn of the event loop may reach
+            // it meanwhile.
+            if (fechado && !db.isOpen())
+                desfaz();
+            else
+                ui::foraDaJanelaSemOUsuario(desfaz);
+        } catch (...) {
+            // What could not be taken back is left for the next start, as after a kill.
+        }
+        if (fechado && db.isOpen()) {
+            try {
+                AbreBanco();
+            } catch (const dao::DaoError &) {
+                // The next operation's own AbreBanco meets and reports the same error.
+            }
+        }
+        esvaziaPastaDaRestauracao(temporaria, fechado && !db.isOpen());
         throw;
     }
     // From here the file it replaced is the data to keep: a kill leaves it to the next start. What is
-    // left waits for the disk, and frees the copy kept before and the restore's folder (files of
-    // gigabytes): off the window's thread, the user's input held while the database is closed.
-    avisoDaChave_ = DescreveChaveAdotada(adotada, origem);
+    // left waits for the disk, puts the copy kept before under the school's key, and frees the copy kept
+    // before that and the restore's folder (files of gigabytes): off the window's thread, the user's
+    // input held while the database is closed.
+    QString anteriorNaoMudou;
     const QString semConfirmar = ui::foraDaJanelaSemOUsuario([&] {
         afastaOutrasGrafias(lugares, temporaria);
         const QString oQueDizer = confirmaNoDisco(lugares);
         archive::removeSemSeguirLinks(temporaria);
+        if (oQueDizer.isEmpty()) anteriorNaoMudou = poeOAnteriorSobAChave(lugares, chaveAtual, adotada.chave);
         return oQueDizer;
     });
+    avisoDaChave_ =
+        DescreveChaveAdotada(adotada, origem, sobreOAnterior(lugares, chaveAtual, adotada, anteriorNaoMudou));
     if (!semConfirmar.isEmpty()) throw PostoSemConfirmar{semConfirmar};
 }
 

@@ -88,6 +88,14 @@ int main(int argc, char **argv)
             escreve(stderr, QStringLiteral("kvd_makedb: %1; nenhum banco foi criado\n").arg(porque));
             return 1;
         }
+        // The key the program ships with is no key of a school's own: given in the environment, it makes
+        // no school (--original is the build's copy under it).
+        if (qEnvironmentVariable("KORVANDILE_DB_PASSWORD") == ui::Configuracao::senhaBancoOriginal()) {
+            escreve(stderr, QStringLiteral("kvd_makedb: a chave dada em KORVANDILE_DB_PASSWORD é a com que o programa "
+                                           "é distribuído, a mesma em todas as instalações, e não guarda escola "
+                                           "nenhuma; nenhum banco foi criado\n"));
+            return 1;
+        }
         ui::Configuracao::limpaSobras();
         // The installation's key (the environment's, the settings'), or, in a new installation, a key
         // drawn at random; and a master password of its own where the settings name none. Kept in the

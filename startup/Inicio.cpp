@@ -127,6 +127,8 @@ int IniciaPrograma()
         // hidden. Whatever it reports comes before anything of the program is on the screen.
         Form<frmrosto>();
     } catch (const dao::DaoError &e) {
+        // A school's file the engine finds damaged on the way to the first window: the restore is offered.
+        if (e.number() == dao::errDamagedDatabase) RecuperaBancoDanificado(e);
         MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
         return 1;
     }

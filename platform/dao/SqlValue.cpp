@@ -372,6 +372,11 @@ void SqlValue::raise(sqlite3 *db, int rc, const QString &what)
         throw DaoError::make(errFileInUse, file.isEmpty() ? msg : file);
     if (primary == SQLITE_NOTADB)
         throw DaoError::make(errNotADatabase, file);
+    // Pages that do not hold together as the engine reads them: the file is damaged, whatever was asked.
+    if (primary == SQLITE_CORRUPT)
+        throw DaoError::make(errDamagedDatabase, file,
+                             QStringLiteral("o mecanismo de banco de dados achou nele páginas que não estão como "
+                                            "deviam estar"));
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
         throw DaoError::make(errCannotOpenFile, file).withSystemError(sys);
     if (msg.startsWith(QLatin1String("no such table")))

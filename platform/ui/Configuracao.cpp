@@ -396,9 +396,11 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     const QString daEscola = chaveDaEscolaEm(ini);
     const QStringList guardadasAntes = guardadasEm(ini);
     // A key for this run alone, or the environment's, is the installation's key for the run: a file under
-    // another goes under it, and nothing of it is written.
-    const QString daExecucao =
+    // another goes under it, and nothing of it is written. The key the program ships with is no key of
+    // the school's own, wherever it is given: it puts no school under it.
+    QString daExecucao =
         !senhaDestaExecucao.isEmpty() ? senhaDestaExecucao : qEnvironmentVariable("KORVANDILE_DB_PASSWORD");
+    if (daExecucao == original) daExecucao.clear();
     const QString arquivo = chaveDoArquivo.isEmpty() ? original : chaveDoArquivo;
     Mudancas mudancas;
     if (!daExecucao.isEmpty()) {

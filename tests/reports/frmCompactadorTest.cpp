@@ -79,6 +79,11 @@ std::atomic<bool> semLinks{false};
 std::atomic<int> erroNoLink{0};
 // The restored file cannot be put in escola.mdb's place (a protected folder), while it is set.
 std::atomic<bool> naoPoeNoLugar{false};
+// The restored file cannot be put in escola.mdb's place for this system error (a failing or full disk),
+// while it is set.
+std::atomic<int> erroAoPorNoLugar{0};
+// Putting aside what lies beside the school's file (a rollback journal) fails once with this system error.
+std::atomic<int> erroAoPorDeLado{0};
 // Told of each rename once it is done, while it is set.
 std::function<void(const QByteArray &de, const QByteArray &para)> aoRenomear;
 // Told of each link before it is made, while it is set.
@@ -112,6 +117,15 @@ extern "C" int rename(const char *de, const char *para)
     DiscoComFalhas::operacaoDoSistema("renomeacao", para);
     if (naoPoeNoLugar && std::strstr(de, "/.restaura-") && QByteArray(para).endsWith("/escola.mdb")) {
         errno = EACCES;
+        return -1;
+    }
+    if (erroAoPorNoLugar && std::strstr(de, "/.restaura-") && !std::strstr(para, "/.restaura-") &&
+        QByteArray(para).endsWith("/escola.mdb")) {
+        errno = erroAoPorNoLugar;
+        return -1;
+    }
+    if (erroAoPorDeLado && QByteArray(de).endsWith("/escola.mdb-journal")) {
+        errno = erroAoPorDeLado.exchange(0);
         return -1;
     }
     if (erroNoAnterior && QByteArray(para).endsWith("/escola.mdb.anterior")) {
@@ -271,6 +285,7 @@ void escritoAntesDeHoje(const QString &arquivo)
 struct CaixasComOlho : ui::CaixasRoteiro {
     std::function<void()> aoMostrar;
     bool aceita = false;
+    QString entrada;   // what `aceita` answers an input box
     bool confirmaRestauracao = true;
     // Boxes that only inform (of a key kept, a file moved to the school's key), and those `foraDoRoteiro`
     // picks, are taken outside the script and kept in `avisos`.
@@ -290,7 +305,10 @@ struct CaixasComOlho : ui::CaixasRoteiro {
             return;
         }
         if (aoMostrar) aoMostrar();
-        if (aceita) espera(c.texto);
+        if (aceita && c.tipo == ui::CaixaVista::Entrada)
+            esperaEntrada(c.texto, entrada);
+        else if (aceita)
+            espera(c.texto);
         CaixasRoteiro::responde(c);
     }
 };
@@ -2393,8 +2411,8 @@ TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
 // could not be made at the start) restores a backup: the file it replaces is read with the key it is
 // under. Its copy on a file system without links is made with it, and a log of saves that the close
 // could not empty into the file (the disk failing the file's syncs) is that file's own, judged and put
-// into it with that key. Either way escola.mdb.anterior holds every save, under that key, and nothing
-// is set aside.
+// into it with that key. Either way escola.mdb.anterior holds every save, moved to the school's key
+// once the restored file is in place, and nothing is set aside.
 TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
 {
     semConfiguracoes();   // a school installed before keys of its own
@@ -2448,7 +2466,8 @@ TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
         QStringList sobra = noPrograma();
         sobra.sort();
         EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior", "escola.mdb.cifrando"}));
-        db().open(anterior, original);
+        EXPECT_EQ(dao::Database::fileKey(anterior, {original}).key, -1);
+        db().open(anterior, u("chave desta escola"));
         EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
         db().close();
     }
@@ -2539,16 +2558,17 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
         return dao::Database::fileKey(arquivo, {chave}).key == 0;
     };
 
-    enum class Via { PartidaSemBanco, PrimeiroAcesso, MenuSemConfiguracoes };
+    enum class Via { PartidaSemBanco, PrimeiroAcesso, MenuSemConfiguracoes, MenuComChave };
     struct Caso {
         const char *descricao;
         Via via;
-        QString anteriorSob;   // the key the copy kept before is under ("" none kept)
+        bool guardaAnterior;   // a school was in place, kept as the copy kept before
     };
     const QList<Caso> casos = {
-        {"a partida numa pasta vazia", Via::PartidaSemBanco, {}},
-        {"o primeiro acesso na escola que a instalação nova fez", Via::PrimeiroAcesso, u("chave do computador novo")},
-        {"o menu numa instalação sem configurações", Via::MenuSemConfiguracoes, original},
+        {"a partida numa pasta vazia", Via::PartidaSemBanco, false},
+        {"o primeiro acesso na escola que a instalação nova fez", Via::PrimeiroAcesso, true},
+        {"o menu numa instalação sem configurações", Via::MenuSemConfiguracoes, true},
+        {"o menu sobre uma escola com dados, numa instalação com chave própria", Via::MenuComChave, true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -2556,10 +2576,11 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
         reinicia();
         for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
         semConfiguracoes();
-        if (c.via == Via::PrimeiroAcesso) {
+        if (c.via == Via::PrimeiroAcesso || c.via == Via::MenuComChave) {
             gravaConfiguracoes("[seguranca]\nsenha_banco=chave do computador novo\nsenha_mestre=MESTREDONOVO\n");
         }
-        if (c.via != Via::PartidaSemBanco) criaBanco({});
+        if (c.via != Via::PartidaSemBanco)
+            criaBanco(c.via == Via::MenuComChave ? QStringList{u("BIA")} : QStringList{});
         caixas->limpa();
         caixas->avisos.clear();
         caixas->aceitaAvisos = true;
@@ -2601,16 +2622,24 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
         EXPECT_TRUE(sob(banco(), velha));
         EXPECT_FALSE(sob(banco(), original));
         EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), velha);
-        if (!c.anteriorSob.isEmpty()) {
-            EXPECT_TRUE(sob(anterior, c.anteriorSob));
-            EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(c.anteriorSob));
+        // The copy kept before is under the school's key already: nothing in the program folder waits for
+        // a start to move it.
+        EXPECT_EQ(QFileInfo::exists(anterior), c.guardaAnterior);
+        if (c.guardaAnterior) EXPECT_TRUE(sob(anterior, velha));
+        if (c.via == Via::MenuComChave) {
+            // The box says what carrying the old computer's settings whole would replace, and how to keep it.
+            EXPECT_TRUE(caixas->avisos[0].contains(u("só as linhas senha_banco e senha_mestre")));
+            EXPECT_TRUE(caixas->avisos[0].contains(u("já gravados com a chave do banco de dados da escola")));
+            EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(u("chave do computador novo")));
         }
         const QString mestre = ui::Configuracao::senhaMestre();
         EXPECT_FALSE(mestre.isEmpty());
         EXPECT_NE(mestre, u("TOLVEK58143629"));
 
-        // The old computer's settings, carried whole: the next start opens the school, nothing typed.
+        // The old computer's settings, carried whole: every file of the program folder opens with their
+        // key, and the next start opens the school, nothing typed.
         gravaConfiguracoes(configuracoesVelhas);
+        if (c.guardaAnterior) EXPECT_TRUE(sob(anterior, velha));
         caixas->limpa();
         caixas->aceitaAvisos = true;   // the copy kept before under the program's key moves, and that is said
         AbreBanco();
@@ -3298,7 +3327,16 @@ TEST_F(CompactadorTest, RestauracaoSobreArquivosDeixadosPorUmaQuedaOuEstranhos)
         if (c.sobra.contains(QFileInfo(guardado).fileName())) {
             EXPECT_EQ(bytes(guardado), lados.value("-wal"));
         }
-        AbreBanco();
+        // A copy kept before that no key opens (no database at all) is named at the start.
+        caixas->limpa();
+        caixas->avisos.clear();
+        caixas->foraDoRoteiro = [](const ui::CaixaVista &v) {
+            return v.texto.contains(u("que nenhuma chave do banco de dados guardada nas configurações"));
+        };
+        COM_CAIXAS(AbreBanco());
+        caixas->foraDoRoteiro = nullptr;
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(caixas->avisos.size(), std::string(c.descricao) == "arquivo que não é banco" ? 1 : 0);
         EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
         EXPECT_EQ(pessoas(), antes);
         if (c.pessoasAnterior >= 0) {
@@ -3450,13 +3488,29 @@ TEST_F(CompactadorTest, BackupComDiscoCheioDizQualDisco)
 // brought back, or makes its log's index there (a disk error, a full disk), while it takes it out of
 // the archive, makes its own folder or gives the file it replaces a name of its own, a disk that fills
 // up while it writes the backup of the key the school had before under the school's key, or does not
-// confirm the folder that holds that copy.
+// confirm the folder that holds that copy. A failure at the last steps, the school's database closed
+// (the restored file put in escola.mdb's place, what lies beside the school's file put aside), in an
+// installation under the key the program ships with and in one that takes another computer's key with
+// its backup, leaves the settings as they were, byte for byte, and the school under the key it is under:
+// the next start opens it with nothing typed.
 TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
 {
-    semConfiguracoes();   // a school installed before keys of its own, given one in the last case
+    // Another computer's backup, under that computer's key, which a restore here asks to be typed.
+    const QString chaveDoOutro = u("chave do outro computador");
+    gravaConfiguracoes("[seguranca]\nsenha_banco=" + chaveDoOutro.toUtf8() + "\nsenha_mestre=MESTREDOOUTRO\n");
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    reinicia();
+    const QString doOutro = drive.filePath(u("outro.qbk")), desta = drive.filePath(u("desta.qbk"));
+    ASSERT_TRUE(QFile::rename(arquivoBackup(), doOutro));
+    QFile::remove(banco());
+
+    semConfiguracoes();   // a school installed before keys of its own, given one in some cases
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     db().close();
+    ASSERT_TRUE(QFile::copy(arquivoBackup(), desta));
     const QByteArray original = bytes(banco());
     auto motivo = [](int erro, const char *texto) {
         return u(texto) + u(" (%1)").arg(QString::fromLocal8Bit(std::strerror(erro)));
@@ -3471,14 +3525,44 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
         QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat)
             .setValue(u("seguranca/senha_banco"), u("chave desta escola"));
     };
+    const QString naoAlterado = u(" O banco de dados atual não foi alterado.");
+    auto naoUsou = [&](const QString &arquivo, const QString &porque) {
+        return u("Erro 75 - Não foi possível usar %1: %2.").arg(arquivo, porque) + naoAlterado;
+    };
+    // The last steps, the school's database closed: a journal left beside it (a save of another program
+    // cut short) that cannot be put aside, once. (It is put aside as the school opens again: said too.)
+    auto aoLadoNaoSai = [&](DiscoComFalhas &) {
+        ASSERT_TRUE(hostis::grava(banco() + u("-journal"), QByteArray(4096, 'j')));
+        erroAoPorDeLado = EIO;
+    };
+    auto naoSaiDoLado = [&](const QString &t) {
+        return t.startsWith(u("Erro 3051 - ")) && t.contains(banco() + u("-journal")) && t.endsWith(naoAlterado);
+    };
     struct Caso {
         const char *descricao;
         std::function<void(DiscoComFalhas &)> prepara;
         std::function<bool(const QString &)> confere;   // the message's text
         int icone;
+        bool deOutroComputador = false;   // the backup is another computer's, its key typed
+        int caixas = 1;                   // the boxes shown, the refusal last
     };
     const QList<Caso> casos = {
-        {"não cabe no disco", [](DiscoComFalhas &) { archive::espacoLivre() = [](const QString &) { return qint64(1000); }; },
+        {"erro de disco ao pôr o backup no lugar", [](DiscoComFalhas &) { erroAoPorNoLugar = EIO; },
+         [&](const QString &t) { return t == naoUsou(banco(), erroDeDisco); }, 0},
+        {"disco cheio ao pôr o backup no lugar", [](DiscoComFalhas &) { erroAoPorNoLugar = ENOSPC; },
+         [&](const QString &t) { return t == naoUsou(banco(), motivo(ENOSPC, "não há espaço no disco")); }, 0},
+        {"erro de disco ao pôr de lado o que está junto do banco", aoLadoNaoSai, naoSaiDoLado, 0, false, 2},
+        {"erro de disco ao pôr no lugar o backup de outro computador", [](DiscoComFalhas &) { erroAoPorNoLugar = EIO; },
+         [&](const QString &t) { return t == naoUsou(banco(), erroDeDisco); }, 0, true},
+        {"erro de disco ao pôr de lado, com o backup de outro computador", aoLadoNaoSai, naoSaiDoLado, 0, true, 2},
+        {"disco cheio ao pôr no lugar o backup de outro computador, numa instalação com chave própria",
+         [&](DiscoComFalhas &d) {
+             sobAChaveDaEscola(d);
+             erroAoPorNoLugar = ENOSPC;
+         },
+         [&](const QString &t) { return t == naoUsou(banco(), motivo(ENOSPC, "não há espaço no disco")); }, 0, true},
+        {"não cabe no disco",
+         [](DiscoComFalhas &) { archive::espacoLivre() = [](const QString &) { return qint64(1000); }; },
          [&](const QString &t) { return t == mensagemDiscoCheio(banco()); }, vbCritical},
         {"erro de disco ao conferir a cópia", [](DiscoComFalhas &d) { d.falhaAbertura(u("/.restaura-")); },
          [&](const QString &t) { return t == naConferencia(3043, erroDeDisco); }, 0},
@@ -3535,27 +3619,59 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         AbreBanco();
-        DiscoComFalhas disco;
-        c.prepara(disco);
-        caixas->limpa();
-        caixas->aceita = true;
-        EXPECT_FALSE(restaura(janela()));
-        ASSERT_EQ(caixas->vistas().size(), 1);
-        EXPECT_TRUE(c.confere(caixas->vistas()[0].texto)) << caixas->vistas()[0].texto.toStdString();
-        EXPECT_EQ(caixas->vistas()[0].icone, c.icone);
-        EXPECT_EQ(ui::Encerramento::vezes(), 0);
-        ASSERT_TRUE(db().isOpen());
-        EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
-        db().close();
-        EXPECT_EQ(bytes(banco()), original);
-        EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
+        QFile::remove(arquivoBackup());
+        ASSERT_TRUE(QFile::copy(c.deOutroComputador ? doOutro : desta, arquivoBackup()));
+        {
+            DiscoComFalhas disco;
+            c.prepara(disco);
+            const bool haviaConfiguracoes = QFileInfo::exists(ui::Configuracao::arquivo());
+            const QByteArray configuracoes = bytes(ui::Configuracao::arquivo());
+            caixas->limpa();
+            caixas->aceita = true;
+            caixas->entrada = chaveDoOutro;
+            EXPECT_FALSE(restaura(janela()));
+            QList<ui::CaixaVista> mensagens = caixas->vistas();
+            mensagens.removeIf([](const ui::CaixaVista &v) { return v.tipo != ui::CaixaVista::Mensagem; });
+            ASSERT_EQ(mensagens.size(), c.caixas);
+            EXPECT_TRUE(c.confere(mensagens.last().texto)) << mensagens.last().texto.toStdString();
+            EXPECT_EQ(mensagens.last().icone, c.icone);
+            EXPECT_EQ(ui::Encerramento::vezes(), 0);
+            ASSERT_TRUE(db().isOpen());
+            EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+            db().close();
+            EXPECT_EQ(bytes(banco()), original);
+            // The settings as they were, byte for byte (or none, where there were none).
+            EXPECT_EQ(QFileInfo::exists(ui::Configuracao::arquivo()), haviaConfiguracoes);
+            EXPECT_EQ(bytes(ui::Configuracao::arquivo()), configuracoes);
+        }
         archive::espacoLivre() = nullptr;
         erroNoLink = 0;
         erroNoIndice = 0;
         erroNaPasta = 0;
+        erroAoPorNoLugar = 0;
+        erroAoPorDeLado = 0;
         aoRenomear = nullptr;
-        QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).remove(u("seguranca/senha_banco"));
+        // What the refusal put aside (the journal that was not the file's own) goes with the case.
+        for (const QString &a : noPrograma())
+            if (a.startsWith(u("escola.mdb-journal."))) QFile::remove(pasta.filePath(a));
+        EXPECT_EQ(noPrograma(), QStringList{"escola.mdb"});
         UnloadAll();
+        // The next start opens the school with nothing typed (a move to the settings' key is told), and a
+        // save told done after the refusal is there at the start after it.
+        reinicia();
+        caixas->limpa();
+        caixas->aceita = false;
+        caixas->aceitaAvisos = true;
+        COM_CAIXAS(AbreBanco());
+        EXPECT_CAIXAS_OK(*caixas);
+        insere(u("BIA"));
+        reinicia();
+        COM_CAIXAS(AbreBanco());
+        EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 BIA")}));
+        caixas->aceitaAvisos = false;
+        reinicia();
+        ASSERT_TRUE(hostis::grava(banco(), original));
+        semConfiguracoes();
     }
 }
 

@@ -7,9 +7,13 @@
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/RespondeCaixas.h"
+#include "platform/ui/ProgramaEncerrado.h"
 #include "platform/ui/Relogio.h"
+#include "core/AbreBanco.h"
+#include "core/ExecutaTratador.h"
 #include "schema/BancoDaEscola.h"
 #include "tests/support/ArquivosHostis.h"
+#include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
@@ -17,6 +21,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -195,39 +201,96 @@ TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
     EXPECT_EQ(dao::Database::fileKey(arquivo(), {ui::Configuracao::senhaBancoDaEscola()}).key, 0);
 }
 
-// A file that has not passed the school's check is never written: with the wrong password (the user
-// asked for the school's key gives up), a log of its own saves left by a crash stays beside it, and
-// the file stays as it was.
+// A file that has not passed the school's check is never written: with the wrong password (a key given
+// in the environment for the run, which is refused in words: no other key is asked for, and the school
+// is not set aside), a log of its own saves left by a crash stays beside it, and the file stays as it
+// was. The key the program ships with, given there, is refused the same way.
 TEST_F(FixtureEsquema, SenhaErradaDaUmErroClaroENaoTocaNoArquivoNemNoSeuLog)
 {
     criaBanco();
     quedaDepoisDeSalvar(arquivo(), senha(), muitasPessoas("DEPOIS"));
     const QByteArray banco = bytes(arquivo()), log = bytes(arquivo() + "-wal");
     ASSERT_GT(log.size(), 0);
+    const QString recusa =
+        u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados dada na variável de "
+          "ambiente KORVANDILE_DB_PASSWORD: ou essa chave não é desta escola, ou o banco de dados está "
+          "danificado. Nada foi gravado no banco de dados.\n\nAbra o programa sem essa variável (ele usa "
+          "então a chave guardada nas suas configurações), ou com a chave desta escola nela.\n\nO programa "
+          "será fechado agora.");
     qputenv("KORVANDILE_DB_PASSWORD", "outra-senha");
-    caixas->esperaEntrada(u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados dada na "
-                            "variável de ambiente KORVANDILE_DB_PASSWORD. Ou essa chave não é desta escola, ou o banco "
-                            "de dados está danificado. Nada foi gravado no banco de dados.\n\nSe você tem a chave do "
-                            "banco de dados desta escola, digite-a abaixo. Sem ela, Cancelar leva a recuperar um "
-                            "backup da escola.")
-                              .arg(arquivo()),
-                          {});
-    // Given up, the file is one the start cannot use: the restore is offered, and declined here.
-    caixas->espera(u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: nenhuma chave do banco de "
-                     "dados que o programa conhece o abre, e nenhuma foi digitada.\n\nSe você tem um backup da escola, "
-                     "recupere-o: esse arquivo será guardado à parte, sem ser apagado, como:\n%1.inutilizavel-%2")
-                       .arg(arquivo(), ui::Relogio::agora().toString(u("yyyyMMdd-HHmmss"))));
-    caixas->espera(u("Recuperar backup"), vbNo);
+    caixas->espera(recusa.arg(arquivo()));
     EXPECT_TRUE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     qunsetenv("KORVANDILE_DB_PASSWORD");
     EXPECT_FALSE(db().isOpen());
     EXPECT_EQ(bytes(arquivo()), banco);
     EXPECT_EQ(bytes(arquivo() + "-wal"), log);
+    EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files).size(), 4);   // nothing set aside
 
     // With the right password the saves are all there.
     EXPECT_FALSE(abre());
     EXPECT_EQ(db().count(u("pessoal")), 300);
+
+    // A school under a key of its own, and the key the program ships with given in the environment.
+    reinicia();
+    ASSERT_TRUE(dao::Database::rewriteUnderKey(arquivo(), senha(), u("chave própria")));
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), u("chave própria")));
+    const QByteArray propria = bytes(arquivo());
+    qputenv("KORVANDILE_DB_PASSWORD", ui::Configuracao::senhaBancoOriginal().toUtf8());
+    caixas->limpa();
+    caixas->espera(recusa.arg(arquivo()));
+    EXPECT_TRUE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    qunsetenv("KORVANDILE_DB_PASSWORD");
+    EXPECT_EQ(bytes(arquivo()), propria);
+    EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files), QStringList{u("escola.mdb")});
+}
+
+// A page the engine finds damaged while the school is in use (a leaf of `pessoal`, which the start's look
+// does not read): the trap says so in words, naming the file, takes no more saves into it and offers the
+// restore as the start does for a file it cannot use; declined, the program ends and the file stays.
+TEST_F(FixtureEsquema, BancoQueOMotorAchaDanificadoEmUsoLevaARecuperacao)
+{
+    criaBanco({}, [&] {
+        for (const QString &sql : muitasPessoas("ANTES")) db().execute(sql);
+    });
+    EXPECT_FALSE(abre());   // the first start makes what the file lacks
+    AtualizaEstatisticas();
+    reinicia();
+    db().open(arquivo(), senha());
+    const auto raiz = quint32(db().scalar(u("SELECT rootpage FROM sqlite_master WHERE name = 'pessoal'")).toLong());
+    db().close();
+    // The root is an interior page (300 people over many pages): the child of its middle cell is a leaf,
+    // which neither the first row nor the last reaches.
+    quint32 folha = 0;
+    ASSERT_TRUE(hostis::reescrevePagina(arquivo(), senha().toUtf8(), raiz, [&](QByteArray &p) {
+        ASSERT_EQ(quint8(p[0]), 0x05);
+        const int celulas = qFromBigEndian<quint16>(p.constData() + 3);
+        ASSERT_GT(celulas, 2);
+        const int celula = qFromBigEndian<quint16>(p.constData() + 12 + 2 * (celulas / 2));
+        folha = qFromBigEndian<quint32>(p.constData() + celula);
+    }));
+    ASSERT_TRUE(hostis::reescrevePagina(arquivo(), senha().toUtf8(), folha, [](QByteArray &p) {
+        ASSERT_EQ(quint8(p[0]), 0x0D);
+        p[3] = p[4] = char(0xFF);   // more cells than a page holds
+    }));
+    EXPECT_FALSE(abre());
+    ASSERT_TRUE(db().isOpen());
+    QWidget janela;
+    auto *botao = new QPushButton(&janela);
+    LigaTratador(botao, &QPushButton::clicked, &janela, [&] { db().select(u("SELECT * FROM pessoal")); });
+    caixas->limpa();
+    caixas
+        ->espera(u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: ele está danificado ou foi "
+                   "modificado fora do programa (o mecanismo de banco de dados achou nele páginas que não estão como "
+                   "deviam estar).\n\nSe você tem um backup da escola, recupere-o: esse arquivo será guardado à parte, "
+                   "sem ser apagado, como:\n%1.inutilizavel-%2")
+                     .arg(arquivo(), ui::Relogio::agora().toString(u("yyyyMMdd-HHmmss"))))
+        .espera(u("Recuperar backup"), vbNo);
+    EXPECT_THROW(QTest::mouseClick(botao, Qt::LeftButton), ui::ProgramaEncerrado);
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_FALSE(db().isOpen());
+    EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files), QStringList{u("escola.mdb")});
 }
 
 // What a crash leaves beside escola.mdb goes into it only when it is provably its own. Every

@@ -311,6 +311,46 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
     EXPECT_EQ(modoDoArquivo(alvoDoLink), 0644);
 }
 
+// Files of a school the program keeps beside the school's file (the copy a restore kept, a file set aside
+// as unusable) that no key of the settings opens any more (settings carried whole from another computer):
+// each start names them and says where their key goes; one that opens, or that is no database, is not
+// named, and the school opens as usual.
+TEST_F(ChaveDaEscolaTest, PartidaDizQualArquivoDaEscolaNenhumaChaveAbre)
+{
+    defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
+    defineNaConfiguracao(u("seguranca/senha_mestre"), u("MESTREDAESCOLA"));
+    const QString anterior = arquivo() + u(".anterior"), aParte = arquivo() + u(".inutilizavel-20240101-120000"),
+                  estranho = arquivo() + u(".inutilizavel-20240102-120000");
+    schema::criaBancoVazio(anterior, u("chave de outro computador"));
+    schema::criaBancoVazio(aParte, u("chave de outro computador"));
+    grava(estranho, "%PDF-1.4\n" + QByteArray(5000, 'x'));
+    schema::criaBancoVazio(arquivo(), kDaEscola);
+    const QString aviso =
+        u("Na pasta do programa há arquivos da escola que nenhuma chave do banco de dados guardada nas configurações "
+          "do programa abre:\n%1\n%2\nEles foram gravados com uma chave que essas configurações não guardam (a de "
+          "outro computador, ou uma que estava num arquivo de configurações que foi substituído), ou não são bancos "
+          "de dados do programa.\n\nSe você tem a chave com que eles foram gravados, acrescente-a às configurações "
+          "do programa, em:\n%3\nna seção [seguranca], numa linha senha_banco_anterior (ou senha_banco_anterior2, e "
+          "assim por diante, se essa já existe). Um arquivo de que a escola não precisa mais pode ser movido para "
+          "fora da pasta do programa; enquanto estiver nela, este aviso aparece a cada início.")
+            .arg(anterior, aParte, ui::Configuracao::arquivo());
+    for (int partida = 0; partida < 2; ++partida) {
+        reinicia();
+        caixas->limpa();
+        caixas->espera(aviso);
+        COM_CAIXAS(EXPECT_FALSE(abre()));
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_TRUE(db().isOpen());
+    }
+    // Its key kept: nothing to say of them (the copy kept before moves to the school's key, as it does).
+    defineNaConfiguracao(u("seguranca/senha_banco_anterior"), u("chave de outro computador"));
+    reinicia();
+    caixas->limpa();
+    caixas->espera(configuracoes::avisoDeMudanca(anterior, false));
+    COM_CAIXAS(EXPECT_FALSE(abre()));
+    EXPECT_CAIXAS_OK(*caixas);
+}
+
 // A typed key is kept only when it opens the school: one that decrypts the first page of a school cut
 // short is that file's key, but the file is damaged: no key box again, no key kept, the restore offered.
 TEST_F(ChaveDaEscolaTest, ChaveDigitadaParaUmaEscolaDanificadaNaoEGuardada)
@@ -456,6 +496,7 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
         {"chave na entrada", {u("--senha-na-entrada")}, "chave da entrada\n", {}, 0, u("chave da entrada")},
         {"chave original", {u("--original")}, {}, {}, 0, ui::Configuracao::senhaBancoOriginal()},
         {"senha na linha de comando", {u("senha")}, {}, {}, 2, {}},
+        {"a chave com que o programa é distribuído no ambiente", {}, {}, ui::Configuracao::senhaBancoOriginal(), 1, {}},
     };
     QStringList sorteadas;
     for (const Caso &c : casos) {
