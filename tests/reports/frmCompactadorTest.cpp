@@ -3704,14 +3704,18 @@ TEST_F(CompactadorTest, BancoQueAPartidaNaoUsaVaiAParteEOBackupVolta)
          "ele não é o banco de dados do programa (faltam nele as tabelas de uma escola)"},
         {"escrito por cima", [&] { ASSERT_TRUE(hostis::grava(banco(), "%PDF-1.4\n" + QByteArray(5000, 'x'))); },
          "ele está danificado, ou não é um banco de dados do programa"},
+        {"um pipe no seu lugar", [&] { ASSERT_TRUE(hostis::criaFifo(banco())); },
+         "no lugar do arquivo há um pipe, e não um arquivo comum"},
     };
     const QString aParte = banco() + u(".inutilizavel-20240315-120000");
+    // What lies there, read only from a plain file (a pipe would hold the read for good).
+    auto conteudo = [](const QString &arquivo) { return QFileInfo(arquivo).isFile() ? bytes(arquivo) : QByteArray(); };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         reinicia();
         for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
         c.prepara();
-        const QByteArray antes = bytes(banco());
+        const QByteArray antes = conteudo(banco());
         const QString naoUsa = u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: %2.\n\nSe você "
                                  "tem um backup da escola, recupere-o: esse arquivo será guardado à parte, sem ser "
                                  "apagado, como:\n%3")
@@ -3739,7 +3743,7 @@ TEST_F(CompactadorTest, BancoQueAPartidaNaoUsaVaiAParteEOBackupVolta)
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_TRUE(desabilitado);
         EXPECT_FALSE(db().isOpen());
-        EXPECT_EQ(bytes(banco()), antes);
+        EXPECT_EQ(conteudo(banco()), antes);
         EXPECT_EQ(noPrograma(), QStringList{u("escola.mdb")});
 
         // The restore, with nobody logged in.
@@ -3757,7 +3761,8 @@ TEST_F(CompactadorTest, BancoQueAPartidaNaoUsaVaiAParteEOBackupVolta)
         EXPECT_TRUE(encerrou);
         EXPECT_EQ(pessoas(), doBackup);
         reinicia();
-        EXPECT_EQ(bytes(aParte), antes);
+        EXPECT_EQ(conteudo(aParte), antes);
+        EXPECT_EQ(QFileInfo(aParte).isFile(), QFileInfo(banco()).isFile());
         QStringList sobra = noPrograma();
         sobra.sort();
         EXPECT_EQ(sobra, (QStringList{u("escola.mdb"), u("escola.mdb.inutilizavel-20240315-120000")}));
