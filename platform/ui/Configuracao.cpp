@@ -116,10 +116,10 @@ int escreveNovo(const QString &caminho, const QByteArray &bytes)
     const QByteArray c = codificado(caminho);
     ::unlink(c.constData());   // what a write cut short left: nothing of it was told done
     const int fd = criaArquivoPrivado(caminho);
-    if (fd < 0) return errno;
+    if (fd < 0) return erroDaChamada();
     int erro = escreveTudo(fd, bytes);
-    if (!erro && ::fsync(fd) != 0) erro = errno;
-    if (::close(fd) != 0 && !erro && errno != EINTR) erro = errno;
+    if (!erro && ::fsync(fd) != 0) erro = erroDaChamada();
+    if (::close(fd) != 0 && !erro && errno != EINTR) erro = erroDaChamada();
     if (erro) ::unlink(c.constData());
     return erro;
 }
@@ -132,7 +132,7 @@ QString poeNoLugar(const QByteArray &bytes)
     if (const int erro = escreveNovo(novo, bytes))
         return QStringLiteral("o arquivo de configurações não pôde ser gravado: %1").arg(motivoDoSistema(erro));
     if (std::rename(codificado(novo).constData(), codificado(arquivo).constData()) != 0) {
-        const int erro = errno;
+        const int erro = erroDaChamada();
         ::unlink(codificado(novo).constData());
         return QStringLiteral("o arquivo de configurações não pôde ser posto no lugar: %1").arg(motivoDoSistema(erro));
     }

@@ -23,10 +23,12 @@
 namespace {
 
 // A fault armed for the next call of the settings' writer: on the write into the new file, its sync,
-// its rename into place, or the sync of its folder.
-enum class Falha { Nenhuma, Escrita, Sincronia, Renomeacao, SincroniaDaPasta };
+// its rename into place, the sync of its folder, or the read of the file put in place, which then
+// finds it empty (a disk that does not give back what it was given).
+enum class Falha { Nenhuma, Escrita, Sincronia, Renomeacao, SincroniaDaPasta, Releitura };
 std::atomic<Falha> falha{Falha::Nenhuma};
 std::atomic<int> erroDaFalha{0};
+std::atomic<bool> postoNoLugar{false};   // the new file took the settings' name since Releitura was armed
 
 std::string caminhoDe(int fd)
 {
@@ -72,7 +74,20 @@ extern "C" int rename(const char *de, const char *para)
     }
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
-    return real(de, para);
+    const int r = real(de, para);
+    if (r == 0 && falha == Falha::Releitura && std::string(para).ends_with("/korvandile.conf")) postoNoLugar = true;
+    return r;
+}
+
+extern "C" ssize_t read(int fd, void *dados, size_t n)
+{
+    if (postoNoLugar && caminhoDe(fd).ends_with("/korvandile.conf") && falhaAgora(Falha::Releitura)) {
+        postoNoLugar = false;
+        return 0;
+    }
+    using Real = ssize_t (*)(int, void *, size_t);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "read"));
+    return real(fd, dados, n);
 }
 
 namespace {
@@ -97,6 +112,7 @@ protected:
     void TearDown() override
     {
         falha = Falha::Nenhuma;
+        postoNoLugar = false;
         for (int i = 0; i < 3; ++i) {
             if (antigos[i].isNull())
                 qunsetenv(variaveis[i]);
@@ -161,9 +177,10 @@ TEST_F(ConfiguracaoGravada, FormatoDoToolkitLidoEEscritoComoEle)
 }
 
 // A write that fails at any step (a disk error or a full disk on the new file's write, its sync, its
-// rename into place, the folder's sync) says why, leaves the file byte for byte as it was and nothing
-// beside it; and nothing the failed write meant reaches the disk later, neither when the settings are
-// read again nor when another value is written.
+// rename into place, the folder's sync, a file that read back does not hold what was written) says
+// why, leaves the file byte for byte as it was and nothing beside it; and nothing the failed write
+// meant reaches the disk later, neither when the settings are read again nor when another value is
+// written.
 TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
 {
     struct Caso {
@@ -178,6 +195,11 @@ TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
         {"erro de disco ao sincronizar", Falha::Sincronia, EIO, "erro de leitura ou gravação no disco"},
         {"renomeação recusada", Falha::Renomeacao, EIO, "erro de leitura ou gravação no disco"},
         {"pasta não confirmada no disco", Falha::SincroniaDaPasta, EIO, "erro de leitura ou gravação no disco"},
+        // A sync that fails without saying why is a disk error, never a success.
+        {"sincronia que falha sem erro", Falha::Sincronia, 0, "erro de leitura ou gravação no disco"},
+        {"pasta que falha sem erro", Falha::SincroniaDaPasta, 0, "erro de leitura ou gravação no disco"},
+        {"arquivo lido de volta sem o que foi gravado", Falha::Releitura, 0,
+         "lido de volta, não tem o que foi gravado"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
