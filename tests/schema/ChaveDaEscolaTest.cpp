@@ -448,6 +448,7 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
         QString ambiente;   // KORVANDILE_DB_PASSWORD ("" none)
         int saida;
         QString chave;   // the file's key ("": drawn and kept in the settings)
+        QByteArray configuracao = {};   // the settings there before ("" none)
     };
     const QList<Caso> casos = {
         {"nova instalação", {}, {}, {}, 0, {}},
@@ -456,12 +457,24 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
         {"chave na entrada", {u("--senha-na-entrada")}, "chave da entrada\n", {}, 0, u("chave da entrada")},
         {"chave original", {u("--original")}, {}, {}, 0, ui::Configuracao::senhaBancoOriginal()},
         {"senha na linha de comando", {u("senha")}, {}, {}, 2, {}},
+        // The mark an editor puts at the start of a UTF-8 file: the key read, nothing drawn over it.
+        {"configurações com a marca UTF-8",
+         {},
+         {},
+         {},
+         0,
+         kDaEscola,
+         "\xEF\xBB\xBF[seguranca]\nsenha_banco=" + kDaEscola.toUtf8() + "\nsenha_mestre=MESTREDAESCOLA\n"},
     };
     QStringList sorteadas;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         QTemporaryDir pasta;
         const QString banco = pasta.filePath(u("escola.mdb")), conf = confDe(pasta);
+        if (!c.configuracao.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(conf).absolutePath()));
+            grava(conf, c.configuracao);
+        }
         const MakeDb r = rodaMakeDb(pasta, c.argumentos, c.entrada, c.ambiente);
         EXPECT_EQ(r.saida, c.saida);
         if (c.saida != 0) {
@@ -485,6 +498,8 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
             const QString mestre = segredo(pasta, "senha_mestre");
             EXPECT_TRUE(QRegularExpression(u("^[A-HJ-NP-Z2-9]{16}$")).match(mestre).hasMatch()) << mestre.toStdString();
             EXPECT_TRUE(r.texto.contains(conf)) << r.texto.toStdString();
+        } else if (!c.configuracao.isEmpty()) {
+            EXPECT_EQ(bytes(conf), c.configuracao);
         } else {
             EXPECT_FALSE(QFile::exists(conf));
         }

@@ -165,15 +165,32 @@ TEST_F(ConfiguracaoGravada, FormatoDoToolkitLidoEEscritoComoEle)
         EXPECT_EQ(ui::Configuracao::razaoSocial(), v);
     }
 
-    const QByteArray aMao = "; feito à mão\n[seguranca]\nsenha_mestre = MinhaSenha2024 ; a de sempre\n"
-                            "codigo_primeiro_acesso=1234\n\n[outra]\nchave=\"a, b\"\n";
-    grava(aMao);
-    EXPECT_EQ(ui::Configuracao::senhaMestre(), u("MinhaSenha2024"));
-    EXPECT_EQ(ui::ArquivoIni::le(aMao).valor(u("outra/chave")), u("a, b"));
-    ASSERT_FALSE(ui::Configuracao::guardaChaveDaEscola(u("chave da escola")).isEmpty());
-    EXPECT_EQ(bytes(), "; feito à mão\n[seguranca]\nsenha_mestre = MinhaSenha2024 ; a de sempre\n"
-                       "codigo_primeiro_acesso=1234\nsenha_banco=chave da escola\nsegredos_a_avisar=1\n\n[outra]\n"
-                       "chave=\"a, b\"\n");
+    // Files written by hand: a comment, spaces, a second section; the mark an editor puts at the start
+    // of a UTF-8 file, skipped as the toolkit skips it and kept as it was.
+    const struct {
+        const char *descricao;
+        QByteArray aMao, depois;   // after the school's key is kept
+    } arquivos[] = {
+        {"comentários e espaços",
+         "; feito à mão\n[seguranca]\nsenha_mestre = MinhaSenha2024 ; a de sempre\ncodigo_primeiro_acesso=1234\n\n"
+         "[outra]\nchave=\"a, b\"\n",
+         "; feito à mão\n[seguranca]\nsenha_mestre = MinhaSenha2024 ; a de sempre\ncodigo_primeiro_acesso=1234\n"
+         "senha_banco=chave da escola\nsegredos_a_avisar=1\n\n[outra]\nchave=\"a, b\"\n"},
+        {"marca UTF-8 no início", "\xEF\xBB\xBF[seguranca]\nsenha_mestre=MinhaSenha2024\n\n[outra]\nchave=\"a, b\"\n",
+         "\xEF\xBB\xBF[seguranca]\nsenha_mestre=MinhaSenha2024\nsenha_banco=chave da escola\nsegredos_a_avisar=1\n\n"
+         "[outra]\nchave=\"a, b\"\n"},
+    };
+    for (const auto &a : arquivos) {
+        SCOPED_TRACE(a.descricao);
+        grava(a.aMao);
+        for (const char *chave : {"seguranca/senha_mestre", "outra/chave"})
+            EXPECT_EQ(ui::ArquivoIni::le(a.aMao).valor(u(chave)),
+                      QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).value(u(chave)).toString());
+        EXPECT_EQ(ui::Configuracao::senhaMestre(), u("MinhaSenha2024"));
+        EXPECT_EQ(ui::ArquivoIni::le(a.aMao).valor(u("outra/chave")), u("a, b"));
+        ASSERT_FALSE(ui::Configuracao::guardaChaveDaEscola(u("chave da escola")).isEmpty());
+        EXPECT_EQ(bytes(), a.depois);
+    }
 }
 
 // A write that fails at any step (a disk error or a full disk on the new file's write, its sync, its
