@@ -10,9 +10,11 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -327,24 +329,68 @@ ArquivoIni configuracoesLidas()
 
 QString chaveDaEscolaEm(const ArquivoIni &ini) { return ini.valor(QLatin1String(chaveDoBanco)).value_or(QString()); }
 
-QStringList guardadasEm(const ArquivoIni &ini)
-{
-    QStringList r;
-    for (int i = 0;; ++i) {
-        const std::optional<QString> k = ini.valor(nomeDaAnterior(i));
-        // The names run on without a gap; one left empty by hand does not end them.
-        if (!k) break;
-        if (!k->isEmpty() && !r.contains(*k)) r << *k;
-    }
-    return r;
-}
-
 // `chaves` once each, in their order, none empty.
 QStringList umaVezCada(const QStringList &chaves)
 {
     QStringList r;
     for (const QString &k : chaves)
         if (!k.isEmpty() && !r.contains(k)) r << k;
+    return r;
+}
+
+// Where the name `nome` under [seguranca] stands among the earlier keys: 1 for senha_banco_anterior, N
+// for senha_banco_anteriorN; -1 for a name of no key.
+qint64 ordemDaAnterior(const QString &nome)
+{
+    if (!nome.startsWith(prefixoAnterior)) return -1;
+    const QString numero = nome.mid(prefixoAnterior.size());
+    if (numero.isEmpty()) return 1;
+    for (const QChar c : numero)
+        if (c < u'0' || c > u'9') return -1;
+    bool cabe = false;
+    const qint64 n = numero.toLongLong(&cabe);
+    return cabe ? n : std::numeric_limits<qint64>::max();
+}
+
+// Every key the settings hold besides their own, the latest first, once each: the earlier lines of
+// senha_banco (a key written by hand over another), then the earlier keys by their number, each name's
+// last line first. Every line of a key counts, in any [seguranca] section, with or without a gap in
+// the numbers; one left empty by hand holds none.
+QStringList guardadasEm(const ArquivoIni &ini)
+{
+    QStringList r = ini.valores(QLatin1String(chaveDoBanco));
+    if (!r.isEmpty()) r.removeLast();
+    std::reverse(r.begin(), r.end());
+    QList<QPair<qint64, QString>> anteriores;
+    for (const QString &nome : ini.nomes(QStringLiteral("seguranca")))
+        if (const qint64 ordem = ordemDaAnterior(nome); ordem >= 0) anteriores << qMakePair(ordem, nome);
+    std::stable_sort(anteriores.begin(), anteriores.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[ordem, nome] : std::as_const(anteriores)) {
+        QStringList linhas = ini.valores(QStringLiteral("seguranca/") + nome);
+        std::reverse(linhas.begin(), linhas.end());
+        r += linhas;
+    }
+    return umaVezCada(r);
+}
+
+// What makes `chave` the settings' key: senha_banco, and every other key they hold (the one they had
+// first) as the numbered list of earlier keys, each once; no other line of a key is left, and none is
+// lost.
+Mudancas mudancasDaChave(const ArquivoIni &ini, const QString &chave)
+{
+    QStringList guardadas = umaVezCada(QStringList{chaveDaEscolaEm(ini)} + guardadasEm(ini));
+    guardadas.removeAll(chave);
+    Mudancas r{qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(chave))};
+    QStringList escritas;
+    for (int i = 0; i < guardadas.size(); ++i) {
+        r << qMakePair(nomeDaAnterior(i), std::optional<QString>(guardadas[i]));
+        escritas << nomeDaAnterior(i);
+    }
+    for (const QString &nome : ini.nomes(QStringLiteral("seguranca")))
+        if (const QString chaveDoNome = QStringLiteral("seguranca/") + nome;
+            ordemDaAnterior(nome) >= 0 && !escritas.contains(chaveDoNome))
+            r << qMakePair(chaveDoNome, std::optional<QString>());
     return r;
 }
 
@@ -407,11 +453,7 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
         r.chave = arquivo;
         if (arquivo != daEscola) {
             // The file's key becomes the settings'; the one they had, and every one before it, stay.
-            QStringList guardadas = umaVezCada(QStringList{daEscola} + guardadasAntes);
-            guardadas.removeAll(arquivo);
-            mudancas << qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(arquivo));
-            for (int i = 0; i < guardadas.size(); ++i)
-                mudancas << qMakePair(nomeDaAnterior(i), std::optional<QString>(guardadas[i]));
+            mudancas << mudancasDaChave(ini, arquivo);
             r.trocou = true;
             r.guardouAnterior = !daEscola.isEmpty();
         }
@@ -419,7 +461,7 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
         r.chave = daEscola;
     } else {
         r.chave = sorteiaChave();
-        mudancas << qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(r.chave));
+        mudancas << mudancasDaChave(ini, r.chave);
         r.sorteouChave = true;
     }
     r.reescreve = r.chave != arquivo;

@@ -5,10 +5,12 @@
 //
 // korvandile.conf:
 //     [seguranca]
-//     senha_banco=...            (env KORVANDILE_DB_PASSWORD)
+//     senha_banco=...            (env KORVANDILE_DB_PASSWORD; the last line of it, as the toolkit reads)
 //     senha_banco_anterior=...   (the key the installation had before, which a school's file, the
 //     senha_banco_anterior2=...   copy a restore kept or a backup may still be under; the earlier ones
-//     ...                         after it: no key the installation has held is ever dropped)
+//     ...                         after it: no key the installation has held is ever dropped. Every
+//                                 line of these names, and an earlier line of senha_banco, holds a
+//                                 key kept and tried)
 //     senha_mestre=...           (env KORVANDILE_MASTER_PASSWORD)
 //     codigo_primeiro_acesso=... (env KORVANDILE_FIRST_ACCESS_CODE)
 //     segredos_a_avisar=1        (secrets kept and not yet told to the user: told at the next start)

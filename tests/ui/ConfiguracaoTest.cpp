@@ -266,6 +266,60 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
     ASSERT_TRUE(outra.guardada);
     EXPECT_TRUE(ui::Configuracao::desfaz(outra));
     EXPECT_EQ(bytes(), antes);
+
+    // Settings edited by hand: every line of a key holds one the program tries (the settings' own the
+    // last senha_banco line's, as the toolkit reads it), and the next write of the keys keeps them all,
+    // once each, in the numbered list.
+    struct Caso {
+        const char *descricao;
+        QByteArray aMao;
+        const char *daEscola;
+        QStringList guardadas;
+        const char *nova;   // the key the write makes the settings' (nullptr: one drawn)
+        QStringList guardadasDepois;
+    };
+    const Caso casos[] = {
+        {"duas linhas de senha_banco",
+         "[seguranca]\nsenha_banco=primeira\nsenha_mestre=MESTRE\nsenha_banco=segunda\n",
+         "segunda",
+         {u("primeira")},
+         "terceira",
+         {u("segunda"), u("primeira")}},
+        {"duas linhas de senha_banco_anterior",
+         "[seguranca]\nsenha_banco=atual\nsenha_banco_anterior=velha\nsenha_mestre=MESTRE\nsenha_banco_anterior=mais "
+         "velha\n",
+         "atual",
+         {u("mais velha"), u("velha")},
+         "nova",
+         {u("atual"), u("mais velha"), u("velha")}},
+        {"outra seção [seguranca], números com lacuna",
+         "[seguranca]\nsenha_banco=atual\nsenha_banco_anterior3=c\nsenha_mestre=MESTRE\n[escola]\nnome_fantasia=ALFA\n"
+         "[seguranca]\nsenha_banco_anterior=a\n",
+         "atual",
+         {u("a"), u("c")},
+         "nova",
+         {u("atual"), u("a"), u("c")}},
+        {"a última senha_banco vazia",
+         "[seguranca]\nsenha_banco=perdida\nsenha_banco=\nsenha_mestre=MESTRE\n",
+         "",
+         {u("perdida")},
+         nullptr,
+         {u("perdida")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        grava(c.aMao);
+        EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), u(c.daEscola));
+        EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), c.guardadas);
+        for (const QString &k : c.guardadas) EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(k));
+        const ui::Configuracao::ChaveAdotada a =
+            ui::Configuracao::adotaChave(c.nova ? u(c.nova) : ui::Configuracao::senhaBancoOriginal());
+        ASSERT_TRUE(a.guardada) << ui::Configuracao::erroAoGuardar().toStdString();
+        EXPECT_EQ(ui::Configuracao::senhaBanco(), a.chave);
+        EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), c.guardadasDepois);
+        for (const QString &k : c.guardadasDepois)
+            EXPECT_EQ(bytes().count("=" + k.toUtf8() + "\n"), 1) << k.toStdString();
+    }
 }
 
 // What a write cut short left beside the settings (this program's new file not yet in place, the lock
