@@ -42,11 +42,20 @@ public:
     static QString pastaRecursos();
     static void definePastaRecursos(const QString &pasta);   // "" goes back to the default
 
-    // Why the settings file cannot be read ("" when it can, or is not there): a file this user may not
-    // read (another user's, one written under sudo), or something else in its place. Settings that
-    // cannot be read are never taken for settings without a key: whatever would draw or keep a key
+    // What keeps the settings from being read.
+    enum class Impedimento {
+        Nenhum,                  // they read, or no settings file is there at all
+        SemPermissao,            // a file this user may not read (another user's, one written under sudo)
+        OutraCoisaNoLugar,       // a folder, a pipe, a device or a socket at the settings file's name
+        ArquivoNoLugarDaPasta,   // a file where the settings folder, or a folder above it, should be
+        LinkSemDestino,          // the file, or a folder on the way to it, a symbolic link to nothing
+        Sistema,                 // the system would not read it (a disk error)
+    };
+    // Why the settings file cannot be read, naming what lies where ("" when it can, or is not there at
+    // all), and `impedimento` its kind. Only settings that are not there at all are none: anything else
+    // in their place is never taken for settings without a key, and whatever would draw or keep a key
     // refuses first, in words.
-    static QString erroDeLeitura();
+    static QString erroDeLeitura(Impedimento *impedimento = nullptr);
 
     // The database key: the one given for this run (defineSenhaBancoDestaExecucao), else
     // $KORVANDILE_DB_PASSWORD, else the settings' key (the school's own), else the key the program

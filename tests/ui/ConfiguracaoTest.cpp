@@ -9,6 +9,7 @@
 #include "tests/support/SemPoderSobreArquivos.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -16,8 +17,11 @@
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +126,23 @@ protected:
     }
     static QByteArray bytes() { return configuracoes::bytes(); }
     static void grava(const QByteArray &b) { ASSERT_TRUE(configuracoes::grava(b)); }
+    // What lies under `raiz`, each entry with its kind and, for a plain file, what it holds.
+    static QStringList oQueHa(const QString &raiz)
+    {
+        QStringList r;
+        QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            QFile conteudo(f.filePath());
+            r << f.filePath() + (f.isSymLink()                                      ? u(" -> ") + f.symLinkTarget()
+                                 : f.isDir()                                        ? u("/")
+                                 : f.isFile() && conteudo.open(QIODevice::ReadOnly) ? u(": ") + conteudo.readAll()
+                                                                                    : u(" (outro)"));
+        }
+        r.sort();
+        return r;
+    }
     static QStringList naPasta()
     {
         QStringList r = QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath())
@@ -340,27 +361,83 @@ TEST_F(ConfiguracaoGravada, SobrasDeUmaGravacaoCortadaSaoRemovidas)
     EXPECT_EQ(bytes(), "[seguranca]\nsenha_banco=chave\n");
 }
 
-// Settings this user cannot read (another user's, or written under sudo) are a refusal, never settings
-// without a key: nothing is drawn, nothing written over them, and the file stays as it was.
+// Only settings that are not there at all are none: a file this user cannot read (another user's, or
+// written under sudo), or anything else in its place, is a refusal naming what lies where, never
+// settings without a key: nothing is drawn, nothing written over it or through it, and what lies there
+// stays as it was.
 TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
 {
-    grava("[seguranca]\nsenha_banco=chave da escola\nsenha_mestre=MESTRE\n[escola]\nnome_fantasia=ALFA\n");
-    const QByteArray antes = bytes();
-    ASSERT_TRUE(QFile::setPermissions(ui::Configuracao::arquivo(), QFileDevice::Permissions()));
-    {
-        const SemPoderSobreArquivos comoUsuario;
-        EXPECT_TRUE(ui::Configuracao::erroDeLeitura().contains(u("não pode ser lido")))
-            << ui::Configuracao::erroDeLeitura().toStdString();
-        EXPECT_FALSE(ui::Configuracao::semChavePropria());
-        const ui::Configuracao::ChaveAdotada a = ui::Configuracao::adotaChave(ui::Configuracao::senhaBancoOriginal());
-        EXPECT_FALSE(a.guardada);
-        EXPECT_FALSE(ui::Configuracao::criaSenhaMestre());
-        ui::Configuracao::defineNomeFantasia(u("BETA"));
-        EXPECT_FALSE(ui::Configuracao::erroAoGuardar().isEmpty());
+    using Impedimento = ui::Configuracao::Impedimento;
+    const QString arquivo = ui::Configuracao::arquivo(), pasta = QFileInfo(arquivo).absolutePath();
+    const QString fora = dir.filePath(u("pendrive/korvandile.conf"));   // on a disk not plugged in
+    struct Caso {
+        const char *descricao;
+        std::function<void()> prepara;
+        Impedimento impedimento;
+        QString motivo;
+        bool comoUsuario = false;
+    };
+    const Caso casos[] = {
+        {"arquivo que este usuário não pode ler",
+         [&] {
+             grava("[seguranca]\nsenha_banco=chave da escola\nsenha_mestre=MESTRE\n[escola]\nnome_fantasia=ALFA\n");
+             ASSERT_TRUE(QFile::setPermissions(arquivo, QFileDevice::Permissions()));
+         },
+         Impedimento::SemPermissao,
+         u("o arquivo de configurações, em %1, não pode ser lido: este usuário do computador não tem permissão para "
+           "isso")
+             .arg(arquivo),
+         true},
+        {"uma pasta no lugar do arquivo", [&] { ASSERT_TRUE(QDir().mkpath(arquivo)); }, Impedimento::OutraCoisaNoLugar,
+         u("em %1, onde fica o arquivo de configurações, há uma pasta, e não um arquivo comum").arg(arquivo)},
+        {"um pipe no lugar do arquivo",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(pasta));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(arquivo).constData(), 0600), 0);
+         },
+         Impedimento::OutraCoisaNoLugar,
+         u("em %1, onde fica o arquivo de configurações, há um pipe (FIFO), e não um arquivo comum").arg(arquivo)},
+        {"um arquivo no lugar da pasta",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(QFileInfo(pasta).absolutePath()));
+             QFile f(pasta);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("[seguranca]\nsenha_banco=chave da escola\n");
+         },
+         Impedimento::ArquivoNoLugarDaPasta,
+         u("em %1 há um arquivo, onde deveria haver a pasta em que fica o arquivo de configurações (%2)")
+             .arg(pasta, arquivo)},
+        {"um link para um disco desligado",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(pasta));
+             ASSERT_TRUE(QFile::link(fora, arquivo));
+         },
+         Impedimento::LinkSemDestino,
+         u("o arquivo de configurações, em %1, é um link simbólico para %2, que não existe").arg(arquivo, fora)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        QDir(dir.filePath(u("config"))).removeRecursively();
+        c.prepara();
+        const QStringList antes = oQueHa(dir.path());
+        {
+            std::optional<SemPoderSobreArquivos> comoUsuario;
+            if (c.comoUsuario) comoUsuario.emplace();
+            Impedimento impedimento = Impedimento::Nenhum;
+            const QString erro = ui::Configuracao::erroDeLeitura(&impedimento);
+            EXPECT_TRUE(erro.startsWith(c.motivo)) << erro.toStdString();   // and the system's words
+            EXPECT_EQ(impedimento, c.impedimento);
+            EXPECT_FALSE(ui::Configuracao::semChavePropria());
+            const ui::Configuracao::ChaveAdotada a =
+                ui::Configuracao::adotaChave(ui::Configuracao::senhaBancoOriginal());
+            EXPECT_FALSE(a.guardada);
+            EXPECT_TRUE(a.chave.isEmpty());
+            EXPECT_FALSE(ui::Configuracao::criaSenhaMestre());
+            ui::Configuracao::defineNomeFantasia(u("BETA"));
+            EXPECT_FALSE(ui::Configuracao::erroAoGuardar().isEmpty());
+        }
+        EXPECT_EQ(oQueHa(dir.path()), antes);
     }
-    ASSERT_TRUE(QFile::setPermissions(ui::Configuracao::arquivo(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(bytes(), antes);
-    EXPECT_EQ(naPasta(), QStringList{u("korvandile.conf")});
 }
 
 // "Readable by this user only" is said only when the file's mode says so; a file the program writes is
