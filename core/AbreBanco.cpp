@@ -679,17 +679,49 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
 namespace {
 
 // Settings that cannot be read may hold the school's key: nothing is drawn or written over them, and
-// the program does not go on as if there were none.
+// the program does not go on as if there were none. The box says what lies where, and what to do about
+// it.
 void RecusaConfiguracoesIlegiveis()
 {
-    const QString porque = ui::Configuracao::erroDeLeitura();
+    using Impedimento = ui::Configuracao::Impedimento;
+    Impedimento impedimento = Impedimento::Nenhum;
+    const QString porque = ui::Configuracao::erroDeLeitura(&impedimento);
     if (porque.isEmpty()) return;
+    QString oQueFazer;
+    switch (impedimento) {
+    case Impedimento::SemPermissao:
+        oQueFazer = n("Peça a quem cuida do computador que dê a este usuário o direito de ler esse arquivo (um arquivo "
+                      "gravado por outro usuário, ou pelo programa aberto com sudo, fica assim) e abra o programa de "
+                      "novo.");
+        break;
+    case Impedimento::OutraCoisaNoLugar:
+        oQueFazer = n("Peça a quem cuida do computador que mova o que está nesse lugar para outro, sem apagar nada (o "
+                      "arquivo de configurações desta escola pode estar lá dentro), e que ponha ali o arquivo de "
+                      "configurações desta escola, se houver uma cópia dele. Então abra o programa de novo.");
+        break;
+    case Impedimento::ArquivoNoLugarDaPasta:
+        oQueFazer =
+            n("Peça a quem cuida do computador que mova esse arquivo para outro lugar, sem apagá-lo (se ele for "
+              "o arquivo de configurações desta escola, que o ponha na pasta que deve haver ali, com o nome "
+              "korvandile.conf). Então abra o programa de novo.");
+        break;
+    case Impedimento::LinkSemDestino:
+        oQueFazer = n("Se o link leva a um disco que não está ligado ao computador, ligue-o. Se não, peça a quem cuida "
+                      "do computador que ponha no lugar do link o que ele deveria mostrar (o arquivo de configurações "
+                      "desta escola, ou a pasta dele), ou que o remova, se não houver nada a pôr. Então abra o "
+                      "programa de novo.");
+        break;
+    case Impedimento::Nenhum:
+    case Impedimento::Sistema:
+        oQueFazer =
+            n("Peça a quem cuida do computador que veja o que há com esse arquivo e com o disco em que ele está, "
+              "e abra o programa de novo.");
+        break;
+    }
     MsgBox(n("As configurações do programa não podem ser lidas: %1.\n\nElas guardam a chave do banco de dados da "
-             "escola e a senha mestre, e sem elas o programa não abre a escola. Peça a quem cuida do computador que "
-             "dê a este usuário o direito de ler esse arquivo (um arquivo gravado por outro usuário, ou pelo programa "
-             "aberto com sudo, fica assim) e abra o programa de novo.\n\nO programa será fechado agora. Nada foi "
-             "alterado.")
-               .arg(porque),
+             "escola e a senha mestre, e sem elas o programa não abre a escola. %2\n\nO programa será fechado agora. "
+             "Nada foi alterado.")
+               .arg(porque, oQueFazer),
            vbCritical + vbOKOnly);
     EncerraPrograma();
 }

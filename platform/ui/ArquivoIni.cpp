@@ -217,7 +217,9 @@ ArquivoIni ArquivoIni::le(const QByteArray &texto)
 {
     ArquivoIni ini;
     ini.secoes_.append(Secao{});
-    for (const LinhaLida &l : divideLinhas(texto)) {
+    static const QByteArray marca = "\xEF\xBB\xBF";
+    if (texto.startsWith(marca)) ini.marca_ = marca;
+    for (const LinhaLida &l : divideLinhas(texto.mid(ini.marca_.size()))) {
         const QByteArray c = l.conteudo.trimmed();
         if (c.startsWith('[')) {
             const qsizetype fecha = c.indexOf(']');
@@ -238,7 +240,7 @@ ArquivoIni ArquivoIni::le(const QByteArray &texto)
 
 QByteArray ArquivoIni::texto() const
 {
-    QByteArray r;
+    QByteArray r = marca_;
     for (const Secao &s : secoes_)
         for (const Linha &l : s.linhas) r += l.bruta;
     return r;
@@ -254,12 +256,18 @@ QPair<QString, QString> divideChave(const QString &chave)
 
 std::optional<QString> ArquivoIni::valor(const QString &chave) const
 {
+    const QStringList todos = valores(chave);
+    return todos.isEmpty() ? std::nullopt : std::optional<QString>(todos.last());
+}
+
+QStringList ArquivoIni::valores(const QString &chave) const
+{
     const auto [secao, nome] = divideChave(chave);
-    std::optional<QString> r;
+    QStringList r;
     for (const Secao &s : secoes_)
         if (s.nome == secao)
             for (const Linha &l : s.linhas)
-                if (!l.nome.isEmpty() && l.nome == nome) r = l.valor;
+                if (!l.nome.isEmpty() && l.nome == nome) r << l.valor;
     return r;
 }
 
@@ -314,7 +322,7 @@ void ArquivoIni::define(const QString &chave, const QString &valor)
     };
     terminaLinha();
     if (!alvo) {
-        const bool vazio = texto().isEmpty();
+        const bool vazio = texto().size() == marca_.size();
         secoes_.append(Secao{secao, {}});
         alvo = &secoes_.last();
         alvo->linhas.append(Linha{QByteArray(vazio ? "" : "\n") + '[' + nomeEscrito(secao) + "]\n", {}, {}});

@@ -1,7 +1,8 @@
 // The text of an INI settings file, in the format the toolkit's settings have always written it in
 // (sections, `key=value` lines, values escaped and quoted as it escapes and quotes them), read and
 // changed in memory: every line the program does not change is written back as it was, comments and
-// all, so that the file holds only what was meant to change.
+// all, so that the file holds only what was meant to change. A UTF-8 byte-order mark at the start (an
+// editor's) is skipped, as the toolkit skips it, and written back.
 #pragma once
 
 #include <QByteArray>
@@ -23,6 +24,8 @@ public:
     // The value of `chave` ("section/name"; a name outside any section is "name"), or nothing when the
     // file does not have it. The last line of a name wins, as in the toolkit.
     std::optional<QString> valor(const QString &chave) const;
+    // The value of every line of `chave`, in the file's order (the last is valor()'s).
+    QStringList valores(const QString &chave) const;
     // The names under `secao` that the file holds, in their order.
     QStringList nomes(const QString &secao) const;
     // Sets `chave` to `valor`: in its own line when the file has it, else in a new line at the end of its
@@ -41,6 +44,7 @@ private:
         QString nome;          // "" before the first header, and for [General]
         QList<Linha> linhas;   // the header's own line first, when it has one
     };
+    QByteArray marca_;   // the byte-order mark the file starts with, if any
     QList<Secao> secoes_;
 
     Linha *achaLinha(const QString &secao, const QString &nome);

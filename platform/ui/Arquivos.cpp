@@ -110,12 +110,14 @@ int criaArquivoPrivado(const QString &caminho)
     return fd;
 }
 
+int erroDaChamada() { return errno != 0 ? errno : EIO; }
+
 int escreveTudo(int fd, const QByteArray &bytes)
 {
     for (qsizetype feito = 0; feito < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + feito, size_t(bytes.size() - feito));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
+        if (n <= 0) return n < 0 ? erroDaChamada() : EIO;
         feito += n;
     }
     return 0;
@@ -142,8 +144,8 @@ QString motivoDoSistema(int erro)
 int sincronizaNoDisco(const QString &caminho)
 {
     const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int erro = ::fsync(fd) == 0 ? 0 : errno;
+    if (fd < 0) return erroDaChamada();
+    int erro = ::fsync(fd) == 0 ? 0 : erroDaChamada();
     struct stat st {};
     if (erro == EINVAL && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) erro = 0;
     ::close(fd);

@@ -49,14 +49,18 @@ int criaArquivoPrivado(const QString &caminho);
 // interrupted: 0, or the system's error (EIO for a write that took nothing).
 int escreveTudo(int fd, const QByteArray &bytes);
 
+// The error of the system call on a file that just failed: errno, or EIO where the call left none, so
+// that a failure is never taken for a success.
+int erroDaChamada();
+
 // What the system said of a failed call on a file (`erro`, an errno), in words for the user: no room
 // on the disk, a disk error, no permission, a protected disk, another program using it, with the
 // system's own words.
 QString motivoDoSistema(int erro);
 
 // Makes what was written into the file `caminho`, or what was made, renamed or removed in the folder
-// `caminho`, survive a power cut: 0, or the system's error. A file system that cannot sync a folder
-// (EINVAL) has nothing to wait for there.
+// `caminho`, survive a power cut: 0, or the system's error (erroDaChamada). A file system that cannot
+// sync a folder (EINVAL) has nothing to wait for there.
 int sincronizaNoDisco(const QString &caminho);
 
 } // namespace ui

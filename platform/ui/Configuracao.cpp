@@ -10,9 +10,11 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,30 +40,100 @@ QByteArray codificado(const QString &caminho) { return QFile::encodeName(caminho
 QString arquivoNovo() { return Configuracao::arquivo() + QStringLiteral(".novo"); }
 
 // The settings file as it lies on the disk: its bytes, or why it cannot be read. Read through a symbolic
-// link, but only from a plain file: something else in its place (a folder, a pipe, where reading would
-// hold the program forever) holds no settings, and no write goes there either.
+// link, but only from a plain file: only a settings file that is not there at all is "no settings";
+// anything else in its place (a folder, a pipe, where reading would hold the program forever, a file
+// where its folder should be, a link to nothing) holds none that can be read, and no write goes there
+// either.
 struct Leitura {
-    bool existe = false;
+    bool existe = false;   // a plain file was read
     QByteArray bytes;
-    int erro = 0;   // the system's error when a file is there and cannot be read
+    Configuracao::Impedimento impedimento = Configuracao::Impedimento::Nenhum;
+    QString motivo;   // what keeps it from being read, and where, in words ("" when nothing does)
 };
+
+// What lies at `caminho` when it is no plain file or folder, in words ("uma pasta", "um pipe", ...).
+QString oQueE(mode_t modo)
+{
+    if (S_ISDIR(modo)) return QStringLiteral("uma pasta");
+    if (S_ISFIFO(modo)) return QStringLiteral("um pipe (FIFO)");
+    if (S_ISSOCK(modo)) return QStringLiteral("um socket");
+    if (S_ISCHR(modo) || S_ISBLK(modo)) return QStringLiteral("um dispositivo");
+    if (S_ISREG(modo)) return QStringLiteral("um arquivo");
+    return QStringLiteral("algo que não é um arquivo comum");
+}
+
+Leitura impedida(Configuracao::Impedimento impedimento, const QString &motivo)
+{
+    Leitura r;
+    r.impedimento = impedimento;
+    r.motivo = motivo;
+    return r;
+}
+
+// The file cannot be read for the system's error `erro`.
+Leitura impedidaPeloSistema(int erro)
+{
+    return impedida(erro == EACCES || erro == EPERM ? Configuracao::Impedimento::SemPermissao
+                                                    : Configuracao::Impedimento::Sistema,
+                    QStringLiteral("o arquivo de configurações, em %1, não pode ser lido: %2")
+                        .arg(QDir::toNativeSeparators(Configuracao::arquivo()), motivoDoSistema(erro)));
+}
+
+// The settings file is not found: nothing lies in its place (no settings), or something on the way to
+// it is not the folder it should be (a file, or a symbolic link to nothing, at the settings folder or
+// one above it), or the file is itself a link to nothing (a disk not plugged in may hold its target).
+Leitura semOArquivo()
+{
+    const QString arquivo = Configuracao::arquivo();
+    for (QString p = arquivo;; p = QFileInfo(p).path()) {
+        const QByteArray c = codificado(p);
+        struct stat proprio {};
+        if (::lstat(c.constData(), &proprio) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return impedidaPeloSistema(erroDaChamada());
+            if (QFileInfo(p).path() == p) return {};
+            continue;
+        }
+        struct stat alvo {};
+        if (::stat(c.constData(), &alvo) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return impedidaPeloSistema(erroDaChamada());
+            const QString link = QStringLiteral("um link simbólico para %1, que não existe")
+                                     .arg(QDir::toNativeSeparators(QFile::symLinkTarget(p)));
+            return impedida(
+                Configuracao::Impedimento::LinkSemDestino,
+                p == arquivo
+                    ? QStringLiteral("o arquivo de configurações, em %1, é %2").arg(QDir::toNativeSeparators(p), link)
+                    : QStringLiteral("em %1, no caminho do arquivo de configurações (%2), há %3")
+                          .arg(QDir::toNativeSeparators(p), QDir::toNativeSeparators(arquivo), link));
+        }
+        // The file came in the meantime: never taken for none, it is read at the next look.
+        if (p == arquivo) return impedidaPeloSistema(EAGAIN);
+        if (S_ISDIR(alvo.st_mode)) return {};   // the folder is there, and the file is not in it
+        return impedida(Configuracao::Impedimento::ArquivoNoLugarDaPasta,
+                        QStringLiteral("em %1 há %2, onde deveria haver a pasta em que fica o arquivo de "
+                                       "configurações (%3)")
+                            .arg(QDir::toNativeSeparators(p), oQueE(alvo.st_mode), QDir::toNativeSeparators(arquivo)));
+    }
+}
 
 Leitura leArquivo()
 {
-    Leitura r;
-    const int fd = ::open(codificado(Configuracao::arquivo()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            r.erro = errno;
-            r.existe = true;
-        }
-        return r;
-    }
+    const QString arquivo = Configuracao::arquivo();
+    const QByteArray c = codificado(arquivo);
+    // Looked at before it is opened: opening a device may do something, and a pipe would hold the read.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return r;
+    if (::stat(c.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? semOArquivo() : impedidaPeloSistema(erroDaChamada());
+    const int fd = S_ISREG(st.st_mode) ? ::open(c.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+    if (S_ISREG(st.st_mode) && fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? semOArquivo() : impedidaPeloSistema(erroDaChamada());
+    // What was opened is looked at again: a name swapped between the look and the open is never read.
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return impedida(Configuracao::Impedimento::OutraCoisaNoLugar,
+                        QStringLiteral("em %1, onde fica o arquivo de configurações, há %2, e não um arquivo comum")
+                            .arg(QDir::toNativeSeparators(arquivo), oQueE(st.st_mode)));
     }
+    Leitura r;
     r.existe = true;
     char buf[8192];
     for (;;) {
@@ -71,7 +143,7 @@ Leitura leArquivo()
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            r.erro = errno;
+            r = impedidaPeloSistema(erroDaChamada());
             break;
         }
     }
@@ -79,18 +151,10 @@ Leitura leArquivo()
     return r;
 }
 
-// Why `l` cannot be read, in words; "" when it can.
-QString motivoDaLeitura(const Leitura &l)
-{
-    if (l.erro == 0) return {};
-    return QStringLiteral("o arquivo de configurações, em %1, não pode ser lido: %2")
-        .arg(QDir::toNativeSeparators(Configuracao::arquivo()), motivoDoSistema(l.erro));
-}
-
 std::optional<QString> valorNoArquivo(const char *chave)
 {
     const Leitura l = leArquivo();
-    if (l.erro) return std::nullopt;
+    if (!l.motivo.isEmpty()) return std::nullopt;
     return ArquivoIni::le(l.bytes).valor(QLatin1String(chave));
 }
 
@@ -116,10 +180,10 @@ int escreveNovo(const QString &caminho, const QByteArray &bytes)
     const QByteArray c = codificado(caminho);
     ::unlink(c.constData());   // what a write cut short left: nothing of it was told done
     const int fd = criaArquivoPrivado(caminho);
-    if (fd < 0) return errno;
+    if (fd < 0) return erroDaChamada();
     int erro = escreveTudo(fd, bytes);
-    if (!erro && ::fsync(fd) != 0) erro = errno;
-    if (::close(fd) != 0 && !erro && errno != EINTR) erro = errno;
+    if (!erro && ::fsync(fd) != 0) erro = erroDaChamada();
+    if (::close(fd) != 0 && !erro && errno != EINTR) erro = erroDaChamada();
     if (erro) ::unlink(c.constData());
     return erro;
 }
@@ -132,7 +196,7 @@ QString poeNoLugar(const QByteArray &bytes)
     if (const int erro = escreveNovo(novo, bytes))
         return QStringLiteral("o arquivo de configurações não pôde ser gravado: %1").arg(motivoDoSistema(erro));
     if (std::rename(codificado(novo).constData(), codificado(arquivo).constData()) != 0) {
-        const int erro = errno;
+        const int erro = erroDaChamada();
         ::unlink(codificado(novo).constData());
         return QStringLiteral("o arquivo de configurações não pôde ser posto no lugar: %1").arg(motivoDoSistema(erro));
     }
@@ -195,8 +259,8 @@ bool grava(const Mudancas &mudancas)
         return false;
     }
     const Leitura antes = leArquivo();
-    if (antes.erro) {
-        erroDaUltimaGravacao = motivoDaLeitura(antes);
+    if (!antes.motivo.isEmpty()) {
+        erroDaUltimaGravacao = antes.motivo;
         return false;
     }
     ArquivoIni ini = ArquivoIni::le(antes.bytes);
@@ -208,7 +272,7 @@ bool grava(const Mudancas &mudancas)
     if (porque.isEmpty()) {
         const Leitura depois = leArquivo();
         const ArquivoIni lido = ArquivoIni::le(depois.bytes);
-        bool confere = !depois.erro;
+        bool confere = depois.existe;
         for (const auto &[chave, valor] : mudancas) confere = confere && lido.valor(chave) == valor;
         if (!confere) porque = QStringLiteral("o arquivo de configurações, lido de volta, não tem o que foi gravado nele");
     }
@@ -280,8 +344,8 @@ void Configuracao::protegeArquivos()
     }
     if (QFileInfo(pastaConfiguracao()).isDir())
         tornaPrivado(pastaConfiguracao());
-    if (QFileInfo::exists(arquivo()))
-        tornaPrivado(arquivo());
+    // Only a settings file: whatever else lies in its place stays as it is, and stops the start.
+    if (arquivoComum(arquivo())) tornaPrivado(arquivo());
 }
 
 QString Configuracao::pastaRecursos()
@@ -302,7 +366,12 @@ namespace {
 QString senhaDestaExecucao;
 } // namespace
 
-QString Configuracao::erroDeLeitura() { return motivoDaLeitura(leArquivo()); }
+QString Configuracao::erroDeLeitura(Impedimento *impedimento)
+{
+    const Leitura l = leArquivo();
+    if (impedimento) *impedimento = l.impedimento;
+    return l.motivo;
+}
 
 QString Configuracao::senhaBanco()
 {
@@ -322,22 +391,10 @@ namespace {
 ArquivoIni configuracoesLidas()
 {
     const Leitura l = leArquivo();
-    return ArquivoIni::le(l.erro ? QByteArray() : l.bytes);
+    return ArquivoIni::le(l.bytes);
 }
 
 QString chaveDaEscolaEm(const ArquivoIni &ini) { return ini.valor(QLatin1String(chaveDoBanco)).value_or(QString()); }
-
-QStringList guardadasEm(const ArquivoIni &ini)
-{
-    QStringList r;
-    for (int i = 0;; ++i) {
-        const std::optional<QString> k = ini.valor(nomeDaAnterior(i));
-        // The names run on without a gap; one left empty by hand does not end them.
-        if (!k) break;
-        if (!k->isEmpty() && !r.contains(*k)) r << *k;
-    }
-    return r;
-}
 
 // `chaves` once each, in their order, none empty.
 QStringList umaVezCada(const QStringList &chaves)
@@ -345,6 +402,62 @@ QStringList umaVezCada(const QStringList &chaves)
     QStringList r;
     for (const QString &k : chaves)
         if (!k.isEmpty() && !r.contains(k)) r << k;
+    return r;
+}
+
+// Where the name `nome` under [seguranca] stands among the earlier keys: 1 for senha_banco_anterior, N
+// for senha_banco_anteriorN; -1 for a name of no key.
+qint64 ordemDaAnterior(const QString &nome)
+{
+    if (!nome.startsWith(prefixoAnterior)) return -1;
+    const QString numero = nome.mid(prefixoAnterior.size());
+    if (numero.isEmpty()) return 1;
+    for (const QChar c : numero)
+        if (c < u'0' || c > u'9') return -1;
+    bool cabe = false;
+    const qint64 n = numero.toLongLong(&cabe);
+    return cabe ? n : std::numeric_limits<qint64>::max();
+}
+
+// Every key the settings hold besides their own, the latest first, once each: the earlier lines of
+// senha_banco (a key written by hand over another), then the earlier keys by their number, each name's
+// last line first. Every line of a key counts, in any [seguranca] section, with or without a gap in
+// the numbers; one left empty by hand holds none.
+QStringList guardadasEm(const ArquivoIni &ini)
+{
+    QStringList r = ini.valores(QLatin1String(chaveDoBanco));
+    if (!r.isEmpty()) r.removeLast();
+    std::reverse(r.begin(), r.end());
+    QList<QPair<qint64, QString>> anteriores;
+    for (const QString &nome : ini.nomes(QStringLiteral("seguranca")))
+        if (const qint64 ordem = ordemDaAnterior(nome); ordem >= 0) anteriores << qMakePair(ordem, nome);
+    std::stable_sort(anteriores.begin(), anteriores.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[ordem, nome] : std::as_const(anteriores)) {
+        QStringList linhas = ini.valores(QStringLiteral("seguranca/") + nome);
+        std::reverse(linhas.begin(), linhas.end());
+        r += linhas;
+    }
+    return umaVezCada(r);
+}
+
+// What makes `chave` the settings' key: senha_banco, and every other key they hold (the one they had
+// first) as the numbered list of earlier keys, each once; no other line of a key is left, and none is
+// lost.
+Mudancas mudancasDaChave(const ArquivoIni &ini, const QString &chave)
+{
+    QStringList guardadas = umaVezCada(QStringList{chaveDaEscolaEm(ini)} + guardadasEm(ini));
+    guardadas.removeAll(chave);
+    Mudancas r{qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(chave))};
+    QStringList escritas;
+    for (int i = 0; i < guardadas.size(); ++i) {
+        r << qMakePair(nomeDaAnterior(i), std::optional<QString>(guardadas[i]));
+        escritas << nomeDaAnterior(i);
+    }
+    for (const QString &nome : ini.nomes(QStringLiteral("seguranca")))
+        if (const QString chaveDoNome = QStringLiteral("seguranca/") + nome;
+            ordemDaAnterior(nome) >= 0 && !escritas.contains(chaveDoNome))
+            r << qMakePair(chaveDoNome, std::optional<QString>());
     return r;
 }
 
@@ -385,8 +498,8 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     const QString pasta = pastaConfiguracao();
     r.pastaExistia = QFileInfo(pasta).isDir();
     const Leitura antes = leArquivo();
-    if (antes.erro) {
-        erroDaUltimaGravacao = motivoDaLeitura(antes);
+    if (!antes.motivo.isEmpty()) {
+        erroDaUltimaGravacao = antes.motivo;
         return r;
     }
     r.estavaSemArquivo = !antes.existe;
@@ -409,11 +522,7 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
         r.chave = arquivo;
         if (arquivo != daEscola) {
             // The file's key becomes the settings'; the one they had, and every one before it, stay.
-            QStringList guardadas = umaVezCada(QStringList{daEscola} + guardadasAntes);
-            guardadas.removeAll(arquivo);
-            mudancas << qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(arquivo));
-            for (int i = 0; i < guardadas.size(); ++i)
-                mudancas << qMakePair(nomeDaAnterior(i), std::optional<QString>(guardadas[i]));
+            mudancas << mudancasDaChave(ini, arquivo);
             r.trocou = true;
             r.guardouAnterior = !daEscola.isEmpty();
         }
@@ -421,7 +530,7 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
         r.chave = daEscola;
     } else {
         r.chave = sorteiaChave();
-        mudancas << qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(r.chave));
+        mudancas << mudancasDaChave(ini, r.chave);
         r.sorteouChave = true;
     }
     r.reescreve = r.chave != arquivo;

@@ -5,10 +5,12 @@
 //
 // korvandile.conf:
 //     [seguranca]
-//     senha_banco=...            (env KORVANDILE_DB_PASSWORD)
+//     senha_banco=...            (env KORVANDILE_DB_PASSWORD; the last line of it, as the toolkit reads)
 //     senha_banco_anterior=...   (the key the installation had before, which a school's file, the
 //     senha_banco_anterior2=...   copy a restore kept or a backup may still be under; the earlier ones
-//     ...                         after it: no key the installation has held is ever dropped)
+//     ...                         after it: no key the installation has held is ever dropped. Every
+//                                 line of these names, and an earlier line of senha_banco, holds a
+//                                 key kept and tried)
 //     senha_mestre=...           (env KORVANDILE_MASTER_PASSWORD)
 //     codigo_primeiro_acesso=... (env KORVANDILE_FIRST_ACCESS_CODE)
 //     segredos_a_avisar=1        (secrets kept and not yet told to the user: told at the next start)
@@ -40,11 +42,20 @@ public:
     static QString pastaRecursos();
     static void definePastaRecursos(const QString &pasta);   // "" goes back to the default
 
-    // Why the settings file cannot be read ("" when it can, or is not there): a file this user may not
-    // read (another user's, one written under sudo), or something else in its place. Settings that
-    // cannot be read are never taken for settings without a key: whatever would draw or keep a key
+    // What keeps the settings from being read.
+    enum class Impedimento {
+        Nenhum,                  // they read, or no settings file is there at all
+        SemPermissao,            // a file this user may not read (another user's, one written under sudo)
+        OutraCoisaNoLugar,       // a folder, a pipe, a device or a socket at the settings file's name
+        ArquivoNoLugarDaPasta,   // a file where the settings folder, or a folder above it, should be
+        LinkSemDestino,          // the file, or a folder on the way to it, a symbolic link to nothing
+        Sistema,                 // the system would not read it (a disk error)
+    };
+    // Why the settings file cannot be read, naming what lies where ("" when it can, or is not there at
+    // all), and `impedimento` its kind. Only settings that are not there at all are none: anything else
+    // in their place is never taken for settings without a key, and whatever would draw or keep a key
     // refuses first, in words.
-    static QString erroDeLeitura();
+    static QString erroDeLeitura(Impedimento *impedimento = nullptr);
 
     // The database key: the one given for this run (defineSenhaBancoDestaExecucao), else
     // $KORVANDILE_DB_PASSWORD, else the settings' key (the school's own), else the key the program

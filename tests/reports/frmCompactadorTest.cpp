@@ -3018,14 +3018,19 @@ TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
     };
     {
         SCOPED_TRACE("configurações que não podem ser gravadas");
-        ASSERT_TRUE(QDir().mkpath(ui::Configuracao::arquivo()));   // a folder where the file goes
+        // A symbolic link where the file goes, to settings without a key: never written through.
+        const QString alvo = QFileInfo(configuracao).absolutePath() + u("/outro.conf");
+        ASSERT_TRUE(QDir().mkpath(configuracao));
+        ASSERT_TRUE(hostis::grava(alvo, {}));
+        ASSERT_TRUE(QFile::link(alvo, ui::Configuracao::arquivo()));
         restauraNaPartida();
         caixas
             ->espera(u("Esta instalação não tem chave do banco de dados própria, e a chave sorteada para ela não pôde "
-                       "ser guardada nas configurações do programa, em:\n%1\nMotivo: há outra coisa que não um arquivo "
-                       "comum no lugar do arquivo de configurações.\nSem ela, a escola do backup ficaria gravada com a "
-                       "chave com que o programa é distribuído, a mesma em todas as instalações, e o backup não foi "
-                       "posto no lugar. Nada foi alterado.")
+                       "ser guardada nas configurações do programa, em:\n%1\nMotivo: o arquivo de configurações é um "
+                       "link simbólico, e o programa só grava a chave do banco de dados e a senha mestre num arquivo "
+                       "que ele mesmo fez legível só por este usuário.\nSem ela, a escola do backup ficaria gravada "
+                       "com a chave com que o programa é distribuído, a mesma em todas as instalações, e o backup não "
+                       "foi posto no lugar. Nada foi alterado.")
                          .arg(ui::Configuracao::arquivo()))
             .espera(u("Não Recuperado o backup."));
         EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
@@ -3034,8 +3039,9 @@ TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
         EXPECT_FALSE(QFileInfo::exists(banco()));
         EXPECT_EQ(QDir(configuracao).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{u("korvandile.conf")});
-        EXPECT_TRUE(QFileInfo(ui::Configuracao::arquivo()).isDir());
-        ASSERT_TRUE(QDir(ui::Configuracao::arquivo()).removeRecursively());
+        EXPECT_TRUE(QFileInfo(ui::Configuracao::arquivo()).isSymLink());
+        EXPECT_EQ(bytes(alvo), QByteArray());
+        ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));
         reinicia();
     }
 

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -261,7 +262,8 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
 
     // Settings that cannot keep the key: it holds until the program closes, said with the reason, and
     // no built-in master password opens the school meanwhile. A symbolic link in the settings' place is
-    // never written through: its target stays as it was.
+    // never written through: its target stays as it was. (Anything else in their place is settings
+    // that cannot be read: the start refuses, below.)
     const QString alvoDoLink = QDir(pastaPrograma()).filePath(u("outro.conf"));
     const QString semChave =
         u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados com que o programa é "
@@ -275,8 +277,6 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
         QString motivo;
     };
     const QList<Caso> casos = {
-        {"uma pasta no lugar das configurações", [] { ASSERT_TRUE(QDir().mkpath(ui::Configuracao::arquivo())); },
-         u("há outra coisa que não um arquivo comum no lugar do arquivo de configurações")},
         {"as configurações, um link simbólico",
          [&] {
              grava(alvoDoLink, "[escola]\nnome_fantasia=OUTRA\n");
@@ -349,6 +349,91 @@ TEST_F(ChaveDaEscolaTest, PartidaDizQualArquivoDaEscolaNenhumaChaveAbre)
     caixas->espera(configuracoes::avisoDeMudanca(anterior, false));
     COM_CAIXAS(EXPECT_FALSE(abre()));
     EXPECT_CAIXAS_OK(*caixas);
+}
+
+// Settings that are there but cannot be read (something else than a plain file in their place, a file
+// where their folder should be, a link to a disk not plugged in) may hold the school's key: the start
+// says what lies where and what to do, and ends. No key is asked for (whose "Cancelar" would set the
+// school aside), none drawn, and the school and what lies in the settings' place stay as they were.
+TEST_F(ChaveDaEscolaTest, ConfiguracoesQueNaoSeLeemParamAPartida)
+{
+    defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
+    defineNaConfiguracao(u("seguranca/senha_mestre"), u("MESTREDAESCOLA"));
+    escolaSob(kDaEscola);
+    reinicia();
+    QMap<QString, QByteArray> escola;
+    for (const char *lado : {"", "-wal", "-shm", "-walid"}) escola[u(lado)] = bytes(arquivo() + lado);
+    const QByteArray configuracao = configuracoes::bytes();
+    const QString conf = ui::Configuracao::arquivo(), pastaConf = QFileInfo(conf).absolutePath();
+    const QString pendrive = QDir(pastaPrograma()).filePath(u("pendrive/korvandile.conf"));
+    const QString outraCoisa =
+        u("Peça a quem cuida do computador que mova o que está nesse lugar para outro, sem apagar nada (o arquivo de "
+          "configurações desta escola pode estar lá dentro), e que ponha ali o arquivo de configurações desta escola, "
+          "se houver uma cópia dele. Então abra o programa de novo.");
+    struct Caso {
+        const char *descricao;
+        std::function<void()> prepara;
+        QString onde;   // where what lies there is looked at afterwards
+        QString oQueHa, oQueFazer;
+    };
+    const QList<Caso> casos = {
+        {"as configurações numa pasta com o seu nome",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(conf));
+             ASSERT_TRUE(QFile::setPermissions(conf, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                         QFileDevice::ExeGroup));
+             grava(conf + u("/korvandile.conf"), configuracao);
+         },
+         conf, u("em %1, onde fica o arquivo de configurações, há uma pasta, e não um arquivo comum").arg(conf),
+         outraCoisa},
+        {"um pipe no lugar das configurações",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(pastaConf));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(conf).constData(), 0644), 0);
+         },
+         conf, u("em %1, onde fica o arquivo de configurações, há um pipe (FIFO), e não um arquivo comum").arg(conf),
+         outraCoisa},
+        {"o arquivo de configurações no lugar da sua pasta", [&] { grava(pastaConf, configuracao); }, pastaConf,
+         u("em %1 há um arquivo, onde deveria haver a pasta em que fica o arquivo de configurações (%2)")
+             .arg(pastaConf, conf),
+         u("Peça a quem cuida do computador que mova esse arquivo para outro lugar, sem apagá-lo (se ele for o arquivo "
+           "de configurações desta escola, que o ponha na pasta que deve haver ali, com o nome korvandile.conf). Então "
+           "abra o programa de novo.")},
+        {"um link para um disco desligado",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(pastaConf));
+             ASSERT_TRUE(QFile::link(pendrive, conf));
+         },
+         conf, u("o arquivo de configurações, em %1, é um link simbólico para %2, que não existe").arg(conf, pendrive),
+         u("Se o link leva a um disco que não está ligado ao computador, ligue-o. Se não, peça a quem cuida do "
+           "computador que ponha no lugar do link o que ele deveria mostrar (o arquivo de configurações desta escola, "
+           "ou a pasta dele), ou que o remova, se não houver nada a pôr. Então abra o programa de novo.")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        QDir(pastaConf).removeRecursively();
+        QFile::remove(pastaConf);
+        c.prepara();
+        struct stat antes {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.onde).constData(), &antes), 0);
+        caixas->limpa();
+        caixas->espera(u("As configurações do programa não podem ser lidas: %1.\n\nElas guardam a chave do banco de "
+                         "dados da escola e a senha mestre, e sem elas o programa não abre a escola. %2\n\nO programa "
+                         "será fechado agora. Nada foi alterado.")
+                           .arg(c.oQueHa, c.oQueFazer));
+        EXPECT_TRUE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_FALSE(db().isOpen());
+        for (auto l = escola.cbegin(); l != escola.cend(); ++l)
+            EXPECT_EQ(bytes(arquivo() + l.key()), l.value()) << l.key().toStdString();
+        struct stat depois {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.onde).constData(), &depois), 0);
+        EXPECT_EQ(depois.st_mode, antes.st_mode);
+        EXPECT_EQ(depois.st_size, antes.st_size);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(pendrive).absolutePath()));
+    }
 }
 
 // A typed key is kept only when it opens the school: one that decrypts the first page of a school cut
@@ -488,6 +573,7 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
         QString ambiente;   // KORVANDILE_DB_PASSWORD ("" none)
         int saida;
         QString chave;   // the file's key ("": drawn and kept in the settings)
+        QByteArray configuracao = {};   // the settings there before ("" none)
     };
     const QList<Caso> casos = {
         {"nova instalação", {}, {}, {}, 0, {}},
@@ -496,13 +582,25 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
         {"chave na entrada", {u("--senha-na-entrada")}, "chave da entrada\n", {}, 0, u("chave da entrada")},
         {"chave original", {u("--original")}, {}, {}, 0, ui::Configuracao::senhaBancoOriginal()},
         {"senha na linha de comando", {u("senha")}, {}, {}, 2, {}},
-        {"a chave com que o programa é distribuído no ambiente", {}, {}, ui::Configuracao::senhaBancoOriginal(), 1, {}},
+        {"a chave com que o programa é distribuído no ambiente", {}, {}, ui::Configuracao::senhaBancoOriginal(), 1, {}, {}},
+        // The mark an editor puts at the start of a UTF-8 file: the key read, nothing drawn over it.
+        {"configurações com a marca UTF-8",
+         {},
+         {},
+         {},
+         0,
+         kDaEscola,
+         "\xEF\xBB\xBF[seguranca]\nsenha_banco=" + kDaEscola.toUtf8() + "\nsenha_mestre=MESTREDAESCOLA\n"},
     };
     QStringList sorteadas;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         QTemporaryDir pasta;
         const QString banco = pasta.filePath(u("escola.mdb")), conf = confDe(pasta);
+        if (!c.configuracao.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(conf).absolutePath()));
+            grava(conf, c.configuracao);
+        }
         const MakeDb r = rodaMakeDb(pasta, c.argumentos, c.entrada, c.ambiente);
         EXPECT_EQ(r.saida, c.saida);
         if (c.saida != 0) {
@@ -526,6 +624,8 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
             const QString mestre = segredo(pasta, "senha_mestre");
             EXPECT_TRUE(QRegularExpression(u("^[A-HJ-NP-Z2-9]{16}$")).match(mestre).hasMatch()) << mestre.toStdString();
             EXPECT_TRUE(r.texto.contains(conf)) << r.texto.toStdString();
+        } else if (!c.configuracao.isEmpty()) {
+            EXPECT_EQ(bytes(conf), c.configuracao);
         } else {
             EXPECT_FALSE(QFile::exists(conf));
         }

@@ -109,10 +109,13 @@ TEST_F(ModosArquivoTest, StartTightensWhatOthersCouldRead)
         {configuracao, 0755, 0700},
         {ui::Configuracao::arquivo(), 0644, 0600},
         {pasta.filePath(u("fora.txt")), 0644, 0644},   // reached only through a link in FOTOS: not ours
-        {fotos + u("/A2024-00002.JPG"), 0400, 0400},     // narrower stays
+        {fotos + u("/A2024-00002.JPG"), 0400, 0400},   // narrower stays
+        // What a write of the settings cut short left beside them (it holds the key): gone.
+        {configuracao + u("/korvandile.conf.novo"), 0644, -1},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(qPrintable(c.caminho));
+        if (!QFileInfo::exists(c.caminho)) cria(c.caminho);
         poeModo(c.caminho, c.antes);
         reinicia();
         ASSERT_FALSE(abreBanco());

@@ -9,6 +9,7 @@
 #include "tests/support/SemPoderSobreArquivos.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -16,17 +17,22 @@
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // A fault armed for the next call of the settings' writer: on the write into the new file, its sync,
-// its rename into place, or the sync of its folder.
-enum class Falha { Nenhuma, Escrita, Sincronia, Renomeacao, SincroniaDaPasta };
+// its rename into place, the sync of its folder, or the read of the file put in place, which then
+// finds it empty (a disk that does not give back what it was given).
+enum class Falha { Nenhuma, Escrita, Sincronia, Renomeacao, SincroniaDaPasta, Releitura };
 std::atomic<Falha> falha{Falha::Nenhuma};
 std::atomic<int> erroDaFalha{0};
+std::atomic<bool> postoNoLugar{false};   // the new file took the settings' name since Releitura was armed
 
 std::string caminhoDe(int fd)
 {
@@ -72,7 +78,20 @@ extern "C" int rename(const char *de, const char *para)
     }
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
-    return real(de, para);
+    const int r = real(de, para);
+    if (r == 0 && falha == Falha::Releitura && std::string(para).ends_with("/korvandile.conf")) postoNoLugar = true;
+    return r;
+}
+
+extern "C" ssize_t read(int fd, void *dados, size_t n)
+{
+    if (postoNoLugar && caminhoDe(fd).ends_with("/korvandile.conf") && falhaAgora(Falha::Releitura)) {
+        postoNoLugar = false;
+        return 0;
+    }
+    using Real = ssize_t (*)(int, void *, size_t);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "read"));
+    return real(fd, dados, n);
 }
 
 namespace {
@@ -97,6 +116,7 @@ protected:
     void TearDown() override
     {
         falha = Falha::Nenhuma;
+        postoNoLugar = false;
         for (int i = 0; i < 3; ++i) {
             if (antigos[i].isNull())
                 qunsetenv(variaveis[i]);
@@ -106,6 +126,23 @@ protected:
     }
     static QByteArray bytes() { return configuracoes::bytes(); }
     static void grava(const QByteArray &b) { ASSERT_TRUE(configuracoes::grava(b)); }
+    // What lies under `raiz`, each entry with its kind and, for a plain file, what it holds.
+    static QStringList oQueHa(const QString &raiz)
+    {
+        QStringList r;
+        QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            QFile conteudo(f.filePath());
+            r << f.filePath() + (f.isSymLink()                                      ? u(" -> ") + f.symLinkTarget()
+                                 : f.isDir()                                        ? u("/")
+                                 : f.isFile() && conteudo.open(QIODevice::ReadOnly) ? u(": ") + conteudo.readAll()
+                                                                                    : u(" (outro)"));
+        }
+        r.sort();
+        return r;
+    }
     static QStringList naPasta()
     {
         QStringList r = QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath())
@@ -149,21 +186,39 @@ TEST_F(ConfiguracaoGravada, FormatoDoToolkitLidoEEscritoComoEle)
         EXPECT_EQ(ui::Configuracao::razaoSocial(), v);
     }
 
-    const QByteArray aMao = "; feito à mão\n[seguranca]\nsenha_mestre = MinhaSenha2024 ; a de sempre\n"
-                            "codigo_primeiro_acesso=1234\n\n[outra]\nchave=\"a, b\"\n";
-    grava(aMao);
-    EXPECT_EQ(ui::Configuracao::senhaMestre(), u("MinhaSenha2024"));
-    EXPECT_EQ(ui::ArquivoIni::le(aMao).valor(u("outra/chave")), u("a, b"));
-    ASSERT_FALSE(ui::Configuracao::guardaChaveDaEscola(u("chave da escola")).isEmpty());
-    EXPECT_EQ(bytes(), "; feito à mão\n[seguranca]\nsenha_mestre = MinhaSenha2024 ; a de sempre\n"
-                       "codigo_primeiro_acesso=1234\nsenha_banco=chave da escola\nsegredos_a_avisar=1\n\n[outra]\n"
-                       "chave=\"a, b\"\n");
+    // Files written by hand: a comment, spaces, a second section; the mark an editor puts at the start
+    // of a UTF-8 file, skipped as the toolkit skips it and kept as it was.
+    const struct {
+        const char *descricao;
+        QByteArray aMao, depois;   // after the school's key is kept
+    } arquivos[] = {
+        {"comentários e espaços",
+         "; feito à mão\n[seguranca]\nsenha_mestre = MinhaSenha2024 ; a de sempre\ncodigo_primeiro_acesso=1234\n\n"
+         "[outra]\nchave=\"a, b\"\n",
+         "; feito à mão\n[seguranca]\nsenha_mestre = MinhaSenha2024 ; a de sempre\ncodigo_primeiro_acesso=1234\n"
+         "senha_banco=chave da escola\nsegredos_a_avisar=1\n\n[outra]\nchave=\"a, b\"\n"},
+        {"marca UTF-8 no início", "\xEF\xBB\xBF[seguranca]\nsenha_mestre=MinhaSenha2024\n\n[outra]\nchave=\"a, b\"\n",
+         "\xEF\xBB\xBF[seguranca]\nsenha_mestre=MinhaSenha2024\nsenha_banco=chave da escola\nsegredos_a_avisar=1\n\n"
+         "[outra]\nchave=\"a, b\"\n"},
+    };
+    for (const auto &a : arquivos) {
+        SCOPED_TRACE(a.descricao);
+        grava(a.aMao);
+        for (const char *chave : {"seguranca/senha_mestre", "outra/chave"})
+            EXPECT_EQ(ui::ArquivoIni::le(a.aMao).valor(u(chave)),
+                      QSettings(ui::Configuracao::arquivo(), QSettings::IniFormat).value(u(chave)).toString());
+        EXPECT_EQ(ui::Configuracao::senhaMestre(), u("MinhaSenha2024"));
+        EXPECT_EQ(ui::ArquivoIni::le(a.aMao).valor(u("outra/chave")), u("a, b"));
+        ASSERT_FALSE(ui::Configuracao::guardaChaveDaEscola(u("chave da escola")).isEmpty());
+        EXPECT_EQ(bytes(), a.depois);
+    }
 }
 
 // A write that fails at any step (a disk error or a full disk on the new file's write, its sync, its
-// rename into place, the folder's sync) says why, leaves the file byte for byte as it was and nothing
-// beside it; and nothing the failed write meant reaches the disk later, neither when the settings are
-// read again nor when another value is written.
+// rename into place, the folder's sync, a file that read back does not hold what was written) says
+// why, leaves the file byte for byte as it was and nothing beside it; and nothing the failed write
+// meant reaches the disk later, neither when the settings are read again nor when another value is
+// written.
 TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
 {
     struct Caso {
@@ -178,6 +233,11 @@ TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
         {"erro de disco ao sincronizar", Falha::Sincronia, EIO, "erro de leitura ou gravação no disco"},
         {"renomeação recusada", Falha::Renomeacao, EIO, "erro de leitura ou gravação no disco"},
         {"pasta não confirmada no disco", Falha::SincroniaDaPasta, EIO, "erro de leitura ou gravação no disco"},
+        // A sync that fails without saying why is a disk error, never a success.
+        {"sincronia que falha sem erro", Falha::Sincronia, 0, "erro de leitura ou gravação no disco"},
+        {"pasta que falha sem erro", Falha::SincroniaDaPasta, 0, "erro de leitura ou gravação no disco"},
+        {"arquivo lido de volta sem o que foi gravado", Falha::Releitura, 0,
+         "lido de volta, não tem o que foi gravado"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -227,6 +287,60 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
     ASSERT_TRUE(outra.guardada);
     EXPECT_TRUE(ui::Configuracao::desfaz(outra));
     EXPECT_EQ(bytes(), antes);
+
+    // Settings edited by hand: every line of a key holds one the program tries (the settings' own the
+    // last senha_banco line's, as the toolkit reads it), and the next write of the keys keeps them all,
+    // once each, in the numbered list.
+    struct Caso {
+        const char *descricao;
+        QByteArray aMao;
+        const char *daEscola;
+        QStringList guardadas;
+        const char *nova;   // the key the write makes the settings' (nullptr: one drawn)
+        QStringList guardadasDepois;
+    };
+    const Caso casos[] = {
+        {"duas linhas de senha_banco",
+         "[seguranca]\nsenha_banco=primeira\nsenha_mestre=MESTRE\nsenha_banco=segunda\n",
+         "segunda",
+         {u("primeira")},
+         "terceira",
+         {u("segunda"), u("primeira")}},
+        {"duas linhas de senha_banco_anterior",
+         "[seguranca]\nsenha_banco=atual\nsenha_banco_anterior=velha\nsenha_mestre=MESTRE\nsenha_banco_anterior=mais "
+         "velha\n",
+         "atual",
+         {u("mais velha"), u("velha")},
+         "nova",
+         {u("atual"), u("mais velha"), u("velha")}},
+        {"outra seção [seguranca], números com lacuna",
+         "[seguranca]\nsenha_banco=atual\nsenha_banco_anterior3=c\nsenha_mestre=MESTRE\n[escola]\nnome_fantasia=ALFA\n"
+         "[seguranca]\nsenha_banco_anterior=a\n",
+         "atual",
+         {u("a"), u("c")},
+         "nova",
+         {u("atual"), u("a"), u("c")}},
+        {"a última senha_banco vazia",
+         "[seguranca]\nsenha_banco=perdida\nsenha_banco=\nsenha_mestre=MESTRE\n",
+         "",
+         {u("perdida")},
+         nullptr,
+         {u("perdida")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        grava(c.aMao);
+        EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), u(c.daEscola));
+        EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), c.guardadas);
+        for (const QString &k : c.guardadas) EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(k));
+        const ui::Configuracao::ChaveAdotada a =
+            ui::Configuracao::adotaChave(c.nova ? u(c.nova) : ui::Configuracao::senhaBancoOriginal());
+        ASSERT_TRUE(a.guardada) << ui::Configuracao::erroAoGuardar().toStdString();
+        EXPECT_EQ(ui::Configuracao::senhaBanco(), a.chave);
+        EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), c.guardadasDepois);
+        for (const QString &k : c.guardadasDepois)
+            EXPECT_EQ(bytes().count("=" + k.toUtf8() + "\n"), 1) << k.toStdString();
+    }
 }
 
 // What a write cut short left beside the settings (this program's new file not yet in place, the lock
@@ -247,27 +361,83 @@ TEST_F(ConfiguracaoGravada, SobrasDeUmaGravacaoCortadaSaoRemovidas)
     EXPECT_EQ(bytes(), "[seguranca]\nsenha_banco=chave\n");
 }
 
-// Settings this user cannot read (another user's, or written under sudo) are a refusal, never settings
-// without a key: nothing is drawn, nothing written over them, and the file stays as it was.
+// Only settings that are not there at all are none: a file this user cannot read (another user's, or
+// written under sudo), or anything else in its place, is a refusal naming what lies where, never
+// settings without a key: nothing is drawn, nothing written over it or through it, and what lies there
+// stays as it was.
 TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
 {
-    grava("[seguranca]\nsenha_banco=chave da escola\nsenha_mestre=MESTRE\n[escola]\nnome_fantasia=ALFA\n");
-    const QByteArray antes = bytes();
-    ASSERT_TRUE(QFile::setPermissions(ui::Configuracao::arquivo(), QFileDevice::Permissions()));
-    {
-        const SemPoderSobreArquivos comoUsuario;
-        EXPECT_TRUE(ui::Configuracao::erroDeLeitura().contains(u("não pode ser lido")))
-            << ui::Configuracao::erroDeLeitura().toStdString();
-        EXPECT_FALSE(ui::Configuracao::semChavePropria());
-        const ui::Configuracao::ChaveAdotada a = ui::Configuracao::adotaChave(ui::Configuracao::senhaBancoOriginal());
-        EXPECT_FALSE(a.guardada);
-        EXPECT_FALSE(ui::Configuracao::criaSenhaMestre());
-        ui::Configuracao::defineNomeFantasia(u("BETA"));
-        EXPECT_FALSE(ui::Configuracao::erroAoGuardar().isEmpty());
+    using Impedimento = ui::Configuracao::Impedimento;
+    const QString arquivo = ui::Configuracao::arquivo(), pasta = QFileInfo(arquivo).absolutePath();
+    const QString fora = dir.filePath(u("pendrive/korvandile.conf"));   // on a disk not plugged in
+    struct Caso {
+        const char *descricao;
+        std::function<void()> prepara;
+        Impedimento impedimento;
+        QString motivo;
+        bool comoUsuario = false;
+    };
+    const Caso casos[] = {
+        {"arquivo que este usuário não pode ler",
+         [&] {
+             grava("[seguranca]\nsenha_banco=chave da escola\nsenha_mestre=MESTRE\n[escola]\nnome_fantasia=ALFA\n");
+             ASSERT_TRUE(QFile::setPermissions(arquivo, QFileDevice::Permissions()));
+         },
+         Impedimento::SemPermissao,
+         u("o arquivo de configurações, em %1, não pode ser lido: este usuário do computador não tem permissão para "
+           "isso")
+             .arg(arquivo),
+         true},
+        {"uma pasta no lugar do arquivo", [&] { ASSERT_TRUE(QDir().mkpath(arquivo)); }, Impedimento::OutraCoisaNoLugar,
+         u("em %1, onde fica o arquivo de configurações, há uma pasta, e não um arquivo comum").arg(arquivo)},
+        {"um pipe no lugar do arquivo",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(pasta));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(arquivo).constData(), 0600), 0);
+         },
+         Impedimento::OutraCoisaNoLugar,
+         u("em %1, onde fica o arquivo de configurações, há um pipe (FIFO), e não um arquivo comum").arg(arquivo)},
+        {"um arquivo no lugar da pasta",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(QFileInfo(pasta).absolutePath()));
+             QFile f(pasta);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("[seguranca]\nsenha_banco=chave da escola\n");
+         },
+         Impedimento::ArquivoNoLugarDaPasta,
+         u("em %1 há um arquivo, onde deveria haver a pasta em que fica o arquivo de configurações (%2)")
+             .arg(pasta, arquivo)},
+        {"um link para um disco desligado",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(pasta));
+             ASSERT_TRUE(QFile::link(fora, arquivo));
+         },
+         Impedimento::LinkSemDestino,
+         u("o arquivo de configurações, em %1, é um link simbólico para %2, que não existe").arg(arquivo, fora)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        QDir(dir.filePath(u("config"))).removeRecursively();
+        c.prepara();
+        const QStringList antes = oQueHa(dir.path());
+        {
+            std::optional<SemPoderSobreArquivos> comoUsuario;
+            if (c.comoUsuario) comoUsuario.emplace();
+            Impedimento impedimento = Impedimento::Nenhum;
+            const QString erro = ui::Configuracao::erroDeLeitura(&impedimento);
+            EXPECT_TRUE(erro.startsWith(c.motivo)) << erro.toStdString();   // and the system's words
+            EXPECT_EQ(impedimento, c.impedimento);
+            EXPECT_FALSE(ui::Configuracao::semChavePropria());
+            const ui::Configuracao::ChaveAdotada a =
+                ui::Configuracao::adotaChave(ui::Configuracao::senhaBancoOriginal());
+            EXPECT_FALSE(a.guardada);
+            EXPECT_TRUE(a.chave.isEmpty());
+            EXPECT_FALSE(ui::Configuracao::criaSenhaMestre());
+            ui::Configuracao::defineNomeFantasia(u("BETA"));
+            EXPECT_FALSE(ui::Configuracao::erroAoGuardar().isEmpty());
+        }
+        EXPECT_EQ(oQueHa(dir.path()), antes);
     }
-    ASSERT_TRUE(QFile::setPermissions(ui::Configuracao::arquivo(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(bytes(), antes);
-    EXPECT_EQ(naPasta(), QStringList{u("korvandile.conf")});
 }
 
 // "Readable by this user only" is said only when the file's mode says so; a file the program writes is
