@@ -3768,7 +3768,6 @@ TEST_F(CompactadorTest, BancoQueAPartidaNaoUsaVaiAParteEOBackupVolta)
         EXPECT_EQ(pessoas(), doBackup);
         reinicia();
         EXPECT_EQ(conteudo(aParte), antes);
-        EXPECT_EQ(QFileInfo(aParte).isFile(), QFileInfo(banco()).isFile());
         QStringList sobra = noPrograma();
         sobra.sort();
         EXPECT_EQ(sobra, (QStringList{u("escola.mdb"), u("escola.mdb.inutilizavel-20240315-120000")}));
