@@ -2722,6 +2722,73 @@ TEST_F(CompactadorTest, NenhumaEntradaDeixaAEscolaSobAChaveOuAMestreEmbutidas)
     }
 }
 
+// The key the program ships with, given in the environment, is no key of a school's own: the start's
+// restore of another computer's backup, its key typed, leaves the school under that key and draws a
+// master password (the built-in one enters nothing); the next start with that environment is refused
+// in words, the school neither asked a key for nor set aside.
+TEST_F(CompactadorTest, ChaveDistribuidaNoAmbienteNaoPoeEscolaNenhumaSobEla)
+{
+    const QString original = ui::Configuracao::senhaBancoOriginal(), velha = u("chave do computador antigo");
+    gravaConfiguracoes("[seguranca]\nsenha_banco=" + velha.toUtf8() + "\nsenha_mestre=MESTREDOANTIGO\n");
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    reinicia();
+    for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+    semConfiguracoes();
+    qputenv("KORVANDILE_DB_PASSWORD", original.toUtf8());
+    RegistraJanelaBackup();
+    reiniciaGlobais();   // no login
+    caixas->limpa();
+    caixas->avisos.clear();
+    caixas->aceitaAvisos = true;
+    bool encerrou = false;
+    QTimer::singleShot(0, [&] {
+        encerrou = restaura(janela());
+        Unload<frmCompactador>();
+    });
+    const QString recusada =
+        u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados dada na variável de ambiente "
+          "KORVANDILE_DB_PASSWORD: ou essa chave não é desta escola, ou o banco de dados está danificado. Nada foi "
+          "gravado no banco de dados.\n\nAbra o programa sem essa variável (ele usa então a chave guardada nas suas "
+          "configurações), ou com a chave desta escola nela.\n\nO programa será fechado agora.")
+            .arg(banco());
+    // (The program ends from the window; here the start goes on, and meets the environment's key.)
+    caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
+        .espera(u("Recuperar backup"), vbYes)
+        .esperaEntrada(u(msgPedeChave), velha)
+        .espera(u(msgFechar))
+        .espera(recusada);
+    try {
+        COM_CAIXAS(AbreBanco());
+    } catch (const ui::ProgramaEncerrado &) {
+    }
+    caixas->aceitaAvisos = false;
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_TRUE(encerrou);
+    UnloadAll();
+    reinicia();
+    EXPECT_EQ(dao::Database::fileKey(banco(), {original, velha}).key, 1);
+    EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), velha);
+    const QString mestre = configuracoes::valor(u("seguranca/senha_mestre")).value_or(QString());
+    EXPECT_TRUE(QRegularExpression(u("^[A-HJ-NP-Z2-9]{16}$")).match(mestre).hasMatch()) << mestre.toStdString();
+
+    const QByteArray escola = bytes(banco());
+    caixas->limpa();
+    caixas->espera(recusada);
+    EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(noPrograma(), QStringList{u("escola.mdb")});
+    EXPECT_EQ(bytes(banco()), escola);
+    qunsetenv("KORVANDILE_DB_PASSWORD");
+    reinicia();
+    caixas->limpa();
+    AbreBanco();
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+    EXPECT_EQ(g.senhamestre, mestre);
+}
+
 // The start's restore in an installation without a key of its own: the key and master password drawn
 // for it are in the settings, the settings file and its folders synced, before the first page of the
 // school is written under that key; a restore that then does not come to pass takes them back, the
