@@ -135,7 +135,7 @@ TEST_F(GravacoesTest, ArquivosDaEscolaEDeOutroTipoNuncaSaoSobrescritos)
     const QString pendrive = doOperador.filePath(u("pendrive"));
     ASSERT_TRUE(QDir().mkpath(pendrive));
     ASSERT_TRUE(hostis::grava(pastaPrograma() + u("/escola.mdb.anterior"), "a escola de antes"));
-    ASSERT_TRUE(hostis::grava(pendrive + u("/kvd_bck.qbk"), QByteArray("PK\x03\x04 o backup", 15)));
+    ASSERT_TRUE(hostis::grava(pendrive + u("/kvd_bck.qbk"), QByteArray("PK\x03\x04 o backup")));
     ASSERT_TRUE(hostis::grava(doOperador.filePath(u("notas.txt")), "lista de compras"));
     ASSERT_TRUE(QFile::exists(ui::Configuracao::arquivo()));
     const QStringList pastas{pastaPrograma(), doOperador.path()};   // the settings folder is in the first
@@ -242,6 +242,8 @@ TEST_F(GravacoesTest, ArquivosDaEscolaEDeOutroTipoNuncaSaoSobrescritos)
 // it: a disk that fills up as the pages go in, a folder this user may not write (printed to from the
 // print dialog, which says so in the system's words, naming the file), and a run that stops after
 // its first page was drawn (a person added since the preview, whose row the selection cannot take).
+// Named through a symbolic link, the file the question before names is the one it leads to, the one
+// really written.
 TEST_F(GravacoesTest, DocumentoQueFalhaDeixaOArquivoComoEstava)
 {
     ServicoDeImpressaoComFila servico(doOperador.path());
@@ -264,31 +266,37 @@ TEST_F(GravacoesTest, DocumentoQueFalhaDeixaOArquivoComoEstava)
     DiscoPequeno disco(12);
     const QString protegida = doOperador.filePath(u("protegida"));
     ASSERT_TRUE(QDir().mkpath(protegida));
-    const QString cheio = disco.montado() ? disco.path() : QString();
+    const QString cheio = disco.montado() ? disco.path() : QString(), atalho = doOperador.filePath(u("atalho.pdf"));
     const QString semEspaco = u("Não foi possível gravar o arquivo %1."),
                   semPermissao = u("Não foi possível gravar o arquivo %1: ") + ui::motivoDoSistema(EACCES),
                   interrompida = u("Número  20515 - Informe este número ao suporte. ");
     const struct {
         const char *nome;
         QString pasta;     // "" where the test cannot have it (a disk to fill is mounted by root only)
+        QString link;      // the name the operator gives, a link to the file; "" for the file's own
         bool imprime;      // "Imprimir" to the file through the print dialog, else "Salvar como PDF"
         bool protegida;    // the folder kept from this user's writes meanwhile
         bool interrompe;   // a person the selection cannot take added since the preview
         QString mensagem;
     } casos[] = {
-        {"disco cheio", cheio, false, false, false, semEspaco},
-        {"pasta protegida", protegida, true, true, false, semPermissao},
-        {"corrida interrompida", doOperador.path(), false, false, true, interrompida},
+        {"disco cheio", cheio, {}, false, false, false, semEspaco},
+        {"pasta protegida", protegida, {}, true, true, false, semPermissao},
+        {"por um link", protegida, atalho, true, true, false, semPermissao},
+        {"corrida interrompida", doOperador.path(), {}, false, false, true, interrompida},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         if (c.pasta.isEmpty()) continue;
         const QString arquivo = QDir(c.pasta).filePath(u("capa.pdf"));
         ASSERT_TRUE(hostis::grava(arquivo, antes));
+        if (!c.link.isEmpty()) {
+            ASSERT_TRUE(QFile::link(arquivo, c.link));
+        }
+        const QString nomeado = c.link.isEmpty() ? arquivo : c.link;
         if (c.interrompe)
             insere(u("pessoal"),
                    {{u("matrícula"), u("A2024-00200")}, {u("nome"), u("BRUNO")}, {u("curso"), u("FUNDAMENTAL")}});
-        if (!c.imprime) caixas->esperaSalvar(u("Salvar como PDF"), arquivo);
+        if (!c.imprime) caixas->esperaSalvar(u("Salvar como PDF"), nomeado);
         caixas->espera(u("O arquivo ") + arquivo + u(" já existe. Deseja substituí-lo?"), vbYes)
             .espera(c.mensagem.contains(u("%1")) ? c.mensagem.arg(arquivo) : c.mensagem);
         if (c.imprime) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
@@ -300,11 +308,12 @@ TEST_F(GravacoesTest, DocumentoQueFalhaDeixaOArquivoComoEstava)
                 comoUsuario.emplace();
             }
             if (c.imprime)
-                EXPECT_TRUE(imprimeNoArquivo(v, arquivo));
+                EXPECT_TRUE(imprimeNoArquivo(v, nomeado));
             else
                 v.findChild<QAction *>(u("salvarPdf"))->trigger();
         }
         if (c.protegida) QFile::setPermissions(c.pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!c.link.isEmpty()) QFile::remove(c.link);
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_TRUE(bytes(arquivo) == antes);
         EXPECT_EQ(QDir(c.pasta).entryList(QDir::Files | QDir::Hidden), QStringList{u("capa.pdf")});
