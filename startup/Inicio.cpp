@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 void PreparaAplicacao()
@@ -101,8 +102,12 @@ bool TravaPastaPrograma()
     if (trava && trava->fileName() == arquivo && trava->isLocked())
         return true;
     auto nova = std::make_unique<QLockFile>(arquivo);
-    // Held for the whole run: only a lock whose process has gone (a crash) is taken over.
-    nova->setStaleLockTime(0);
+    // Held for the whole run, and never taken over while its instance runs: the toolkit's lock holds a
+    // flock on the file as long as its owner lives, and removes no file that someone holds so. A file
+    // nobody holds is taken over once it is older than the stale time, whatever it says (a crash, a
+    // kill or a power cut may leave it empty or cut short), and never sooner: an instance makes the
+    // file before it takes the flock and writes, so a file just made may be one on its way.
+    nova->setStaleLockTime(std::chrono::seconds(30));
     if (!nova->tryLock(0)) {
         if (nova->error() != QLockFile::LockFailedError)
             return true;

@@ -21,6 +21,14 @@ public:
     explicit ErroImpressora(const QString &descricao, int numero = errImpressora) : ErroNumerado(numero, descricao) {}
 };
 
+// The file a printout goes to could not be written (a folder this user may not write, a full disk):
+// the description names the file and says why in the system's words, and is what the user is told,
+// whatever words the printout has for a printer that cannot start.
+class ErroArquivoImpresso : public ErroImpressora {
+public:
+    using ErroImpressora::ErroImpressora;
+};
+
 // The user gave a printout up at the print dialog: nothing is printed and nothing is said.
 struct ImpressaoDesistida {};
 

@@ -21,8 +21,10 @@ QString mensagem(const FalhaImpressao &f, int numero, const QString &descricao)
 }
 
 // One run of `desenha` on `p`, ended; the printer error, if any, with the document dropped (number
-// 0 when the user gave the printout up).
-bool desenhaDocumento(Printer &p, const std::function<void(Printer &)> &desenha, int &numero, QString &descricao)
+// 0 when the user gave the printout up; `doArquivo` when it was the file printed to that could not be
+// written).
+bool desenhaDocumento(Printer &p, const std::function<void(Printer &)> &desenha, int &numero, QString &descricao,
+                      bool &doArquivo)
 {
     try {
         desenha(p);
@@ -32,6 +34,7 @@ bool desenhaDocumento(Printer &p, const std::function<void(Printer &)> &desenha,
         p.KillDoc();
         numero = e.number();
         descricao = e.description();
+        doArquivo = dynamic_cast<const ErroArquivoImpresso *>(&e) != nullptr;
     } catch (const ImpressaoDesistida &) {
         p.KillDoc();
         numero = 0;
@@ -55,8 +58,8 @@ bool salvaEmPdf(const Printer &estado, const QString &titulo, const std::functio
     pdf.adotaEstado(estado);
     int numero = 0;
     QString descricao;
-    if (desenhaDocumento(pdf, desenha, numero, descricao))
-        return true;
+    bool doArquivo = false;
+    if (desenhaDocumento(pdf, desenha, numero, descricao, doArquivo)) return true;
     // Refused, or not to replace the file there: the box has said so.
     if (numero == 0) return false;
     // A PDF that cannot start is a file that cannot be written, not a missing printer.
@@ -93,10 +96,12 @@ bool ImprimeDireto(Printer &p, const FalhaImpressao &falha, const std::function<
     p.destino().defineTitulo(falha.titulo);
     int numero = 0;
     QString descricao;
-    if (desenhaDocumento(p, desenha, numero, descricao))
-        return true;
+    bool doArquivo = false;
+    if (desenhaDocumento(p, desenha, numero, descricao, doArquivo)) return true;
     if (numero == 0) return false;
-    if (numero == errSemImpressora)
+    if (doArquivo)
+        MsgBox(descricao, vbOKOnly | falha.icone);
+    else if (numero == errSemImpressora)
         MsgBox(falha.semImpressora.isEmpty() ? mensagem(falha, errImpressora, descricao) : falha.semImpressora,
                vbOKOnly | falha.icone);
     else if (numero == errImpressora && p.FalhouAoAbrir() && !falha.naoIniciou.isEmpty())

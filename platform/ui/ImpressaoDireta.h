@@ -39,12 +39,13 @@ QString EscolheArquivoPdf(const QString &titulo);
 
 // Draws a printout as one document on `p`: `desenha` draws every page and leaves the document
 // open; it is ended here. A printer error drops the half-drawn document and shows the printout's
-// message; nothing else is touched, so the window stays as it was. When the printer failed before
+// message (a file printed to that cannot be written: the error's own words, which name the file and
+// say why); nothing else is touched, so the window stays as it was. When the printer failed before
 // the first page went out (none installed, a queue that cannot be reached, a job refused as it
-// opens) the message is followed by "Deseja salvar em PDF?": Sim asks for a file with the save
-// chooser and draws the same pages into it. A printout given up at the print dialog ends quietly.
-// Any other error drops the document and goes on to the caller. True when the pages were printed or
-// saved.
+// opens, a file printed to that cannot be made) the message is followed by "Deseja salvar em PDF?":
+// Sim asks for a file with the save chooser and draws the same pages into it. A printout given up at
+// the print dialog ends quietly. Any other error drops the document and goes on to the caller. True
+// when the pages were printed or saved.
 bool ImprimeDireto(Printer &p, const FalhaImpressao &falha, const std::function<void(Printer &)> &desenha);
 
 } // namespace ui

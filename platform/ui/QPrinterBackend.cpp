@@ -34,6 +34,13 @@ QString filaConfigurada()
     return {};
 }
 
+// Why the file printed to could not be written, naming it.
+QString naoGravou(const Gravacao &gravacao)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(gravacao.destino()) +
+           QStringLiteral(": ") + gravacao.motivo();
+}
+
 }   // namespace
 
 QPrinterBackend::QPrinterBackend() : printer_(QPrinter::HighResolution) {}
@@ -90,7 +97,7 @@ QPainter *QPrinterBackend::abre()
     // takes the file's place only once the document is whole.
     if (const QString arquivo = printer_.outputFileName(); !arquivo.isEmpty()) {
         auto gravacao = std::make_unique<Gravacao>(arquivo, Gravacao::Pdf);
-        if (gravacao->estado() == Gravacao::Falhou) throw ErroImpressora(textoImpressoraNaoIniciou());
+        if (gravacao->estado() == Gravacao::Falhou) throw ErroArquivoImpresso(naoGravou(*gravacao));
         // Refused (the box said why) or not to be replaced: nothing to print.
         if (!gravacao->aberta()) throw ImpressaoDesistida();
         arquivoEscolhido_ = arquivo;
@@ -127,10 +134,9 @@ void QPrinterBackend::fecha()
     }
     if (!gravacao_) return;
     const bool gravado = gravacao_->conclui();
-    const QString falha = QStringLiteral("Não foi possível gravar o arquivo ") +
-                          QDir::toNativeSeparators(gravacao_->destino()) + QStringLiteral(": ") + gravacao_->motivo();
+    const QString falha = naoGravou(*gravacao_);
     soltaArquivo();
-    if (!gravado) throw ErroImpressora(falha);
+    if (!gravado) throw ErroArquivoImpresso(falha);
 }
 
 void QPrinterBackend::aborta()

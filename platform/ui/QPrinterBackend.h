@@ -19,7 +19,8 @@ public:
     // A PDF file on A4 paper, readable by its owner only. A file printed to (this one, or one chosen in
     // the print dialog) is looked at as the document opens and written through ui::Gravacao: a file
     // it refuses, or one the operator chooses not to replace, gives the printout up
-    // (ImpressaoDesistida); the file takes the document when it ends whole.
+    // (ImpressaoDesistida); the file takes the document when it ends whole. One that cannot be
+    // written, as the document opens or ends, is an ErroArquivoImpresso that names it and says why.
     static std::shared_ptr<QPrinterBackend> pdf(const QString &arquivo);
 
     QPrinter &printer() { return printer_; }

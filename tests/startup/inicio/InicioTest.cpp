@@ -367,31 +367,83 @@ TEST_F(InicioTest, StartPutsRightARestoreKilledOnTheWay)
     EXPECT_EQ(db().count(u("pessoal")), 1);
 }
 
-TEST_F(InicioTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
+namespace {
+
+// A lock file another start left in the program folder.
+struct TravaDeixada {
+    const char *nome;
+    bool viva;   // held by a running instance; else a file nobody holds, holding `conteudo`
+    QByteArray conteudo;
+    bool antiga;   // made an hour before this start
+    bool recusa;
+    friend void PrintTo(const TravaDeixada &t, std::ostream *os) { *os << t.nome; }
+};
+
+class TravaTest : public InicioTest, public ::testing::WithParamInterface<TravaDeixada> {};
+
+}   // namespace
+
+// What another start left in the program folder's lock. A running instance's (held, or just made,
+// which an instance is on its way to write) refuses this start without touching the database; once
+// that instance has gone, this one takes the folder. A lock nobody holds any more, whatever a kill or
+// a power cut left in it, is taken over. The lock names the machine, for the user alone to read.
+TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
 {
+    const TravaDeixada &t = GetParam();
     reinicia();
-    QLockFile outra(QDir(pastaPrograma()).filePath(u("korvandile.lock")));
-    ASSERT_TRUE(outra.tryLock(0));
-    QFile banco(arquivoBanco());
-    ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
-    const QByteArray antes = banco.readAll();
-    banco.close();
-    const QDateTime modificado = QFileInfo(arquivoBanco()).lastModified();
+    const QString trava = QDir(pastaPrograma()).filePath(u("korvandile.lock"));
+    QLockFile outra(trava);
+    if (t.viva) {
+        ASSERT_TRUE(outra.tryLock(0));
+    } else {
+        QFile f(trava);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        ASSERT_EQ(f.write(t.conteudo), t.conteudo.size());
+    }
+    if (t.antiga) {
+        QFile f(trava);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    if (t.recusa) {
+        QFile banco(arquivoBanco());
+        ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
+        const QByteArray antes = banco.readAll();
+        banco.close();
+        const QDateTime modificado = QFileInfo(arquivoBanco()).lastModified();
 
-    caixas->espera(u("O Sistema já está aberto neste computador."));
-    EXPECT_EQ(IniciaPrograma(), 1);
-    EXPECT_FALSE(db().isOpen());
-    ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
-    EXPECT_EQ(banco.readAll(), antes);
-    EXPECT_EQ(QFileInfo(arquivoBanco()).lastModified(), modificado);
-
-    // Once the other instance has gone, this one takes the folder; the lock names the machine, for the
-    // user alone to read.
-    outra.unlock();
+        caixas->espera(u("O Sistema já está aberto neste computador."));
+        QTimer fim;   // a start that went on would end at its event loop's first turn
+        QObject::connect(&fim, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+        fim.start(0);
+        EXPECT_EQ(IniciaPrograma(), 1);
+        fim.stop();
+        EXPECT_FALSE(db().isOpen());
+        ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
+        EXPECT_EQ(banco.readAll(), antes);
+        EXPECT_EQ(QFileInfo(arquivoBanco()).lastModified(), modificado);
+        if (!t.viva) {
+            QFile f(trava);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), t.conteudo);
+            return;
+        }
+        outra.unlock();
+    }
     EXPECT_TRUE(TravaPastaPrograma());
-    EXPECT_FALSE(outra.tryLock(0));
-    EXPECT_EQ(modoDoArquivo(QDir(pastaPrograma()).filePath(u("korvandile.lock"))), 0600);
+    qint64 dono = 0;
+    EXPECT_TRUE(QLockFile(trava).getLockInfo(&dono, nullptr, nullptr));
+    EXPECT_EQ(dono, QCoreApplication::applicationPid());
+    EXPECT_FALSE(QLockFile(trava).tryLock(0));
+    EXPECT_EQ(modoDoArquivo(trava), 0600);
 }
+
+INSTANTIATE_TEST_SUITE_P(Travas, TravaTest,
+                         ::testing::Values(TravaDeixada{"DeUmaInstanciaAbertaHaUmaHora", true, {}, true, true},
+                                           TravaDeixada{"QueUmaInstanciaAcabouDeCriar", false, {}, false, true},
+                                           TravaDeixada{"VaziaDeUmaQuedaDeEnergia", false, {}, true, false},
+                                           TravaDeixada{"ComLixo", false, QByteArray(24, '\0'), true, false}),
+                         [](const auto &p) { return std::string(p.param.nome); });
 
 TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAndTheOperators)
 {

@@ -7,6 +7,7 @@
 #include "platform/office/DocumentoTexto.h"
 #include "platform/report/Controle.h"
 #include "platform/report/Visualizacao.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
@@ -18,6 +19,7 @@
 #include "tests/support/Caixas.h"
 #include "tests/support/DiscoPequeno.h"
 #include "tests/support/ModoArquivo.h"
+#include "tests/support/SemPoderSobreArquivos.h"
 #include "tests/support/ServicoDeImpressao.h"
 
 #include <QAction>
@@ -33,8 +35,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <cerrno>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -86,6 +90,31 @@ protected:
         QFile f(arquivo);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+
+    // "Imprimir" of the preview `v` to the file `digitado`, typed in the print dialog. The file is
+    // asked about once, in the program's box: a box of the toolkit's own as the dialog closes is
+    // answered No, and the dialog given up. False when one came.
+    static bool imprimeNoArquivo(report::Visualizacao &v, const QString &digitado)
+    {
+        bool caixaDoToolkit = false;
+        QTimer::singleShot(0, [digitado, &caixaDoToolkit] {
+            auto *dialogo = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialogo) return;
+            auto *impressoras = dialogo->findChild<QComboBox *>(u("printers"));
+            impressoras->setCurrentIndex(impressoras->count() - 1);   // "Print to File (PDF)"
+            dialogo->findChild<QLineEdit *>(u("filename"))->setText(digitado);
+            QTimer::singleShot(0, dialogo, [dialogo, &caixaDoToolkit] {
+                if (auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    caixaDoToolkit = true;
+                    caixa->reject();
+                    dialogo->reject();
+                }
+            });
+            dialogo->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        v.findChild<QAction *>(u("imprimir"))->trigger();
+        return !caixaDoToolkit;
+    }
 };
 
 }   // namespace
@@ -106,7 +135,7 @@ TEST_F(GravacoesTest, ArquivosDaEscolaEDeOutroTipoNuncaSaoSobrescritos)
     const QString pendrive = doOperador.filePath(u("pendrive"));
     ASSERT_TRUE(QDir().mkpath(pendrive));
     ASSERT_TRUE(hostis::grava(pastaPrograma() + u("/escola.mdb.anterior"), "a escola de antes"));
-    ASSERT_TRUE(hostis::grava(pendrive + u("/kvd_bck.qbk"), QByteArray("PK\x03\x04 o backup", 15)));
+    ASSERT_TRUE(hostis::grava(pendrive + u("/kvd_bck.qbk"), QByteArray("PK\x03\x04 o backup")));
     ASSERT_TRUE(hostis::grava(doOperador.filePath(u("notas.txt")), "lista de compras"));
     ASSERT_TRUE(QFile::exists(ui::Configuracao::arquivo()));
     const QStringList pastas{pastaPrograma(), doOperador.path()};   // the settings folder is in the first
@@ -145,26 +174,7 @@ TEST_F(GravacoesTest, ArquivosDaEscolaEDeOutroTipoNuncaSaoSobrescritos)
         {"Imprimir para um arquivo", "um documento PDF", "%PDF-", false,
          [&](const QString &digitado, const Julgado &julgado) {
              julgado(digitado);
-             // The file is asked about once, in the program's box: a box of the toolkit's own as the
-             // dialog closes is answered No, and the dialog given up.
-             bool caixaDoToolkit = false;
-             QTimer::singleShot(0, [digitado, &caixaDoToolkit] {
-                 auto *dialogo = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-                 if (!dialogo) return;
-                 auto *impressoras = dialogo->findChild<QComboBox *>(u("printers"));
-                 impressoras->setCurrentIndex(impressoras->count() - 1);   // "Print to File (PDF)"
-                 dialogo->findChild<QLineEdit *>(u("filename"))->setText(digitado);
-                 QTimer::singleShot(0, dialogo, [dialogo, &caixaDoToolkit] {
-                     if (auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                         caixaDoToolkit = true;
-                         caixa->reject();
-                         dialogo->reject();
-                     }
-                 });
-                 dialogo->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-             });
-             v.findChild<QAction *>(u("imprimir"))->trigger();
-             EXPECT_FALSE(caixaDoToolkit);
+             EXPECT_TRUE(imprimeNoArquivo(v, digitado));
          }},
         {"Salvar como PDF", "um documento PDF", "%PDF-", true,
          [&](const QString &digitado, const Julgado &julgado) {
@@ -229,10 +239,15 @@ TEST_F(GravacoesTest, ArquivosDaEscolaEDeOutroTipoNuncaSaoSobrescritos)
 }
 
 // A document that fails on the way leaves the PDF it was to replace as it was, and nothing beside
-// it: a disk that fills up as the pages go in, and a run that stops after its first page was drawn
-// (a person added since the preview, whose row the selection cannot take).
+// it: a disk that fills up as the pages go in, a folder this user may not write (printed to from the
+// print dialog, which says so in the system's words, naming the file), and a run that stops after
+// its first page was drawn (a person added since the preview, whose row the selection cannot take).
+// Named through a symbolic link, the file the question before names is the one it leads to, the one
+// really written.
 TEST_F(GravacoesTest, DocumentoQueFalhaDeixaOArquivoComoEstava)
 {
+    ServicoDeImpressaoComFila servico(doOperador.path());
+    ASSERT_TRUE(servico.emUso());
     // A list of people pages long: far more than the small disk holds.
     dao::Transacao lote;
     for (int i = 2; i <= 120; ++i)
@@ -249,30 +264,56 @@ TEST_F(GravacoesTest, DocumentoQueFalhaDeixaOArquivoComoEstava)
                              "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]>>endobj\n"
                              "trailer<</Root 1 0 R>>\n%%EOF\n";
     DiscoPequeno disco(12);
+    const QString protegida = doOperador.filePath(u("protegida"));
+    ASSERT_TRUE(QDir().mkpath(protegida));
+    const QString cheio = disco.montado() ? disco.path() : QString(), atalho = doOperador.filePath(u("atalho.pdf"));
+    const QString semEspaco = u("Não foi possível gravar o arquivo %1."),
+                  semPermissao = u("Não foi possível gravar o arquivo %1: ") + ui::motivoDoSistema(EACCES),
+                  interrompida = u("Número  20515 - Informe este número ao suporte. ");
     const struct {
         const char *nome;
-        QString pasta;   // "" where the test cannot have it (a disk to fill is mounted by root only)
-        std::function<void()> falha;
+        QString pasta;     // "" where the test cannot have it (a disk to fill is mounted by root only)
+        QString link;      // the name the operator gives, a link to the file; "" for the file's own
+        bool imprime;      // "Imprimir" to the file through the print dialog, else "Salvar como PDF"
+        bool protegida;    // the folder kept from this user's writes meanwhile
+        bool interrompe;   // a person the selection cannot take added since the preview
         QString mensagem;
     } casos[] = {
-        {"disco cheio", disco.montado() ? disco.path() : QString(), [] {}, u("Não foi possível gravar o arquivo %1.")},
-        {"corrida interrompida", doOperador.path(),
-         [&] {
-             insere(u("pessoal"),
-                    {{u("matrícula"), u("A2024-00200")}, {u("nome"), u("BRUNO")}, {u("curso"), u("FUNDAMENTAL")}});
-         },
-         u("Número  20515 - Informe este número ao suporte. ")},
+        {"disco cheio", cheio, {}, false, false, false, semEspaco},
+        {"pasta protegida", protegida, {}, true, true, false, semPermissao},
+        {"por um link", protegida, atalho, true, true, false, semPermissao},
+        {"corrida interrompida", doOperador.path(), {}, false, false, true, interrompida},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         if (c.pasta.isEmpty()) continue;
         const QString arquivo = QDir(c.pasta).filePath(u("capa.pdf"));
         ASSERT_TRUE(hostis::grava(arquivo, antes));
-        c.falha();
-        caixas->esperaSalvar(u("Salvar como PDF"), arquivo)
-            .espera(u("O arquivo ") + arquivo + u(" já existe. Deseja substituí-lo?"), vbYes)
+        if (!c.link.isEmpty()) {
+            ASSERT_TRUE(QFile::link(arquivo, c.link));
+        }
+        const QString nomeado = c.link.isEmpty() ? arquivo : c.link;
+        if (c.interrompe)
+            insere(u("pessoal"),
+                   {{u("matrícula"), u("A2024-00200")}, {u("nome"), u("BRUNO")}, {u("curso"), u("FUNDAMENTAL")}});
+        if (!c.imprime) caixas->esperaSalvar(u("Salvar como PDF"), nomeado);
+        caixas->espera(u("O arquivo ") + arquivo + u(" já existe. Deseja substituí-lo?"), vbYes)
             .espera(c.mensagem.contains(u("%1")) ? c.mensagem.arg(arquivo) : c.mensagem);
-        v.findChild<QAction *>(u("salvarPdf"))->trigger();
+        if (c.imprime) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
+        {
+            // Root, as CI runs the tests, kept out of the folder as the user is.
+            std::optional<SemPoderSobreArquivos> comoUsuario;
+            if (c.protegida) {
+                ASSERT_TRUE(QFile::setPermissions(c.pasta, QFile::ReadOwner | QFile::ExeOwner));
+                comoUsuario.emplace();
+            }
+            if (c.imprime)
+                EXPECT_TRUE(imprimeNoArquivo(v, nomeado));
+            else
+                v.findChild<QAction *>(u("salvarPdf"))->trigger();
+        }
+        if (c.protegida) QFile::setPermissions(c.pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!c.link.isEmpty()) QFile::remove(c.link);
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_TRUE(bytes(arquivo) == antes);
         EXPECT_EQ(QDir(c.pasta).entryList(QDir::Files | QDir::Hidden), QStringList{u("capa.pdf")});
