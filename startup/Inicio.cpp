@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 void PreparaAplicacao()
 {
@@ -93,6 +94,25 @@ void LigaModulos()
     GanchosCadastro::empresa() = [] { Form<frmempresa>().ShowModal(); };
 }
 
+namespace {
+
+// A lock file that names no process (empty or cut short: a kill or a power cut between its making and
+// its writing left it so) is taken over at once when nobody holds it, instead of barring every start
+// for the stale time. An instance writes its file in the moment after it makes it: one that still
+// names nobody a tenth of a second later is none on its way. Whether `trava` is now held.
+bool semDonoAoVivo(QLockFile &trava)
+{
+    qint64 pid = 0;
+    QString maquina, programa;
+    if (trava.getLockInfo(&pid, &maquina, &programa)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (trava.getLockInfo(&pid, &maquina, &programa)) return false;
+    // The toolkit removes it only once it holds its flock: never a running instance's.
+    return trava.removeStaleLockFile() && trava.tryLock(0);
+}
+
+}   // namespace
+
 bool TravaPastaPrograma()
 {
     // Two instances would share one database file: their saves would wait on each other, and a
@@ -104,16 +124,14 @@ bool TravaPastaPrograma()
     auto nova = std::make_unique<QLockFile>(arquivo);
     // Held for the whole run, and never taken over while its instance runs: the toolkit's lock holds a
     // flock on the file as long as its owner lives, and removes no file that someone holds so. A file
-    // nobody holds is taken over once it is older than the stale time, whatever it says (a crash, a
-    // kill or a power cut may leave it empty or cut short), and never sooner: an instance makes the
-    // file before it takes the flock and writes, so a file just made may be one on its way.
+    // nobody holds is taken over once it names a process that has gone, or is older than the stale time,
+    // whatever it says.
     nova->setStaleLockTime(std::chrono::seconds(30));
-    if (!nova->tryLock(0)) {
-        if (nova->error() != QLockFile::LockFailedError)
-            return true;
+    if (!nova->tryLock(0) && nova->error() == QLockFile::LockFailedError && !semDonoAoVivo(*nova)) {
         MsgBox(QStringLiteral("O Sistema já está aberto neste computador."), vbExclamation);
         return false;
     }
+    if (!nova->isLocked()) return true;
     // It holds the host's name and the machine's id: for the user alone, as the rest of the folder.
     QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     trava = std::move(nova);

@@ -383,10 +383,11 @@ class TravaTest : public InicioTest, public ::testing::WithParamInterface<TravaD
 
 }   // namespace
 
-// What another start left in the program folder's lock. A running instance's (held, or just made,
-// which an instance is on its way to write) refuses this start without touching the database; once
-// that instance has gone, this one takes the folder. A lock nobody holds any more, whatever a kill or
-// a power cut left in it, is taken over. The lock names the machine, for the user alone to read.
+// What another start left in the program folder's lock. A running instance's (held) refuses this start
+// without touching the database; once that instance has gone, this one takes the folder. A lock nobody
+// holds any more, whatever a kill or a power cut left in it, is taken over, even one made a moment ago
+// (a kill between its making and its writing, the program started again at once). The lock names the
+// machine, for the user alone to read.
 TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
 {
     const TravaDeixada &t = GetParam();
@@ -440,7 +441,7 @@ TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
 
 INSTANTIATE_TEST_SUITE_P(Travas, TravaTest,
                          ::testing::Values(TravaDeixada{"DeUmaInstanciaAbertaHaUmaHora", true, {}, true, true},
-                                           TravaDeixada{"QueUmaInstanciaAcabouDeCriar", false, {}, false, true},
+                                           TravaDeixada{"VaziaDeUmaQuedaAgoraMesmo", false, {}, false, false},
                                            TravaDeixada{"VaziaDeUmaQuedaDeEnergia", false, {}, true, false},
                                            TravaDeixada{"ComLixo", false, QByteArray(24, '\0'), true, false}),
                          [](const auto &p) { return std::string(p.param.nome); });
