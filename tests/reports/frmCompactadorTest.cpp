@@ -1138,6 +1138,16 @@ TEST_F(CompactadorTest, PerguntaDataOBackupPeloSeuBanco)
         {"uma data por vir", [&] { camposDeData(arquivoBackup(), horaDoZip(10, 0), diaDoZip(2024, 3, 16)); }, nullptr},
         {"um backup cortado", [&] { ASSERT_TRUE(hostis::grava(arquivoBackup(), inteiro.left(inteiro.size() / 2))); },
          nullptr},
+        {"um diretório que não se lê como a biblioteca o leu",
+         [&] {
+             // The archive's comment holds what looks like its end record, which leads nowhere.
+             QByteArray b = inteiro;
+             ASSERT_TRUE(b.right(22).startsWith(QByteArray("PK\x05\x06", 4)));   // its end record, with no comment
+             const QByteArray comentario = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\xFF');
+             qToLittleEndian(quint16(comentario.size()), b.data() + b.size() - 2);
+             ASSERT_TRUE(hostis::grava(arquivoBackup(), b + comentario));
+         },
+         nullptr},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -2873,17 +2883,31 @@ TEST_F(CompactadorTest, ChaveSorteadaNaRecuperacaoGuardadaAntesEDevolvidaQuandoR
     }
 
     SCOPED_TRACE("segredos de uma partida cortada antes de avisar");
+    const QString segredos = u("Da última vez em que foi aberto, o programa guardou nas configurações uma chave do "
+                               "banco de dados ou uma senha mestre novas e foi fechado antes de dizer onde elas "
+                               "estão.\n\n") +
+                             ui::Configuracao::ondeEstaoOsSegredos();
     ASSERT_TRUE(configuracoes::define(u("seguranca/segredos_a_avisar"), u("1")));
     caixas->limpa();
-    caixas->espera(u("Da última vez em que foi aberto, o programa guardou nas configurações uma chave do banco de dados "
-                     "ou uma senha mestre novas e foi fechado antes de dizer onde elas estão.\n\n") +
-                   ui::Configuracao::ondeEstaoOsSegredos());
+    caixas->espera(segredos);
     AbreBanco();
     EXPECT_CAIXAS_OK(*caixas);
     reinicia();
     caixas->limpa();
     AbreBanco();
     EXPECT_CAIXAS_OK(*caixas);
+    // Cut short in the start's restore, before the school was put in place: the start that finds no
+    // school tells them too, before it offers the restore again.
+    reinicia();
+    ASSERT_TRUE(QFile::rename(banco(), banco() + u(".guardado")));
+    ASSERT_TRUE(configuracoes::define(u("seguranca/segredos_a_avisar"), u("1")));
+    caixas->limpa();
+    caixas->espera(segredos)
+        .espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
+        .espera(u("Recuperar backup"), vbNo);
+    EXPECT_THROW(COM_CAIXAS(AbreBanco()), ui::ProgramaEncerrado);
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_FALSE(ui::Configuracao::segredosAAvisar());
 }
 
 // Settings this user cannot read (another user's file, one written under sudo) may hold the school's
