@@ -9,7 +9,11 @@
 // budget (alvo_parada_ms) is 100 ms, past which the window is seen to freeze, over what the machine
 // alone made the loop wait meanwhile. At 20,000 people, and at 100,000 with KVD_BENCH_100000=1.
 // Each iteration restores the same backup, taken once before them (untimed), with the copy an earlier
-// restore kept (escola.mdb.anterior, a whole school) in place, which the restore lets go.
+// restore kept (escola.mdb.anterior, a whole school) in place, which the restore lets go. With the
+// second argument 1, the backup is another computer's: before each iteration (untimed) the installation
+// takes a key of its own that is not the backup's, its school written anew under it; the restore asks
+// for the backup's key (typed at once), takes it on as the installation's key and writes the school it
+// replaces anew under it before it says it is done.
 // Beside it, the start's repair of a restore killed once the restored file was in place
 // (ConcluiRestauracaoInterrompida), timed on the thread that calls it, before any window: the file it
 // replaced takes escola.mdb.anterior's place, and that copy kept before goes (ms, with alvo_ms the
@@ -54,10 +58,20 @@ QTemporaryDir *drive = nullptr;
 // The question before the restore is answered "Sim" at once, as the user who clicked would.
 struct Caixas : ui::CaixasRoteiro {
     std::function<void()> aoMostrar;
+    QString chaveDoBackup;   // typed when the restore asks for the key of the computer the backup came from
     void responde(ui::CaixaVista &c) override
     {
         if (c.icone == vbQuestion && c.texto.contains(QStringLiteral("backup gravado em"))) {
             c.resposta = vbYes;
+            return;
+        }
+        if (!chaveDoBackup.isEmpty() && c.tipo == ui::CaixaVista::Entrada) {
+            c.respostaTexto = chaveDoBackup;
+            return;
+        }
+        // What the restore tells of the school's key it took on.
+        if (!chaveDoBackup.isEmpty() && c.icone == vbInformation) {
+            c.resposta = vbOK;
             return;
         }
         if (aoMostrar) aoMostrar();
@@ -108,6 +122,31 @@ void tamanhos(benchmark::internal::Benchmark *b)
     if (!qEnvironmentVariableIsEmpty("KVD_BENCH_100000")) b->Arg(100000);
 }
 
+// The same, for a backup of this installation's (0) and one of another computer's (1).
+void tamanhosEChaves(benchmark::internal::Benchmark *b)
+{
+    for (const int outro : {0, 1}) {
+        b->Args({20000, outro});
+        if (!qEnvironmentVariableIsEmpty("KVD_BENCH_100000")) b->Args({100000, outro});
+    }
+}
+
+// This installation given a key of its own, `chave`, which is not the backup's: the settings hold it
+// alone, and the school's file open now is written anew under it and opened again.
+void outraInstalacao(const QString &chave)
+{
+    auto &db = dao::Database::instance();
+    const QString arquivo = db.path(), antiga = db.key();
+    db.close();
+    QFile configuracoes(ui::Configuracao::arquivo());
+    configuracoes.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    configuracoes.write("[seguranca]\nsenha_banco=" + chave.toUtf8() + "\nsenha_mestre=MESTREDAOUTRA\n");
+    configuracoes.close();
+    dao::Database::rewriteUnderKey(arquivo, antiga, chave);
+    schema::esqueceEsquemaAtual();
+    AbreBanco();
+}
+
 // The installation as the program sets one up: a key and master password of its own in the settings,
 // the school's file under that key (the generated school is under the program's own key), so that a
 // restore of its backup keeps the key it is under and draws none.
@@ -126,8 +165,10 @@ void comChavePropria()
 void BM_RecuperaBackup(benchmark::State &state)
 {
     const int pessoas = int(state.range(0));
+    const bool deOutroComputador = state.range(1) != 0;
     bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), pessoas);
     comChavePropria();
+    const QString chaveDoBackup = dao::Database::instance().key();
     if (!drive) drive = new QTemporaryDir;
     const QString nome = QStringLiteral("escola.mdb");
     if (!CompactaBanco(QDir(drive->path()).filePath(QStringLiteral("kvd_bck.qbk")), dao::Database::instance(), nome)) {
@@ -153,7 +194,9 @@ void BM_RecuperaBackup(benchmark::State &state)
         ref.copiaMs += r.copiaMs;
         ref.verificaMs += r.verificaMs;
         ref.paradaMs = std::max(ref.paradaMs, r.paradaMs);
+        if (deOutroComputador) outraInstalacao(QStringLiteral("chave desta outra instalação"));
         Caixas caixas;
+        if (deOutroComputador) caixas.chaveDoBackup = chaveDoBackup;
         caixas.espera(QStringLiteral("O programa será fechado para atualização. Favor Reiniciá-lo."));
         g.cargooperador = QStringLiteral("ADMINISTRADOR");   // the one who may restore
         auto &janela = Form<frmCompactador>();
@@ -209,7 +252,7 @@ void BM_RecuperaBackup(benchmark::State &state)
     state.counters["alvo_parada_ms"] = kParadaMaximaMs + ref.paradaMs;
     state.counters["MiB"] = double(QFileInfo(dao::Database::instance().path()).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_RecuperaBackup)->Apply(tamanhos)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RecuperaBackup)->Apply(tamanhosEChaves)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ConcluiRestauracaoNaPartida(benchmark::State &state)
 {
