@@ -132,12 +132,14 @@ void tamanhosEChaves(benchmark::internal::Benchmark *b)
 }
 
 // This installation given a key of its own, `chave`, which is not the backup's: the settings hold it
-// alone, and the school's file open now is written anew under it and opened again.
+// alone, and the school's file open now is written anew under it and opened again, with a copy of it
+// as the copy an earlier restore kept.
 void outraInstalacao(const QString &chave)
 {
     auto &db = dao::Database::instance();
-    const QString arquivo = db.path(), antiga = db.key();
+    const QString arquivo = db.path(), antiga = db.key(), anterior = arquivo + QStringLiteral(".anterior");
     db.close();
+    QFile::remove(anterior);
     QFile configuracoes(ui::Configuracao::arquivo());
     configuracoes.open(QIODevice::WriteOnly | QIODevice::Truncate);
     configuracoes.write("[seguranca]\nsenha_banco=" + chave.toUtf8() + "\nsenha_mestre=MESTREDAOUTRA\n");
@@ -145,6 +147,8 @@ void outraInstalacao(const QString &chave)
     dao::Database::rewriteUnderKey(arquivo, antiga, chave);
     schema::esqueceEsquemaAtual();
     AbreBanco();
+    db.checkpoint();
+    QFile::copy(arquivo, anterior);
 }
 
 // The installation as the program sets one up: a key and master password of its own in the settings,

@@ -18,6 +18,7 @@
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
 #include "core/AbreBanco.h"
+#include "core/ChaveDaEscola.h"
 #include "core/Globais.h"
 #include "tests/support/AberturasDeConexao.h"
 #include "tests/support/ArquivosHostis.h"
@@ -3980,6 +3981,25 @@ TEST_F(CompactadorTest, Capturas)
         erroNoAnterior = 0;
     }
     UnloadAll();
+
+    {
+        CaixasDesenhadas caixasReais;
+        // What the restore of another computer's backup tells of the key it took on (the longest box it
+        // shows), and the start's box of a file of the school that no key opens.
+        ui::Configuracao::ChaveAdotada adotada;
+        adotada.guardada = adotada.trocou = adotada.guardouAnterior = true;
+        MsgBox(DescreveChaveAdotada(adotada, OrigemDaChave::DoBackup,
+                                    u("Os dados que estavam aqui ficaram guardados em "
+                                      "/home/secretaria/.local/share/korvandile/escola.mdb.anterior, já gravados com a "
+                                      "chave do banco de dados da escola.")),
+               vbInformation + vbOKOnly);
+        reinicia();
+        QFile::remove(banco() + u(".anterior"));
+        schema::criaBancoVazio(banco() + u(".anterior"), u("chave de outro computador"));
+        AbreBanco();
+        UnloadAll();
+        QFile::remove(banco() + u(".anterior"));
+    }
 
     reinicia();
     AbreBanco();
