@@ -487,46 +487,13 @@ QString whySystemFailed(int error, const QString &file)
 
 } // namespace
 
-bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey, QString *why,
-                               int *folderSyncError)
-{
-    QString reason;
-    auto fail = [&](const QString &r) {
-        if (why) *why = r;
-        return false;
-    };
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (newKey.isEmpty() || (instance().isOpen() && instance().path() == absolute))
-        return fail(QStringLiteral("o banco de dados está aberto"));
-    const QString temp = absolute + QStringLiteral(".cifrando");
-    const QString tempName = QFileInfo(temp).fileName();
-    QFile::remove(temp);
-    QFile::remove(temp + QStringLiteral("-journal"));   // what a copy cut short left
-    if (QFileInfo(temp).isDir())
-        return fail(QStringLiteral("há uma pasta chamada %1 ao lado do banco de dados, no lugar em que o programa "
-                                   "grava a cópia; mova ou renomeie essa pasta")
-                        .arg(tempName));
-    {
-        // The file is opened without the right to create files, and an attached file inherits
-        // that: make the empty copy here, for its owner alone before a byte of the school is in it.
-        // It takes the original's place and keeps who may read it, never more than its owner.
-        const int fd = ui::criaArquivoPrivado(temp);
-        if (fd < 0) return fail(whySystemFailed(errno, tempName));
-        struct stat original {};
-        if (::stat(QFile::encodeName(absolute).constData(), &original) == 0)
-            ::fchmod(fd, original.st_mode & (S_IRUSR | S_IWUSR));
-        ::close(fd);
-    }
+namespace {
 
-    // Opened as every connection, with the program's text order: the copied indexes are collated PTBR.
-    const Connection c = openConnection(absolute, oldKey.toUtf8(), SQLITE_OPEN_READWRITE);
-    sqlite3 *db = c.db;
-    if (!db) {
-        QFile::remove(temp);
-        if (!c.damage.isEmpty()) return fail(QStringLiteral("o banco de dados está danificado: %1").arg(c.damage));
-        return fail((c.code & 0xff) == SQLITE_NOTADB ? QStringLiteral("o banco de dados não abre com a chave anterior")
-                                                     : whyEngineFailed(nullptr, c.code));
-    }
+// The database open on `db` exported whole into the empty file `temp`, encrypted under `newKey` (a file
+// without a key yet is written this way): its tables and indexes made anew, its version number, and
+// checked that every table came over whole. False with `reason` when not.
+bool exportUnderKey(sqlite3 *db, const QString &temp, const QString &newKey, QString &reason)
+{
     // Each step goes on only while every one before it went well; the first failure is what is told.
     auto step = [&](int rc) {
         if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
@@ -590,6 +557,82 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
         ok = !logMode || step(runSql(db, "PRAGMA cifrado.journal_mode = WAL"));
     }
     ok = step(runSql(db, "DETACH DATABASE cifrado")) && ok;
+    return ok;
+}
+
+// The encrypted database open on `db` copied into the empty file `temp` page by page through the
+// engine's backup, each page read under its key and written under `newKey`: the same pages (its version
+// number and log mode with them), in a fraction of the time an export takes to build every index anew.
+// False with `reason` when not.
+bool copyPagesUnderKey(sqlite3 *db, const QString &temp, const QString &newKey, QString &reason)
+{
+    const Connection copy = openConnection(temp, newKey.toUtf8(), SQLITE_OPEN_READWRITE);
+    if (!copy.db) {
+        reason = whyEngineFailed(nullptr, copy.code);
+        return false;
+    }
+    // A new file, which takes the original's place only once whole and synced: no journal meanwhile.
+    runSql(copy.db, "PRAGMA journal_mode = OFF");
+    int rc = SQLITE_NOMEM;
+    if (sqlite3_backup *b = sqlite3_backup_init(copy.db, "main", db, "main")) {
+        rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+    } else {
+        rc = sqlite3_errcode(copy.db);
+    }
+    if (rc != SQLITE_DONE) reason = whyEngineFailed(copy.db, rc);
+    if (sqlite3_close(copy.db) != SQLITE_OK) {
+        if (rc == SQLITE_DONE) reason = QStringLiteral("a cópia do banco de dados não pôde ser fechada");
+        sqlite3_close_v2(copy.db);
+        return false;
+    }
+    return rc == SQLITE_DONE;
+}
+
+}   // namespace
+
+bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey, QString *why,
+                               int *folderSyncError)
+{
+    QString reason;
+    auto fail = [&](const QString &r) {
+        if (why) *why = r;
+        return false;
+    };
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (newKey.isEmpty() || (instance().isOpen() && instance().path() == absolute))
+        return fail(QStringLiteral("o banco de dados está aberto"));
+    const QString temp = absolute + QStringLiteral(".cifrando");
+    const QString tempName = QFileInfo(temp).fileName();
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));   // what a copy cut short left
+    if (QFileInfo(temp).isDir())
+        return fail(QStringLiteral("há uma pasta chamada %1 ao lado do banco de dados, no lugar em que o programa "
+                                   "grava a cópia; mova ou renomeie essa pasta")
+                        .arg(tempName));
+    {
+        // The file is opened without the right to create files, and an attached file inherits
+        // that: make the empty copy here, for its owner alone before a byte of the school is in it.
+        // It takes the original's place and keeps who may read it, never more than its owner.
+        const int fd = ui::criaArquivoPrivado(temp);
+        if (fd < 0) return fail(whySystemFailed(errno, tempName));
+        struct stat original {};
+        if (::stat(QFile::encodeName(absolute).constData(), &original) == 0)
+            ::fchmod(fd, original.st_mode & (S_IRUSR | S_IWUSR));
+        ::close(fd);
+    }
+
+    // Opened as every connection, with the program's text order: the copied indexes are collated PTBR.
+    const Connection c = openConnection(absolute, oldKey.toUtf8(), SQLITE_OPEN_READWRITE);
+    sqlite3 *db = c.db;
+    if (!db) {
+        QFile::remove(temp);
+        if (!c.damage.isEmpty()) return fail(QStringLiteral("o banco de dados está danificado: %1").arg(c.damage));
+        return fail((c.code & 0xff) == SQLITE_NOTADB ? QStringLiteral("o banco de dados não abre com a chave anterior")
+                                                     : whyEngineFailed(nullptr, c.code));
+    }
+    // An encrypted file goes to its new key page by page; one without a key is exported.
+    bool ok = oldKey.isEmpty() ? exportUnderKey(db, temp, newKey, reason) : copyPagesUnderKey(db, temp, newKey, reason);
     // sqlite3_close() frees the handle when it succeeds: only a refused close may be retried.
     if (sqlite3_close(db) != SQLITE_OK) {
         if (ok) reason = QStringLiteral("o banco de dados não pôde ser fechado depois da cópia");

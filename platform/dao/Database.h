@@ -204,7 +204,8 @@ public:
     // the file is not a plain database (already encrypted, missing, not a database).
     static bool encryptPlainFile(const QString &path, const QString &password);
     // Writes the database file `path`, read with `oldKey` (none when empty), anew under `newKey`,
-    // keeping every row: the rows are exported into an encrypted copy beside it, which then replaces
+    // keeping every row: its pages are copied into an encrypted copy beside it (a file without a key
+    // has its rows exported there), which then replaces
     // the file by an atomic rename once it is whole and on the disk. A kill at any moment leaves the
     // file as it was, or the copy in its place. Only for a file the connection does not have open and
     // that has nothing beside it (a log of saves would stay with the file it replaces); false when

@@ -476,9 +476,8 @@ TEST_F(ChaveDaEscolaTest, ChaveDigitadaParaUmaEscolaDanificadaNaoEGuardada)
 
 // The start that moves the file killed at every step: each sync of any file and the write after it,
 // and the first and the last write of each run of writes to one file (the log's copy into the file,
-// the copy under the school's key, its switch to the log, ...), as a start that nothing kills makes
-// them. The next start finds the file under one key or the other, finishes the move, and has every
-// save of the school, its crash log included, nothing put aside.
+// the copy under the school's key, ...), as a start that nothing kills makes them. The next start finds the file under
+// one key or the other, finishes the move, and has every save of the school, its crash log included, nothing put aside.
 TEST_F(ChaveDaEscolaTest, MudancaDeChaveMortaEmCadaPassoDeixaOArquivoQueAbre)
 {
     defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
@@ -520,7 +519,9 @@ TEST_F(ChaveDaEscolaTest, MudancaDeChaveMortaEmCadaPassoDeixaOArquivoQueAbre)
         ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu";
         partidaComAEscolaInteiraSobASuaChave();
     }
-    EXPECT_GT(passos.size(), 10);
+    // The copy's own sync among them, before it takes the file's place.
+    EXPECT_TRUE(operacoes.contains(u("sincronia escola.mdb.cifrando"))) << operacoes.join(u' ').toStdString();
+    EXPECT_GE(passos.size(), 7);
 }
 
 // kvd_makedb as `run` runs it, on a program folder and settings of its own in `pasta`.
