@@ -1902,6 +1902,59 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
     EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
 }
 
+// A restore of another computer's backup takes its key on: the settings it writes for that (before the
+// file goes in place, and once its box is shown, three syncs each) wait for a slow disk off the
+// window's thread, the user's input held: the window answers all along.
+TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
+{
+    const QString velha = u("chave do computador antigo");
+    gravaConfiguracoes("[seguranca]\nsenha_banco=" + velha.toUtf8() + "\nsenha_mestre=MESTREDOANTIGO\n");
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    reinicia();
+    QFile::remove(banco());
+    instalacaoComChave();
+    criaBanco({u("BIA")});
+    auto &f = janela();
+    f.show();
+    VoltasDoLaco ocioso([] { return true; });
+    ocioso.comeca();
+    QTest::qWait(300);
+    ocioso.para();
+
+    constexpr int kSincroniaMs = 600;
+    VoltasDoLaco laco([] { return true; });
+    const QString configuracao = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
+    {
+        DiscoComFalhas disco;
+        for (const QString &fim :
+             {ui::Configuracao::arquivo() + u(".novo"), configuracao, QFileInfo(configuracao).absolutePath()})
+            disco.lentoNaSincronia(fim, kSincroniaMs);
+        caixas->limpa();
+        caixas->avisos.clear();
+        caixas->aceitaAvisos = true;   // the box of the key taken on
+        caixas->esperaEntrada(u(msgPedeChave), velha).espera(u(msgFechar));
+        int mostradas = 0;   // the key's box, then the closing one, which ends the count
+        caixas->aoMostrar = [&] {
+            if (++mostradas == 2) laco.paraAqui();
+        };
+        QElapsedTimer relogio;
+        relogio.start();
+        laco.comeca();
+        EXPECT_TRUE(restaura(f));
+        EXPECT_GE(relogio.elapsed(), 6 * kSincroniaMs);   // both writes of the settings were waited for
+        caixas->aoMostrar = nullptr;
+        caixas->aceitaAvisos = false;
+        EXPECT_CAIXAS_OK(*caixas);
+    }
+    EXPECT_EQ(caixas->avisos.size(), 1);
+    EXPECT_LT(laco.maiorParada, ocioso.maiorParada + kSincroniaMs / 2)
+        << laco.voltas << " voltas; parada do laço ocioso: " << ocioso.maiorParada << " ms";
+    EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), velha);
+    EXPECT_FALSE(ui::Configuracao::segredosAAvisar());
+}
+
 // A school with a key of its own restores an archive made before it had one (under the key the program
 // ships with) or under the key it had before, and the file put in place is under the school's key
 // alone, with the archive's rows. An archive under a key the school no longer keeps is refused with
