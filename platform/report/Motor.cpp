@@ -733,6 +733,10 @@ void Motor::desenha(dao::Database &db, ui::Printer &p, const QDate &hoje)
         // A run cut short is dropped: a printer prints none of it, a file keeps what it held.
         p.KillDoc();
         throw ErroRelatorio(errBanco, e.description());
+    } catch (const ui::ErroArquivoImpresso &) {
+        // The file printed to that could not be written: said as it is, with the system's reason.
+        p.KillDoc();
+        throw;
     } catch (const ui::ErroImpressora &e) {
         p.KillDoc();
         throw ErroRelatorio(errSemImpressora, e.description());

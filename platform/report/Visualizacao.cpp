@@ -212,6 +212,9 @@ void Visualizacao::salvaPdf(const QString &arquivo)
         motor_->desenha(dao::Database::instance(), p, hoje_);
     } catch (const ui::ImpressaoDesistida &) {
         // Refused, or not to replace the file there: the box has said so.
+    } catch (const ui::ErroArquivoImpresso &e) {
+        // The file that could not be written, and why, as the system said it.
+        MsgBox(e.description(), vbOKOnly + vbCritical);
     } catch (const ErroRelatorio &e) {
         // A PDF that cannot start or end is a file that cannot be written (a missing or protected
         // folder, a full disk), not a missing printer.

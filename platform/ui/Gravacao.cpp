@@ -213,7 +213,7 @@ bool Gravacao::conclui()
     struct stat nosso {};
     struct stat nome {};
     int erro = incompleto_ ? erro_ : 0;
-    if (!erro && ::fstat(fd_, &nosso) != 0) erro = errno;
+    if (!erro && ::fstat(fd_, &nosso) != 0) erro = erroDaChamada();
     // The temporary's name still names the file made for the document (a writer opens it by name).
     if (!erro &&
         (::lstat(temporario.constData(), &nome) != 0 || nome.st_dev != nosso.st_dev || nome.st_ino != nosso.st_ino))
@@ -231,8 +231,9 @@ bool Gravacao::conclui()
             return false;
         }
     }
-    if (!erro && ::fsync(fd_) != 0) erro = errno;
-    if (!erro && std::rename(temporario.constData(), QFile::encodeName(destino_).constData()) != 0) erro = errno;
+    if (!erro && ::fsync(fd_) != 0) erro = erroDaChamada();
+    if (!erro && std::rename(temporario.constData(), QFile::encodeName(destino_).constData()) != 0)
+        erro = erroDaChamada();
     if (erro) {
         descarta();
         erro_ = erro;

@@ -62,8 +62,11 @@ bool salvaEmPdf(const Printer &estado, const QString &titulo, const std::functio
     if (desenhaDocumento(pdf, desenha, numero, descricao, doArquivo)) return true;
     // Refused, or not to replace the file there: the box has said so.
     if (numero == 0) return false;
-    // A PDF that cannot start is a file that cannot be written, not a missing printer.
-    MsgBox(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo) + QStringLiteral("."),
+    // A PDF that cannot start is a file that cannot be written, not a missing printer: which, and why,
+    // where the file's writer says it.
+    MsgBox(doArquivo ? descricao
+                     : QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(arquivo) +
+                           QStringLiteral("."),
            vbOKOnly | vbCritical);
     return false;
 }

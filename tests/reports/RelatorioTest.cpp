@@ -3,6 +3,7 @@
 #include "platform/report/Controle.h"
 #include "platform/report/ErroRelatorio.h"
 #include "platform/report/Visualizacao.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/ErroImpressora.h"
 #include "platform/ui/Form.h"
@@ -18,6 +19,7 @@
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/ServicoDeImpressao.h"
 
+#include <cerrno>
 #include <QAction>
 #include <QMenuBar>
 #include <QDir>
@@ -556,7 +558,8 @@ TEST_F(RelatorioTest, ReportWindowPrintsOnlyFromThePreview)
     // A file that cannot be written is named, not told as a missing printer.
     const QString semPasta = doOperador.filePath(u("sumiu/capa.pdf"));
     caixas->esperaSalvar(u("Salvar como PDF"), semPasta);
-    caixas->espera(u("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(semPasta) + u("."));
+    caixas->espera(u("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(semPasta) + u(": ") +
+                   ui::motivoDoSistema(ENOENT));
     c.visualizacao()->findChild<QAction *>(u("salvarPdf"))->trigger();
     EXPECT_EQ(caixas->vistas().last().icone, vbCritical);
     EXPECT_TRUE(IsLoaded<frmrelatório>());

@@ -1,5 +1,6 @@
 // The one print path of the direct printouts: a printer error that ends nothing, the PDF offered
 // without a printer, windows printed as text, solid bars, and the standard dialogs in Portuguese.
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/CaixaVista.h"
 #include "platform/ui/CaixasReais.h"
 #include "platform/ui/CaixasRoteiro.h"
@@ -14,6 +15,7 @@
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/ServicoDeImpressao.h"
 
+#include <cerrno>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -230,7 +232,7 @@ TEST_F(ImpressaoDireta, SemImpressoraOfereceOPdfComAsMesmasPaginas)
     caixas.espera(u("Não há uma impressora instalada."));
     caixas.espera(u("Deseja salvar em PDF?"), vbYes);
     caixas.esperaSalvar(u("Salvar como PDF"), semPasta);
-    caixas.espera(u("Não foi possível gravar o arquivo ") + semPasta + u("."));
+    caixas.espera(u("Não foi possível gravar o arquivo ") + semPasta + u(": ") + ui::motivoDoSistema(ENOENT));
     EXPECT_FALSE(ui::ImprimeDireto(p, f, duasPaginas));
 
     // No words for the missing printer: the printout's message for the run time's 482.

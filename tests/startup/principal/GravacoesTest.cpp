@@ -36,9 +36,38 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <cerrno>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
 #include <functional>
 #include <map>
 #include <optional>
+
+namespace {
+
+// The next sync of a file whose name holds this text fails, the system saying nothing of why (errno 0),
+// while it is set.
+std::string sincroniaMuda;
+
+}   // namespace
+
+// The program's syncs land here before the C library's.
+extern "C" int fsync(int fd)
+{
+    if (!sincroniaMuda.empty()) {
+        char caminho[4096] = {};
+        const std::string proprio = "/proc/self/fd/" + std::to_string(fd);
+        if (::readlink(proprio.c_str(), caminho, sizeof caminho - 1) > 0 &&
+            std::string(caminho).find(sincroniaMuda) != std::string::npos) {
+            sincroniaMuda.clear();
+            errno = 0;
+            return -1;
+        }
+    }
+    using Real = int (*)(int);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
 
 namespace {
 
@@ -267,8 +296,7 @@ TEST_F(GravacoesTest, DocumentoQueFalhaDeixaOArquivoComoEstava)
     const QString protegida = doOperador.filePath(u("protegida"));
     ASSERT_TRUE(QDir().mkpath(protegida));
     const QString cheio = disco.montado() ? disco.path() : QString(), atalho = doOperador.filePath(u("atalho.pdf"));
-    const QString semEspaco = u("Não foi possível gravar o arquivo %1."),
-                  semPermissao = u("Não foi possível gravar o arquivo %1: ") + ui::motivoDoSistema(EACCES),
+    const QString semPermissao = u("Não foi possível gravar o arquivo %1: ") + ui::motivoDoSistema(EACCES),
                   interrompida = u("Número  20515 - Informe este número ao suporte. ");
     const struct {
         const char *nome;
@@ -278,10 +306,25 @@ TEST_F(GravacoesTest, DocumentoQueFalhaDeixaOArquivoComoEstava)
         bool protegida;    // the folder kept from this user's writes meanwhile
         bool interrompe;   // a person the selection cannot take added since the preview
         QString mensagem;
+        bool sincroniaMuda = false;   // the document's sync fails without the system's reason
     } casos[] = {
-        {"disco cheio", cheio, {}, false, false, false, semEspaco},
+        {"disco cheio",
+         cheio,
+         {},
+         false,
+         false,
+         false,
+         u("Não foi possível gravar o arquivo %1: o documento não chegou inteiro ao disco (ele pode estar cheio)")},
         {"pasta protegida", protegida, {}, true, true, false, semPermissao},
         {"por um link", protegida, atalho, true, true, false, semPermissao},
+        {"sincronia que falha sem dizer por quê",
+         doOperador.path(),
+         {},
+         true,
+         false,
+         false,
+         u("Não foi possível gravar o arquivo %1: ") + ui::motivoDoSistema(EIO),
+         true},
         {"corrida interrompida", doOperador.path(), {}, false, false, true, interrompida},
     };
     for (const auto &c : casos) {
@@ -299,7 +342,8 @@ TEST_F(GravacoesTest, DocumentoQueFalhaDeixaOArquivoComoEstava)
         if (!c.imprime) caixas->esperaSalvar(u("Salvar como PDF"), nomeado);
         caixas->espera(u("O arquivo ") + arquivo + u(" já existe. Deseja substituí-lo?"), vbYes)
             .espera(c.mensagem.contains(u("%1")) ? c.mensagem.arg(arquivo) : c.mensagem);
-        if (c.imprime) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
+        // (Pages that went to the file before it failed are no start that failed: no PDF is offered.)
+        if (c.imprime && !c.sincroniaMuda) caixas->espera(u("Deseja salvar em PDF?"), vbNo);
         {
             // Root, as CI runs the tests, kept out of the folder as the user is.
             std::optional<SemPoderSobreArquivos> comoUsuario;
@@ -307,6 +351,7 @@ TEST_F(GravacoesTest, DocumentoQueFalhaDeixaOArquivoComoEstava)
                 ASSERT_TRUE(QFile::setPermissions(c.pasta, QFile::ReadOwner | QFile::ExeOwner));
                 comoUsuario.emplace();
             }
+            if (c.sincroniaMuda) sincroniaMuda = "capa.pdf";
             if (c.imprime)
                 EXPECT_TRUE(imprimeNoArquivo(v, nomeado));
             else
@@ -314,6 +359,8 @@ TEST_F(GravacoesTest, DocumentoQueFalhaDeixaOArquivoComoEstava)
         }
         if (c.protegida) QFile::setPermissions(c.pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (!c.link.isEmpty()) QFile::remove(c.link);
+        EXPECT_TRUE(sincroniaMuda.empty());
+        sincroniaMuda.clear();
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_TRUE(bytes(arquivo) == antes);
         EXPECT_EQ(QDir(c.pasta).entryList(QDir::Files | QDir::Hidden), QStringList{u("capa.pdf")});
