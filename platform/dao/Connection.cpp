@@ -38,6 +38,22 @@ bool refused(const QString &path, const QByteArray &key, Connection &c)
 
 }   // namespace
 
+int schemaEntries(sqlite3 *db, QList<SchemaEntry> *entries)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT type, name, rootpage, sql FROM sqlite_master ORDER BY rowid", -1, &st, nullptr);
+    const auto text = [&st](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+    };
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            entries->append({text(0), text(1), sqlite3_column_int64(st, 2), text(3)});
+    sqlite3_finalize(st);
+    return rc;
+}
+
 Connection openConnection(const QString &path, const QByteArray &key, int flags, const char *vfs)
 {
     Connection c;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 struct sqlite3;
@@ -38,5 +39,10 @@ struct Connection {
 // layer of the caller's over recordingVfs() to open the files through (one that counts what a check
 // reads). On failure the connection is closed again.
 Connection openConnection(const QString &path, const QByteArray &key, int flags, const char *vfs = nullptr);
+
+struct SchemaEntry;
+// Every object the table of objects of the database open on `db` lists, in the order they were
+// made, appended to `entries`: the engine's code, SQLITE_DONE once they were all read.
+int schemaEntries(sqlite3 *db, QList<SchemaEntry> *entries);
 
 }   // namespace dao

@@ -7,6 +7,7 @@
 #include "platform/dao/CopiaOnline.h"
 #include "tests/support/AberturasDeConexao.h"
 #include "tests/support/ArquivosHostis.h"
+#include "tests/support/OlharDoNome.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,4 +195,56 @@ TEST_F(ArquivoDeFora, OlharDaEstruturaLeAsPaginasQueOLogGuarda)
     ASSERT_EQ(db().scalar("PRAGMA freelist_count").toLong(), 0);
     ASSERT_GT(QFileInfo(file() + "-wal").size(), 0);
     EXPECT_EQ(olhaEstrutura(db()), QStringList());
+}
+
+// A chain of free pages that are all trunks, each naming none, is a whole file (the engine's full
+// check takes it). The look reads it through one opening of the file whatever its length: the file is
+// opened (each opening begins with a look at its name) as many times as for the same pages on one
+// trunk. And no more trunks are walked than the header counts of free pages.
+TEST_F(ArquivoDeFora, ListaLivreSoDeTroncosLidaNumaAberturaDoArquivo)
+{
+    db().createTable("pessoal", {{"nome", dbText, 50}});
+    {
+        Transacao t;
+        for (int i = 0; i < 1000; ++i) db().execute("INSERT INTO pessoal (nome) VALUES (?)", {QString(45, u'P')});
+        t.commit();
+    }
+    db().execute("DELETE FROM pessoal");
+    db().close();
+    const QByteArray primeira = hostis::lePagina(file(), password.toUtf8(), 1);
+    const quint32 contadas = qFromBigEndian<quint32>(primeira.constData() + 36);
+    QList<quint32> livres;
+    for (quint32 tronco = qFromBigEndian<quint32>(primeira.constData() + 32); tronco != 0;) {
+        const QByteArray p = hostis::lePagina(file(), password.toUtf8(), tronco);
+        livres << tronco;
+        for (quint32 i = 0; i < qFromBigEndian<quint32>(p.constData() + 4); ++i)
+            livres << qFromBigEndian<quint32>(p.constData() + 8 + 4 * i);
+        tronco = qFromBigEndian<quint32>(p.constData());
+    }
+    ASSERT_EQ(quint32(livres.size()), contadas);
+    ASSERT_GT(contadas, 40u);
+    const auto aberturas = [&] {
+        db().open(file(), password);
+        olhar::aoOlhar(file(), {});
+        EXPECT_EQ(olhaEstrutura(db()), QStringList());
+        const int vezes = olhar::vezes();
+        olhar::aoOlhar({}, {});
+        EXPECT_EQ(verificaIntegridade(db()), QStringList());
+        db().close();
+        return vezes;
+    };
+    const int numTronco = aberturas();
+    ASSERT_GT(numTronco, 0);
+    ASSERT_TRUE(hostis::reescrevePaginas(file(), password.toUtf8(), livres, [&](quint32 n, QByteArray &p) {
+        const qsizetype i = livres.indexOf(n);
+        hostis::poe32(p, 0, i + 1 < livres.size() ? livres[i + 1] : 0);
+        hostis::poe32(p, 4, 0);
+    }));
+    EXPECT_EQ(aberturas(), numTronco) << numTronco;
+
+    ASSERT_TRUE(hostis::reescrevePagina(file(), password.toUtf8(), 1,
+                                        [&](QByteArray &h) { hostis::poe32(h, 36, contadas - 1); }));
+    db().open(file(), password);
+    EXPECT_EQ(olhaEstrutura(db()),
+              QStringList{QString("o cabeçalho conta %1 páginas livres, e a lista delas tem mais").arg(contadas - 1)});
 }

@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <csignal>
 #include <sqlcipher/sqlite3.h>
 #include <sys/prctl.h>
@@ -697,6 +698,26 @@ TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
             db().close();
         };
     };
+    // The table of objects changed in place, as the engine lets it be with the schema writable.
+    auto noEsquema = [&](const QString &sql) {
+        return [&, sql] {
+            db().open(arquivo(), senha());
+            db().execute(u("PRAGMA writable_schema = ON"));
+            db().execute(sql);
+            db().close();
+        };
+    };
+    // The pages an interior page of a tree names, in order (the right-most last), as the file holds
+    // it: `n`, decrypted.
+    auto filhas = [&](quint32 n) {
+        const QByteArray p = hostis::lePagina(arquivo(), senha().toUtf8(), n);
+        const int em = n == 1 ? 100 : 0;   // past the file's header
+        QList<quint32> r;
+        if (p.isEmpty() || (p[em] != 0x05 && p[em] != 0x02)) return r;
+        for (int c = 0; c < qFromBigEndian<quint16>(p.constData() + em + 3); ++c)
+            r << qFromBigEndian<quint32>(p.constData() + qFromBigEndian<quint16>(p.constData() + em + 12 + 2 * c));
+        return r << qFromBigEndian<quint32>(p.constData() + em + 8);
+    };
     const QString naoCifrado = u("o arquivo não é cifrado, como o programa grava o banco de dados");
     struct Caso {
         const char *descricao;
@@ -744,6 +765,38 @@ TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
     ASSERT_TRUE(hostis::reescrevePagina(arquivo(), senha().toUtf8(), 1,
                                         [&](QByteArray &h) { tronco = qFromBigEndian<quint32>(h.constData() + 32); }));
     ASSERT_GT(tronco, 1u);
+    // People, and the cash book of which the later half was taken out, its pages left free: pages
+    // named twice, by two trees, by a tree and the free list, by an index whose first page is a
+    // table's.
+    grava(arquivo(), escola);
+    db().open(arquivo(), senha());
+    {
+        dao::Transacao t;
+        for (int i = 0; i < 600; ++i)
+            db().execute(u("INSERT INTO caixa (nome, obs) VALUES (?, ?)"),
+                         {u("LANÇAMENTO %1").arg(i), QString(40, u'o')});
+        t.commit();
+    }
+    db().execute(u("DELETE FROM caixa WHERE rowid > 300"));
+    const auto raiz = [&](const char *nome) {
+        return quint32(db().scalar(u("SELECT rootpage FROM sqlite_master WHERE name = ?"), {u(nome)}).toLong());
+    };
+    const quint32 raizDePessoal = raiz("pessoal"), raizDoCaixa = raiz("caixa");
+    reinicia();
+    const QByteArray comCaixa = bytes(arquivo());
+    const quint32 folhaDePessoal = filhas(raizDePessoal).value(0), folhaDoCaixa = filhas(raizDoCaixa).value(0);
+    const quint32 troncoDoCaixa =
+        qFromBigEndian<quint32>(hostis::lePagina(arquivo(), senha().toUtf8(), 1).constData() + 32);
+    ASSERT_GT(folhaDePessoal, 0u);
+    ASSERT_GT(folhaDoCaixa, 0u);
+    ASSERT_GT(qFromBigEndian<quint32>(hostis::lePagina(arquivo(), senha().toUtf8(), troncoDoCaixa).constData() + 4),
+              0u);
+    auto noCaixa = [&](quint32 pagina, const std::function<void(QByteArray &)> &muda) {
+        return [&, pagina, muda] {
+            grava(arquivo(), comCaixa);
+            ASSERT_TRUE(hostis::reescrevePagina(arquivo(), senha().toUtf8(), pagina, muda));
+        };
+    };
     QList<Caso> estrutura = {
         {"duas tabelas numa página",
          [&] {
@@ -761,6 +814,19 @@ TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
                                                  [&](QByteArray &p) { hostis::poe32(p, 0, tronco); }));
          },
          u("a lista de páginas livres volta a uma página (%1) em que já passou").arg(tronco)},
+        {"página livre que é uma folha das pessoas",
+         noCaixa(troncoDoCaixa, [&](QByteArray &p) { hostis::poe32(p, 8, folhaDePessoal); }),
+         u("a tabela \"pessoal\" e a lista de páginas livres usam a mesma página (%1)").arg(folhaDePessoal)},
+        {"última página das pessoas numa folha do caixa",
+         noCaixa(raizDePessoal, [&](QByteArray &p) { hostis::poe32(p, 8, folhaDoCaixa); }),
+         u("a tabela \"pessoal\" e a tabela \"caixa\" usam a mesma página (%1)").arg(folhaDoCaixa)},
+        {"índice que começa numa folha das pessoas",
+         [&] {
+             grava(arquivo(), comCaixa);
+             noEsquema(
+                 u("UPDATE sqlite_master SET rootpage = %1 WHERE name = 'pessoal.indnome'").arg(folhaDePessoal))();
+         },
+         u("o índice \"pessoal.indnome\" e a tabela \"pessoal\" usam a mesma página (%1)").arg(folhaDePessoal)},
     };
     for (const Caso &c : casos + estrutura) {
         SCOPED_TRACE(c.descricao);
