@@ -20,9 +20,20 @@ bool refused(const QString &path, const QByteArray &key, Connection &c)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
         return false;   // a new file, or what the engine tells apart itself
     // A file that nothing beside it holds saves for must hold every page its header counts.
-    const FirstPage first = readFirstPage(path, key, !Database::hasLog(path));
+    const bool log = Database::hasLog(path);
+    const FirstPage first = readFirstPage(path, key, !log);
     switch (first.outcome) {
-    case FirstPage::Program: return false;
+    case FirstPage::Program:
+        // The engine reads the first page from the log's last save that holds it, when one does.
+        if (log) {
+            const FilePages pages(path, key);
+            if (const QString damage = pages.inLog(1) ? firstPageDamage(pages.page(1)) : QString(); !damage.isEmpty())
+                c.damage = QStringLiteral("a primeira página, como o registro de gravações ao lado dele a guarda, não "
+                                          "é a do programa: %1")
+                               .arg(damage);
+        }
+        if (c.damage.isEmpty()) return false;
+        break;
     case FirstPage::Damaged: c.damage = first.damage; break;
     case FirstPage::Unencrypted:
         if (key.isEmpty() && first.damage.isEmpty()) return false;

@@ -35,7 +35,9 @@ struct Connection {
 // anything, the program reads its first page itself (readFirstPage): a file whose first page the key
 // does not decrypt, or whose header is not the one the program writes, or that is cut short of the
 // pages its header counts while no log beside it holds saves, never reaches the engine (nor does an
-// unencrypted file given a key, or an encrypted one given none). `vfs`, when given, is a
+// unencrypted file given a key, or an encrypted one given none); nor does one whose first page, as the
+// engine would read it from the last save in the log beside it that holds it, is not the program's.
+// `vfs`, when given, is a
 // layer of the caller's over recordingVfs() to open the files through (one that counts what a check
 // reads). On failure the connection is closed again.
 Connection openConnection(const QString &path, const QByteArray &key, int flags, const char *vfs = nullptr);

@@ -8,6 +8,7 @@
 #include "tests/support/AberturasDeConexao.h"
 #include "tests/support/ArquivosHostis.h"
 #include "tests/support/OlharDoNome.h"
+#include "tests/support/Queda.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,21 @@ TEST_F(ArquivoDeFora, AChaveQueDecifraAPrimeiraPaginaEDoArquivoEOQueNaoEDoProgra
         {"formato de arquivo 3", comCabecalho([](QByteArray &h) { h[18] = h[19] = 3; }), Database::FileKey::Damaged,
          "o seu cabeçalho diz um formato de arquivo (3 e 3) que o programa não grava",
          "o seu cabeçalho diz um formato de arquivo (3 e 3) que o programa não grava"},
+        // The engine reads the first page from the log's last save that holds it: the file's own first
+        // page is the program's, the key the file's, but the engine is never given the two.
+        {"registro de gravações com a primeira página de 512 bytes",
+         [&] {
+             ASSERT_TRUE(hostis::grava(caso, escola));
+             QStringList pessoas;
+             for (int i = 0; i < 200; ++i) pessoas << "INSERT INTO pessoal (nome) VALUES ('" + QString(40, u'L') + "')";
+             quedaDepoisDeSalvar(caso, password, pessoas);
+             ASSERT_TRUE(hostis::reescrevePaginaNoLog(
+                 caso, password.toUtf8(), 1, [](QByteArray &h) { qToBigEndian(quint16(512), h.data() + 16); }));
+         },
+         Database::FileKey::Whole,
+         {},
+         "a primeira página, como o registro de gravações ao lado dele a guarda, não é a do programa: o seu "
+         "cabeçalho diz páginas de 512 bytes, e o programa grava páginas de 1024"},
         {"cortado", comBytes(escola.left(4 * 1024)), Database::FileKey::Damaged,
          QString("o arquivo tem 4 páginas inteiras, e o seu cabeçalho conta %1").arg(paginas),
          QString("o arquivo tem 4 páginas inteiras, e o seu cabeçalho conta %1").arg(paginas)},
@@ -156,6 +172,7 @@ TEST_F(ArquivoDeFora, AChaveQueDecifraAPrimeiraPaginaEDoArquivoEOQueNaoEDoProgra
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         QFile::remove(caso);
+        Database::removeSideFiles(caso);
         c.prepara();
         const auto lida = Database::fileKey(caso, {"outra", password});
         EXPECT_EQ(lida.outcome, c.leitura);

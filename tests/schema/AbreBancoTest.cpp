@@ -10,6 +10,7 @@
 #include "platform/ui/Relogio.h"
 #include "schema/BancoDaEscola.h"
 #include "tests/support/ArquivosHostis.h"
+#include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
@@ -457,6 +458,49 @@ TEST_F(ArquivosAoLado, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
         EXPECT_EQ(modoDoArquivo(guardado), 0600);
         EXPECT_TRUE(QFile::remove(guardado));
     }
+}
+
+// The file's own log (on record under the key, the file the one it began on) whose save of the first
+// page names pages of 512 bytes: the engine reads the first page from there, and its library, given
+// pages smaller than its cipher's, reads past its buffer. Beside the school's file the log is put
+// aside as not the file's own. Beside the copy a restore kept, under the key the school had before,
+// the copy stays under that key, its log where it lay, and the start says why it did not move.
+TEST_F(ArquivosAoLado, LogCujaPrimeiraPaginaNaoEDoProgramaNaoChegaAoMotor)
+{
+    const auto de512 = [](QByteArray &h) { qToBigEndian(quint16(512), h.data() + 16); };
+    escolaComAnaEBeto();
+    quedaDepoisDeSalvar(arquivo(), senha(), muitasPessoas("DEPOIS"));
+    ASSERT_TRUE(hostis::reescrevePaginaNoLog(arquivo(), senha().toUtf8(), 1, de512));
+    const QByteArray log = bytes(arquivo() + "-wal");
+    const QString guardado = arquivo() + "-wal.2024-03-15_12-00-00";
+    partidaComAnaEBeto(avisoDeEstranho("escola.mdb-wal", guardado));
+    reinicia();
+    EXPECT_EQ(bytes(guardado), log);
+
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), senha()));
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_mestre"), u("MESTREDAESCOLA")));
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco_anterior"), u("chave de antes")));
+    const QString anterior = arquivo() + ".anterior";
+    ASSERT_TRUE(QFile::copy(arquivo(), anterior));
+    ASSERT_TRUE(dao::Database::rewriteUnderKey(anterior, senha(), u("chave de antes")));
+    quedaDepoisDeSalvar(anterior, u("chave de antes"), muitasPessoas("ANTES"));
+    ASSERT_TRUE(hostis::reescrevePaginaNoLog(anterior, "chave de antes", 1, de512));
+    QMap<QString, QByteArray> antes;
+    for (const char *lado : {"", "-wal", "-walid"}) antes[u(lado)] = bytes(anterior + lado);
+    caixas->limpa();
+    caixas->espera(u("O arquivo da escola em:\n%1\nainda está gravado com a chave que esta instalação tinha antes, e "
+                     "não pôde ser passado para a chave desta escola, guardada em:\n%2\nMotivo: o banco de dados está "
+                     "danificado: a primeira página, como o registro de gravações ao lado dele a guarda, não é a do "
+                     "programa: o seu cabeçalho diz páginas de 512 bytes, e o programa grava páginas de 1024.\n\nO "
+                     "programa continua a usá-lo como está, e tentará de novo ao ser aberto da próxima vez; até que "
+                     "consiga, este aviso aparece a cada início.")
+                       .arg(anterior, ui::Configuracao::arquivo()));
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
+    reinicia();
+    for (const auto &[lado, conteudo] : antes.asKeyValueRange())
+        EXPECT_EQ(bytes(anterior + lado), conteudo) << lado.toStdString();
 }
 
 // Over days in which the office only edits rows (addresses), the engine leaves the file's first page as
