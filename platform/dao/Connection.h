@@ -24,7 +24,9 @@ struct Connection {
     // gives SQLITE_NOTADB when the key does not decrypt it, SQLITE_CORRUPT when the file is damaged.
     int code = 0;
     int systemError = 0;     // what the system said of a file there (an errno), when it was asked
-    QString damage;          // what the look found wrong with the file, in words
+    // What the look found wrong with the file, in words; or, when the engine found the file damaged
+    // as it read the table list, what keeps it from reading it, as far as the program can tell.
+    QString damage;
 };
 
 // Opens `path` (an absolute path) with the engine's `flags` (the connection is used from one thread at
@@ -37,7 +39,9 @@ struct Connection {
 // pages its header counts while no log beside it holds saves, never reaches the engine (nor does an
 // unencrypted file given a key, or an encrypted one given none); nor does one whose first page, as the
 // engine would read it from the last save in the log beside it that holds it, is not the program's.
-// `vfs`, when given, is a
+// A table list the engine finds damaged is told in `damage` as far as the program can tell why: a
+// statement it cannot take (one it cannot parse, a field whose value is computed), an object on the
+// table list's own first page, pages the header does not count. `vfs`, when given, is a
 // layer of the caller's over recordingVfs() to open the files through (one that counts what a check
 // reads). On failure the connection is closed again.
 Connection openConnection(const QString &path, const QByteArray &key, int flags, const char *vfs = nullptr);

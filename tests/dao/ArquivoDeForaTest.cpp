@@ -130,6 +130,12 @@ TEST_F(ArquivoDeFora, AChaveQueDecifraAPrimeiraPaginaEDoArquivoEOQueNaoEDoProgra
         {"formato de arquivo 3", comCabecalho([](QByteArray &h) { h[18] = h[19] = 3; }), Database::FileKey::Damaged,
          "o seu cabeçalho diz um formato de arquivo (3 e 3) que o programa não grava",
          "o seu cabeçalho diz um formato de arquivo (3 e 3) que o programa não grava"},
+        {"cache padrão no cabeçalho", comCabecalho([](QByteArray &h) { h[51] = 1; }), Database::FileKey::Damaged,
+         "o seu cabeçalho traz, nos bytes 48 a 55, valores que o programa nunca grava",
+         "o seu cabeçalho traz, nos bytes 48 a 55, valores que o programa nunca grava"},
+        {"marca de aplicativo", comCabecalho([](QByteArray &h) { hostis::poe32(h, 68, 0x4b564431); }),
+         Database::FileKey::Damaged, "o seu cabeçalho traz, nos bytes 64 a 91, valores que o programa nunca grava",
+         "o seu cabeçalho traz, nos bytes 64 a 91, valores que o programa nunca grava"},
         // The engine reads the first page from the log's last save that holds it: the file's own first
         // page is the program's, the key the file's, but the engine is never given the two.
         {"registro de gravações com a primeira página de 512 bytes",

@@ -762,6 +762,12 @@ TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
             r << qFromBigEndian<quint32>(p.constData() + qFromBigEndian<quint16>(p.constData() + em + 12 + 2 * c));
         return r << qFromBigEndian<quint32>(p.constData() + em + 8);
     };
+    // The header's count of pages cut to two (its mark of the last change as it was): the table of
+    // objects, over pages of its own, names pages past them.
+    grava(arquivo(), escola);
+    const QList<quint32> daLista = filhas(1);
+    ASSERT_FALSE(daLista.isEmpty());
+    const quint32 alemDasDuas = *std::find_if(daLista.begin(), daLista.end(), [](quint32 p) { return p > 2; });
     const QString naoCifrado = u("o arquivo não é cifrado, como o programa grava o banco de dados");
     struct Caso {
         const char *descricao;
@@ -797,6 +803,20 @@ TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
          u("há uma visão (\"alunos\"), que o programa não cria")},
         {"índice sobre uma expressão", comOMotor("CREATE INDEX \"pessoal.maiusculas\" ON pessoal (upper(nome))"),
          u("o índice \"pessoal.maiusculas\" não é do programa")},
+        // What the engine reads as it reads the table of objects, and stops at.
+        {"tabela na primeira página", noEsquema(u("UPDATE sqlite_master SET rootpage = 1 WHERE name = 'cursos'")),
+         u("a tabela \"cursos\" começa na primeira página do arquivo, que é a da lista das tabelas e índices")},
+        {"definição que o mecanismo não lê",
+         noEsquema(u("UPDATE sqlite_master SET sql = 'CREATE TABLE \"cursos\" (\"Nome_Curso\" VARCHAR(50)' "
+                     "WHERE name = 'cursos'")),
+         u("a tabela \"cursos\" tem uma definição que o mecanismo de banco de dados não entende")},
+        {"campo calculado",
+         noEsquema(u("UPDATE sqlite_master SET sql = replace(sql, '\"Nome_Curso\" VARCHAR(50) COLLATE PTBR,', "
+                     "'\"Nome_Curso\" VARCHAR(50) COLLATE PTBR GENERATED ALWAYS AS (1),') WHERE name = 'cursos'")),
+         u("a tabela \"cursos\" tem um campo calculado, que o programa não cria")},
+        {"cabeçalho que conta menos páginas", cabecalho([](QByteArray &h) { hostis::poe32(h, 28, 2); }),
+         u("a lista das tabelas e índices leva a uma página (%1) além das 2 que o cabeçalho do arquivo conta")
+             .arg(alemDasDuas)},
     };
     // Two tables on one page, and a chain of free pages that comes back to where it was: the pages of
     // the people put in and taken out above are free.
