@@ -297,6 +297,7 @@ struct FilePages::Files {
     QFile log;   // read at an offset of its own by each reading (the engine keeps no lock on it)
     CipherKeys keys;
     std::unique_ptr<Decryption> decryption;   // of the thread that made it
+    QByteArray first;                         // the first page as the log's last save of it holds it
 };
 
 FilePages::FilePages(const QString &path, const QByteArray &key) : files_(std::make_unique<Files>(path))
@@ -329,7 +330,10 @@ FilePages::FilePages(const QString &path, const QByteArray &key) : files_(std::m
     };
     sum(header, 0, 24);
     if (s1 != big32(header, 24) || s2 != big32(header, 28)) return;
+    // The first page is kept as the walk read it: a connection of the program may start the log anew
+    // meanwhile, and write other pages where it lay.
     QHash<quint32, qint64> pending;
+    QByteArray first;
     for (qint64 at = kLogHeaderSize;; at += kFrameHeaderSize + Database::pageSize) {
         const QByteArray frame = log.read(kFrameHeaderSize + Database::pageSize);
         if (frame.size() < kFrameHeaderSize + Database::pageSize || frame.mid(8, 8) != header.mid(16, 8)) break;
@@ -337,10 +341,12 @@ FilePages::FilePages(const QString &path, const QByteArray &key) : files_(std::m
         sum(frame, kFrameHeaderSize, Database::pageSize);
         if (s1 != big32(frame, 16) || s2 != big32(frame, 20)) break;
         pending.insert(big32(frame, 0), at + kFrameHeaderSize);
+        if (big32(frame, 0) == 1) first = frame.mid(kFrameHeaderSize);
         if (const quint32 size = big32(frame, 4); size != 0) {   // the frame that ends a save
             inLog_.insert(pending);
             pending.clear();
             logSize_ = size;
+            if (!first.isEmpty()) files_->first = first;
         }
     }
 }
@@ -349,6 +355,7 @@ FilePages::~FilePages() = default;
 
 QByteArray FilePages::raw(quint32 n) const
 {
+    if (n == 1 && !files_->first.isEmpty()) return files_->first;
     if (const auto inLog = inLog_.constFind(n); inLog != inLog_.constEnd()) {
         QByteArray b(Database::pageSize, '\0');
         const ssize_t got = ::pread(files_->log.handle(), b.data(), size_t(b.size()), *inLog);
