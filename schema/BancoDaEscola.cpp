@@ -221,13 +221,14 @@ QString resumoDasDiferencas(const QStringList &diferencas)
 bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
 {
     // The look at every start: the whole schema, as a restore looks at it (nothing of it is run), and
-    // the structure as far as a few pages show it (dao::olhaEstrutura: where each table and index
-    // begins, the chain of free pages); the header was looked at before the engine was given the
-    // file. Some 16 ms on the benchmark's school, whether of 2,000 people or of 100,000
-    // (BM_OlharDaPartida). The rest (every page of every table and index read: a tree that loops, a
-    // page in two trees, a long text's chain that loops) is the restore's full check: the engine's
-    // structure check alone took 36 s over the 2.5 GB of the school of 100,000 people, and 5 s over
-    // that of 20,000 (quick_check_ms of BM_RecuperaBackup), where the first window has half a second.
+    // the structure as the interior pages of the trees show it (dao::olhaEstrutura: where each table
+    // and index begins, no page named twice by two of them or by one and the chain of free pages, no
+    // loop); the header was looked at before the engine was given the file. Some 10 ms on the
+    // benchmark's school of 2,000 people, 30 ms on that of 20,000 and 60 to 100 ms on that of 100,000,
+    // whose interior pages are some 50,000 of 2.5 million (BM_OlharDaPartida, eight cores). The rest
+    // (the leaves, a long text's chain) is the restore's full check: the engine's structure check
+    // alone took 36 s over the 2.5 GB of the school of 100,000 people, and 5 s over that of 20,000
+    // (quick_check_ms of BM_RecuperaBackup), where the first window has half a second.
     // Closed however the look ends: a connection left open would be taken for the school's.
     auto examina = [&] {
         try {
@@ -247,13 +248,18 @@ bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &se
             throw;
         }
     };
-    if (dao::Database::hasLog(arquivo)) {
+    // A log of saves is read, with the file, without the right to write: once they pass, the same
+    // file and log are opened for the program's saves.
+    const bool comLog = dao::Database::hasLog(arquivo);
+    if (comLog)
         db.openReadOnly(arquivo, senha);
-        if (!examina()) return false;
-        db.close();
-    }
-    db.open(arquivo, senha);
+    else
+        db.open(arquivo, senha);
     if (!examina()) return false;
+    if (comLog) {
+        db.close();
+        db.open(arquivo, senha);
+    }
     // Only now may the file be written: switching the journal writes its header.
     db.useWriteAheadLog();
     return true;

@@ -42,10 +42,11 @@ QString resumoDasDiferencas(const QStringList &diferencas);
 // the school could not use raises DaoError errDamagedDatabase, saying what is wrong: one whose
 // header is not the program's (the engine never given it), whose schema is not the program's own
 // (examinaEsquema: a trigger, a view, an index on an expression, a table another program made), or
-// whose structure, as far as dao::olhaEstrutura sees it, is broken (two tables on one page, a chain
-// of free pages that loops or leads out of the file). Damage that only a read of every page finds is
-// left to the restore's full check. Nothing is written into such a file or beside it. A file that
-// does not open raises DaoError too, the connection closed.
+// whose structure, as far as dao::olhaEstrutura sees it, is broken (two tables on one page, a page
+// of a table that is also another's or free, a chain of free pages that loops or leads out of the
+// file). Damage that only a read of every page finds is left to the restore's full check. Nothing is
+// written into such a file or beside it. A file that does not open raises DaoError too, the
+// connection closed.
 bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &senha);
 
 // Before another file takes the place of the database file `arquivo` (nobody may have it open):

@@ -45,13 +45,17 @@ BENCHMARK(BM_Select1)->Unit(benchmark::kMicrosecond);
 
 // The look every start takes at the school's file before it is used (schema::abreSeDaEscola, past
 // the header, which the program decrypted itself before the engine was given the file): the schema
-// as a restore judges it, where each table and index begins, the chain of free pages. It must not
-// grow with the school: the first window waits for it. Budget: a tenth of that window's half second.
+// as a restore judges it, where each table and index begins, the pages each names (their interior
+// pages read, some 2% of the file's, on the machine's cores at once), the chain of free pages. The
+// first window waits for it. Budget: a share of what that window's half second at 100,000 people
+// leaves beside the rest of the start (some 210 ms there).
 void BM_OlharDaPartida(benchmark::State &state)
 {
-    bench::alvo(state, 50);
+    bench::alvo(state, 150);
     bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
     auto &db = dao::Database::instance();
+    if (const QStringList danos = dao::olhaEstrutura(db); !danos.isEmpty())
+        return state.SkipWithError(danos.join(QStringLiteral("; ")).toStdString().c_str());
     for (auto _ : state) {
         benchmark::DoNotOptimize(schema::examinaEsquema(dao::leEsquema(db)));
         benchmark::DoNotOptimize(dao::olhaEstrutura(db));

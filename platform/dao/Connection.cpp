@@ -6,6 +6,7 @@
 #include "LogRecord.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 
@@ -20,9 +21,20 @@ bool refused(const QString &path, const QByteArray &key, Connection &c)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
         return false;   // a new file, or what the engine tells apart itself
     // A file that nothing beside it holds saves for must hold every page its header counts.
-    const FirstPage first = readFirstPage(path, key, !Database::hasLog(path));
+    const bool log = Database::hasLog(path);
+    const FirstPage first = readFirstPage(path, key, !log);
     switch (first.outcome) {
-    case FirstPage::Program: return false;
+    case FirstPage::Program:
+        // The engine reads the first page from the log's last save that holds it, when one does.
+        if (log) {
+            const FilePages pages(path, key);
+            if (const QString damage = pages.inLog(1) ? firstPageDamage(pages.page(1)) : QString(); !damage.isEmpty())
+                c.damage = QStringLiteral("a primeira página, como o registro de gravações ao lado dele a guarda, não "
+                                          "é a do programa: %1")
+                               .arg(damage);
+        }
+        if (c.damage.isEmpty()) return false;
+        break;
     case FirstPage::Damaged: c.damage = first.damage; break;
     case FirstPage::Unencrypted:
         if (key.isEmpty() && first.damage.isEmpty()) return false;
@@ -36,7 +48,78 @@ bool refused(const QString &path, const QByteArray &key, Connection &c)
     return true;
 }
 
+// What keeps the engine from reading the table of objects of `path`, open on `db` with `key`, in
+// words, as far as the program can tell; empty when it cannot. The engine reads each object's
+// statement as it reads the table, and a statement it cannot take (one it cannot parse, a field whose
+// value is computed, which it does not know) stops it; so does a page of the table past the pages the
+// header counts. With the schema writable, the engine takes what it can of the table (at the second
+// reading), and only the table's rows are read: nothing of them is run on the file.
+QString unreadSchema(sqlite3 *db, const QString &path, const QByteArray &key)
+{
+    QList<SchemaEntry> entries;
+    sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 2 && schemaEntries(db, &entries) != SQLITE_DONE; ++i) entries.clear();
+    QStringList d;
+    // Each statement taken in order by a database of its own in memory, as the engine takes them.
+    sqlite3 *scratch = nullptr;
+    if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        PtBrCollation::registerOn(scratch);
+        // A statement that would take long to run (a table made from a query) is cut short.
+        int steps = 0;
+        sqlite3_progress_handler(
+            scratch, 1000, [](void *n) { return int(++*static_cast<int *>(n) > 1000); }, &steps);
+        static const QRegularExpression computed(QStringLiteral("\\bAS\\s*\\("),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        for (const SchemaEntry &e : std::as_const(entries)) {
+            // An index the engine makes for a table's key has no statement; the tables of its own
+            // (its statistics) have names no other may take.
+            if (e.sql.isEmpty() || e.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) continue;
+            const QString name = QStringLiteral("%1 \"%2\"")
+                                     .arg(e.type == QLatin1String("index")     ? QStringLiteral("o índice")
+                                          : e.type == QLatin1String("view")    ? QStringLiteral("a visão")
+                                          : e.type == QLatin1String("trigger") ? QStringLiteral("o gatilho")
+                                                                               : QStringLiteral("a tabela"),
+                                          e.name);
+            if (e.type == QLatin1String("table") && e.sql.contains(computed)) {
+                d << QStringLiteral("%1 tem um campo calculado, que o programa não cria").arg(name);
+                break;
+            }
+            const QByteArray sql = e.sql.toUtf8();
+            sqlite3_stmt *st = nullptr;
+            const bool taken =
+                e.sql.left(7).compare(QLatin1String("create "), Qt::CaseInsensitive) == 0 &&
+                sqlite3_prepare_v2(scratch, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK && st &&
+                sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_finalize(st);
+            if (!taken) {
+                d << QStringLiteral("%1 tem uma definição que o mecanismo de banco de dados não entende").arg(name);
+                break;
+            }
+        }
+        sqlite3_close_v2(scratch);
+    }
+    const FilePages pages(path, key);
+    d << structureDamage(pages, pages.count(), entries);
+    return d.join(QStringLiteral("; "));
+}
+
 }   // namespace
+
+int schemaEntries(sqlite3 *db, QList<SchemaEntry> *entries)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT type, name, rootpage, sql FROM sqlite_master ORDER BY rowid", -1, &st, nullptr);
+    const auto text = [&st](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+    };
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            entries->append({text(0), text(1), sqlite3_column_int64(st, 2), text(3)});
+    sqlite3_finalize(st);
+    return rc;
+}
 
 Connection openConnection(const QString &path, const QByteArray &key, int flags, const char *vfs)
 {
@@ -58,8 +141,10 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
         return fail(Connection::Keyed, rc);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     PtBrCollation::registerOn(db);
-    if ((rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if ((rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        if ((rc & 0xff) == SQLITE_CORRUPT && !key.isEmpty()) c.damage = unreadSchema(db, path, key);
         return fail(Connection::Read, rc);
+    }
     // Every page read from the file is decrypted and checked: keep a school's working set in memory
     // (32 MiB at most) instead of the engine's 2 MiB default. One sync per save, and the log's restart
     // synced before anything goes into it.

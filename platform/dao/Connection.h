@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 struct sqlite3;
@@ -23,7 +24,9 @@ struct Connection {
     // gives SQLITE_NOTADB when the key does not decrypt it, SQLITE_CORRUPT when the file is damaged.
     int code = 0;
     int systemError = 0;     // what the system said of a file there (an errno), when it was asked
-    QString damage;          // what the look found wrong with the file, in words
+    // What the look found wrong with the file, in words; or, when the engine found the file damaged
+    // as it read the table list, what keeps it from reading it, as far as the program can tell.
+    QString damage;
 };
 
 // Opens `path` (an absolute path) with the engine's `flags` (the connection is used from one thread at
@@ -34,9 +37,18 @@ struct Connection {
 // anything, the program reads its first page itself (readFirstPage): a file whose first page the key
 // does not decrypt, or whose header is not the one the program writes, or that is cut short of the
 // pages its header counts while no log beside it holds saves, never reaches the engine (nor does an
-// unencrypted file given a key, or an encrypted one given none). `vfs`, when given, is a
+// unencrypted file given a key, or an encrypted one given none); nor does one whose first page, as the
+// engine would read it from the last save in the log beside it that holds it, is not the program's.
+// A table list the engine finds damaged is told in `damage` as far as the program can tell why: a
+// statement it cannot take (one it cannot parse, a field whose value is computed), an object on the
+// table list's own first page, pages the header does not count. `vfs`, when given, is a
 // layer of the caller's over recordingVfs() to open the files through (one that counts what a check
 // reads). On failure the connection is closed again.
 Connection openConnection(const QString &path, const QByteArray &key, int flags, const char *vfs = nullptr);
+
+struct SchemaEntry;
+// Every object the table of objects of the database open on `db` lists, in the order they were
+// made, appended to `entries`: the engine's code, SQLITE_DONE once they were all read.
+int schemaEntries(sqlite3 *db, QList<SchemaEntry> *entries);
 
 }   // namespace dao

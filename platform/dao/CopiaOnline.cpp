@@ -13,9 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStorageInfo>
-#include <QtEndian>
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
@@ -330,89 +328,15 @@ EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha)
 QStringList olhaEstrutura(Database &db)
 {
     sqlite3 *c = db.impl().conn();
-    const auto numero = [c](const char *sql) {
-        sqlite3_stmt *st = nullptr;
-        qint64 n = -1;
-        if (sqlite3_prepare_v2(c, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        return n;
-    };
-    const qint64 paginas = numero("PRAGMA page_count");
+    sqlite3_stmt *st = nullptr;
+    qint64 paginas = -1;
+    if (sqlite3_prepare_v2(c, "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        paginas = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
     if (paginas < 1) SqlValue::raise(c, sqlite3_errcode(c), db.path());
-    QStringList d;
-
-    // Each table and index on a page of its own in the file, where its tree begins.
-    QHash<qint64, QString> raizes;
-    {
-        sqlite3_stmt *st = nullptr;
-        int rc = sqlite3_prepare_v2(
-            c, "SELECT type, name, rootpage FROM sqlite_master WHERE rootpage <> 0 ORDER BY rowid", -1, &st, nullptr);
-        if (rc == SQLITE_OK)
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                const QString tipo = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-                const QString nome =
-                    (tipo == QLatin1String("index") ? QStringLiteral("o índice \"%1\"")
-                                                    : QStringLiteral("a tabela \"%1\""))
-                        .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
-                const qint64 raiz = sqlite3_column_int64(st, 2);
-                if (raiz < 2 || raiz > paginas)
-                    d << QStringLiteral("%1 começa numa página (%2) fora do arquivo, que tem %3")
-                             .arg(nome)
-                             .arg(raiz)
-                             .arg(paginas);
-                else if (const auto outro = raizes.constFind(raiz); outro != raizes.constEnd())
-                    d << QStringLiteral("%1 e %2 começam na mesma página (%3)").arg(*outro, nome).arg(raiz);
-                else
-                    raizes.insert(raiz, nome);
-            }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) SqlValue::raise(c, rc, db.path());
-    }
-
-    // The chain of free pages, as the header begins it: each within the file, none met twice nor a
-    // table's first page, as many as the header counts. A save takes its new pages from it.
-    const FilePages arquivo(db.path(), db.impl().key);
-    const QByteArray primeira = arquivo.page(1);
-    if (primeira.size() < 100) return d << QStringLiteral("a primeira página não pôde ser lida");
-    const auto n32 = [](const QByteArray &b, qsizetype at) { return qFromBigEndian<quint32>(b.constData() + at); };
-    const qint64 porPagina = (Database::pageSize - quint8(primeira[20])) / 4 - 2;
-    QSet<qint64> livres;
-    const qsizetype antes = d.size();
-    auto livre = [&](qint64 p) {
-        if (p < 2 || p > paginas)
-            d << QStringLiteral("a lista de páginas livres leva a uma página (%1) fora do arquivo, que tem %2")
-                     .arg(p)
-                     .arg(paginas);
-        else if (livres.contains(p))
-            d << QStringLiteral("a lista de páginas livres volta a uma página (%1) em que já passou").arg(p);
-        else if (raizes.contains(p))
-            d << QStringLiteral("a lista de páginas livres tem a página %1, em que começa %2")
-                     .arg(p)
-                     .arg(raizes.value(p));
-        else
-            livres.insert(p);
-        return d.size() == antes;
-    };
-    for (qint64 tronco = n32(primeira, 32); tronco != 0 && livre(tronco);) {
-        const QByteArray pagina = arquivo.page(quint32(tronco));
-        if (pagina.isEmpty())
-            return d << QStringLiteral("a página %1, da lista de páginas livres, não pôde ser lida").arg(tronco);
-        const qint64 folhas = n32(pagina, 4);
-        if (folhas > porPagina)
-            return d << QStringLiteral(
-                            "a página %1, da lista de páginas livres, diz ter %2 delas, mais do que lhe cabem")
-                            .arg(tronco)
-                            .arg(folhas);
-        for (qint64 i = 0; i < folhas; ++i)
-            if (!livre(n32(pagina, 8 + 4 * i))) return d;
-        tronco = n32(pagina, 0);
-    }
-    if (d.size() == antes && livres.size() != qint64(n32(primeira, 36)))
-        d << QStringLiteral("o cabeçalho conta %1 páginas livres, e a lista delas tem %2")
-                 .arg(n32(primeira, 36))
-                 .arg(livres.size());
-    return d;
+    QList<SchemaEntry> objetos;
+    if (const int rc = schemaEntries(c, &objetos); rc != SQLITE_DONE) SqlValue::raise(c, rc, db.path());
+    return structureDamage(FilePages(db.path(), db.impl().key), quint32(paginas), objetos);
 }
 
 QStringList verificaEstrutura(const QString &arquivo, const QString &senha)

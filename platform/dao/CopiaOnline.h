@@ -93,12 +93,13 @@ EsquemaDoArquivo leEsquema(Database &db);
 // not read it, 3051 (or the disk's error) when it cannot be read.
 EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha);
 
-// A look at the structure of the encrypted database open on `db` that costs a few pages, not a read
-// of the file: each table and index begins on a page of its own within the file, and the chain of
-// free pages (from which a save takes its new pages) stays within the file, passes no page twice and
-// no table's first page, and holds as many as the header counts. What is wrong, in words; empty when
-// nothing seen is. The trees themselves (a page of a table in two places, a chain of a long text
-// that loops) are the full check's, verificaIntegridade, which reads every page.
+// A look at the structure of the encrypted database open on `db` that reads the interior pages of
+// its trees, not its leaves (structureDamage): each table and index begins on a page of its own within
+// the file; no page is named twice, by two trees, by a tree and the chain of free pages (from which a
+// save takes its new pages), or twice by one (a loop); the chain of free pages stays within the file
+// and holds as many as the header counts. What is wrong, in words; empty when nothing seen is. What
+// the leaves hold and the chains of long values are the full check's, verificaIntegridade, which
+// reads every page.
 QStringList olhaEstrutura(Database &db);
 
 // The check of a copy (PRAGMA quick_check), as the one above: every page read once and the structure

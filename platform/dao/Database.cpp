@@ -296,8 +296,7 @@ void Database::openFile(const QString &path, const QString &password, bool creat
                                               .arg(absolute, ui::motivoDoSistema(sys)));
     };
     if (!c.db) {
-        if (c.failedAt == Connection::Looked && !c.damage.isEmpty())
-            throw DaoError::make(errDamagedDatabase, absolute, c.damage);
+        if (!c.damage.isEmpty()) throw DaoError::make(errDamagedDatabase, absolute, c.damage);
         if (c.failedAt == Connection::Opened) failOpening();
         if (c.failedAt == Connection::Keyed) fail(errGeneric);
         if (rc == SQLITE_NOTADB) {

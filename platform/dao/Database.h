@@ -173,7 +173,8 @@ public:
         QString keptAs;   // where it is now
     };
     // Before a file is opened: every side file that is a link, a log that cannot be shown to be this
-    // file's own (see logOrigin, judged with `password`, the file's key), and a rollback journal
+    // file's own (see logOrigin, judged with `password`, the file's key) or whose save of the first
+    // page, which the engine would read, is not the program's first page, and a rollback journal
     // beside a file that is not provably still in rollback mode (its first page read with
     // `password`) are renamed to "<name>.<date>" beside it, readable by their owner only;
     // a stranger's log or journal (another school's, bytes of another file, the log of a newer state

@@ -5,13 +5,18 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/core_names.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace dao {
 
@@ -80,41 +85,67 @@ CipherKeys stretched(const QByteArray &key, QByteArray salt)
     return k;
 }
 
-// Page `n` of `pageSize` bytes, `raw` as it lies on the disk, decrypted with `k`; empty when it is
-// shorter or its check does not hold. The first page gets the engine's header in place of the salt.
-QByteArray decrypted(const QByteArray &raw, quint32 n, int pageSize, const CipherKeys &k)
-{
-    if (raw.size() < pageSize) return {};
-    const int from = n == 1 ? kSaltSize : 0;
-    const int end = pageSize - kReserved;   // where the vector is, after the encrypted bytes
-    const auto *bytes = reinterpret_cast<const unsigned char *>(raw.constData());
+// Pages decrypted and checked under one pair of keys, its contexts made once for every page.
+class Decryption {
+public:
+    explicit Decryption(const CipherKeys &k)
+    {
+        static EVP_CIPHER *const aes = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+        static EVP_MAC *const hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+        char sha1[] = "SHA1";
+        const OSSL_PARAM digest[] = {OSSL_PARAM_construct_utf8_string("digest", sha1, 0), OSSL_PARAM_construct_end()};
+        cipher_ = EVP_CIPHER_CTX_new();
+        check_ = hmac ? EVP_MAC_CTX_new(hmac) : nullptr;
+        ready_ = aes && cipher_ && check_ && k.cipher.size() == kKeySize &&
+                 EVP_DecryptInit_ex2(cipher_, aes, reinterpret_cast<const unsigned char *>(k.cipher.constData()),
+                                     nullptr, nullptr) == 1 &&
+                 EVP_CIPHER_CTX_set_padding(cipher_, 0) == 1 &&
+                 EVP_MAC_init(check_, reinterpret_cast<const unsigned char *>(k.check.constData()),
+                              size_t(k.check.size()), digest) == 1;
+    }
+    ~Decryption()
+    {
+        EVP_CIPHER_CTX_free(cipher_);
+        EVP_MAC_CTX_free(check_);
+    }
+    Decryption(const Decryption &) = delete;
+    Decryption &operator=(const Decryption &) = delete;
 
-    QByteArray checked = raw.mid(from, end + kVectorSize - from);
-    checked.resize(checked.size() + 4);
-    qToLittleEndian(n, checked.data() + checked.size() - 4);
-    unsigned char check[EVP_MAX_MD_SIZE];
-    unsigned int checkSize = 0;
-    if (!HMAC(EVP_sha1(), k.check.constData(), int(k.check.size()),
-              reinterpret_cast<const unsigned char *>(checked.constData()), size_t(checked.size()), check,
-              &checkSize) ||
-        checkSize < unsigned(kCheckSize) || std::memcmp(check, bytes + end + kVectorSize, size_t(kCheckSize)) != 0)
-        return {};
+    // Page `n` of `pageSize` bytes, `raw` as it lies on the disk, decrypted; empty when it is shorter
+    // or its check does not hold. The first page gets the engine's header in place of the salt.
+    QByteArray page(const QByteArray &raw, quint32 n, int pageSize)
+    {
+        if (!ready_ || raw.size() < pageSize) return {};
+        const int from = n == 1 ? kSaltSize : 0;
+        const int end = pageSize - kReserved;   // where the vector is, after the encrypted bytes
+        const auto *bytes = reinterpret_cast<const unsigned char *>(raw.constData());
 
-    QByteArray page(pageSize, '\0');
-    if (n == 1) std::memcpy(page.data(), kPlainHeader.constData(), size_t(kSaltSize));
-    EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
-    int out = 0, last = 0;
-    const bool done =
-        c &&
-        EVP_DecryptInit_ex(c, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char *>(k.cipher.constData()),
-                           bytes + end) == 1 &&
-        EVP_CIPHER_CTX_set_padding(c, 0) == 1 &&
-        EVP_DecryptUpdate(c, reinterpret_cast<unsigned char *>(page.data()) + from, &out, bytes + from, end - from) ==
-            1 &&
-        EVP_DecryptFinal_ex(c, reinterpret_cast<unsigned char *>(page.data()) + from + out, &last) == 1;
-    EVP_CIPHER_CTX_free(c);
-    return done && out + last == end - from ? page : QByteArray();
-}
+        unsigned char number[4];
+        qToLittleEndian(n, number);
+        unsigned char check[EVP_MAX_MD_SIZE];
+        size_t checkSize = 0;
+        if (EVP_MAC_init(check_, nullptr, 0, nullptr) != 1 ||
+            EVP_MAC_update(check_, bytes + from, size_t(end + kVectorSize - from)) != 1 ||
+            EVP_MAC_update(check_, number, sizeof number) != 1 ||
+            EVP_MAC_final(check_, check, &checkSize, sizeof check) != 1 || checkSize < size_t(kCheckSize) ||
+            std::memcmp(check, bytes + end + kVectorSize, size_t(kCheckSize)) != 0)
+            return {};
+
+        QByteArray page(pageSize, '\0');
+        if (n == 1) std::memcpy(page.data(), kPlainHeader.constData(), size_t(kSaltSize));
+        auto *out = reinterpret_cast<unsigned char *>(page.data()) + from;
+        int written = 0, last = 0;
+        const bool done = EVP_DecryptInit_ex2(cipher_, nullptr, nullptr, bytes + end, nullptr) == 1 &&
+                          EVP_DecryptUpdate(cipher_, out, &written, bytes + from, end - from) == 1 &&
+                          EVP_DecryptFinal_ex(cipher_, out + written, &last) == 1;
+        return done && written + last == end - from ? page : QByteArray();
+    }
+
+private:
+    EVP_CIPHER_CTX *cipher_ = nullptr;
+    EVP_MAC_CTX *check_ = nullptr;
+    bool ready_ = false;
+};
 
 quint32 big32(const QByteArray &b, int at) { return qFromBigEndian<quint32>(b.constData() + at); }
 
@@ -230,15 +261,17 @@ FirstPage readFirstPage(const QString &path, const QByteArray &key, bool alone)
         return r;
     }
     QByteArray page;
-    if (!key.isEmpty())
+    if (!key.isEmpty()) {
+        Decryption decryption(stretched(key, start.left(kSaltSize)));
         // A page read while the engine of another connection writes it may come torn: read again
         // while it changes.
         for (int i = 0; i < 3; ++i) {
-            page = decrypted(start, 1, int(Database::pageSize), stretched(key, start.left(kSaltSize)));
+            page = decryption.page(start, 1, int(Database::pageSize));
             const QByteArray again = page.isEmpty() ? file.read(0, Database::pageSize) : start;
             if (again == start) break;
             start = again;
         }
+    }
     if (page.isEmpty()) return r;
     r.damage = headerDamage(page, int(Database::pageSize), kReserved, file.size(), alone);
     r.outcome = r.damage.isEmpty() ? FirstPage::Program : FirstPage::Damaged;
@@ -252,20 +285,33 @@ int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_
     const Reading file(path);
     const QByteArray start = file.isOpen() ? file.read(0, std::max(sizes)) : QByteArray();
     if (start.size() < kSaltSize || start.startsWith(kPlainHeader)) return 0;
-    const CipherKeys k = stretched(key, start.left(kSaltSize));
+    Decryption decryption(stretched(key, start.left(kSaltSize)));
     for (const int pageSize : sizes)
-        if (!decrypted(start, 1, pageSize, k).isEmpty()) return pageSize;
+        if (!decryption.page(start, 1, pageSize).isEmpty()) return pageSize;
     return 0;
 }
 
-FilePages::FilePages(const QString &path, const QByteArray &key) : path_(path), key_(key)
+struct FilePages::Files {
+    explicit Files(const QString &path) : file(path), log(path + QStringLiteral("-wal")) {}
+    Reading file;
+    QFile log;   // read at an offset of its own by each reading (the engine keeps no lock on it)
+    CipherKeys keys;
+    std::unique_ptr<Decryption> decryption;   // of the thread that made it
+    QByteArray first;                         // the first page as the log's last save of it holds it
+};
+
+FilePages::FilePages(const QString &path, const QByteArray &key) : files_(std::make_unique<Files>(path))
 {
-    salt_ = Reading(path).read(0, kSaltSize);
+    if (!files_->file.isOpen()) return;
+    const QByteArray salt = files_->file.read(0, kSaltSize);
+    if (salt.size() < kSaltSize) return;
+    files_->keys = stretched(key, salt);
+    files_->decryption = std::make_unique<Decryption>(files_->keys);
 
     // The saves the log holds, as the engine finds them when it reads the log anew: frames of the
     // program's page size that carry the log's salts and whose running checksum holds, up to the
     // last one that ends a save; the first frame that fails ends the log.
-    QFile log(path + QStringLiteral("-wal"));
+    QFile &log = files_->log;
     if (!log.open(QIODevice::ReadOnly)) return;
     const QByteArray header = log.read(kLogHeaderSize);
     if (header.size() < kLogHeaderSize) return;
@@ -284,7 +330,10 @@ FilePages::FilePages(const QString &path, const QByteArray &key) : path_(path), 
     };
     sum(header, 0, 24);
     if (s1 != big32(header, 24) || s2 != big32(header, 28)) return;
+    // The first page is kept as the walk read it: a connection of the program may start the log anew
+    // meanwhile, and write other pages where it lay.
     QHash<quint32, qint64> pending;
+    QByteArray first;
     for (qint64 at = kLogHeaderSize;; at += kFrameHeaderSize + Database::pageSize) {
         const QByteArray frame = log.read(kFrameHeaderSize + Database::pageSize);
         if (frame.size() < kFrameHeaderSize + Database::pageSize || frame.mid(8, 8) != header.mid(16, 8)) break;
@@ -292,24 +341,321 @@ FilePages::FilePages(const QString &path, const QByteArray &key) : path_(path), 
         sum(frame, kFrameHeaderSize, Database::pageSize);
         if (s1 != big32(frame, 16) || s2 != big32(frame, 20)) break;
         pending.insert(big32(frame, 0), at + kFrameHeaderSize);
-        if (big32(frame, 4) != 0) {   // the frame that ends a save
+        if (big32(frame, 0) == 1) first = frame.mid(kFrameHeaderSize);
+        if (const quint32 size = big32(frame, 4); size != 0) {   // the frame that ends a save
             inLog_.insert(pending);
             pending.clear();
+            logSize_ = size;
+            if (!first.isEmpty()) files_->first = first;
         }
     }
 }
 
+FilePages::~FilePages() = default;
+
+QByteArray FilePages::raw(quint32 n) const
+{
+    if (n == 1 && !files_->first.isEmpty()) return files_->first;
+    if (const auto inLog = inLog_.constFind(n); inLog != inLog_.constEnd()) {
+        QByteArray b(Database::pageSize, '\0');
+        const ssize_t got = ::pread(files_->log.handle(), b.data(), size_t(b.size()), *inLog);
+        b.resize(got > 0 ? got : 0);
+        return b;
+    }
+    return files_->file.read(qint64(n - 1) * Database::pageSize, Database::pageSize);
+}
+
 QByteArray FilePages::page(quint32 n) const
 {
-    if (n == 0 || salt_.size() < kSaltSize) return {};
-    QByteArray raw;
-    if (const auto inLog = inLog_.constFind(n); inLog != inLog_.constEnd()) {
-        QFile log(path_ + QStringLiteral("-wal"));
-        if (log.open(QIODevice::ReadOnly) && log.seek(*inLog)) raw = log.read(Database::pageSize);
-    } else {
-        raw = Reading(path_).read(qint64(n - 1) * Database::pageSize, Database::pageSize);
+    if (n == 0 || !files_->decryption) return {};
+    return files_->decryption->page(raw(n), n, int(Database::pageSize));
+}
+
+void FilePages::read(std::span<const quint32> numbers,
+                     const std::function<void(size_t, const QByteArray &)> &each) const
+{
+    // A few pages are read here; more on the machine's cores at once, each with a decryption of its
+    // own, a run of pages at a time.
+    constexpr size_t kRun = 16;
+    const size_t threads = std::min<size_t>(
+        {std::max(1u, std::thread::hardware_concurrency()), 8, (numbers.size() + 2 * kRun - 1) / (2 * kRun)});
+    std::atomic<size_t> next{0};
+    const auto work = [&](Decryption *decryption) {
+        for (size_t from; (from = next.fetch_add(kRun)) < numbers.size();)
+            for (size_t i = from; i < std::min(from + kRun, numbers.size()); ++i) {
+                const quint32 n = numbers[i];
+                each(i, n == 0 || !decryption ? QByteArray() : decryption->page(raw(n), n, int(Database::pageSize)));
+            }
+    };
+    if (threads <= 1) return work(files_->decryption.get());
+    std::vector<std::thread> others;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            others.emplace_back([&] {
+                Decryption own(files_->keys);
+                work(files_->decryption ? &own : nullptr);
+            });
+        } catch (const std::system_error &) {
+            break;   // the threads there are read them all
+        }
     }
-    return decrypted(raw, n, int(Database::pageSize), stretched(key_, salt_));
+    work(files_->decryption.get());
+    for (std::thread &t : others) t.join();
+}
+
+quint32 FilePages::held() const
+{
+    if (logSize_ != 0) return logSize_;
+    return files_->file.isOpen() ? quint32(qMin<qint64>(files_->file.size() / Database::pageSize, 0xFFFFFFFF)) : 0;
+}
+
+quint32 FilePages::count() const
+{
+    const QByteArray first = page(1);
+    if (first.size() >= 100 && big32(first, 28) != 0 && big32(first, 24) == big32(first, 92)) return big32(first, 28);
+    return held();
+}
+
+QString firstPageDamage(const QByteArray &page)
+{
+    if (page.isEmpty()) return QStringLiteral("a primeira página não pôde ser lida");
+    return headerDamage(page, int(Database::pageSize), kReserved, 0, false);
+}
+
+namespace {
+
+// The kind of the tree page `page` (decrypted; the first page past the file's header): 0x02 and
+// 0x05 an index's and a table's interior pages, 0x0a and 0x0d their leaves; -1 when it was not read.
+int kindOf(const QByteArray &page, quint32 n = 0)
+{
+    const int at = n == 1 ? 100 : 0;
+    return page.size() > at ? quint8(page[at]) : -1;
+}
+
+// The pages the interior page `page` (page `n`, decrypted) names, left to right, the right-most
+// last, into `out`: each cell begins with the page left of its key. Empty when its cells are not
+// where a page holds them.
+void children(const QByteArray &page, quint32 n, std::vector<quint32> &out)
+{
+    constexpr int usable = int(Database::pageSize) - kReserved;
+    const int at = n == 1 ? 100 : 0;   // the first page begins with the file's header
+    out.clear();
+    if (page.size() < usable) return;
+    const int cells = qFromBigEndian<quint16>(page.constData() + at + 3), pointers = at + 12;
+    if (pointers + 2 * cells > usable) return;
+    for (int c = 0; c < cells; ++c) {
+        const int cell = qFromBigEndian<quint16>(page.constData() + pointers + 2 * c);
+        if (cell < pointers + 2 * cells || cell + 4 > usable) return out.clear();
+        out.push_back(big32(page, cell));
+    }
+    out.push_back(big32(page, at + 8));
+}
+
+}   // namespace
+
+QStringList structureDamage(const FilePages &pages, quint32 count, const QList<SchemaEntry> &entries)
+{
+    QStringList d;
+    const quint32 held = pages.held();
+    if (count > held)
+        return d
+               << QStringLiteral("o arquivo tem %1 páginas inteiras, e o seu cabeçalho conta %2").arg(held).arg(count);
+    // A page past the database's end: past the file, or past the count its header keeps of its pages
+    // while the file holds more.
+    const auto past = [&](const QString &who, const QString &how, qint64 p) {
+        if (p >= 1 && p <= held)
+            return QStringLiteral("%1 %2 página (%3) além das %4 que o cabeçalho do arquivo conta")
+                .arg(who, how)
+                .arg(p)
+                .arg(count);
+        return QStringLiteral("%1 %2 página (%3) fora do arquivo, que tem %4").arg(who, how).arg(p).arg(count);
+    };
+    const QString begins = QStringLiteral("começa numa"), leads = QStringLiteral("leva a uma");
+
+    // The trees, the table of objects first, each on a page of its own within the file; the free
+    // list is named after them.
+    struct Tree {
+        QString name;
+        quint32 root;
+        bool index;
+    };
+    QList<Tree> trees{{QStringLiteral("a lista das tabelas e índices"), 1, false}};
+    QHash<qint64, qsizetype> roots{{1, 0}};
+    for (const SchemaEntry &e : entries) {
+        if (e.root == 0) continue;   // a view, a trigger
+        const bool index = e.type == QLatin1String("index");
+        const QString name =
+            (index ? QStringLiteral("o índice \"%1\"") : QStringLiteral("a tabela \"%1\"")).arg(e.name);
+        if (e.root == 1)
+            d << QStringLiteral("%1 começa na primeira página do arquivo, que é a da lista das tabelas e índices")
+                     .arg(name);
+        else if (e.root < 1 || e.root > count)
+            d << past(name, begins, e.root);
+        else if (const auto other = roots.constFind(e.root); other != roots.constEnd())
+            d << QStringLiteral("%1 e %2 começam na mesma página (%3)").arg(trees.at(*other).name, name).arg(e.root);
+        else {
+            roots.insert(e.root, trees.size());
+            trees.append({name, quint32(e.root), index});
+        }
+    }
+    const qsizetype freeList = trees.size();
+    const auto nameOf = [&](qsizetype t) {
+        return t < freeList ? trees.at(t).name : QStringLiteral("a lista de páginas livres");
+    };
+
+    // Every page the trees and the free list name, each given to `claim` with the one that names it
+    // (its place in `trees`; freeList for the free list), always in the same order: each tree's first
+    // page, then the trees level by level, down through their interior pages, then the free list.
+    // All the leaves of a tree lie at one depth, and the first page of a level tells whether it is
+    // theirs: they are named, not read. A depth's pages of every tree are read at once, a run at a
+    // time, then what they name given in order. False once `claim` is, or with what is wrong in `d`
+    // when a page is not what its tree says.
+    constexpr size_t kRun = 4096;
+    const auto walk = [&](auto &&claim) {
+        for (qsizetype t = 0; t < freeList; ++t)
+            if (!claim(t, trees.at(t).root)) return false;
+        struct Level {
+            qsizetype tree;
+            std::vector<quint32> pages;
+            QByteArray first;           // its first page
+            bool leavesBelow = false;   // what its pages name are leaves
+        };
+        std::vector<Level> levels;
+        for (qsizetype t = 0; t < freeList; ++t)
+            levels.push_back({t, {trees.at(t).root}, pages.page(trees.at(t).root)});
+        struct Named {
+            int kind = -1;
+            std::vector<quint32> children;   // left to right, when the page is a whole interior one
+        };
+        std::vector<Named> named(kRun);
+        std::vector<quint32> left;
+        while (!levels.empty()) {
+            // The levels of leaves end their trees; the first page below each other one tells whether
+            // the level below it is of leaves.
+            std::vector<Level> reading;
+            std::vector<QByteArray> firstBelow;
+            for (Level &l : levels) {
+                const Tree &tree = trees.at(l.tree);
+                const quint32 p = l.pages.front();
+                const int kind = kindOf(l.first, p);
+                if (kind == (tree.index ? 0x0a : 0x0d)) continue;
+                left.clear();
+                if (kind == (tree.index ? 0x02 : 0x05)) children(l.first, p, left);
+                firstBelow.push_back(left.empty() ? QByteArray() : pages.page(left.front()));
+                l.leavesBelow =
+                    kindOf(firstBelow.back(), left.empty() ? 0 : left.front()) == (tree.index ? 0x0a : 0x0d);
+                reading.push_back(std::move(l));
+            }
+            levels.clear();
+            std::vector<quint32> batch;
+            std::vector<size_t> of;   // the level of each page of `batch`, its place in `reading`
+            for (size_t r = 0; r < reading.size(); ++r) {
+                batch.insert(batch.end(), reading[r].pages.begin(), reading[r].pages.end());
+                of.insert(of.end(), reading[r].pages.size(), r);
+            }
+            std::vector<std::vector<quint32>> next(reading.size());
+            for (size_t from = 0; from < batch.size(); from += kRun) {
+                const std::span<const quint32> run(batch.data() + from, std::min(kRun, batch.size() - from));
+                pages.read(run, [&](size_t i, const QByteArray &b) {
+                    named[i].kind = kindOf(b, run[i]);
+                    if (named[i].kind == 0x02 || named[i].kind == 0x05) children(b, run[i], named[i].children);
+                });
+                for (size_t i = 0; i < run.size(); ++i) {
+                    const Level &l = reading[of[from + i]];
+                    const Tree &tree = trees.at(l.tree);
+                    const int interior = tree.index ? 0x02 : 0x05, leaf = tree.index ? 0x0a : 0x0d;
+                    const Named &n = named[i];
+                    if (n.kind == interior && !n.children.empty()) {
+                        for (const quint32 child : n.children)
+                            if (!claim(l.tree, child)) return false;
+                        if (!l.leavesBelow)
+                            next[of[from + i]].insert(next[of[from + i]].end(), n.children.begin(), n.children.end());
+                        continue;
+                    }
+                    const QString &how = run[i] == tree.root ? begins : leads;
+                    if (n.kind == leaf)
+                        d << QStringLiteral("%1 tem folhas em alturas diferentes (a página %2)")
+                                 .arg(tree.name)
+                                 .arg(run[i]);
+                    else if (n.kind < 0 || n.kind == interior)
+                        d << QStringLiteral("%1 %2 página (%3) que não pôde ser lida").arg(tree.name, how).arg(run[i]);
+                    else
+                        d << QStringLiteral("%1 %2 página (%3) que não é de %4")
+                                 .arg(tree.name, how)
+                                 .arg(run[i])
+                                 .arg(tree.index ? QStringLiteral("índice") : QStringLiteral("tabela"));
+                    return false;
+                }
+            }
+            for (size_t r = 0; r < reading.size(); ++r)
+                if (!reading[r].leavesBelow) levels.push_back({reading[r].tree, std::move(next[r]), firstBelow[r]});
+        }
+
+        // The chain of free pages, as the header begins it, through its trunks: a save takes its new
+        // pages from it. A trunk is a free page itself: no more are walked than the header counts.
+        const QByteArray first = pages.page(1);
+        if (first.size() < 100) {
+            d << QStringLiteral("a primeira página não pôde ser lida");
+            return false;
+        }
+        const qint64 counted = big32(first, 36), perTrunk = (Database::pageSize - kReserved) / 4 - 2;
+        qint64 listed = 0;
+        const auto more = [&] {
+            d << QStringLiteral("o cabeçalho conta %1 páginas livres, e a lista delas tem mais").arg(counted);
+            return false;
+        };
+        for (quint32 trunk = big32(first, 32); trunk != 0;) {
+            if (!claim(freeList, trunk)) return false;
+            if (listed == counted) return more();
+            ++listed;
+            const QByteArray page = pages.page(trunk);
+            if (page.isEmpty()) {
+                d << QStringLiteral("a página %1, da lista de páginas livres, não pôde ser lida").arg(trunk);
+                return false;
+            }
+            const qint64 leaves = big32(page, 4);
+            if (leaves > perTrunk) {
+                d << QStringLiteral("a página %1, da lista de páginas livres, diz ter %2 delas, mais do que lhe cabem")
+                         .arg(trunk)
+                         .arg(leaves);
+                return false;
+            }
+            if (listed + leaves > counted) return more();
+            for (qint64 i = 0; i < leaves; ++i)
+                if (!claim(freeList, big32(page, int(8 + 4 * i)))) return false;
+            listed += leaves;
+            trunk = big32(page, 0);
+        }
+        if (listed != counted)
+            d << QStringLiteral("o cabeçalho conta %1 páginas livres, e a lista delas tem %2").arg(counted).arg(listed);
+        return true;
+    };
+
+    // Each page named once at most, and within the file: a bit a page marks those named so far.
+    std::vector<quint64> named(size_t(count) / 64 + 1, 0);
+    qsizetype by = -1;
+    qint64 twice = 0;
+    const bool walked = walk([&](qsizetype t, qint64 p) {
+        if (p >= 1 && p <= count && !(named[size_t(p) / 64] & (quint64(1) << (p % 64)))) {
+            named[size_t(p) / 64] |= quint64(1) << (p % 64);
+            return true;
+        }
+        by = t;
+        twice = p;
+        return false;
+    });
+    if (walked || by < 0) return d;
+    if (twice < 1 || twice > count) return d << past(nameOf(by), leads, twice);
+    // Who named it first, found by the same walk again (only a damaged file takes it).
+    qsizetype first = -1;
+    walk([&](qsizetype t, qint64 p) {
+        if (p != twice) return true;
+        first = t;
+        return false;
+    });
+    if (first == by)
+        return d << QStringLiteral("%1 volta a uma página (%2) em que já passou").arg(nameOf(by)).arg(twice);
+    return d << QStringLiteral("%1 e %2 usam a mesma página (%3)").arg(nameOf(first), nameOf(by)).arg(twice);
 }
 
 }   // namespace dao

@@ -6,9 +6,14 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <span>
 
 namespace dao {
 
@@ -40,17 +45,61 @@ int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_
 
 // The pages of an encrypted database file of the program's page size as the engine reads them now:
 // a page that the saves in the log beside it hold is read from the log's last save that holds it.
+// The file and its log are each opened once, for as long as it lives.
 class FilePages {
 public:
     FilePages(const QString &path, const QByteArray &key);
+    ~FilePages();
+    FilePages(const FilePages &) = delete;
+    FilePages &operator=(const FilePages &) = delete;
+
     // Page `n` (the first is 1) decrypted, the first one with the engine's header in its first 16
     // bytes; empty when it is not there or its check fails.
     QByteArray page(quint32 n) const;
+    // Each page of `numbers` as page() gives it, read on the machine's cores at once when they are
+    // many: `each` is given the page's place in `numbers` and the page, on the thread that read it,
+    // several at a time (each may touch only what is its page's own).
+    void read(std::span<const quint32> numbers, const std::function<void(size_t, const QByteArray &)> &each) const;
+    // Whether the saves in the log hold page `n`: the engine reads it from there.
+    bool inLog(quint32 n) const { return inLog_.contains(n); }
+    // How many pages the file and the saves in its log hold: the database's size at the log's last
+    // save, or else the file's whole pages.
+    quint32 held() const;
+    // How many pages the database has as the engine counts them: as its first page's header counts
+    // them while the header's mark of its last change is the one they were counted at, or else as
+    // many as are held.
+    quint32 count() const;
 
 private:
-    QString path_;
-    QByteArray key_, salt_;
+    QByteArray raw(quint32 n) const;   // page `n` as it lies on the disk
+
+    struct Files;
+    std::unique_ptr<Files> files_;
     QHash<quint32, qint64> inLog_;   // where the log holds each page it has, by its number
+    quint32 logSize_ = 0;            // the database's pages at the log's last save (0: no save there)
 };
+
+// What keeps `page`, a first page as FilePages::page gives it, from being the first page of the
+// program's database, in words; empty when nothing does.
+QString firstPageDamage(const QByteArray &page);
+
+// An object of the database as its table of objects lists it: its type ("table", "index", ...),
+// name, first page (0 for one without pages) and the statement that made it.
+struct SchemaEntry {
+    QString type, name;
+    qint64 root = 0;
+    QString sql;
+};
+
+// What the interior pages of the database's trees and the trunks of its chain of free pages show
+// wrong of its structure, in words; empty when nothing seen is. Each table and index of
+// `entries`, and the table of objects itself (on the first page), begins on a page of its own within
+// the `count` pages of the database; each tree is walked down through its interior pages only (its
+// leaves are named by their parents, not read), and the chain of free pages through its trunks: no
+// page may be named twice, by two trees, by a tree and the free list, or twice by one (a loop), and
+// the free list holds as many pages as the header counts (no more of it is walked). A depth's pages
+// of every tree are read at once (read()). The leaves themselves and the chains of long values are the
+// full check's, which reads every page.
+QStringList structureDamage(const FilePages &pages, quint32 count, const QList<SchemaEntry> &entries);
 
 }   // namespace dao

@@ -92,6 +92,15 @@ bool inRollbackMode(const QString &database, const QString &password)
     return first.outcome != FirstPage::NotRead && !first.logMode;
 }
 
+// Whether the first page of `database`, as the engine will read it with `password` (from the log's
+// last save that holds it, when one does), is the program's: the engine's library trusts the header
+// of a first page it has decrypted.
+bool firstPageOfLogIsProgram(const QString &database, const QString &password)
+{
+    const FilePages pages(database, password.toUtf8());
+    return !pages.inLog(1) || firstPageDamage(pages.page(1)).isEmpty();
+}
+
 bool isLinkOrPlain(const QString &file)
 {
     struct stat st {};
@@ -186,7 +195,7 @@ QList<QPair<QString, Database::SideFile::Kind>> judgeSideFiles(const QString &pa
         const LogOrigin origin = logOrigin(path, password.toUtf8());
         if (origin == LogOrigin::Earlier)
             out.append({kLog, Database::SideFile::EarlierLog});
-        else if (origin != LogOrigin::Own)
+        else if (origin != LogOrigin::Own || !firstPageOfLogIsProgram(path, password))
             out.append({kLog, Database::SideFile::ForeignLog});
         else if (anyLog)
             out.append({kLog, Database::SideFile::UnsettledLog});

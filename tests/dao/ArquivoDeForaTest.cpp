@@ -7,6 +7,8 @@
 #include "platform/dao/CopiaOnline.h"
 #include "tests/support/AberturasDeConexao.h"
 #include "tests/support/ArquivosHostis.h"
+#include "tests/support/OlharDoNome.h"
+#include "tests/support/Queda.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +130,27 @@ TEST_F(ArquivoDeFora, AChaveQueDecifraAPrimeiraPaginaEDoArquivoEOQueNaoEDoProgra
         {"formato de arquivo 3", comCabecalho([](QByteArray &h) { h[18] = h[19] = 3; }), Database::FileKey::Damaged,
          "o seu cabeçalho diz um formato de arquivo (3 e 3) que o programa não grava",
          "o seu cabeçalho diz um formato de arquivo (3 e 3) que o programa não grava"},
+        {"cache padrão no cabeçalho", comCabecalho([](QByteArray &h) { h[51] = 1; }), Database::FileKey::Damaged,
+         "o seu cabeçalho traz, nos bytes 48 a 55, valores que o programa nunca grava",
+         "o seu cabeçalho traz, nos bytes 48 a 55, valores que o programa nunca grava"},
+        {"marca de aplicativo", comCabecalho([](QByteArray &h) { hostis::poe32(h, 68, 0x4b564431); }),
+         Database::FileKey::Damaged, "o seu cabeçalho traz, nos bytes 64 a 91, valores que o programa nunca grava",
+         "o seu cabeçalho traz, nos bytes 64 a 91, valores que o programa nunca grava"},
+        // The engine reads the first page from the log's last save that holds it: the file's own first
+        // page is the program's, the key the file's, but the engine is never given the two.
+        {"registro de gravações com a primeira página de 512 bytes",
+         [&] {
+             ASSERT_TRUE(hostis::grava(caso, escola));
+             QStringList pessoas;
+             for (int i = 0; i < 200; ++i) pessoas << "INSERT INTO pessoal (nome) VALUES ('" + QString(40, u'L') + "')";
+             quedaDepoisDeSalvar(caso, password, pessoas);
+             ASSERT_TRUE(hostis::reescrevePaginaNoLog(
+                 caso, password.toUtf8(), 1, [](QByteArray &h) { qToBigEndian(quint16(512), h.data() + 16); }));
+         },
+         Database::FileKey::Whole,
+         {},
+         "a primeira página, como o registro de gravações ao lado dele a guarda, não é a do programa: o seu "
+         "cabeçalho diz páginas de 512 bytes, e o programa grava páginas de 1024"},
         {"cortado", comBytes(escola.left(4 * 1024)), Database::FileKey::Damaged,
          QString("o arquivo tem 4 páginas inteiras, e o seu cabeçalho conta %1").arg(paginas),
          QString("o arquivo tem 4 páginas inteiras, e o seu cabeçalho conta %1").arg(paginas)},
@@ -155,6 +178,7 @@ TEST_F(ArquivoDeFora, AChaveQueDecifraAPrimeiraPaginaEDoArquivoEOQueNaoEDoProgra
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         QFile::remove(caso);
+        Database::removeSideFiles(caso);
         c.prepara();
         const auto lida = Database::fileKey(caso, {"outra", password});
         EXPECT_EQ(lida.outcome, c.leitura);
@@ -194,4 +218,56 @@ TEST_F(ArquivoDeFora, OlharDaEstruturaLeAsPaginasQueOLogGuarda)
     ASSERT_EQ(db().scalar("PRAGMA freelist_count").toLong(), 0);
     ASSERT_GT(QFileInfo(file() + "-wal").size(), 0);
     EXPECT_EQ(olhaEstrutura(db()), QStringList());
+}
+
+// A chain of free pages that are all trunks, each naming none, is a whole file (the engine's full
+// check takes it). The look reads it through one opening of the file whatever its length: the file is
+// opened (each opening begins with a look at its name) as many times as for the same pages on one
+// trunk. And no more trunks are walked than the header counts of free pages.
+TEST_F(ArquivoDeFora, ListaLivreSoDeTroncosLidaNumaAberturaDoArquivo)
+{
+    db().createTable("pessoal", {{"nome", dbText, 50}});
+    {
+        Transacao t;
+        for (int i = 0; i < 1000; ++i) db().execute("INSERT INTO pessoal (nome) VALUES (?)", {QString(45, u'P')});
+        t.commit();
+    }
+    db().execute("DELETE FROM pessoal");
+    db().close();
+    const QByteArray primeira = hostis::lePagina(file(), password.toUtf8(), 1);
+    const quint32 contadas = qFromBigEndian<quint32>(primeira.constData() + 36);
+    QList<quint32> livres;
+    for (quint32 tronco = qFromBigEndian<quint32>(primeira.constData() + 32); tronco != 0;) {
+        const QByteArray p = hostis::lePagina(file(), password.toUtf8(), tronco);
+        livres << tronco;
+        for (quint32 i = 0; i < qFromBigEndian<quint32>(p.constData() + 4); ++i)
+            livres << qFromBigEndian<quint32>(p.constData() + 8 + 4 * i);
+        tronco = qFromBigEndian<quint32>(p.constData());
+    }
+    ASSERT_EQ(quint32(livres.size()), contadas);
+    ASSERT_GT(contadas, 40u);
+    const auto aberturas = [&] {
+        db().open(file(), password);
+        olhar::aoOlhar(file(), {});
+        EXPECT_EQ(olhaEstrutura(db()), QStringList());
+        const int vezes = olhar::vezes();
+        olhar::aoOlhar({}, {});
+        EXPECT_EQ(verificaIntegridade(db()), QStringList());
+        db().close();
+        return vezes;
+    };
+    const int numTronco = aberturas();
+    ASSERT_GT(numTronco, 0);
+    ASSERT_TRUE(hostis::reescrevePaginas(file(), password.toUtf8(), livres, [&](quint32 n, QByteArray &p) {
+        const qsizetype i = livres.indexOf(n);
+        hostis::poe32(p, 0, i + 1 < livres.size() ? livres[i + 1] : 0);
+        hostis::poe32(p, 4, 0);
+    }));
+    EXPECT_EQ(aberturas(), numTronco) << numTronco;
+
+    ASSERT_TRUE(hostis::reescrevePagina(file(), password.toUtf8(), 1,
+                                        [&](QByteArray &h) { hostis::poe32(h, 36, contadas - 1); }));
+    db().open(file(), password);
+    EXPECT_EQ(olhaEstrutura(db()),
+              QStringList{QString("o cabeçalho conta %1 páginas livres, e a lista delas tem mais").arg(contadas - 1)});
 }

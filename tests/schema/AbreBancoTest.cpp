@@ -26,6 +26,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <csignal>
 #include <sqlcipher/sqlite3.h>
 #include <sys/prctl.h>
@@ -521,6 +522,49 @@ TEST_F(ArquivosAoLado, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
     }
 }
 
+// The file's own log (on record under the key, the file the one it began on) whose save of the first
+// page names pages of 512 bytes: the engine reads the first page from there, and its library, given
+// pages smaller than its cipher's, reads past its buffer. Beside the school's file the log is put
+// aside as not the file's own. Beside the copy a restore kept, under the key the school had before,
+// the copy stays under that key, its log where it lay, and the start says why it did not move.
+TEST_F(ArquivosAoLado, LogCujaPrimeiraPaginaNaoEDoProgramaNaoChegaAoMotor)
+{
+    const auto de512 = [](QByteArray &h) { qToBigEndian(quint16(512), h.data() + 16); };
+    escolaComAnaEBeto();
+    quedaDepoisDeSalvar(arquivo(), senha(), muitasPessoas("DEPOIS"));
+    ASSERT_TRUE(hostis::reescrevePaginaNoLog(arquivo(), senha().toUtf8(), 1, de512));
+    const QByteArray log = bytes(arquivo() + "-wal");
+    const QString guardado = arquivo() + "-wal.2024-03-15_12-00-00";
+    partidaComAnaEBeto(avisoDeEstranho("escola.mdb-wal", guardado));
+    reinicia();
+    EXPECT_EQ(bytes(guardado), log);
+
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), senha()));
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_mestre"), u("MESTREDAESCOLA")));
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco_anterior"), u("chave de antes")));
+    const QString anterior = arquivo() + ".anterior";
+    ASSERT_TRUE(QFile::copy(arquivo(), anterior));
+    ASSERT_TRUE(dao::Database::rewriteUnderKey(anterior, senha(), u("chave de antes")));
+    quedaDepoisDeSalvar(anterior, u("chave de antes"), muitasPessoas("ANTES"));
+    ASSERT_TRUE(hostis::reescrevePaginaNoLog(anterior, "chave de antes", 1, de512));
+    QMap<QString, QByteArray> antes;
+    for (const char *lado : {"", "-wal", "-walid"}) antes[u(lado)] = bytes(anterior + lado);
+    caixas->limpa();
+    caixas->espera(u("O arquivo da escola em:\n%1\nainda está gravado com a chave que esta instalação tinha antes, e "
+                     "não pôde ser passado para a chave desta escola, guardada em:\n%2\nMotivo: o banco de dados está "
+                     "danificado: a primeira página, como o registro de gravações ao lado dele a guarda, não é a do "
+                     "programa: o seu cabeçalho diz páginas de 512 bytes, e o programa grava páginas de 1024.\n\nO "
+                     "programa continua a usá-lo como está, e tentará de novo ao ser aberto da próxima vez; até que "
+                     "consiga, este aviso aparece a cada início.")
+                       .arg(anterior, ui::Configuracao::arquivo()));
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
+    reinicia();
+    for (const auto &[lado, conteudo] : antes.asKeyValueRange())
+        EXPECT_EQ(bytes(anterior + lado), conteudo) << lado.toStdString();
+}
+
 // Over days in which the office only edits rows (addresses), the engine leaves the file's first page as
 // it was, and a copy taken on the first day has the first page of the file the third day's crash log
 // began on, unless each log marks the file as it begins. The copy, copied over the file (the same
@@ -760,6 +804,32 @@ TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
             db().close();
         };
     };
+    // The table of objects changed in place, as the engine lets it be with the schema writable.
+    auto noEsquema = [&](const QString &sql) {
+        return [&, sql] {
+            db().open(arquivo(), senha());
+            db().execute(u("PRAGMA writable_schema = ON"));
+            db().execute(sql);
+            db().close();
+        };
+    };
+    // The pages an interior page of a tree names, in order (the right-most last), as the file holds
+    // it: `n`, decrypted.
+    auto filhas = [&](quint32 n) {
+        const QByteArray p = hostis::lePagina(arquivo(), senha().toUtf8(), n);
+        const int em = n == 1 ? 100 : 0;   // past the file's header
+        QList<quint32> r;
+        if (p.isEmpty() || (p[em] != 0x05 && p[em] != 0x02)) return r;
+        for (int c = 0; c < qFromBigEndian<quint16>(p.constData() + em + 3); ++c)
+            r << qFromBigEndian<quint32>(p.constData() + qFromBigEndian<quint16>(p.constData() + em + 12 + 2 * c));
+        return r << qFromBigEndian<quint32>(p.constData() + em + 8);
+    };
+    // The header's count of pages cut to two (its mark of the last change as it was): the table of
+    // objects, over pages of its own, names pages past them.
+    grava(arquivo(), escola);
+    const QList<quint32> daLista = filhas(1);
+    ASSERT_FALSE(daLista.isEmpty());
+    const quint32 alemDasDuas = *std::find_if(daLista.begin(), daLista.end(), [](quint32 p) { return p > 2; });
     const QString naoCifrado = u("o arquivo não é cifrado, como o programa grava o banco de dados");
     struct Caso {
         const char *descricao;
@@ -795,6 +865,20 @@ TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
          u("há uma visão (\"alunos\"), que o programa não cria")},
         {"índice sobre uma expressão", comOMotor("CREATE INDEX \"pessoal.maiusculas\" ON pessoal (upper(nome))"),
          u("o índice \"pessoal.maiusculas\" não é do programa")},
+        // What the engine reads as it reads the table of objects, and stops at.
+        {"tabela na primeira página", noEsquema(u("UPDATE sqlite_master SET rootpage = 1 WHERE name = 'cursos'")),
+         u("a tabela \"cursos\" começa na primeira página do arquivo, que é a da lista das tabelas e índices")},
+        {"definição que o mecanismo não lê",
+         noEsquema(u("UPDATE sqlite_master SET sql = 'CREATE TABLE \"cursos\" (\"Nome_Curso\" VARCHAR(50)' "
+                     "WHERE name = 'cursos'")),
+         u("a tabela \"cursos\" tem uma definição que o mecanismo de banco de dados não entende")},
+        {"campo calculado",
+         noEsquema(u("UPDATE sqlite_master SET sql = replace(sql, '\"Nome_Curso\" VARCHAR(50) COLLATE PTBR,', "
+                     "'\"Nome_Curso\" VARCHAR(50) COLLATE PTBR GENERATED ALWAYS AS (1),') WHERE name = 'cursos'")),
+         u("a tabela \"cursos\" tem um campo calculado, que o programa não cria")},
+        {"cabeçalho que conta menos páginas", cabecalho([](QByteArray &h) { hostis::poe32(h, 28, 2); }),
+         u("a lista das tabelas e índices leva a uma página (%1) além das 2 que o cabeçalho do arquivo conta")
+             .arg(alemDasDuas)},
     };
     // Two tables on one page, and a chain of free pages that comes back to where it was: the pages of
     // the people put in and taken out above are free.
@@ -807,6 +891,38 @@ TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
     ASSERT_TRUE(hostis::reescrevePagina(arquivo(), senha().toUtf8(), 1,
                                         [&](QByteArray &h) { tronco = qFromBigEndian<quint32>(h.constData() + 32); }));
     ASSERT_GT(tronco, 1u);
+    // People, and the cash book of which the later half was taken out, its pages left free: pages
+    // named twice, by two trees, by a tree and the free list, by an index whose first page is a
+    // table's.
+    grava(arquivo(), escola);
+    db().open(arquivo(), senha());
+    {
+        dao::Transacao t;
+        for (int i = 0; i < 600; ++i)
+            db().execute(u("INSERT INTO caixa (nome, obs) VALUES (?, ?)"),
+                         {u("LANÇAMENTO %1").arg(i), QString(40, u'o')});
+        t.commit();
+    }
+    db().execute(u("DELETE FROM caixa WHERE rowid > 300"));
+    const auto raiz = [&](const char *nome) {
+        return quint32(db().scalar(u("SELECT rootpage FROM sqlite_master WHERE name = ?"), {u(nome)}).toLong());
+    };
+    const quint32 raizDePessoal = raiz("pessoal"), raizDoCaixa = raiz("caixa");
+    reinicia();
+    const QByteArray comCaixa = bytes(arquivo());
+    const quint32 folhaDePessoal = filhas(raizDePessoal).value(0), folhaDoCaixa = filhas(raizDoCaixa).value(0);
+    const quint32 troncoDoCaixa =
+        qFromBigEndian<quint32>(hostis::lePagina(arquivo(), senha().toUtf8(), 1).constData() + 32);
+    ASSERT_GT(folhaDePessoal, 0u);
+    ASSERT_GT(folhaDoCaixa, 0u);
+    ASSERT_GT(qFromBigEndian<quint32>(hostis::lePagina(arquivo(), senha().toUtf8(), troncoDoCaixa).constData() + 4),
+              0u);
+    auto noCaixa = [&](quint32 pagina, const std::function<void(QByteArray &)> &muda) {
+        return [&, pagina, muda] {
+            grava(arquivo(), comCaixa);
+            ASSERT_TRUE(hostis::reescrevePagina(arquivo(), senha().toUtf8(), pagina, muda));
+        };
+    };
     QList<Caso> estrutura = {
         {"duas tabelas numa página",
          [&] {
@@ -824,6 +940,19 @@ TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
                                                  [&](QByteArray &p) { hostis::poe32(p, 0, tronco); }));
          },
          u("a lista de páginas livres volta a uma página (%1) em que já passou").arg(tronco)},
+        {"página livre que é uma folha das pessoas",
+         noCaixa(troncoDoCaixa, [&](QByteArray &p) { hostis::poe32(p, 8, folhaDePessoal); }),
+         u("a tabela \"pessoal\" e a lista de páginas livres usam a mesma página (%1)").arg(folhaDePessoal)},
+        {"última página das pessoas numa folha do caixa",
+         noCaixa(raizDePessoal, [&](QByteArray &p) { hostis::poe32(p, 8, folhaDoCaixa); }),
+         u("a tabela \"pessoal\" e a tabela \"caixa\" usam a mesma página (%1)").arg(folhaDoCaixa)},
+        {"índice que começa numa folha das pessoas",
+         [&] {
+             grava(arquivo(), comCaixa);
+             noEsquema(
+                 u("UPDATE sqlite_master SET rootpage = %1 WHERE name = 'pessoal.indnome'").arg(folhaDePessoal))();
+         },
+         u("o índice \"pessoal.indnome\" e a tabela \"pessoal\" usam a mesma página (%1)").arg(folhaDePessoal)},
     };
     for (const Caso &c : casos + estrutura) {
         SCOPED_TRACE(c.descricao);

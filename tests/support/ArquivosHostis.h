@@ -454,31 +454,37 @@ inline QByteArray bmpComTextoAntes(int largura, int altura, QRgb cor, qint64 ant
     return r;
 }
 
-// Rewrites page `n` (the first is 1) of the database file `arquivo`, encrypted under `chave` as the
-// cipher's third version writes it with its defaults (1,024-byte pages, PBKDF2-HMAC-SHA1 over 64,000
-// rounds from the file's first 16 bytes, AES-256-CBC, then a 16-byte vector and an HMAC-SHA1 at the
-// end of each page): `muda` is given the page decrypted (the first with the engine's header at its
-// start, in place of the salt) and what it leaves is encrypted again with a check that holds, so that
-// the key still decrypts the page. False when the page is not there or the key does not decrypt it.
-inline bool reescrevePagina(const QString &arquivo, const QByteArray &chave, quint32 n,
-                            const std::function<void(QByteArray &pagina)> &muda)
+// The keys of a database file whose first 16 bytes are `sal`, encrypted under `chave` as the cipher's
+// third version writes it with its defaults (1,024-byte pages, PBKDF2-HMAC-SHA1 over 64,000 rounds
+// from the file's first 16 bytes, AES-256-CBC, then a 16-byte vector and an HMAC-SHA1 at the end of
+// each page): the page's key, and the key of its check.
+struct ChavesDaCifra {
+    QByteArray pagina, verificacao;
+};
+inline ChavesDaCifra chavesDaCifra(const QByteArray &chave, const QByteArray &sal)
+{
+    ChavesDaCifra c{QByteArray(32, '\0'), QByteArray(32, '\0')};
+    QByteArray salVerificacao = sal;
+    for (char &b : salVerificacao) b = char(b ^ 0x3a);
+    PKCS5_PBKDF2_HMAC(chave.constData(), int(chave.size()), reinterpret_cast<const unsigned char *>(sal.constData()),
+                      int(sal.size()), 64000, EVP_sha1(), 32, reinterpret_cast<unsigned char *>(c.pagina.data()));
+    PKCS5_PBKDF2_HMAC(c.pagina.constData(), 32, reinterpret_cast<const unsigned char *>(salVerificacao.constData()),
+                      int(salVerificacao.size()), 2, EVP_sha1(), 32,
+                      reinterpret_cast<unsigned char *>(c.verificacao.data()));
+    return c;
+}
+
+// Page `n` as it lies on the disk (`bruta`, 1,024 bytes), decrypted with `c` and given to `muda`
+// (the first page with the engine's header at its start, in place of the salt), then encrypted
+// again in its place with a check that holds, so that the key still decrypts it. False when its
+// check does not hold.
+inline bool recifra(QByteArray &bruta, quint32 n, const ChavesDaCifra &c, const std::function<void(QByteArray &)> &muda)
 {
     constexpr int tamanho = 1024, cifrado = tamanho - 48, vetor = 16, verificacao = 20;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadWrite)) return false;
-    const QByteArray sal = f.read(16);
-    if (!f.seek(qint64(n - 1) * tamanho)) return false;
-    QByteArray bruta = f.read(tamanho);
-    if (sal.size() != 16 || bruta.size() != tamanho) return false;
+    if (bruta.size() != tamanho) return false;
     auto u8 = [](const QByteArray &b, int em = 0) {
         return reinterpret_cast<const unsigned char *>(b.constData()) + em;
     };
-    QByteArray k(32, '\0'), kv(32, '\0'), salVerificacao = sal;
-    for (char &c : salVerificacao) c = char(c ^ 0x3a);
-    PKCS5_PBKDF2_HMAC(chave.constData(), int(chave.size()), u8(sal), 16, 64000, EVP_sha1(), 32,
-                      reinterpret_cast<unsigned char *>(k.data()));
-    PKCS5_PBKDF2_HMAC(k.constData(), 32, u8(salVerificacao), 16, 2, EVP_sha1(), 32,
-                      reinterpret_cast<unsigned char *>(kv.data()));
     const int de = n == 1 ? 16 : 0;
     auto verifica = [&](const QByteArray &pagina) {
         QByteArray b = pagina.mid(de, cifrado + vetor - de);
@@ -486,19 +492,20 @@ inline bool reescrevePagina(const QString &arquivo, const QByteArray &chave, qui
         qToLittleEndian(n, b.data() + b.size() - 4);
         unsigned char mac[EVP_MAX_MD_SIZE];
         unsigned int tam = 0;
-        HMAC(EVP_sha1(), kv.constData(), 32, u8(b), size_t(b.size()), mac, &tam);
+        HMAC(EVP_sha1(), c.verificacao.constData(), 32, u8(b), size_t(b.size()), mac, &tam);
         return QByteArray(reinterpret_cast<const char *>(mac), verificacao);
     };
     if (verifica(bruta) != bruta.mid(cifrado + vetor, verificacao)) return false;
     auto cifra = [&](bool decifrando, const QByteArray &entrada) {
         QByteArray saida(entrada.size() + 16, '\0');
         int feito = 0, fim = 0;
-        EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
-        EVP_CipherInit_ex(c, EVP_aes_256_cbc(), nullptr, u8(k), u8(bruta, cifrado), decifrando ? 0 : 1);
-        EVP_CIPHER_CTX_set_padding(c, 0);
-        EVP_CipherUpdate(c, reinterpret_cast<unsigned char *>(saida.data()), &feito, u8(entrada), int(entrada.size()));
-        EVP_CipherFinal_ex(c, reinterpret_cast<unsigned char *>(saida.data()) + feito, &fim);
-        EVP_CIPHER_CTX_free(c);
+        EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+        EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, u8(c.pagina), u8(bruta, cifrado), decifrando ? 0 : 1);
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char *>(saida.data()), &feito, u8(entrada),
+                         int(entrada.size()));
+        EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char *>(saida.data()) + feito, &fim);
+        EVP_CIPHER_CTX_free(ctx);
         return saida.left(feito + fim);
     };
     QByteArray pagina =
@@ -506,7 +513,83 @@ inline bool reescrevePagina(const QString &arquivo, const QByteArray &chave, qui
     muda(pagina);
     bruta.replace(de, cifrado - de, cifra(false, pagina.mid(de, cifrado - de)));
     bruta.replace(cifrado + vetor, verificacao, verifica(bruta));
-    return f.seek(qint64(n - 1) * tamanho) && f.write(bruta) == tamanho;
+    return true;
+}
+
+// Rewrites the pages `paginas` (the first is 1) of the database file `arquivo`, encrypted under
+// `chave`, each through recifra: `muda` is given each page's number and the page decrypted. False
+// when a page is not there or the key does not decrypt it.
+inline bool reescrevePaginas(const QString &arquivo, const QByteArray &chave, const QList<quint32> &paginas,
+                             const std::function<void(quint32 n, QByteArray &pagina)> &muda)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    const QByteArray sal = f.read(16);
+    if (sal.size() != 16) return false;
+    const ChavesDaCifra c = chavesDaCifra(chave, sal);
+    for (const quint32 n : paginas) {
+        if (!f.seek(qint64(n - 1) * 1024)) return false;
+        QByteArray bruta = f.read(1024);
+        if (!recifra(bruta, n, c, [&](QByteArray &pagina) { muda(n, pagina); })) return false;
+        if (!f.seek(qint64(n - 1) * 1024) || f.write(bruta) != bruta.size()) return false;
+    }
+    return true;
+}
+
+// The same for page `n` alone.
+inline bool reescrevePagina(const QString &arquivo, const QByteArray &chave, quint32 n,
+                            const std::function<void(QByteArray &pagina)> &muda)
+{
+    return reescrevePaginas(arquivo, chave, {n}, [&](quint32, QByteArray &pagina) { muda(pagina); });
+}
+
+// Page `n` of the database file `arquivo` decrypted with `chave` (the first with the engine's header
+// at its start); empty when it is not there or the key does not decrypt it. The file is left as it
+// was.
+inline QByteArray lePagina(const QString &arquivo, const QByteArray &chave, quint32 n)
+{
+    QByteArray lida;
+    return reescrevePagina(arquivo, chave, n, [&](QByteArray &pagina) { lida = pagina; }) ? lida : QByteArray();
+}
+
+// Rewrites, through recifra, the last frame of page `n` in the log of saves beside the database file
+// `arquivo` (its "-wal"), encrypted under `chave` as the file's pages are (with the file's salt), and
+// makes the running checksum of that frame and of every one after it anew, so that the engine takes
+// the log as it stands. False when the log holds no frame of the page, or the key does not decrypt it.
+inline bool reescrevePaginaNoLog(const QString &arquivo, const QByteArray &chave, quint32 n,
+                                 const std::function<void(QByteArray &pagina)> &muda)
+{
+    constexpr int cabecalho = 32, quadro = 24 + 1024;
+    QFile banco(arquivo), log(arquivo + "-wal");
+    if (!banco.open(QIODevice::ReadOnly) || !log.open(QIODevice::ReadWrite)) return false;
+    QByteArray b = log.readAll();
+    qsizetype ultimo = -1;
+    for (qsizetype em = cabecalho; em + quadro <= b.size(); em += quadro)
+        if (b.mid(em + 8, 8) == b.mid(16, 8) && qFromBigEndian<quint32>(b.constData() + em) == n) ultimo = em;
+    if (ultimo < 0) return false;
+    QByteArray bruta = b.mid(ultimo + 24, 1024);
+    if (!recifra(bruta, n, chavesDaCifra(chave, banco.read(16)), muda)) return false;
+    b.replace(ultimo + 24, 1024, bruta);
+    // The checksum runs from the header through every frame, in the byte order the log's magic names.
+    const bool grande = qFromBigEndian<quint32>(b.constData()) & 1;
+    quint32 s1 = 0, s2 = 0;
+    const auto soma = [&](qsizetype de, qsizetype ate) {
+        for (qsizetype i = de; i < ate; i += 8) {
+            const char *p = b.constData() + i;
+            s1 += (grande ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p)) + s2;
+            s2 += (grande ? qFromBigEndian<quint32>(p + 4) : qFromLittleEndian<quint32>(p + 4)) + s1;
+        }
+    };
+    soma(0, 24);
+    for (qsizetype em = cabecalho; em + quadro <= b.size() && b.mid(em + 8, 8) == b.mid(16, 8); em += quadro) {
+        soma(em, em + 8);
+        soma(em + 24, em + quadro);
+        if (em >= ultimo) {
+            qToBigEndian(s1, b.data() + em + 16);
+            qToBigEndian(s2, b.data() + em + 20);
+        }
+    }
+    return log.seek(0) && log.write(b) == b.size();
 }
 
 // `n` as the engine's header and pages keep numbers: four bytes, the highest first, at `em` in `b`.
