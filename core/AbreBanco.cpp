@@ -108,6 +108,10 @@ void MudaAnteriorParaAChaveDaEscola(const QString &arquivo, const QStringList &c
     const dao::Database::FileKey lida = dao::Database::fileKey(anterior, chaves);
     const int qual = lida.outcome == dao::Database::FileKey::Whole ? lida.key : -1;
     if (qual <= 0) return;
+    // What lies beside it and is not provably its own (a log whose first page is not the program's) goes
+    // aside first, and is told, as beside the school's file: it would keep the copy from moving for good.
+    if (dao::Database::hasSideFiles(anterior))
+        AvisaArquivosSeparados(dao::Database::setAsideSideFiles(anterior, chaves[qual], ui::Relogio::agora()));
     QString motivo;
     AvisaMudancaDeChave(anterior, chaves[qual], MudaDeChave(anterior, chaves[qual], chaves[0], motivo), motivo);
 }

@@ -547,22 +547,18 @@ TEST_F(ArquivosAoLado, LogCujaPrimeiraPaginaNaoEDoProgramaNaoChegaAoMotor)
     ASSERT_TRUE(dao::Database::rewriteUnderKey(anterior, senha(), u("chave de antes")));
     quedaDepoisDeSalvar(anterior, u("chave de antes"), muitasPessoas("ANTES"));
     ASSERT_TRUE(hostis::reescrevePaginaNoLog(anterior, "chave de antes", 1, de512));
-    QMap<QString, QByteArray> antes;
-    for (const char *lado : {"", "-wal", "-walid"}) antes[u(lado)] = bytes(anterior + lado);
+    const QByteArray logDoAnterior = bytes(anterior + "-wal");
+    // The kept copy's log goes aside as the school's did, and the copy moves to the school's key.
+    const QString guardadoDoAnterior = anterior + "-wal.2024-03-15_12-00-00";
     caixas->limpa();
-    caixas->espera(u("O arquivo da escola em:\n%1\nainda está gravado com a chave que esta instalação tinha antes, e "
-                     "não pôde ser passado para a chave desta escola, guardada em:\n%2\nMotivo: o banco de dados está "
-                     "danificado: a primeira página, como o registro de gravações ao lado dele a guarda, não é a do "
-                     "programa: o seu cabeçalho diz páginas de 512 bytes, e o programa grava páginas de 1024.\n\nO "
-                     "programa continua a usá-lo como está, e tentará de novo ao ser aberto da próxima vez; até que "
-                     "consiga, este aviso aparece a cada início.")
-                       .arg(anterior, ui::Configuracao::arquivo()));
+    caixas->espera(avisoDeEstranho("escola.mdb.anterior-wal", guardadoDoAnterior))
+        .espera(configuracoes::avisoDeMudanca(anterior, false));
     EXPECT_FALSE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
     reinicia();
-    for (const auto &[lado, conteudo] : antes.asKeyValueRange())
-        EXPECT_EQ(bytes(anterior + lado), conteudo) << lado.toStdString();
+    EXPECT_EQ(bytes(guardadoDoAnterior), logDoAnterior);
+    EXPECT_EQ(dao::Database::fileKey(anterior, {senha()}).outcome, dao::Database::FileKey::Whole);
 }
 
 // Over days in which the office only edits rows (addresses), the engine leaves the file's first page as
