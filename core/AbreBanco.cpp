@@ -372,25 +372,15 @@ void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
     }
 }
 
-// What lies at `caminho` that is not a plain file, in words.
-QString oQueHaEm(const QString &caminho)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0) return n("algo que não pode ser lido");
-    if (S_ISDIR(st.st_mode)) return n("uma pasta");
-    if (S_ISFIFO(st.st_mode)) return n("um pipe");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return n("um dispositivo");
-    if (S_ISSOCK(st.st_mode)) return n("um socket");
-    return n("algo");
-}
-
 // Opens the school's file `arquivo`; "" once it is open, else why it cannot be used, in words. Errors
 // that say nothing of the file itself (another program holding it, a file this user may not read)
 // are raised to the caller.
 QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
 {
-    if (!ui::arquivoComum(arquivo))
-        return n("no lugar do arquivo há %1, e não um arquivo comum").arg(oQueHaEm(arquivo));
+    if (struct stat st{}; !ui::arquivoComum(arquivo))
+        return n("no lugar do arquivo há %1, e não um arquivo comum")
+            .arg(::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? ui::oQueE(st.st_mode)
+                                                                          : n("algo que não pode ser lido"));
     if (QFileInfo(arquivo).size() == 0) return n("o arquivo está vazio (0 bytes)");
     try {
         switch (abreComAChaveDaEscola(db, arquivo)) {

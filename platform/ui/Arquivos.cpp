@@ -79,6 +79,16 @@ QString mensagemNaoEArquivoComum(const QString &caminho)
         .arg(QDir::toNativeSeparators(caminho));
 }
 
+QString oQueE(mode_t modo)
+{
+    if (S_ISDIR(modo)) return QStringLiteral("uma pasta");
+    if (S_ISFIFO(modo)) return QStringLiteral("um pipe (FIFO)");
+    if (S_ISSOCK(modo)) return QStringLiteral("um socket");
+    if (S_ISCHR(modo) || S_ISBLK(modo)) return QStringLiteral("um dispositivo");
+    if (S_ISREG(modo)) return QStringLiteral("um arquivo");
+    return QStringLiteral("algo que não é um arquivo comum");
+}
+
 bool criaPastaPrivada(const QString &pasta)
 {
     const QString limpa = QDir::cleanPath(QDir(pasta).absolutePath());

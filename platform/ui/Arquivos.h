@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 class QByteArray;
 class QFile;
 
@@ -32,6 +34,9 @@ bool abreArquivoComum(const QString &caminho, QFile &arquivo);
 bool arquivoComum(const QString &caminho);
 // What the user is told of a chosen name that is there but is no regular file.
 QString mensagemNaoEArquivoComum(const QString &caminho);
+// What lies in a place of the mode `modo` (as stat gives it), in words: "uma pasta", "um pipe (FIFO)",
+// "um dispositivo", ...
+QString oQueE(mode_t modo);
 
 // The school's data (database, photos, settings) is for the user who runs the program alone.
 // Creates `pasta` (and missing parents) when it is missing, the folder itself readable by its owner

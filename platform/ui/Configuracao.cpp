@@ -51,17 +51,6 @@ struct Leitura {
     QString motivo;   // what keeps it from being read, and where, in words ("" when nothing does)
 };
 
-// What lies at `caminho` when it is no plain file or folder, in words ("uma pasta", "um pipe", ...).
-QString oQueE(mode_t modo)
-{
-    if (S_ISDIR(modo)) return QStringLiteral("uma pasta");
-    if (S_ISFIFO(modo)) return QStringLiteral("um pipe (FIFO)");
-    if (S_ISSOCK(modo)) return QStringLiteral("um socket");
-    if (S_ISCHR(modo) || S_ISBLK(modo)) return QStringLiteral("um dispositivo");
-    if (S_ISREG(modo)) return QStringLiteral("um arquivo");
-    return QStringLiteral("algo que não é um arquivo comum");
-}
-
 Leitura impedida(Configuracao::Impedimento impedimento, const QString &motivo)
 {
     Leitura r;

@@ -3856,7 +3856,7 @@ TEST_F(CompactadorTest, BancoQueAPartidaNaoUsaVaiAParteEOBackupVolta)
         {"escrito por cima", [&] { ASSERT_TRUE(hostis::grava(banco(), "%PDF-1.4\n" + QByteArray(5000, 'x'))); },
          "ele está danificado, ou não é um banco de dados do programa"},
         {"um pipe no seu lugar", [&] { ASSERT_TRUE(hostis::criaFifo(banco())); },
-         "no lugar do arquivo há um pipe, e não um arquivo comum"},
+         "no lugar do arquivo há um pipe (FIFO), e não um arquivo comum"},
     };
     const QString aParte = banco() + u(".inutilizavel-20240315-120000");
     // What lies there, read only from a plain file (a pipe would hold the read for good).
