@@ -611,8 +611,8 @@ bool fechaOBanco()
 // database closed. What the engine keeps beside the current file (saves still in its log, the undo of
 // a save cut short) belongs to that file: settled into it (read with `chaveAtual`) or put aside (told
 // in `separados`), never played into the restored one; the second name is the same file, and takes
-// them with it. On a failure the school's file is as it was, and stays closed: the restore takes back
-// what it did before anything opens it again.
+// them with it. On a failure the school's file is as it was, and stays closed: the restore's failure
+// path opens it again, under the key it is under, before anything turns the event loop.
 void poeNoLugar(const Lugares &l, const QString &novo, const QString &chaveAtual,
                 QList<dao::Database::SideFile> &separados)
 {
@@ -670,38 +670,37 @@ QString confirmaNoDisco(const Lugares &l)
 }
 
 // The copy the restore kept (`anterior`: the school it replaced, under `chaveAtual`) written anew under
-// the school's key from here on, `chave`, with its progress: the settings' key then opens every file of
-// the program folder, even where settings carried whole from the computer a backup came from replace
-// this installation's. "" once it is under that key (or was already), else why not: it stays under the
-// key it was under, which the settings keep among the earlier keys, and the next start moves it.
-QString poeOAnteriorSobAChave(const Lugares &l, const QString &chaveAtual, const QString &chave)
+// the school's key from here on, `chave`, with its progress, once it is in place and on the disk
+// (`noLugar`): the settings' key then opens every file of the program folder, even where settings
+// carried whole from the computer a backup came from replace this installation's. What the box of the
+// school's key is to say of it: "" when the key did not change under it. Where it could not be moved
+// (nor tried), it stays under the key it was under, which the settings keep among the earlier keys,
+// and the next start moves it.
+QString poeOAnteriorSobAChave(const Lugares &l, const QString &chaveAtual, const QString &chave, bool noLugar)
 {
-    if (!l.guarda || chave.isEmpty() || chave == chaveAtual || !QFileInfo(l.anterior).isFile()) return {};
-    const QString nome = QFileInfo(l.anterior).fileName();
-    AvisaProgresso({archive::acaoCopiando, nome, 0});
-    QString porque;
-    int pastaNaoConfirmada = 0;
-    const bool feito = dao::Database::rewriteUnderKey(l.anterior, chaveAtual, chave, &porque, &pastaNaoConfirmada);
-    AvisaProgresso({archive::acaoCopiando, nome, 100});
-    // Put in place without the folder on the disk, the copy under the school's key is there: a power cut
-    // may bring back the one under the earlier key, which the next start moves again.
-    return feito || pastaNaoConfirmada ? QString() : porque;
-}
-
-// What the box of the school's key says of the copy the restore kept (`anteriorNaoMudou`: why it could
-// not be put under the school's key, "" when it is): only when the school's key changed under it.
-QString sobreOAnterior(const Lugares &l, const QString &chaveAtual, const ui::Configuracao::ChaveAdotada &adotada,
-                       const QString &anteriorNaoMudou)
-{
-    if (!l.guarda || adotada.chave.isEmpty() || adotada.chave == chaveAtual) return {};
+    if (!l.guarda || chave.isEmpty() || chave == chaveAtual) return {};
     const QString onde = QDir::toNativeSeparators(l.anterior);
-    if (anteriorNaoMudou.isEmpty())
-        return n("Os dados que estavam aqui ficaram guardados em %1, já gravados com a chave do banco de dados da "
-                 "escola.")
+    QString porque;
+    if (noLugar && QFileInfo(l.anterior).isFile()) {
+        const QString nome = QFileInfo(l.anterior).fileName();
+        AvisaProgresso({archive::acaoCopiando, nome, 0});
+        int pastaNaoConfirmada = 0;
+        const bool feito = dao::Database::rewriteUnderKey(l.anterior, chaveAtual, chave, &porque, &pastaNaoConfirmada);
+        AvisaProgresso({archive::acaoCopiando, nome, 100});
+        // Put in place without the folder on the disk, the copy under the school's key is there: a power
+        // cut may bring back the one under the earlier key, which the next start moves again.
+        if (feito || pastaNaoConfirmada)
+            return n("Os dados que estavam aqui ficaram guardados em %1, já gravados com a chave do banco de dados "
+                     "da escola.")
+                .arg(onde);
+    }
+    if (porque.isEmpty())
+        return n("Os dados que estavam aqui ficam com a chave que esta instalação tinha antes até o programa ser "
+                 "aberto de novo, que os passa para a chave nova, em %1.")
             .arg(onde);
     return n("Os dados que estavam aqui ficaram guardados em %1, ainda com a chave que esta instalação tinha antes, "
              "pois não puderam ser gravados com a chave nova: %2. O programa tentará de novo ao ser aberto.")
-        .arg(onde, anteriorNaoMudou);
+        .arg(onde, porque);
 }
 
 // The restore's temporary name for the school's file, `segundo`, held by something that is not the
@@ -1149,16 +1148,15 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     // left waits for the disk, puts the copy kept before under the school's key, and frees the copy kept
     // before that and the restore's folder (files of gigabytes): off the window's thread, the user's
     // input held while the database is closed.
-    QString anteriorNaoMudou;
+    QString sobreOAnterior;
     const QString semConfirmar = ui::foraDaJanelaSemOUsuario([&] {
         afastaOutrasGrafias(lugares, temporaria);
         const QString oQueDizer = confirmaNoDisco(lugares);
         archive::removeSemSeguirLinks(temporaria);
-        if (oQueDizer.isEmpty()) anteriorNaoMudou = poeOAnteriorSobAChave(lugares, chaveAtual, adotada.chave);
+        sobreOAnterior = poeOAnteriorSobAChave(lugares, chaveAtual, adotada.chave, oQueDizer.isEmpty());
         return oQueDizer;
     });
-    avisoDaChave_ =
-        DescreveChaveAdotada(adotada, origem, sobreOAnterior(lugares, chaveAtual, adotada, anteriorNaoMudou));
+    avisoDaChave_ = DescreveChaveAdotada(adotada, origem, sobreOAnterior);
     if (!semConfirmar.isEmpty()) throw PostoSemConfirmar{semConfirmar};
 }
 

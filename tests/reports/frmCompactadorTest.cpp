@@ -342,6 +342,19 @@ protected:
     }
     // The settings file holding `conteudo`, as an installation keeps it (readable by its owner alone).
     static void gravaConfiguracoes(const QByteArray &conteudo) { ASSERT_TRUE(configuracoes::grava(conteudo)); }
+    // Another computer's school of `pessoas`, its backup on the drive made under that computer's key (its
+    // settings stay in place); the program folder left without a database. That key.
+    QString backupDeOutroComputador(const QStringList &pessoas)
+    {
+        const QString chave = u("chave do computador antigo");
+        gravaConfiguracoes("[seguranca]\nsenha_banco=" + chave.toUtf8() + "\nsenha_mestre=MESTREDOANTIGO\n");
+        criaBanco(pessoas);
+        janela().cmdCompactar_Click();
+        UnloadAll();
+        reinicia();
+        QFile::remove(banco());
+        return chave;
+    }
     // One whose settings predate keys of their own: none at all.
     void semConfiguracoes() { QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively(); }
 
@@ -1902,18 +1915,53 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
     EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
 }
 
+// A restore of another computer's backup whose program folder the disk did not confirm once the restored
+// file was in place: the copy it keeps is not moved to the new key then, and the box of the key does not
+// say it was; the next start moves it.
+TEST_F(CompactadorTest, AnteriorNaoPassadoParaAChaveNovaNaoEDadoComoPassado)
+{
+    const QString velha = backupDeOutroComputador({u("ANA")});
+    instalacaoComChave();
+    criaBanco({u("BIA")});
+    {
+        DiscoComFalhas disco;
+        aoRenomear = [&](const QByteArray &, const QByteArray &para) {
+            if (para.endsWith("/escola.mdb"))
+                disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
+        };
+        caixas->limpa();
+        caixas->avisos.clear();
+        caixas->aceita = true;         // the closing box, which says what the disk did not confirm
+        caixas->aceitaAvisos = true;   // the box of the key taken on
+        caixas->entrada = velha;
+        EXPECT_TRUE(restaura(janela()));
+        aoRenomear = nullptr;
+        caixas->aceita = caixas->aceitaAvisos = false;
+    }
+    ASSERT_EQ(caixas->avisos.size(), 1);
+    EXPECT_FALSE(caixas->avisos[0].contains(u("já gravados com a chave"))) << caixas->avisos[0].toStdString();
+    EXPECT_TRUE(caixas->avisos[0].contains(u("até o programa ser aberto de novo, que os passa para a chave nova")))
+        << caixas->avisos[0].toStdString();
+    UnloadAll();
+    reinicia();
+    // The next start puts the replaced school in the kept copy's place and moves it to the school's key.
+    ConcluiRestauracaoInterrompida();
+    EsperaConclusaoDaRestauracao();
+    caixas->limpa();
+    caixas->aceitaAvisos = true;
+    COM_CAIXAS(AbreBanco());
+    caixas->aceitaAvisos = false;
+    EXPECT_CAIXAS_OK(*caixas);
+    reinicia();
+    EXPECT_EQ(dao::Database::fileKey(banco() + u(".anterior"), {velha}).outcome, dao::Database::FileKey::Whole);
+}
+
 // A restore of another computer's backup takes its key on: the settings it writes for that (before the
 // file goes in place, and once its box is shown, three syncs each) wait for a slow disk off the
 // window's thread, the user's input held: the window answers all along.
 TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
 {
-    const QString velha = u("chave do computador antigo");
-    gravaConfiguracoes("[seguranca]\nsenha_banco=" + velha.toUtf8() + "\nsenha_mestre=MESTREDOANTIGO\n");
-    criaBanco({u("ANA")});
-    janela().cmdCompactar_Click();
-    UnloadAll();
-    reinicia();
-    QFile::remove(banco());
+    const QString velha = backupDeOutroComputador({u("ANA")});
     instalacaoComChave();
     criaBanco({u("BIA")});
     auto &f = janela();
@@ -2792,13 +2840,7 @@ TEST_F(CompactadorTest, NenhumaEntradaDeixaAEscolaSobAChaveOuAMestreEmbutidas)
 // in words, the school neither asked a key for nor set aside.
 TEST_F(CompactadorTest, ChaveDistribuidaNoAmbienteNaoPoeEscolaNenhumaSobEla)
 {
-    const QString original = ui::Configuracao::senhaBancoOriginal(), velha = u("chave do computador antigo");
-    gravaConfiguracoes("[seguranca]\nsenha_banco=" + velha.toUtf8() + "\nsenha_mestre=MESTREDOANTIGO\n");
-    criaBanco({u("ANA")});
-    janela().cmdCompactar_Click();
-    UnloadAll();
-    reinicia();
-    for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+    const QString original = ui::Configuracao::senhaBancoOriginal(), velha = backupDeOutroComputador({u("ANA")});
     semConfiguracoes();
     qputenv("KORVANDILE_DB_PASSWORD", original.toUtf8());
     RegistraJanelaBackup();
@@ -3647,15 +3689,9 @@ TEST_F(CompactadorTest, BackupComDiscoCheioDizQualDisco)
 TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
 {
     // Another computer's backup, under that computer's key, which a restore here asks to be typed.
-    const QString chaveDoOutro = u("chave do outro computador");
-    gravaConfiguracoes("[seguranca]\nsenha_banco=" + chaveDoOutro.toUtf8() + "\nsenha_mestre=MESTREDOOUTRO\n");
-    criaBanco({u("ANA")});
-    janela().cmdCompactar_Click();
-    UnloadAll();
-    reinicia();
+    const QString chaveDoOutro = backupDeOutroComputador({u("ANA")});
     const QString doOutro = drive.filePath(u("outro.qbk")), desta = drive.filePath(u("desta.qbk"));
     ASSERT_TRUE(QFile::rename(arquivoBackup(), doOutro));
-    QFile::remove(banco());
 
     semConfiguracoes();   // a school installed before keys of its own, given one in some cases
     criaBanco({u("ANA")});
@@ -3844,7 +3880,11 @@ TEST_F(CompactadorTest, BancoQueAPartidaNaoUsaVaiAParteEOBackupVolta)
         const char *motivo;
     };
     const QList<Caso> casos = {
-        {"zero bytes", [&] { QFile f(banco()); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); },
+        {"zero bytes",
+         [&] {
+             QFile f(banco());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
          "o arquivo está vazio (0 bytes)"},
         {"sem as tabelas da escola",
          [&] {
