@@ -97,30 +97,49 @@ void AvisaMudancaDeChave(const QString &arquivo, const QString &antiga, const QS
            vbExclamation + vbOKOnly);
 }
 
-// The copy of the school's data that the last restore replaced (escola.mdb.anterior) is a whole school
-// as well: under a key the school had before, it moves to the school's own (the first of `chaves`)
-// with the file, and is told like it when it cannot.
-void MudaAnteriorParaAChaveDaEscola(const QString &arquivo, const QStringList &chaves)
+// The key of `chaves` the file `arquivo` is under, as `lida` judged it: its place in `chaves` (0 for a
+// file without a password, which the first key is to be given). A damaged file, or one no key reads,
+// raises as the opening of a file does.
+int chaveJulgada(const dao::Database::FileKey &lida, const QString &arquivo)
 {
-    const QString anterior = arquivo + QStringLiteral(".anterior");
-    if (chaves.size() < 2 || !QFileInfo(anterior).isFile()) return;
-    // Only a whole copy moves: a damaged one would fail at every start, and it opens under no key anyway.
-    const dao::Database::FileKey lida = dao::Database::fileKey(anterior, chaves);
-    const int qual = lida.outcome == dao::Database::FileKey::Whole ? lida.key : -1;
-    if (qual <= 0) return;
-    // What lies beside it and is not provably its own (a log whose first page is not the program's) goes
-    // aside first, and is told, as beside the school's file: it would keep the copy from moving for good.
-    if (dao::Database::hasSideFiles(anterior))
-        AvisaArquivosSeparados(dao::Database::setAsideSideFiles(anterior, chaves[qual], ui::Relogio::agora()));
-    QString motivo;
-    AvisaMudancaDeChave(anterior, chaves[qual], MudaDeChave(anterior, chaves[qual], chaves[0], motivo), motivo);
+    if (lida.outcome == dao::Database::FileKey::Damaged)
+        throw dao::DaoError::make(dao::errDamagedDatabase, arquivo, lida.damage);
+    if (lida.outcome == dao::Database::FileKey::Unencrypted && !lida.damage.isEmpty())
+        throw dao::DaoError::make(dao::errDamagedDatabase, arquivo,
+                                  n("o arquivo não é cifrado, como o programa grava o banco de dados, e ") +
+                                      lida.damage);
+    if (lida.outcome == dao::Database::FileKey::NoKey)
+        throw dao::DaoError::make(QFileInfo(arquivo).size() % dao::Database::pageSize == 0 ? dao::errNotValidPassword
+                                                                                           : dao::errNotADatabase,
+                                  arquivo);
+    return lida.outcome == dao::Database::FileKey::Unencrypted ? 0 : lida.key;
+}
+
+// The school's file was found under `chave`, a key the program holds, while the settings name no key
+// of the school's own (they were carried from elsewhere or edited): that key is the school's again,
+// kept in the settings and told, never the key the program ships with put in its place. Where the
+// settings cannot keep it, it is the key of this run, and that is told.
+void RetomaChaveDaEscola(const QString &chave)
+{
+    const ui::Configuracao::ChaveAdotada adotada = ui::Configuracao::adotaChave(chave);
+    if (adotada.guardada) {
+        AvisaChaveAdotada(DescreveChaveAdotada(adotada, OrigemDaChave::Anterior));
+        return;
+    }
+    ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
+    MsgBox(n("O banco de dados da escola está gravado com uma chave que o programa guarda, mas que as configurações "
+             "do programa, em:\n%1\nnão nomeiam, e ela não pôde ser guardada nelas: %2.\nO programa usa essa chave "
+             "até ser fechado, sem senha mestre. Peça a quem cuida do computador que resolva isso.")
+               .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar()),
+           vbExclamation + vbOKOnly);
 }
 
 // Opens `arquivo` when it holds the school's tables; otherwise leaves the connection closed, the
 // file untouched, and the caller treats it as a missing database. `senha` is the school's key; a
-// file still under another key the settings name (a previous one, the one the program shipped with)
-// is moved to it first.
-bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
+// file still under another key the program holds (a previous one, the one the program shipped with)
+// is moved to it first. `peloMotor`, when given, is the place in the keys (senha, then
+// senhasBancoAnteriores) of the one the engine itself opened the file with (chaveQueOMotorAbre).
+bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString &senha, int peloMotor = -1)
 {
     if (arquivo.isEmpty()) return false;
     // Before anything touches the file: a side file the engine must write and cannot would fail every
@@ -130,34 +149,73 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
     RecusaArquivosLateraisInutilizaveis(arquivo);
     const QStringList chaves = QStringList{senha} + ui::Configuracao::senhasBancoAnteriores();
     const bool aoLado = dao::Database::hasSideFiles(arquivo);
-    // The file's first page, read by the program itself, tells the key and whether the file is the
-    // program's, before anything beside it is moved or the engine reads it. A damaged file is never
+    // The file's first page as the engine will read it (from the log beside it where the file's own
+    // copy is not read by the key), read by the program itself, tells the key and whether the file is
+    // the program's, before anything beside it is moved or the engine reads it. A damaged file is never
     // opened; a whole file that none of the keys reads is under another key: not even its log's index
     // is opened with a key that cannot be the file's. (A file without a password is the first key's to
     // be given, below.)
-    const dao::Database::FileKey lida = dao::Database::fileKey(arquivo, chaves);
-    if (lida.outcome == dao::Database::FileKey::Damaged)
-        throw dao::DaoError::make(dao::errDamagedDatabase, arquivo, lida.damage);
-    if (lida.outcome == dao::Database::FileKey::Unencrypted && !lida.damage.isEmpty())
-        throw dao::DaoError::make(dao::errDamagedDatabase, arquivo,
-                                  n("o arquivo não é cifrado, como o programa grava o banco de dados, e ") + lida.damage);
-    if (lida.outcome == dao::Database::FileKey::NoKey)
-        throw dao::DaoError::make(QFileInfo(arquivo).size() % dao::Database::pageSize == 0 ? dao::errNotValidPassword
-                                                                                           : dao::errNotADatabase,
-                                  arquivo);
-    const int qual = lida.outcome == dao::Database::FileKey::Unencrypted ? 0 : lida.key;
+    dao::Database::FileKey lida;
+    if (peloMotor >= 0 && peloMotor < chaves.size()) {
+        lida.outcome = dao::Database::FileKey::Whole;
+        lida.key = peloMotor;
+    } else {
+        lida = dao::Database::fileKey(arquivo, chaves);
+    }
+    int qual = chaveJulgada(lida, arquivo);
     if (aoLado && qual >= 0) {
         RecusaArquivosEstranhosEmUso(arquivo, chaves[qual]);
-        AvisaArquivosSeparados(dao::Database::setAsideSideFiles(arquivo, chaves[qual], ui::Relogio::agora()));
+        const auto separados = dao::Database::setAsideSideFiles(arquivo, chaves[qual], ui::Relogio::agora());
+        AvisaArquivosSeparados(separados);
+        // A log put aside may have held the first page the key was judged by: the file alone is judged now.
+        if (!separados.isEmpty()) qual = chaveJulgada(dao::Database::fileKey(arquivo, chaves), arquivo);
     }
+    // A file the program itself last wrote (sealed at its close, or with its own log beside it: what
+    // else lay there was put aside) is the engine's to keep whole; any other has its structure looked
+    // at. One written anew below is looked at too.
+    const bool doPrograma = lida.outcome == dao::Database::FileKey::Whole && qual == 0 &&
+                            (dao::Database::hasLog(arquivo) ? aoLado : dao::Database::lastClosedHere(arquivo));
     QString motivo;
-    const QString chave = qual > 0 ? MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha, motivo)
-                          : lida.outcome == dao::Database::FileKey::Unencrypted ? CifraArquivoSemSenha(arquivo, senha)
-                                                                               : senha;
-    if (qual > 0) AvisaMudancaDeChave(arquivo, chaves[qual], chave, motivo);
-    if (!schema::abreSeDaEscola(db, arquivo, chave)) return false;
-    MudaAnteriorParaAChaveDaEscola(arquivo, chaves);
-    return true;
+    QString chave = senha;
+    if (lida.outcome == dao::Database::FileKey::Unencrypted) {
+        chave = CifraArquivoSemSenha(arquivo, senha);
+    } else if (qual > 0 && senha == ui::Configuracao::senhaBancoOriginal() && ui::Configuracao::semChavePropria()) {
+        RetomaChaveDaEscola(chaves[qual]);
+        chave = chaves[qual];
+    } else if (qual > 0) {
+        chave = MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha, motivo);
+        AvisaMudancaDeChave(arquivo, chaves[qual], chave, motivo);
+    }
+    return schema::abreSeDaEscola(db, arquivo, chave, doPrograma);
+}
+
+// Before a box that leads to setting the school aside or to restoring a backup, the engine itself is
+// given the school's file `arquivo` with every key of `chaves`: the place of the one with which it
+// opens the file and the start's look (schema and structure) passes, with the log beside it only where
+// that is the file's own under that key; -1 when none does. The program's own reading of the first page
+// and of the log's origin goes ahead of the engine's, and a whole school is never set aside where the
+// two would disagree. Nothing is written into the file or beside it; a read the disk refuses is raised
+// as such (DaoError::readFailure), never taken for a file that does not open.
+int chaveQueOMotorAbre(dao::Database &db, const QString &arquivo, const QStringList &chaves)
+{
+    for (int i = 0; i < chaves.size(); ++i) {
+        if (chaves[i].isEmpty() || chaves.indexOf(chaves[i]) != i) continue;
+        try {
+            if (dao::Database::hasSideFiles(arquivo) && !dao::Database::unprovenSideFiles(arquivo, chaves[i]).isEmpty())
+                continue;
+            if (schema::escolaQueAbre(db, arquivo, chaves[i])) return i;
+        } catch (const dao::DaoError &e) {
+            if (db.isOpen()) db.close();
+            if (e.number() == dao::errDiskIo) throw;
+        }
+    }
+    return -1;
+}
+
+// The keys a start tries on the school's file: the school's, then every other key the program holds.
+QStringList chavesDaPartida()
+{
+    return QStringList{ui::Configuracao::senhaBanco()} + ui::Configuracao::senhasBancoAnteriores();
 }
 
 // The school's file does not open with the key the program has for it: the settings are another
@@ -250,6 +308,10 @@ Abertura abreComAChaveDaEscola(dao::Database &db, const QString &arquivo)
         } catch (const dao::DaoError &e) {
             if (e.number() != dao::errNotValidPassword) throw;
         }
+        // Cancel in the key's box leads to setting the school aside: the engine is asked first.
+        if (const int k = chaveQueOMotorAbre(db, arquivo, chavesDaPartida()); k >= 0)
+            return abreBancoDaEscola(db, arquivo, ui::Configuracao::senhaBanco(), k) ? Abertura::Aberto
+                                                                                     : Abertura::NaoDaEscola;
         if (!PedeChaveDoBanco(arquivo)) return Abertura::SemChave;
     }
 }
@@ -290,6 +352,19 @@ const RecordsetDaTabela recordsets[] = {
     {&Globais::rsopusua, "opusua", nullptr},
     {&Globais::rsatempsempgt, "atemp_sempgt", nullptr},
 };
+
+// A read of the school's files that the system refused (a disk error, a file this user may not read),
+// `porque` in words naming the file: told as such, with "Tentar de novo" and "Sair". Nothing is asked
+// in its place, set aside or offered: a disk well again opens the school at the next try. Returns
+// when the user tries again; the program ends otherwise.
+void TentaDeNovoOuSai(const QString &porque)
+{
+    if (MsgBox(porque + n("\n\nO sistema não deixou ler o que o programa precisa para abrir a escola, e nada foi "
+                          "alterado: nenhum arquivo foi mudado de lugar nem gravado. Verifique o disco (ou peça a "
+                          "quem cuida do computador que o verifique) e tente de novo."),
+               vbTentarDeNovoSair + vbCritical) != vbRetry)
+        EncerraPrograma();
+}
 
 void naoRecuperado()
 {
@@ -354,7 +429,8 @@ void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
     const QString aParte = nomeAParte(arquivo);
     AvisaSegredosNaoAvisados();
     MsgBox(n("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: %2.\n\nSe você tem um backup "
-             "da escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, como:\n%3")
+             "da escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, como:\n%3\nO que foi "
+             "gravado na escola depois desse backup fica só nesse arquivo: não o apague.")
                .arg(QDir::toNativeSeparators(arquivo), motivo, QDir::toNativeSeparators(aParte)),
            vbCritical + vbOKOnly);
     if (MsgBox(n("Recuperar backup"), vbYesNo) != vbYes) EncerraPrograma();
@@ -391,9 +467,14 @@ QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
             return n("nenhuma chave do banco de dados que o programa conhece o abre, e nenhuma foi digitada");
         }
     } catch (const dao::DaoError &e) {
+        if (e.number() != dao::errNotADatabase && e.number() != dao::errDamagedDatabase) throw;
+        // What the program's look found is said only once the engine itself does not open the file.
+        if (const int k = chaveQueOMotorAbre(db, arquivo, chavesDaPartida()); k >= 0) {
+            if (abreBancoDaEscola(db, arquivo, ui::Configuracao::senhaBanco(), k)) return {};
+            return n("ele não é o banco de dados do programa (faltam nele as tabelas de uma escola)");
+        }
         if (e.number() == dao::errDamagedDatabase && !e.damage().isEmpty())
             return n("ele está danificado ou foi modificado fora do programa (%1)").arg(e.damage());
-        if (e.number() != dao::errNotADatabase && e.number() != dao::errDamagedDatabase) throw;
     }
     return n("ele está danificado, ou não é um banco de dados do programa");
 }
@@ -453,7 +534,15 @@ void abreOuRecupera(dao::Database &db)
         if (arquivo.isEmpty()) naoRecuperado();
     }
     for (;;) {
-        const QString motivo = abreOuDizPorQue(db, arquivo);
+        QString motivo;
+        try {
+            motivo = abreOuDizPorQue(db, arquivo);
+        } catch (const dao::DaoError &e) {
+            if (e.number() != dao::errDiskIo) throw;
+            if (db.isOpen()) db.close();
+            TentaDeNovoOuSai(e.description());
+            continue;
+        }
         if (motivo.isEmpty()) {
             AvisaArquivosSemChave(arquivo);
             return;
@@ -752,6 +841,8 @@ void AbreBanco()
     // its pending writes stay exactly as they were.
     if (!aberto) {
         if (db.isOpen()) db.close();
+        // The seal of the school's file the program last closed lies beside the installation's settings.
+        dao::Database::keepSealIn(QFileInfo(ui::Configuracao::arquivo()).absolutePath() + n("/korvandile.selo"));
         RecusaConfiguracoesIlegiveis();
         ui::Configuracao::limpaSobras();
         abreOuRecupera(db);

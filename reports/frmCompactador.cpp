@@ -101,6 +101,11 @@ const char *const msgComprimido =
 const char *const msgOutroEsquema = "O banco de dados do backup foi modificado fora do programa e não pode ser "
                                     "usado: %1. O banco de dados atual não foi alterado.";
 const char *const msgNaoAlterado = " O banco de dados atual não foi alterado.";
+const char *const msgGravacoesNaoEntram =
+    "As últimas gravações da escola, guardadas no registro de gravações ao lado do banco de dados, em:\n%1\nnão "
+    "puderam ser passadas para ele: %2. Sem elas, a cópia dos dados atuais que a recuperação guarda ficaria "
+    "incompleta, e o backup não foi posto no lugar: o banco de dados atual e essas gravações ficaram como estavam. "
+    "Resolva isso (libere espaço no disco, se for o caso) e recupere o backup de novo.";
 
 // The temporary folder in the program folder where a restore checks the file it brings back.
 const char *const prefixoRestaura = ".restaura-";
@@ -565,6 +570,28 @@ void decideAChaveDaCopia(const QString &novo, const Lugares &l, ui::Configuracao
     }
 }
 
+// What the restore says when the school's saves still in its log beside `arquivo` cannot go into it
+// (`erro`, as the system says it): the restore goes no further, and nothing has moved.
+Recusa gravacoesNaoEntram(const QString &arquivo, int erro)
+{
+    return Recusa{
+        n(msgGravacoesNaoEntram).arg(QDir::toNativeSeparators(arquivo + n("-wal")), ui::motivoDoSistema(erro)),
+        vbOKOnly + vbCritical};
+}
+
+// The school's saves that are still in its log go into its file before it takes its second name: what
+// the restore keeps as escola.mdb.anterior must hold every save told done. The log's copy and its sync
+// run off the window's thread with the file still open. Where the disk does not let them go in (full,
+// failing), the restore is refused in words before anything moves, the school and its log as they were.
+void assentaOLogDaEscola(const Lugares &l)
+{
+    auto &db = dao::Database::instance();
+    if (!l.guarda || !db.isOpen() || QFileInfo(db.path()) != QFileInfo(l.atual)) return;
+    int erro = 0;
+    if (!db.checkpoint([](const std::function<void()> &espera) { foraDaJanela(espera); }, &erro))
+        throw gravacoesNaoEntram(l.atual, erro ? erro : EIO);
+}
+
 // The file it replaces stays beside it, one copy: a wrong archive chosen by mistake loses
 // nothing. It takes a name of its own first: a second name for the file, so that escola.mdb never
 // goes missing on the way, or, on a file system without links (FAT, exFAT), a copy of it made while
@@ -617,9 +644,15 @@ void poeNoLugar(const Lugares &l, const QString &novo, const QString &chaveAtual
                 QList<dao::Database::SideFile> &separados)
 {
     const QDateTime agora = ui::Relogio::agora();
+    // The school's own saves made since its log went in (before its second name) go in as well, or
+    // nothing moves: the copy kept is to hold every one of them.
+    int naoEntrou = 0;
     if (!l.atual.isEmpty() && QFileInfo(l.atual) != QFileInfo(l.alvo))
-        separados += schema::assentaArquivosLaterais(l.atual, chaveAtual, agora);
-    separados += schema::assentaArquivosLaterais(l.alvo, chaveAtual, agora);
+        separados += schema::assentaArquivosLaterais(l.atual, chaveAtual, agora, l.guarda ? &naoEntrou : nullptr);
+    if (naoEntrou) throw gravacoesNaoEntram(l.atual, naoEntrou);
+    separados += schema::assentaArquivosLaterais(
+        l.alvo, chaveAtual, agora, l.guarda && QFileInfo(l.atual) == QFileInfo(l.alvo) ? &naoEntrou : nullptr);
+    if (naoEntrou) throw gravacoesNaoEntram(l.alvo, naoEntrou);
 
     if (!renomeia(novo, l.alvo)) {
         const int erro = errno;
@@ -667,40 +700,6 @@ QString confirmaNoDisco(const Lugares &l)
     if (!renomeia(l.segundo, l.anterior)) return mensagemAnteriorNaoGuardado(l.anterior, errno);
     if (const int erro = ui::sincronizaNoDisco(l.pasta)) return mensagemPostoSemConfirmar(l.pasta, erro, l.anterior);
     return {};
-}
-
-// The copy the restore kept (`anterior`: the school it replaced, under `chaveAtual`) written anew under
-// the school's key from here on, `chave`, with its progress, once it is in place and on the disk
-// (`noLugar`): the settings' key then opens every file of the program folder, even where settings
-// carried whole from the computer a backup came from replace this installation's. What the box of the
-// school's key is to say of it: "" when the key did not change under it. Where it could not be moved
-// (nor tried), it stays under the key it was under, which the settings keep among the earlier keys,
-// and the next start moves it.
-QString poeOAnteriorSobAChave(const Lugares &l, const QString &chaveAtual, const QString &chave, bool noLugar)
-{
-    if (!l.guarda || chave.isEmpty() || chave == chaveAtual) return {};
-    const QString onde = QDir::toNativeSeparators(l.anterior);
-    QString porque;
-    if (noLugar && QFileInfo(l.anterior).isFile()) {
-        const QString nome = QFileInfo(l.anterior).fileName();
-        AvisaProgresso({archive::acaoCopiando, nome, 0});
-        int pastaNaoConfirmada = 0;
-        const bool feito = dao::Database::rewriteUnderKey(l.anterior, chaveAtual, chave, &porque, &pastaNaoConfirmada);
-        AvisaProgresso({archive::acaoCopiando, nome, 100});
-        // Put in place without the folder on the disk, the copy under the school's key is there: a power
-        // cut may bring back the one under the earlier key, which the next start moves again.
-        if (feito || pastaNaoConfirmada)
-            return n("Os dados que estavam aqui ficaram guardados em %1, já gravados com a chave do banco de dados "
-                     "da escola.")
-                .arg(onde);
-    }
-    if (porque.isEmpty())
-        return n("Os dados que estavam aqui ficam com a chave que esta instalação tinha antes até o programa ser "
-                 "aberto de novo, que os passa para a chave nova, em %1.")
-            .arg(onde);
-    return n("Os dados que estavam aqui ficaram guardados em %1, ainda com a chave que esta instalação tinha antes, "
-             "pois não puderam ser gravados com a chave nova: %2. O programa tentará de novo ao ser aberto.")
-        .arg(onde, porque);
 }
 
 // The restore's temporary name for the school's file, `segundo`, held by something that is not the
@@ -1109,7 +1108,10 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
             foraDaJanela([&] { return traz(aberto, arquivo, lugares.nome, temporaria, lugares.alvo); });
         decideAChaveDaCopia(novo, lugares, adotada, origem);
         AvisaProgresso({archive::acaoTestando, lugares.nome, 100});
-        if (lugares.guarda) daSegundoNome(lugares, chaveAtual);
+        if (lugares.guarda) {
+            assentaOLogDaEscola(lugares);
+            daSegundoNome(lugares, chaveAtual);
+        }
         fechado = fechaOBanco();
         poeNoLugar(lugares, novo, chaveAtual, separados_);
     } catch (...) {
@@ -1145,18 +1147,16 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         throw;
     }
     // From here the file it replaced is the data to keep: a kill leaves it to the next start. What is
-    // left waits for the disk, puts the copy kept before under the school's key, and frees the copy kept
-    // before that and the restore's folder (files of gigabytes): off the window's thread, the user's
-    // input held while the database is closed.
-    QString sobreOAnterior;
+    // left waits for the disk and frees the copy kept before and the restore's folder (files of
+    // gigabytes): off the window's thread, the user's input held while the database is closed. The copy
+    // kept stays under the key it is under, which the program keeps with every key it has held.
     const QString semConfirmar = ui::foraDaJanelaSemOUsuario([&] {
         afastaOutrasGrafias(lugares, temporaria);
         const QString oQueDizer = confirmaNoDisco(lugares);
         archive::removeSemSeguirLinks(temporaria);
-        sobreOAnterior = poeOAnteriorSobAChave(lugares, chaveAtual, adotada.chave, oQueDizer.isEmpty());
         return oQueDizer;
     });
-    avisoDaChave_ = DescreveChaveAdotada(adotada, origem, sobreOAnterior);
+    avisoDaChave_ = DescreveChaveAdotada(adotada, origem);
     if (!semConfirmar.isEmpty()) throw PostoSemConfirmar{semConfirmar};
 }
 

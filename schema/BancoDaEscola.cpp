@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cerrno>
+
 namespace schema {
 
 namespace {
@@ -218,44 +220,60 @@ QString resumoDasDiferencas(const QStringList &diferencas)
     return quais;
 }
 
-bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &senha)
+namespace {
+
+// The look at every start on the file `arquivo` open on `db`: the whole schema, as a restore looks at
+// it (nothing of it is run), and the structure as the interior pages of the trees show it
+// (dao::olhaEstrutura: where each table and index begins, no page named twice by two of them or by one
+// and the chain of free pages, no loop); the header was looked at before the engine was given the file.
+// Some 10 ms on the benchmark's school of 2,000 people, 30 ms on that of 20,000 and 60 to 100 ms on
+// that of 100,000, whose interior pages are some 50,000 of 2.5 million (BM_OlharDaPartida, eight
+// cores). The rest (the leaves, a long text's chain) is the restore's full check: the engine's
+// structure check alone took 36 s over the 2.5 GB of the school of 100,000 people, and 5 s over that
+// of 20,000 (quick_check_ms of BM_RecuperaBackup), where the first window has half a second. False,
+// the connection closed, when the file is no school's; closed however the look ends but well, since a
+// connection left open would be taken for the school's.
+bool examina(dao::Database &db, const QString &arquivo, bool estrutura = true)
 {
-    // The look at every start: the whole schema, as a restore looks at it (nothing of it is run), and
-    // the structure as the interior pages of the trees show it (dao::olhaEstrutura: where each table
-    // and index begins, no page named twice by two of them or by one and the chain of free pages, no
-    // loop); the header was looked at before the engine was given the file. Some 10 ms on the
-    // benchmark's school of 2,000 people, 30 ms on that of 20,000 and 60 to 100 ms on that of 100,000,
-    // whose interior pages are some 50,000 of 2.5 million (BM_OlharDaPartida, eight cores). The rest
-    // (the leaves, a long text's chain) is the restore's full check: the engine's structure check
-    // alone took 36 s over the 2.5 GB of the school of 100,000 people, and 5 s over that of 20,000
-    // (quick_check_ms of BM_RecuperaBackup), where the first window has half a second.
-    // Closed however the look ends: a connection left open would be taken for the school's.
-    auto examina = [&] {
-        try {
-            QStringList diferencas;
-            const EstadoBanco estado = examinaEsquema(dao::leEsquema(db), &diferencas);
-            if (estado == EstadoBanco::Estranho) {
-                db.close();
-                return false;
-            }
-            if (estado == EstadoBanco::Alterado)
-                throw dao::DaoError::make(dao::errDamagedDatabase, arquivo, resumoDasDiferencas(diferencas));
-            if (const QStringList danos = dao::olhaEstrutura(db); !danos.isEmpty())
-                throw dao::DaoError::make(dao::errDamagedDatabase, arquivo, danos.join(QStringLiteral("; ")));
-            return true;
-        } catch (...) {
+    try {
+        QStringList diferencas;
+        const EstadoBanco estado = examinaEsquema(dao::leEsquema(db), &diferencas);
+        if (estado == EstadoBanco::Estranho) {
             db.close();
-            throw;
+            return false;
         }
-    };
-    // A log of saves is read, with the file, without the right to write: once they pass, the same
-    // file and log are opened for the program's saves.
+        if (estado == EstadoBanco::Alterado)
+            throw dao::DaoError::make(dao::errDamagedDatabase, arquivo, resumoDasDiferencas(diferencas));
+        if (const QStringList danos = estrutura ? dao::olhaEstrutura(db) : QStringList(); !danos.isEmpty())
+            throw dao::DaoError::make(dao::errDamagedDatabase, arquivo, danos.join(QStringLiteral("; ")));
+        return true;
+    } catch (...) {
+        db.close();
+        throw;
+    }
+}
+
+// Opens `arquivo` on `db` for the look, nothing written into it: a log of saves is read, with the
+// file, without the right to write (a connection that cannot write leaves the log's index it made
+// beside the file, so a file without a log is opened as the program's connection is, which writes
+// nothing before a save and takes what it made away as it closes). Whether a log is there.
+bool abreParaOlhar(dao::Database &db, const QString &arquivo, const QString &senha)
+{
     const bool comLog = dao::Database::hasLog(arquivo);
     if (comLog)
         db.openReadOnly(arquivo, senha);
     else
         db.open(arquivo, senha);
-    if (!examina()) return false;
+    return comLog;
+}
+
+}   // namespace
+
+bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &senha, bool doPrograma)
+{
+    // Once the file and its log pass, the same file and log are opened for the program's saves.
+    const bool comLog = abreParaOlhar(db, arquivo, senha);
+    if (!examina(db, arquivo, !doPrograma)) return false;
     if (comLog) {
         db.close();
         db.open(arquivo, senha);
@@ -265,9 +283,18 @@ bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &se
     return true;
 }
 
-QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, const QString &senha,
-                                                       const QDateTime &agora)
+bool escolaQueAbre(dao::Database &db, const QString &arquivo, const QString &senha)
 {
+    abreParaOlhar(db, arquivo, senha);
+    if (!examina(db, arquivo)) return false;
+    db.close();
+    return true;
+}
+
+QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, const QString &senha,
+                                                       const QDateTime &agora, int *naoEntrou)
+{
+    if (naoEntrou) *naoEntrou = 0;
     // What lies beside a file another program has open is in use: the file cannot be replaced.
     dao::Database::refuseIfOpenElsewhere(arquivo);
     auto separados = dao::Database::setAsideSideFiles(arquivo, senha, agora);
@@ -275,13 +302,20 @@ QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, c
     // Only a log or the undo of a save cut short has anything to go into the file: the program's own
     // close leaves neither, and the file is not opened again for nothing (the key takes a while).
     const bool temLado = dao::Database::hasLog(arquivo) || QFileInfo(arquivo + QStringLiteral("-journal")).size() > 0;
+    int porque = 0;
     if (temLado && QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
         try {
-            if (abreSeDaEscola(db, arquivo, senha)) db.checkpoint();
+            if (abreSeDaEscola(db, arquivo, senha)) db.checkpoint({}, &porque);
         } catch (const dao::DaoError &) {
             // Not a school's database that opens: its own log cannot go into it.
         }
         db.close();
+    }
+    // The file's own saves that the disk would not let go into it stay where they are, for the caller
+    // to stop before anything moves.
+    if (naoEntrou && dao::Database::hasLog(arquivo)) {
+        *naoEntrou = porque ? porque : EIO;
+        return separados;
     }
     separados += dao::Database::setAsideSideFiles(arquivo, senha, agora, true);
     dao::Database::removeSideFiles(arquivo);

@@ -46,8 +46,14 @@ QString resumoDasDiferencas(const QStringList &diferencas);
 // of a table that is also another's or free, a chain of free pages that loops or leads out of the
 // file). Damage that only a read of every page finds is left to the restore's full check. Nothing is
 // written into such a file or beside it. A file that does not open raises DaoError too, the
-// connection closed.
-bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &senha);
+// connection closed. With `doPrograma` (the file is the one the program itself last wrote: it sealed it
+// at its close, or the log beside it is provably its own), its structure is the engine's to keep whole,
+// and only its schema is looked at.
+bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &senha, bool doPrograma = false);
+// The same look on `arquivo` read with `senha` (with the log beside it, which must be the file's own),
+// the file opened as above and closed again: whether it is a school's that the program may use.
+// Nothing is written into it or beside it; what the look finds raises as above.
+bool escolaQueAbre(dao::Database &db, const QString &arquivo, const QString &senha);
 
 // Before another file takes the place of the database file `arquivo` (nobody may have it open):
 // what the engine keeps beside it (the log of saves not yet in the file, the undo of a half-written
@@ -56,7 +62,9 @@ bool abreSeDaEscola(dao::Database &db, const QString &arquivo, const QString &se
 // log that is not provably its own, or that a missing, empty, foreign or damaged file cannot take,
 // is put aside under a dated name, never removed; what else remains is removed. Gives what was put
 // aside, for the user to be told. Raises 3045, nothing touched, while another program has it open.
+// With `naoEntrou`, the file's own log that could not go into it (a full disk) is left where it lies,
+// nothing else removed, and `naoEntrou` gets why as the system says it (an errno; 0 when it went in).
 QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, const QString &senha,
-                                                       const QDateTime &agora);
+                                                       const QDateTime &agora, int *naoEntrou = nullptr);
 
 } // namespace schema

@@ -101,6 +101,38 @@ BENCHMARK(BM_PrimeiraJanelaSemIndice)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// The first start of a day: from the process started to the first paint of its first window (the
+// splash, once the database is open and looked at), on the school as the program left it when it was
+// closed the day before, nobody else with it open (the parent process closes its own connection before
+// each fresh one); with its file out of the system's cache (`fria`, the second argument: 1) as after a
+// night, or in it. Budget: half a second warm, a second cold (on a quiet machine).
+void BM_PrimeiraJanela(benchmark::State &state)
+{
+    const bool fria = state.range(1) != 0;
+    bench::alvo(state, fria ? 1000 : 500);
+    static PrimeiraPintura vigia;
+    QCoreApplication::instance()->installEventFilter(&vigia);
+    bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));
+    auto &db = dao::Database::instance();
+    const QString arquivo = db.path();
+    bench::emProcessosNovos(
+        state, __func__, [] { return primeiraPinturaMs; },
+        [&db, arquivo, fria] {
+            if (db.isOpen()) db.close();
+            if (fria) bench::tiraDoCacheDoSistema(arquivo);
+        });
+    // Open again for the benchmarks after this one.
+    if (!db.isOpen()) AbreBanco();
+}
+BENCHMARK(BM_PrimeiraJanela)
+    ->ArgsProduct({{2000, 20000}, {0, 1}})
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        if (!qEnvironmentVariableIsEmpty("KVD_BENCH_100000")) b->Args({100000, 0})->Args({100000, 1});
+    })
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_InicioSemIndice(benchmark::State &state)
 {
     bench::abreEscola(QStringLiteral(KVD_BENCH_DADOS), int(state.range(0)));

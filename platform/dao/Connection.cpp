@@ -23,12 +23,22 @@ bool refused(const QString &path, const QByteArray &key, Connection &c)
     // A file that nothing beside it holds saves for must hold every page its header counts.
     const bool log = Database::hasLog(path);
     const FirstPage first = readFirstPage(path, key, !log);
+    // A read the system refused is told as the system's error: nothing of the file was judged.
+    const auto unread = [&c](int error) {
+        c.code = SQLITE_IOERR;
+        c.systemError = error;
+        c.failedAt = Connection::Looked;
+        return true;
+    };
+    if (first.readError) return unread(first.readError);
     switch (first.outcome) {
     case FirstPage::Program:
         // The engine reads the first page from the log's last save that holds it, when one does.
         if (log) {
             const FilePages pages(path, key);
-            if (const QString damage = pages.inLog(1) ? firstPageDamage(pages.page(1)) : QString(); !damage.isEmpty())
+            const QString damage = pages.inLog(1) ? firstPageDamage(pages.page(1)) : QString();
+            if (const int error = pages.readError()) return unread(error);
+            if (!damage.isEmpty())
                 c.damage = QStringLiteral("a primeira página, como o registro de gravações ao lado dele a guarda, não "
                                           "é a do programa: %1")
                                .arg(damage);
@@ -99,7 +109,9 @@ QString unreadSchema(sqlite3 *db, const QString &path, const QByteArray &key)
         sqlite3_close_v2(scratch);
     }
     const FilePages pages(path, key);
-    d << structureDamage(pages, pages.count(), entries);
+    const QStringList structure = structureDamage(pages, pages.count(), entries);
+    // A page the disk would not give is no fault of the file's.
+    if (!pages.readError()) d << structure;
     return d.join(QStringLiteral("; "));
 }
 

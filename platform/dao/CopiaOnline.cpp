@@ -336,7 +336,11 @@ QStringList olhaEstrutura(Database &db)
     if (paginas < 1) SqlValue::raise(c, sqlite3_errcode(c), db.path());
     QList<SchemaEntry> objetos;
     if (const int rc = schemaEntries(c, &objetos); rc != SQLITE_DONE) SqlValue::raise(c, rc, db.path());
-    return structureDamage(FilePages(db.path(), db.impl().key), quint32(paginas), objetos);
+    const FilePages paginasDoArquivo(db.path(), db.impl().key);
+    const QStringList danos = structureDamage(paginasDoArquivo, quint32(paginas), objetos);
+    // A page the disk would not give is told as the disk's error, never as a fault of the file's.
+    if (const int erro = paginasDoArquivo.readError()) throw DaoError::readFailure(db.path(), erro);
+    return danos;
 }
 
 QStringList verificaEstrutura(const QString &arquivo, const QString &senha)

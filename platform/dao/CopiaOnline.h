@@ -99,7 +99,7 @@ EsquemaDoArquivo leEsquema(const QString &arquivo, const QString &senha);
 // save takes its new pages), or twice by one (a loop); the chain of free pages stays within the file
 // and holds as many as the header counts. What is wrong, in words; empty when nothing seen is. What
 // the leaves hold and the chains of long values are the full check's, verificaIntegridade, which
-// reads every page.
+// reads every page. A page the disk would not give raises DaoError::readFailure.
 QStringList olhaEstrutura(Database &db);
 
 // The check of a copy (PRAGMA quick_check), as the one above: every page read once and the structure

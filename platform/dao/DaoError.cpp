@@ -1,5 +1,9 @@
 #include "DaoError.h"
 
+#include "platform/ui/Arquivos.h"
+
+#include <QDir>
+
 namespace dao {
 
 DaoError DaoError::make(int number, const QString &arg1, const QString &arg2)
@@ -53,6 +57,13 @@ DaoError DaoError::make(int number, const QString &arg1, const QString &arg2)
     DaoError e(number, text);
     if (number == errDamagedDatabase) e.damage_ = arg2;
     return e;
+}
+
+DaoError DaoError::readFailure(const QString &path, int error)
+{
+    return DaoError(errDiskIo, QStringLiteral("O arquivo '%1' não pôde ser lido: %2.")
+                                   .arg(QDir::toNativeSeparators(path), ui::motivoDoSistema(error)))
+        .withSystemError(error);
 }
 
 } // namespace dao

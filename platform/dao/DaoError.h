@@ -48,6 +48,9 @@ public:
         : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
     // The error with its standard Portuguese description; %1 and %2 in it take arg1 and arg2.
     static DaoError make(int number, const QString &arg1 = {}, const QString &arg2 = {});
+    // The system refused a read of the file `path` (`error`, an errno): errDiskIo, naming the file and
+    // the system's reason. Nothing was judged of what the file holds.
+    static DaoError readFailure(const QString &path, int error);
     int number() const { return number_; }
     QString description() const { return description_; }
     // Why a file could not be used, as the system said it (an errno), where it did; 0 otherwise.

@@ -297,6 +297,8 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     };
     if (!c.db) {
         if (!c.damage.isEmpty()) throw DaoError::make(errDamagedDatabase, absolute, c.damage);
+        if (c.failedAt == Connection::Looked && rc == SQLITE_IOERR)
+            throw DaoError::readFailure(absolute, c.systemError);
         if (c.failedAt == Connection::Opened) failOpening();
         if (c.failedAt == Connection::Keyed) fail(errGeneric);
         if (rc == SQLITE_NOTADB) {
@@ -336,6 +338,7 @@ void Database::close()
     // connection that only reads writes nothing, and the engine leaves its log beside the file.
     if (d.transLevel == 0 && !d.readOnly) d.checkpoint(true);
     d.idleCheckpoint.reset();
+    const bool sealed = d.wal && !d.readOnly;
     d.wal = false;
     for (Recordset::Impl *rs : d.recordsets)
         rs->detach();
@@ -344,8 +347,10 @@ void Database::close()
     sqlite3_close_v2(d.db);   // an open transaction is rolled back
     // Only now: closing it drops this process's locks on the file.
     if (d.lockLook >= 0) ::close(std::exchange(d.lockLook, -1));
-    // With the log gone there is nothing left for its record to vouch for.
+    // With the log gone there is nothing left for its record to vouch for; the file, as the program
+    // leaves it, is sealed.
     if (!d.readOnly) forgetRecordWithoutLog(d.path);
+    if (sealed) sealClosed(d.path);
     d.db = nullptr;
     d.path.clear();
     d.key.clear();
@@ -416,6 +421,24 @@ bool Database::checkpoint()
     if (d.transLevel > 0)
         return false;
     return d.checkpoint(true);
+}
+
+bool Database::checkpoint(const Longe &longe, int *systemError)
+{
+    Impl &d = *d_;
+    d.conn();
+    if (systemError) *systemError = 0;
+    if (d.transLevel > 0) return false;
+    d.quiesce();
+    if (LogCheckpointer *checkpointer = d.checkpointer.get()) roda(longe, [&] { checkpointer->checkpointAndWait(); });
+    if (d.checkpoint(true) && !hasLog(d.path)) return true;
+    if (systemError) {
+        const int rc = sqlite3_errcode(d.db) & 0xff;
+        *systemError = rc == SQLITE_FULL    ? ENOSPC
+                       : rc == SQLITE_IOERR ? (sqlite3_system_errno(d.db) ? sqlite3_system_errno(d.db) : EIO)
+                                            : 0;
+    }
+    return false;
 }
 
 void Database::analyze()

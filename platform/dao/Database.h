@@ -109,6 +109,12 @@ public:
     // the engine) is whole only after this; the file of another connection's log (a file opened
     // without switching) is emptied too.
     bool checkpoint();
+    // The same, with what waits for the disk done first by `longe` (the log's own thread's copy of its
+    // pages into the file, and its sync) while the file stays open: whether the log is now wholly in
+    // the file and empty; when not, `systemError` (when given) gets why as the system would say it
+    // (ENOSPC for a full disk, the disk's error), or 0 where nothing of the disk kept it (another
+    // connection's read, a transaction open).
+    bool checkpoint(const Longe &longe, int *systemError = nullptr);
     // Brings planner statistics up to date (ANALYZE) so that queries keep to their indexes; costs a
     // read of every index, so it runs where nobody waits for it.
     void analyze();
@@ -123,6 +129,18 @@ public:
     // The row count of `table` when the statistics were last taken (0 when they hold nothing for it);
     // nothing when the file has never had statistics.
     std::optional<qint64> analyzedRows(const QString &table);
+
+    // Where the seal of the school's file the program last closed is kept (a file of the installation's
+    // own, beside its settings); "" keeps none. A connection that switched its file to the log
+    // (useWriteAheadLog: a file that passed the start's look) seals it as it closes it.
+    static void keepSealIn(const QString &file);
+    // Seals `path`, closed now with nothing left beside it: which file it is, of what size, last written
+    // when. (With a log still beside it, no seal is kept: the file may yet change.)
+    static void sealClosed(const QString &path);
+    // Whether the file `path` is, as it lies now, the one the program last closed and sealed: the same
+    // file, the same size, not written since. Such a file is the engine's to keep whole; any other
+    // (copied in, set back, written by another program) is looked at before it is used.
+    static bool lastClosedHere(const QString &path);
 
     // Removes the side files the engine keeps beside `path` (-wal, -shm, -journal) and the log's
     // record. Only for a file nobody has open: they may hold committed saves or the undo of a
@@ -158,7 +176,9 @@ public:
         QString damage;   // what is wrong with the file, in words (Damaged, Unencrypted)
     };
     // The file is judged as a copy is, by itself, unless a log beside it holds saves: it must then hold
-    // every page its header counts.
+    // every page its header counts, and where a key does not read the file's own first page, the log's
+    // last save of it (what the engine reads) is judged. A read of the file or its log that the system
+    // refuses raises DaoError::readFailure: no key is blamed for it.
     static FileKey fileKey(const QString &path, const QStringList &keys);
     // What lay beside a database file and was put aside, renamed with the date, instead of being used.
     struct SideFile {
@@ -180,7 +200,8 @@ public:
     // a stranger's log or journal (another school's, bytes of another file, the log of a newer state
     // of this file beside an older copy of it) played into the file would damage it. With `anyLog`, a
     // log that still holds anything is put aside too (the file it belonged to cannot take it).
-    // Nothing is moved while another process has the file open: what lies beside it is in use.
+    // Nothing is moved while another process has the file open: what lies beside it is in use; nor when
+    // the system refuses a read of what is to be judged, which raises DaoError::readFailure.
     static QList<SideFile> setAsideSideFiles(const QString &path, const QString &password, const QDateTime &when,
                                              bool anyLog = false);
     // What setAsideSideFiles would put aside, left where it lies (`keptAs` empty): for a look while

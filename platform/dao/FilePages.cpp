@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -204,21 +206,29 @@ QString headerDamage(const QByteArray &h, int pageSize, int reserved, qint64 fil
 // A plain file (not a folder, a pipe or a device) opened for reading through the engine's own file
 // layer: the system drops every lock a process holds on a file when it closes any descriptor of it,
 // and the connections of this process may hold the engine's locks on this one, which the engine's
-// layer keeps its descriptors open for until they go.
+// layer keeps its descriptors open for until they go. A read the system refuses (a disk error) is
+// kept as its error, never taken for a short file.
 class Reading {
 public:
     explicit Reading(const QString &path) : name_(QFile::encodeName(path))
     {
         struct stat st {};
-        if (::stat(name_.constData(), &st) != 0 || !S_ISREG(st.st_mode) || !vfs_) return;
+        if (::stat(name_.constData(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) failed(errno);
+            return;
+        }
+        if (!S_ISREG(st.st_mode) || !vfs_) return;
         file_ = static_cast<sqlite3_file *>(sqlite3_malloc(vfs_->szOsFile));
         if (!file_) return;
         std::memset(file_, 0, size_t(vfs_->szOsFile));
         int flags = 0;
+        errno = 0;
         if (vfs_->xOpen(vfs_, name_.constData(), file_, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) !=
                 SQLITE_OK ||
-            !file_->pMethods || file_->pMethods->xFileSize(file_, &size_) != SQLITE_OK)
+            !file_->pMethods || file_->pMethods->xFileSize(file_, &size_) != SQLITE_OK) {
             size_ = -1;
+            if (errno != ENOENT) failed(errno);
+        }
     }
     ~Reading()
     {
@@ -230,21 +240,118 @@ public:
 
     bool isOpen() const { return size_ >= 0; }
     qint64 size() const { return size_; }
-    // `n` bytes from `at` (fewer at the file's end).
+    // `n` bytes from `at` (fewer at the file's end); empty, with error() set, when the system refuses
+    // the read. Several threads may read at once.
     QByteArray read(qint64 at, qint64 n) const
     {
         n = qBound<qint64>(0, n, size_ - at);
         QByteArray b(n, '\0');
-        if (n > 0 && file_->pMethods->xRead(file_, b.data(), int(n), at) != SQLITE_OK) return {};
+        if (n > 0) {
+            errno = 0;
+            const int rc = file_->pMethods->xRead(file_, b.data(), int(n), at);
+            if (rc == SQLITE_IOERR_SHORT_READ) return b.left(0);   // cut short meanwhile: no error of the disk
+            if (rc != SQLITE_OK) {
+                failed(errno);
+                return {};
+            }
+        }
         return b;
     }
+    // The system's error of the first open or read it refused (an errno); 0 when none was.
+    int error() const { return error_.load(); }
 
 private:
+    void failed(int e) const
+    {
+        int none = 0;
+        error_.compare_exchange_strong(none, e ? e : EIO);
+    }
+
     sqlite3_vfs *vfs_ = sqlite3_vfs_find("unix");
     QByteArray name_;   // the layer keeps the name it was given for as long as the file is open
     sqlite3_file *file_ = nullptr;
     sqlite3_int64 size_ = -1;
+    mutable std::atomic<int> error_{0};
 };
+
+// The saves a log of the program's page size holds, as the engine finds them when it reads the log
+// anew: frames that carry the log's salts and whose running checksum holds, up to the last one that
+// ends a save; the first frame that fails ends the log.
+struct LogSaves {
+    QHash<quint32, qint64> inLog;   // where the log holds each page it has, by its number
+    quint32 size = 0;               // the database's pages at the log's last save (0: no save there)
+    QByteArray first;               // the first page as the log's last save of it holds it (raw)
+    int error = 0;                  // the system's error of a read of the log it refused
+};
+
+// The saves of the log open as `fd` (-1: none).
+LogSaves readLogSaves(int fd)
+{
+    LogSaves r;
+    if (fd < 0) return r;
+    // A read of the log: false at its end, or with r.error once the system refuses it.
+    const auto readAt = [&](QByteArray &b, qint64 at) {
+        for (qint64 got = 0; got < b.size();) {
+            const ssize_t n = ::pread(fd, b.data() + got, size_t(b.size() - got), at + got);
+            if (n > 0)
+                got += n;
+            else if (n == 0)
+                return false;
+            else if (errno != EINTR) {
+                r.error = errno ? errno : EIO;
+                return false;
+            }
+        }
+        return true;
+    };
+    QByteArray header(kLogHeaderSize, '\0');
+    if (!readAt(header, 0)) return r;
+    const quint32 magic = big32(header, 0);
+    if ((magic & ~1u) != 0x377F0682u || big32(header, 8) != quint32(Database::pageSize)) return r;
+    const bool bigEndian = magic & 1;
+    quint32 s1 = 0, s2 = 0;
+    const auto sum = [&](const QByteArray &b, qsizetype from, qsizetype n) {
+        for (qsizetype i = from; i + 8 <= from + n; i += 8) {
+            const char *p = b.constData() + i;
+            const quint32 x0 = bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+            const quint32 x1 = bigEndian ? qFromBigEndian<quint32>(p + 4) : qFromLittleEndian<quint32>(p + 4);
+            s1 += x0 + s2;
+            s2 += x1 + s1;
+        }
+    };
+    sum(header, 0, 24);
+    if (s1 != big32(header, 24) || s2 != big32(header, 28)) return r;
+    // The first page is kept as the walk read it: a connection of the program may start the log anew
+    // meanwhile, and write other pages where it lay.
+    QHash<quint32, qint64> pending;
+    QByteArray first;
+    QByteArray frame(kFrameHeaderSize + Database::pageSize, '\0');
+    for (qint64 at = kLogHeaderSize;; at += frame.size()) {
+        if (!readAt(frame, at) || frame.mid(8, 8) != header.mid(16, 8)) break;
+        sum(frame, 0, 8);
+        sum(frame, kFrameHeaderSize, Database::pageSize);
+        if (s1 != big32(frame, 16) || s2 != big32(frame, 20)) break;
+        pending.insert(big32(frame, 0), at + kFrameHeaderSize);
+        if (big32(frame, 0) == 1) first = frame.mid(kFrameHeaderSize);
+        if (const quint32 size = big32(frame, 4); size != 0) {   // the frame that ends a save
+            r.inLog.insert(pending);
+            pending.clear();
+            r.size = size;
+            if (!first.isEmpty()) r.first = first;
+        }
+    }
+    return r;
+}
+
+// The log beside the database file `path`, opened for reading (never through a link); -1 when there is
+// none, or with `*error` set when the system refuses to open it.
+int openLog(const QString &path, int *error)
+{
+    const int fd =
+        ::open(QFile::encodeName(path + QStringLiteral("-wal")).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT && errno != ELOOP && errno != ENOTDIR) *error = errno;
+    return fd;
+}
 
 }   // namespace
 
@@ -252,8 +359,12 @@ FirstPage readFirstPage(const QString &path, const QByteArray &key, bool alone)
 {
     FirstPage r;
     const Reading file(path);
-    if (!file.isOpen()) return r;
+    if (!file.isOpen()) {
+        r.readError = file.error();
+        return r;
+    }
     QByteArray start = file.read(0, Database::pageSize);
+    if ((r.readError = file.error())) return r;
     if (start.startsWith(kPlainHeader)) {
         r.outcome = FirstPage::Unencrypted;
         r.damage = headerDamage(start, 0, 0, file.size(), alone);
@@ -268,8 +379,23 @@ FirstPage readFirstPage(const QString &path, const QByteArray &key, bool alone)
         for (int i = 0; i < 3; ++i) {
             page = decryption.page(start, 1, int(Database::pageSize));
             const QByteArray again = page.isEmpty() ? file.read(0, Database::pageSize) : start;
+            if ((r.readError = file.error())) return r;
             if (again == start) break;
             start = again;
+        }
+    }
+    // The engine reads the first page from the log's last save that holds it: a checkpoint cut short by
+    // a power cut may have left the file's own copy half written, which no key reads.
+    if (page.isEmpty() && !key.isEmpty() && !alone) {
+        const int log = openLog(path, &r.readError);
+        const LogSaves saves = readLogSaves(log);
+        if (log >= 0) ::close(log);
+        if ((r.readError = r.readError ? r.readError : saves.error)) return r;
+        if (saves.first.size() == Database::pageSize) {
+            page =
+                Decryption(stretched(key, saves.first.left(kSaltSize))).page(saves.first, 1, int(Database::pageSize));
+            r.fromLog = !page.isEmpty() && saves.first.left(kSaltSize) == start.left(kSaltSize);
+            if (!r.fromLog) page.clear();
         }
     }
     if (page.isEmpty()) return r;
@@ -292,12 +418,17 @@ int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_
 }
 
 struct FilePages::Files {
-    explicit Files(const QString &path) : file(path), log(path + QStringLiteral("-wal")) {}
+    explicit Files(const QString &path) : file(path) {}
+    ~Files()
+    {
+        if (log >= 0) ::close(log);
+    }
     Reading file;
-    QFile log;   // read at an offset of its own by each reading (the engine keeps no lock on it)
+    int log = -1;   // read at an offset of its own by each reading (the engine keeps no lock on it)
     CipherKeys keys;
     std::unique_ptr<Decryption> decryption;   // of the thread that made it
     QByteArray first;                         // the first page as the log's last save of it holds it
+    mutable std::atomic<int> logError{0};     // the system's error of a read of the log it refused
 };
 
 FilePages::FilePages(const QString &path, const QByteArray &key) : files_(std::make_unique<Files>(path))
@@ -307,48 +438,13 @@ FilePages::FilePages(const QString &path, const QByteArray &key) : files_(std::m
     if (salt.size() < kSaltSize) return;
     files_->keys = stretched(key, salt);
     files_->decryption = std::make_unique<Decryption>(files_->keys);
-
-    // The saves the log holds, as the engine finds them when it reads the log anew: frames of the
-    // program's page size that carry the log's salts and whose running checksum holds, up to the
-    // last one that ends a save; the first frame that fails ends the log.
-    QFile &log = files_->log;
-    if (!log.open(QIODevice::ReadOnly)) return;
-    const QByteArray header = log.read(kLogHeaderSize);
-    if (header.size() < kLogHeaderSize) return;
-    const quint32 magic = big32(header, 0);
-    if ((magic & ~1u) != 0x377F0682u || big32(header, 8) != quint32(Database::pageSize)) return;
-    const bool bigEndian = magic & 1;
-    quint32 s1 = 0, s2 = 0;
-    const auto sum = [&](const QByteArray &b, qsizetype from, qsizetype n) {
-        for (qsizetype i = from; i + 8 <= from + n; i += 8) {
-            const char *p = b.constData() + i;
-            const quint32 x0 = bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
-            const quint32 x1 = bigEndian ? qFromBigEndian<quint32>(p + 4) : qFromLittleEndian<quint32>(p + 4);
-            s1 += x0 + s2;
-            s2 += x1 + s1;
-        }
-    };
-    sum(header, 0, 24);
-    if (s1 != big32(header, 24) || s2 != big32(header, 28)) return;
-    // The first page is kept as the walk read it: a connection of the program may start the log anew
-    // meanwhile, and write other pages where it lay.
-    QHash<quint32, qint64> pending;
-    QByteArray first;
-    for (qint64 at = kLogHeaderSize;; at += kFrameHeaderSize + Database::pageSize) {
-        const QByteArray frame = log.read(kFrameHeaderSize + Database::pageSize);
-        if (frame.size() < kFrameHeaderSize + Database::pageSize || frame.mid(8, 8) != header.mid(16, 8)) break;
-        sum(frame, 0, 8);
-        sum(frame, kFrameHeaderSize, Database::pageSize);
-        if (s1 != big32(frame, 16) || s2 != big32(frame, 20)) break;
-        pending.insert(big32(frame, 0), at + kFrameHeaderSize);
-        if (big32(frame, 0) == 1) first = frame.mid(kFrameHeaderSize);
-        if (const quint32 size = big32(frame, 4); size != 0) {   // the frame that ends a save
-            inLog_.insert(pending);
-            pending.clear();
-            logSize_ = size;
-            if (!first.isEmpty()) files_->first = first;
-        }
-    }
+    int error = 0;
+    files_->log = openLog(path, &error);
+    LogSaves saves = readLogSaves(files_->log);
+    files_->logError = error ? error : saves.error;
+    inLog_ = std::move(saves.inLog);
+    logSize_ = saves.size;
+    files_->first = std::move(saves.first);
 }
 
 FilePages::~FilePages() = default;
@@ -358,7 +454,14 @@ QByteArray FilePages::raw(quint32 n) const
     if (n == 1 && !files_->first.isEmpty()) return files_->first;
     if (const auto inLog = inLog_.constFind(n); inLog != inLog_.constEnd()) {
         QByteArray b(Database::pageSize, '\0');
-        const ssize_t got = ::pread(files_->log.handle(), b.data(), size_t(b.size()), *inLog);
+        ssize_t got;
+        do {
+            got = ::pread(files_->log, b.data(), size_t(b.size()), *inLog);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            int none = 0;
+            files_->logError.compare_exchange_strong(none, errno ? errno : EIO);
+        }
         b.resize(got > 0 ? got : 0);
         return b;
     }
@@ -401,6 +504,12 @@ void FilePages::read(std::span<const quint32> numbers,
     }
     work(files_->decryption.get());
     for (std::thread &t : others) t.join();
+}
+
+int FilePages::readError() const
+{
+    if (const int e = files_->logError.load()) return e;
+    return files_->file.error();
 }
 
 quint32 FilePages::held() const

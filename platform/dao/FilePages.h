@@ -30,13 +30,21 @@ struct FirstPage {
     // database (empty when it may be one).
     QString damage;
     bool logMode = false;   // the header names the write-ahead log
+    // The file's own first page is not read by the key (a checkpoint cut short left it half written)
+    // and the page was judged as the log's last save of it holds it, with the file's salt.
+    bool fromLog = false;
+    // The system refused a read of the file or its log (an errno): nothing was judged, and the outcome
+    // is NotRead for want of a page, not for what a page holds.
+    int readError = 0;
 };
 
 // The first page of the file `path` (a plain file), read with `key`: its first 16 bytes are the salt
 // the key is stretched with, and its check (an HMAC over the encrypted bytes) holds only under the
 // key it was written with. An empty `key` looks for an unencrypted file. With `alone`, the file is
 // judged by itself (nothing beside it holds saves), as a copy is: it must then hold every page its
-// header counts. Each key is stretched once per salt in the process.
+// header counts. Each key is stretched once per salt in the process. Without `alone`, the page is
+// the one the engine reads: where the key does not read the file's own, the log's last save of the
+// first page, when the log holds one.
 FirstPage readFirstPage(const QString &path, const QByteArray &key, bool alone);
 
 // The page size among `sizes` at which the check of the first page of `path` holds under `key` (a
@@ -60,6 +68,9 @@ public:
     // many: `each` is given the page's place in `numbers` and the page, on the thread that read it,
     // several at a time (each may touch only what is its page's own).
     void read(std::span<const quint32> numbers, const std::function<void(size_t, const QByteArray &)> &each) const;
+    // The system's error of the first read of the file or its log it refused (an errno), 0 when none
+    // was: a page not read for it is no page that failed its check.
+    int readError() const;
     // Whether the saves in the log hold page `n`: the engine reads it from there.
     bool inLog(quint32 n) const { return inLog_.contains(n); }
     // How many pages the file and the saves in its log hold: the database's size at the log's last

@@ -1,6 +1,7 @@
 #include "LogRecord.h"
 
 #include "FileLayer.h"
+#include "FilePages.h"
 #include "FileStart.h"
 
 #include <QByteArray>
@@ -173,17 +174,22 @@ sqlite3_file *openDatabaseFile(const QByteArray &database, int flags)
 }
 
 // The first `pageSize` bytes of the database file (fewer when it is shorter). False when it cannot
-// be read.
-bool readFirstPage(const QByteArray &database, int pageSize, QByteArray *page)
+// be read; then `error`, when given, gets the system's error where the system refused it.
+bool readFirstPage(const QByteArray &database, int pageSize, QByteArray *page, int *error = nullptr)
 {
+    errno = 0;
     sqlite3_file *f = openDatabaseFile(database, SQLITE_OPEN_READONLY);
-    if (!f) return false;
+    if (!f) {
+        if (error && errno != ENOENT) *error = errno ? errno : EIO;
+        return false;
+    }
     sqlite3_int64 size = 0;
     bool ok = f->pMethods->xFileSize(f, &size) == SQLITE_OK;
     if (ok) {
         page->resize(qsizetype(std::min<sqlite3_int64>(size, pageSize)));
         ok = page->isEmpty() || f->pMethods->xRead(f, page->data(), int(page->size()), 0) == SQLITE_OK;
     }
+    if (!ok && error) *error = errno ? errno : EIO;
     closeBeneath(f);
     return ok;
 }
@@ -301,16 +307,25 @@ int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *ou
 
 // Whether the log `log` (header `header`) holds a frame of the first page whose bytes are `page`.
 // A frame belongs to the log while it carries the header's salts; the first that does not ends it.
-bool logHoldsFirstPage(const QByteArray &log, const QByteArray &header, const QByteArray &page)
+// A read the system refuses gives `error` its error.
+bool logHoldsFirstPage(const QByteArray &log, const QByteArray &header, const QByteArray &page, int &error)
 {
     const int pageSize = logPageSize(header);
     if (pageSize == 0 || page.size() != pageSize) return false;
     const int fd = ::open(log.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ELOOP) error = errno;
+        return false;
+    }
     bool found = false;
     QByteArray frame(kFrameHeaderSize + pageSize, '\0');
     for (qint64 at = kLogHeaderSize; !found; at += frame.size()) {
-        if (::pread(fd, frame.data(), size_t(frame.size()), at) != frame.size()) break;
+        ssize_t got;
+        do {
+            got = ::pread(fd, frame.data(), size_t(frame.size()), at);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) error = errno ? errno : EIO;
+        if (got != frame.size()) break;
         if (std::memcmp(frame.constData() + 8, header.constData() + 16, 8) != 0) break;
         found = bigEndian32(frame.constData()) == 1 &&
                 std::memcmp(frame.constData() + kFrameHeaderSize, page.constData(), size_t(pageSize)) == 0;
@@ -370,26 +385,41 @@ int pageMarkSize()
     return size;
 }
 
-LogOrigin logOrigin(const QString &database, const QByteArray &key)
+LogOrigin logOrigin(const QString &database, const QByteArray &key, int *readError)
 {
     const QByteArray file = QFile::encodeName(database);
     const QByteArray log = file + "-wal";
-    const QByteArray header = readFileStart(log, kLogHeaderSize);
+    int error = 0;
+    const auto told = [&](LogOrigin origin) {
+        if (readError) *readError = error;
+        return error ? LogOrigin::Unproven : origin;
+    };
+    const QByteArray header = readFileStart(log, kLogHeaderSize, &error);
     const int pageSize = logPageSize(header);
     QByteArray page;
-    if (pageSize == 0 || !readFirstPage(file, pageSize, &page)) return LogOrigin::Unproven;
+    if (pageSize == 0 || !readFirstPage(file, pageSize, &page, &error)) return told(LogOrigin::Unproven);
     const QByteArray pageDigest = digest(page);
-    const QByteArray record = readFileStart(QFile::encodeName(logRecordPath(database)), kRecordSize);
+    const QByteArray record = readFileStart(QFile::encodeName(logRecordPath(database)), kRecordSize, &error);
+    if (error) return told(LogOrigin::Unproven);
     if (!key.isEmpty()) {
+        bool onRecord = false;
         for (const Entry &e : decode(record, signingKey(key))) {
             // The first page as it was when the log began, or as a checkpoint copied it from the log since.
-            if (e.header == header && (e.firstPage == pageDigest || logHoldsFirstPage(log, header, page)))
-                return LogOrigin::Own;
+            if (e.header == header && (e.firstPage == pageDigest || logHoldsFirstPage(log, header, page, error)))
+                return told(LogOrigin::Own);
             // Marked for the log after this one, whose header never went in.
-            if (e.previous == header && e.firstPage == pageDigest) return LogOrigin::Own;
+            if (e.previous == header && e.firstPage == pageDigest) return told(LogOrigin::Own);
+            onRecord |= e.header == header;
+        }
+        // A checkpoint cut short while it wrote the first page (a power cut: half of it new) left the
+        // file's own copy unread by the key: the log, on record, holds the page the engine reads in its place.
+        if (onRecord && !error) {
+            const FirstPage first = readFirstPage(database, key, false);
+            error = first.readError;
+            if (first.fromLog && first.outcome == FirstPage::Program) return told(LogOrigin::Own);
         }
     }
-    return earlierRecordNames(record, header) ? LogOrigin::Earlier : LogOrigin::Unproven;
+    return told(earlierRecordNames(record, header) ? LogOrigin::Earlier : LogOrigin::Unproven);
 }
 
 }   // namespace dao

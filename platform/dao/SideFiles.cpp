@@ -89,6 +89,7 @@ bool inRollbackMode(const QString &database, const QString &password)
 {
     if (plainSize(database) == 0) return true;
     const FirstPage first = readFirstPage(database, password.toUtf8(), false);
+    if (first.readError) throw DaoError::readFailure(database, first.readError);
     return first.outcome != FirstPage::NotRead && !first.logMode;
 }
 
@@ -98,7 +99,9 @@ bool inRollbackMode(const QString &database, const QString &password)
 bool firstPageOfLogIsProgram(const QString &database, const QString &password)
 {
     const FilePages pages(database, password.toUtf8());
-    return !pages.inLog(1) || firstPageDamage(pages.page(1)).isEmpty();
+    const bool program = !pages.inLog(1) || firstPageDamage(pages.page(1)).isEmpty();
+    if (const int error = pages.readError()) throw DaoError::readFailure(database, error);
+    return program;
 }
 
 bool isLinkOrPlain(const QString &file)
@@ -142,7 +145,9 @@ Database::FileKey Database::fileKey(const QString &path, const QStringList &keys
 {
     FileKey r;
     const bool alone = !hasLog(path);
-    if (const FirstPage plain = readFirstPage(path, {}, alone); plain.outcome == FirstPage::Unencrypted) {
+    const FirstPage plain = readFirstPage(path, {}, alone);
+    if (plain.readError) throw DaoError::readFailure(path, plain.readError);
+    if (plain.outcome == FirstPage::Unencrypted) {
         r.outcome = FileKey::Unencrypted;
         r.damage = plain.damage;
         return r;
@@ -150,6 +155,7 @@ Database::FileKey Database::fileKey(const QString &path, const QStringList &keys
     for (int i = 0; i < keys.size(); ++i) {
         if (keys[i].isEmpty()) continue;
         const FirstPage first = readFirstPage(path, keys[i].toUtf8(), alone);
+        if (first.readError) throw DaoError::readFailure(path, first.readError);
         if (first.outcome == FirstPage::NotRead) continue;
         r.outcome = first.outcome == FirstPage::Program ? FileKey::Whole : FileKey::Damaged;
         r.key = i;
@@ -192,7 +198,10 @@ QList<QPair<QString, Database::SideFile::Kind>> judgeSideFiles(const QString &pa
     for (const QString &side : {kLog, kIndex, kJournal, kRecord})
         if (isLink(path + side)) out.append({side, Database::SideFile::Link});
     if (Database::hasLog(path)) {
-        const LogOrigin origin = logOrigin(path, password.toUtf8());
+        // A read the disk refused proves nothing either way: told as the disk's error, nothing put aside.
+        int error = 0;
+        const LogOrigin origin = logOrigin(path, password.toUtf8(), &error);
+        if (error) throw DaoError::readFailure(path + kLog, error);
         if (origin == LogOrigin::Earlier)
             out.append({kLog, Database::SideFile::EarlierLog});
         else if (origin != LogOrigin::Own || !firstPageOfLogIsProgram(path, password))
@@ -204,9 +213,12 @@ QList<QPair<QString, Database::SideFile::Kind>> judgeSideFiles(const QString &pa
     // its first byte is zero: a journal ended, which the engine leaves alone). The program's files are
     // in log mode from their first opening, so a journal beside one is never its own; only a file
     // still in rollback mode has one.
-    if (plainSize(path + kJournal) > 0 && readFileStart(encoded(path + kJournal), 1) != QByteArray(1, '\0') &&
+    int journalError = 0;
+    if (plainSize(path + kJournal) > 0 &&
+        readFileStart(encoded(path + kJournal), 1, &journalError) != QByteArray(1, '\0') && !journalError &&
         !inRollbackMode(path, password))
         out.append({kJournal, Database::SideFile::ForeignLog});
+    if (journalError) throw DaoError::readFailure(path + kJournal, journalError);
     return out;
 }
 

@@ -12,7 +12,7 @@ struct CaixaVista {
     QString texto;          // the prompt; for the choosers, their title
     QString titulo;         // the title as shown (the program's title when none was given)
     int icone = 0;          // 0, vbCritical, vbQuestion, vbExclamation or vbInformation
-    int botoes = 0;         // vbOKOnly ... vbRetryCancel
+    int botoes = 0;         // vbOKOnly ... vbTentarDeNovoSair
     int botaoPadrao = 1;    // 1, 2 or 3: the button Enter presses
     QString padrao;         // input box: the text offered; choosers: the starting folder
     QString filtro;         // file chooser: the name filter

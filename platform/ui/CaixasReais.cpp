@@ -45,6 +45,7 @@ std::vector<Botao> botoesDe(int botoes)
                 {QStringLiteral("Cancelar"), vbCancel}};
     case vbYesNo: return {{QStringLiteral("Sim"), vbYes}, {QStringLiteral("Não"), vbNo}};
     case vbRetryCancel: return {{QStringLiteral("Repetir"), vbRetry}, {QStringLiteral("Cancelar"), vbCancel}};
+    case vbTentarDeNovoSair: return {{QStringLiteral("Tentar de novo"), vbRetry}, {QStringLiteral("Sair"), vbCancel}};
     default: return {{QStringLiteral("OK"), vbOK}};
     }
 }

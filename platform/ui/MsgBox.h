@@ -12,6 +12,8 @@ enum VbMsgBoxStyle : int {
     vbYesNoCancel = 3,
     vbYesNo = 4,
     vbRetryCancel = 5,
+    // The program's own: "Tentar de novo" (vbRetry) and "Sair" (vbCancel), for a read the disk refused.
+    vbTentarDeNovoSair = 6,
     vbCritical = 16,
     vbQuestion = 32,
     vbExclamation = 48,
@@ -34,7 +36,7 @@ enum VbMsgBoxResult : int {
 
 // Shows a message box and returns the button pressed (vbOK ... vbNo). A box without a title
 // carries the program's title (ui::Programa::titulo()). Captions are Portuguese: "OK",
-// "Cancelar", "Sim", "Não", "Anular", "Repetir", "Ignorar".
+// "Cancelar", "Sim", "Não", "Anular", "Repetir", "Ignorar", "Tentar de novo", "Sair".
 int MsgBox(const QString &prompt, int buttons = vbOKOnly, const QString &title = {});
 
 // Asks for one line of text; returns "" when the user cancels.

@@ -3862,6 +3862,95 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
     }
 }
 
+// Saves told done just before a restore are still in the school's log. They go into the school's file
+// before it takes its second name, so the copy the restore keeps holds them even when the disk is full
+// from then on; where the disk is full before (they cannot go in), the restore is refused in words
+// before anything moves, and the school and its saves stay as they were. With this installation's own
+// backup and with another computer's.
+TEST_F(CompactadorTest, GravacoesNoRegistroFicamNaCopiaGuardadaMesmoComODiscoCheio)
+{
+    const QString chaveDoOutro = backupDeOutroComputador({u("ANA")});
+    const QString doOutro = drive.filePath(u("outro.qbk")), desta = drive.filePath(u("desta.qbk"));
+    ASSERT_TRUE(QFile::rename(arquivoBackup(), doOutro));
+    instalacaoComChave();
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    ASSERT_TRUE(QFile::rename(arquivoBackup(), desta));
+    UnloadAll();
+    reinicia();
+    const QByteArray escola = bytes(banco()), configuracoes = bytes(ui::Configuracao::arquivo());
+    const QString registro = QFileInfo(banco()).absoluteFilePath() + u("-wal");
+    const QString naoEntram =
+        u("As últimas gravações da escola, guardadas no registro de gravações ao lado do banco de dados, em:\n%1\nnão "
+          "puderam ser passadas para ele: não há espaço no disco (%2). Sem elas, a cópia dos dados atuais que a "
+          "recuperação guarda ficaria incompleta, e o backup não foi posto no lugar: o banco de dados atual e essas "
+          "gravações ficaram como estavam. Resolva isso (libere espaço no disco, se for o caso) e recupere o backup "
+          "de novo.")
+            .arg(registro, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    for (const bool deOutroComputador : {false, true})
+        for (const bool cheioAntes : {false, true}) {
+            SCOPED_TRACE(deOutroComputador ? "backup de outro computador" : "backup desta instalação");
+            SCOPED_TRACE(cheioAntes ? "disco cheio desde antes da restauração" : "disco cheio desde o link");
+            reinicia();
+            QFile::remove(banco() + u(".anterior"));
+            ASSERT_TRUE(hostis::grava(banco(), escola));
+            gravaConfiguracoes(configuracoes);
+            QFile::remove(arquivoBackup());
+            ASSERT_TRUE(QFile::copy(deOutroComputador ? doOutro : desta, arquivoBackup()));
+            {
+                DiscoComFalhas disco;   // under the school's connection too, opened after it
+                AbreBanco();
+                insereMuitas(300);   // pages past the file's end, in the log
+                ASSERT_GT(QFileInfo(registro).size(), 0);
+                if (cheioAntes)
+                    disco.discoCheio(u("/escola.mdb"));
+                else
+                    aoLigar = [&disco] { disco.discoCheio(u("/escola.mdb")); };
+                caixas->limpa();
+                caixas->aceita = true;
+                caixas->aceitaAvisos = true;
+                caixas->entrada = chaveDoOutro;
+                const bool fechou = restaura(janela());
+                aoLigar = nullptr;
+                disco.discoCheio({});
+                QList<ui::CaixaVista> mensagens = caixas->vistas();
+                mensagens.removeIf([](const ui::CaixaVista &v) { return v.tipo != ui::CaixaVista::Mensagem; });
+                ASSERT_FALSE(mensagens.isEmpty());
+                if (cheioAntes) {
+                    EXPECT_FALSE(fechou);
+                    EXPECT_EQ(mensagens.last().texto, naoEntram);
+                    ASSERT_TRUE(db().isOpen());
+                    EXPECT_EQ(db().count(u("pessoal")), 301);
+                } else {
+                    EXPECT_TRUE(fechou);
+                    EXPECT_EQ(mensagens.last().texto, u(msgFechar));
+                }
+            }
+            caixas->aceita = caixas->aceitaAvisos = false;
+            UnloadAll();
+            reinicia();
+            if (cheioAntes) {
+                // The school as it was, its saves still beside it for the next start; nothing set aside.
+                EXPECT_EQ(noPrograma(), QStringList{u("escola.mdb")});
+                EXPECT_EQ(bytes(ui::Configuracao::arquivo()), configuracoes);
+                AbreBanco();
+                EXPECT_EQ(db().count(u("pessoal")), 301);
+                continue;
+            }
+            // The copy kept holds every save: it opens with a key the program holds.
+            const QString anterior = banco() + u(".anterior");
+            const QStringList chaves = ui::Configuracao::senhasBancoConhecidas();
+            const dao::Database::FileKey lida = dao::Database::fileKey(anterior, chaves);
+            ASSERT_EQ(lida.outcome, dao::Database::FileKey::Whole);
+            db().open(anterior, chaves[lida.key]);
+            EXPECT_EQ(db().count(u("pessoal")), 301);
+            EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+            reinicia();
+            AbreBanco();
+            EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+        }
+}
+
 // A school's file the start cannot use (empty, without the school's tables, written over by another
 // file) is said so, and the restore is offered as for a missing file: answered No, the program ends
 // with the file as it was, start after start; taken and left, the file is back as it was; taken, the

@@ -15,11 +15,13 @@
 #include "tests/support/ArquivosHostis.h"
 #include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
+#include "tests/support/LeituraQueFalha.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +30,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <sqlcipher/sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -285,7 +288,8 @@ TEST_F(FixtureEsquema, BancoQueOMotorAchaDanificadoEmUsoLevaARecuperacao)
         ->espera(u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: ele está danificado ou foi "
                    "modificado fora do programa (o mecanismo de banco de dados achou nele páginas que não estão como "
                    "deviam estar).\n\nSe você tem um backup da escola, recupere-o: esse arquivo será guardado à parte, "
-                   "sem ser apagado, como:\n%1.inutilizavel-%2")
+                   "sem ser apagado, como:\n%1.inutilizavel-%2\nO que foi gravado na escola depois desse backup fica "
+                   "só nesse arquivo: não o apague.")
                      .arg(arquivo(), ui::Relogio::agora().toString(u("yyyyMMdd-HHmmss"))))
         .espera(u("Recuperar backup"), vbNo);
     EXPECT_THROW(QTest::mouseClick(botao, Qt::LeftButton), ui::ProgramaEncerrado);
@@ -525,8 +529,8 @@ TEST_F(ArquivosAoLado, LogDoArquivoNaoEntraNumaCopiaMaisAntigaDele)
 // The file's own log (on record under the key, the file the one it began on) whose save of the first
 // page names pages of 512 bytes: the engine reads the first page from there, and its library, given
 // pages smaller than its cipher's, reads past its buffer. Beside the school's file the log is put
-// aside as not the file's own. Beside the copy a restore kept, under the key the school had before,
-// the copy stays under that key, its log where it lay, and the start says why it did not move.
+// aside as not the file's own. The copy a restore kept, under the key the school had before, is no
+// file the start opens: it stays under that key, which the program holds, its log where it lay.
 TEST_F(ArquivosAoLado, LogCujaPrimeiraPaginaNaoEDoProgramaNaoChegaAoMotor)
 {
     const auto de512 = [](QByteArray &h) { qToBigEndian(quint16(512), h.data() + 16); };
@@ -547,18 +551,103 @@ TEST_F(ArquivosAoLado, LogCujaPrimeiraPaginaNaoEDoProgramaNaoChegaAoMotor)
     ASSERT_TRUE(dao::Database::rewriteUnderKey(anterior, senha(), u("chave de antes")));
     quedaDepoisDeSalvar(anterior, u("chave de antes"), muitasPessoas("ANTES"));
     ASSERT_TRUE(hostis::reescrevePaginaNoLog(anterior, "chave de antes", 1, de512));
-    const QByteArray logDoAnterior = bytes(anterior + "-wal");
-    // The kept copy's log goes aside as the school's did, and the copy moves to the school's key.
-    const QString guardadoDoAnterior = anterior + "-wal.2024-03-15_12-00-00";
+    const QByteArray logDoAnterior = bytes(anterior + "-wal"), doAnterior = bytes(anterior);
     caixas->limpa();
-    caixas->espera(avisoDeEstranho("escola.mdb.anterior-wal", guardadoDoAnterior))
-        .espera(configuracoes::avisoDeMudanca(anterior, false));
     EXPECT_FALSE(abre());
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
     reinicia();
-    EXPECT_EQ(bytes(guardadoDoAnterior), logDoAnterior);
-    EXPECT_EQ(dao::Database::fileKey(anterior, {senha()}).outcome, dao::Database::FileKey::Whole);
+    EXPECT_EQ(bytes(anterior + "-wal"), logDoAnterior);
+    EXPECT_EQ(bytes(anterior), doAnterior);
+    EXPECT_EQ(dao::Database::fileKey(anterior, ui::Configuracao::senhasBancoConhecidas()).outcome,
+              dao::Database::FileKey::Whole);
+}
+
+// A power cut while a checkpoint wrote the file's first page (1,024-byte pages on a disk of 512-byte
+// sectors: its first half new, the other half old), the log whole as each save synced it; or one read
+// that the disk refuses at the start (of the first page, of a page the look at the structure reads, of
+// the settings): the school opens with every save told done, and nothing is put aside. A refused read
+// is told as the disk's error, with "Tentar de novo", and no key is asked for.
+TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
+{
+    escolaComAnaEBeto();
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), senha()));
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_mestre"), u("MESTREDAESCOLA")));
+    const QString programa = pastaPrograma();
+    // What a crash right after a save of 300 people left beside the file, and the file closed after it.
+    quedaDepoisDeSalvar(arquivo(), senha(), muitasPessoas("DEPOIS"));
+    QMap<QString, QByteArray> daQueda;
+    for (const QString &a : arquivosEm(programa))
+        if (a.startsWith(u("escola.mdb"))) daQueda[a] = bytes(QDir(programa).filePath(a));
+    const QByteArray log = daQueda.value(u("escola.mdb-wal"));
+    QByteArray primeiraNoLog;
+    for (qsizetype em = 32; em + 24 + 1024 <= log.size() && log.mid(em + 8, 8) == log.mid(16, 8); em += 24 + 1024)
+        if (qFromBigEndian<quint32>(log.constData() + em) == 1) primeiraNoLog = log.mid(em + 24, 1024);
+    ASSERT_EQ(primeiraNoLog.size(), 1024);
+    ASSERT_NE(primeiraNoLog.left(512), daQueda.value(u("escola.mdb")).left(512));
+    EXPECT_FALSE(abre());
+    const qint64 raiz = db().scalar(u("SELECT rootpage FROM sqlite_master WHERE name = 'pessoal'")).toLong();
+    reinicia();
+    const QByteArray fechado = bytes(arquivo());
+    const auto poeAQueda = [&] {
+        for (const QString &a : arquivosEm(programa))
+            if (a.startsWith(u("escola.mdb"))) QFile::remove(QDir(programa).filePath(a));
+        for (auto i = daQueda.cbegin(); i != daQueda.cend(); ++i) grava(QDir(programa).filePath(i.key()), i.value());
+    };
+    const QString leituraRecusada =
+        u("\n\nO sistema não deixou ler o que o programa precisa para abrir a escola, e nada foi alterado: nenhum "
+          "arquivo foi mudado de lugar nem gravado. Verifique o disco (ou peça a quem cuida do computador que o "
+          "verifique) e tente de novo.");
+    const QString eio = u("erro de leitura ou gravação no disco (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO)));
+    struct Caso {
+        const char *descricao;
+        std::function<void()> prepara;
+        QString aviso;   // the box of the refused read ("" when none comes)
+    };
+    const QList<Caso> casos = {
+        {"primeira página meio nova, meio velha, com o log inteiro",
+         [&] {
+             poeAQueda();
+             QFile f(arquivo());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_EQ(f.write(primeiraNoLog.left(512)), 512);
+         },
+         {}},
+        {"leitura da primeira página recusada",
+         [&] {
+             poeAQueda();
+             leitura::falhaNaLeitura(u("/escola.mdb"));
+         },
+         u("O arquivo '%1' não pôde ser lido: %2.").arg(arquivo(), eio) + leituraRecusada},
+        {"leitura de uma página do olhar da estrutura recusada",
+         [&] {
+             grava(arquivo(), fechado);   // a file written here anew: its structure is looked at
+             leitura::falhaNaLeitura(u("/escola.mdb"), 1, EIO, (raiz - 1) * 1024);
+         },
+         u("O arquivo '%1' não pôde ser lido: %2.").arg(arquivo(), eio) + leituraRecusada},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        reinicia();
+        c.prepara();
+        caixas->limpa();
+        if (!c.aviso.isEmpty()) caixas->espera(c.aviso, vbRetry);
+        EXPECT_FALSE(abre());
+        leitura::desarma();
+        EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(db().count(u("pessoal")), 302);
+        EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+        reinicia();
+        QStringList pasta = arquivosEm(programa);
+        pasta.removeAll(u("config"));
+        EXPECT_EQ(pasta, QStringList{u("escola.mdb")});
+        // The next start opens it as it is.
+        caixas->limpa();
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(db().count(u("pessoal")), 302);
+    }
 }
 
 // Over days in which the office only edits rows (addresses), the engine leaves the file's first page as
@@ -962,7 +1051,8 @@ TEST_F(FixtureEsquema, ArquivoQueAEscolaNaoPodeUsarERecusadoEmPalavrasNaPartida)
         caixas
             ->espera(u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: ele está danificado ou "
                        "foi modificado fora do programa (%2).\n\nSe você tem um backup da escola, recupere-o: esse "
-                       "arquivo será guardado à parte, sem ser apagado, como:\n%1.inutilizavel-%3")
+                       "arquivo será guardado à parte, sem ser apagado, como:\n%1.inutilizavel-%3\nO que foi gravado "
+                       "na escola depois desse backup fica só nesse arquivo: não o apague.")
                          .arg(arquivo(), c.porque, ui::Relogio::agora().toString(u("yyyyMMdd-HHmmss"))))
             .espera(u("Recuperar backup"), vbNo);
         bool encerrou = false;

@@ -171,7 +171,9 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
         caixas->esperaEntrada(oPedido, {})
             .espera(u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: nenhuma chave do banco "
                       "de dados que o programa conhece o abre, e nenhuma foi digitada.\n\nSe você tem um backup da "
-                      "escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, como:\n%1.inutilizavel-%2")
+                      "escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, "
+                      "como:\n%1.inutilizavel-%2\nO que foi gravado na escola depois desse backup fica só nesse "
+                      "arquivo: não o apague.")
                         .arg(arquivo(), ui::Relogio::agora().toString(u("yyyyMMdd-HHmmss"))))
             .espera(u("Recuperar backup"), vbNo);
     };
@@ -342,13 +344,14 @@ TEST_F(ChaveDaEscolaTest, PartidaDizQualArquivoDaEscolaNenhumaChaveAbre)
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_TRUE(db().isOpen());
     }
-    // Its key kept: nothing to say of them (the copy kept before moves to the school's key, as it does).
+    // Its key kept: nothing to say of them, and the copy kept before stays under the key it is under.
     defineNaConfiguracao(u("seguranca/senha_banco_anterior"), u("chave de outro computador"));
+    const QByteArray doAnterior = bytes(anterior);
     reinicia();
     caixas->limpa();
-    caixas->espera(configuracoes::avisoDeMudanca(anterior, false));
     COM_CAIXAS(EXPECT_FALSE(abre()));
     EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(bytes(anterior), doAnterior);
 }
 
 // Settings that are there but cannot be read (something else than a plain file in their place, a file
@@ -451,18 +454,20 @@ TEST_F(ChaveDaEscolaTest, ChaveDigitadaParaUmaEscolaDanificadaNaoEGuardada)
     grava(arquivo(), cortada);
     const QByteArray configuracao = configuracoes::bytes();
     caixas->limpa();
-    caixas->esperaEntrada(u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados guardada nas "
-                            "configurações do programa, em:\n%2\nOu essas configurações não são desta escola (o "
-                            "arquivo de configurações se perdeu, ou veio de outra escola ou de outro computador), ou o "
-                            "banco de dados está danificado. Nada foi gravado no banco de dados.\n\nSe você tem a chave "
-                            "do banco de dados desta escola, digite-a abaixo. Sem ela, Cancelar leva a recuperar um "
-                            "backup da escola.")
-                              .arg(arquivo(), ui::Configuracao::arquivo()),
-                          kAnterior)
+    caixas
+        ->esperaEntrada(u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados guardada nas "
+                          "configurações do programa, em:\n%2\nOu essas configurações não são desta escola (o "
+                          "arquivo de configurações se perdeu, ou veio de outra escola ou de outro computador), ou o "
+                          "banco de dados está danificado. Nada foi gravado no banco de dados.\n\nSe você tem a chave "
+                          "do banco de dados desta escola, digite-a abaixo. Sem ela, Cancelar leva a recuperar um "
+                          "backup da escola.")
+                            .arg(arquivo(), ui::Configuracao::arquivo()),
+                        kAnterior)
         .espera(u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: ele está danificado ou foi "
                   "modificado fora do programa (o arquivo tem %2 páginas inteiras, e o seu cabeçalho conta %3).\n\nSe "
                   "você tem um backup da escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, "
-                  "como:\n%1.inutilizavel-%4")
+                  "como:\n%1.inutilizavel-%4\nO que foi gravado na escola depois desse backup fica só nesse arquivo: "
+                  "não o apague.")
                     .arg(arquivo())
                     .arg(paginas / 2)
                     .arg(paginas)

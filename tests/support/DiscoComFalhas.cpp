@@ -44,6 +44,7 @@ struct Estado {
     int erroDaSincronia = 0;
     std::string escritaQueFalha;
     int codigoDaEscrita = 0;
+    std::string cheioFim;   // the files for which the disk is full
 };
 Estado estado;
 // Reads of several connections at once, on threads of their own, count once each.
@@ -176,6 +177,13 @@ int escreve(sqlite3_file *f, const void *dados, int n, sqlite3_int64 posicao)
     }
     if (posicao == estado.mortePosicao && terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.morteFim))
         ::raise(SIGKILL);
+    if (terminaCom(reinterpret_cast<Arquivo *>(f)->nome, estado.cheioFim)) {
+        sqlite3_int64 tamanho = 0;
+        if (real(f)->pMethods->xFileSize(real(f), &tamanho) == SQLITE_OK && posicao + n > tamanho) {
+            ++estado.falhas;
+            return SQLITE_FULL;
+        }
+    }
     return real(f)->pMethods->xWrite(real(f), dados, n, posicao);
 }
 const sqlite3_io_methods metodos = dao::FileLayer<real>::methods(fecha, escreve, sincroniza, le);
@@ -285,6 +293,8 @@ void DiscoComFalhas::falhaEscrita(const QString &fim, int codigo)
     estado.escritaQueFalha = fim.toStdString();
     estado.codigoDaEscrita = codigo;
 }
+
+void DiscoComFalhas::discoCheio(const QString &fim) { estado.cheioFim = fim.toStdString(); }
 
 void DiscoComFalhas::operacaoDoSistema(const char *tipo, const char *nome)
 {

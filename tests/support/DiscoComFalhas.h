@@ -56,6 +56,10 @@ public:
     // The next write into a file whose name ends with `fim` fails with the engine's code `codigo`
     // (SQLITE_FULL: the disk is full).
     void falhaEscrita(const QString &fim, int codigo);
+    // From now on the disk is full for the files whose names end with `fim` (a log, the database): what
+    // they hold may be written over, but every write that would make one longer fails as the disk full
+    // (SQLITE_FULL). "" gives the room back.
+    void discoCheio(const QString &fim);
     // A step the program takes on a file outside the engine (`tipo` on `nome`: a rename, a link),
     // as a test's stand-in for the system's call reports it: counted and recorded with the engine's
     // writes and syncs and the program's own syncs, for morreNaOperacao and operacoes. Nothing while

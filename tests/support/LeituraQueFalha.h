@@ -1,0 +1,22 @@
+// A disk that refuses one read: the system's calls that read a file (read, pread) stand in for the C
+// library's in the test programs that link it, and pass every read through to it, but the one a test arms.
+#pragma once
+
+#include <QString>
+
+#include <cerrno>
+
+namespace leitura {
+
+// Read number `vez` (from 1, counted from now) of the file whose path ends with `fim`, by anyone (the
+// program's own reads and the engine's), fails with the system's error `erro`; the reads after it go
+// through. With `posicao` (0 or more), only the reads from that byte of the file count (a page's).
+// Another call replaces what was armed.
+void falhaNaLeitura(const QString &fim, int vez = 1, int erro = EIO, qint64 posicao = -1);
+// The reads of such a file since it was armed, and whether the armed one has struck.
+int lidas();
+bool falhou();
+// Nothing armed any more.
+void desarma();
+
+}   // namespace leitura
