@@ -40,6 +40,12 @@ public:
     // Gives back the room enche() took.
     bool esvazia() { return QFile::remove(filePath(enchimento())); }
     static QString enchimento() { return QStringLiteral("enchimento"); }
+    // Makes the disk read-only, as the system leaves a disk after errors, or writable again.
+    bool somenteLeitura(bool sim)
+    {
+        return ::mount("tmpfs", QFile::encodeName(pasta_.path()).constData(), "tmpfs",
+                       MS_REMOUNT | (sim ? MS_RDONLY : 0), nullptr) == 0;
+    }
 
 private:
     QTemporaryDir pasta_;
