@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace cadastro {
 
@@ -449,21 +451,21 @@ QString guardaFoto(const QString &pastaPrograma, const QString &numero, const QS
     // Written beside and renamed over the old photo only when complete.
     const QString temporario = destino + QStringLiteral(".tmp");
     QFile::remove(temporario);
-    QFile copia(temporario);
-    const bool escrito = copia.open(QIODevice::WriteOnly) && copia.write(foto) == foto.size() && copia.flush();
-    copia.close();
-    if (!escrito) {
+    // A step that fails says why in the system's words (a full disk, a disk error), and leaves nothing.
+    const auto naoCopiada = [&](int erro) {
         QFile::remove(temporario);
-        return n("Não foi possível copiar a foto.");
-    }
-    // A new file takes the usual mode, often readable by everyone.
-    ui::tornaPrivado(temporario);
+        return n("Não foi possível copiar a foto: %1.").arg(ui::motivoDoSistema(erro));
+    };
+    // Readable by its owner alone from its first byte, as the rest of FOTOS.
+    const int fd = ui::criaArquivoPrivado(temporario);
+    if (fd < 0) return naoCopiada(ui::erroDaChamada());
+    int erro = ui::escreveTudo(fd, foto);
+    if (::close(fd) != 0 && !erro && errno != EINTR) erro = ui::erroDaChamada();
+    if (erro) return naoCopiada(erro);
     // The new photo takes its place in one step (over an old one of the same name) before any other
     // goes: a rename that fails leaves the person the photo they had.
-    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0) {
-        QFile::remove(temporario);
-        return n("Não foi possível copiar a foto.");
-    }
+    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0)
+        return naoCopiada(ui::erroDaChamada());
     // The person's other photos would hide or outlive the new one: in FOTOS, and in the program
     // folder, which the photo lookup tries first. A person has one photo, and it is now this one.
     for (const QString &pasta : {fotos, pastaPrograma})

@@ -4,6 +4,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/report/Controle.h"
 #include "platform/ui/Aparencia.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
@@ -34,9 +35,15 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
+#include <unistd.h>
 
 void PreparaAplicacao()
 {
@@ -111,6 +118,52 @@ bool semDonoAoVivo(QLockFile &trava)
     return trava.removeStaleLockFile() && trava.tryLock(0);
 }
 
+// Whether a running instance holds the lock file `arquivo`: the toolkit's lock keeps a flock on it as
+// long as its owner lives, and a kill lets it go.
+bool seguradaAoVivo(const QString &arquivo)
+{
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool segurada = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return segurada;
+}
+
+// Why a new file cannot be written in `pasta` now: the system's error for a byte written into a file
+// of its own, which leaves no name behind, or 0 when it can. A file system without such files is
+// asked for its free room.
+int porQueNaoGrava(const QString &pasta)
+{
+    const QByteArray p = QFile::encodeName(pasta);
+    const int fd = ::open(p.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        struct statvfs vfs {};
+        return ::statvfs(p.constData(), &vfs) == 0 && vfs.f_bavail == 0 ? ENOSPC : 0;
+    }
+    if (fd < 0) return ui::erroDaChamada();
+    const int erro = ui::escreveTudo(fd, QByteArray(1, '\n'));
+    ::close(fd);
+    return erro;
+}
+
+// What the user is told of a lock file that could not be written in the program folder `pasta`
+// (`erro`, the system's error): on a full disk, where and how much room the program needs to start,
+// a block of that disk.
+QString mensagemTravaNaoGravada(const QString &pasta, int erro)
+{
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("korvandile.lock"));
+    if (erro != ENOSPC && erro != EDQUOT)
+        return QStringLiteral("Não foi possível gravar o arquivo %1, que o programa grava ao ser aberto: %2.")
+            .arg(QDir::toNativeSeparators(arquivo), ui::motivoDoSistema(erro));
+    struct statvfs vfs {};
+    const qint64 bloco =
+        ::statvfs(QFile::encodeName(pasta).constData(), &vfs) == 0 && vfs.f_frsize > 0 ? qint64(vfs.f_frsize) : 4096;
+    return QStringLiteral("Disco cheio: não há espaço no disco da pasta do programa (%1) para gravar o arquivo "
+                          "korvandile.lock, que o programa grava ao ser aberto. Libere pelo menos %2 KB nesse disco "
+                          "e abra o programa de novo.")
+        .arg(QDir::toNativeSeparators(pasta), QString::number((bloco + 1023) / 1024));
+}
+
 }   // namespace
 
 bool TravaPastaPrograma()
@@ -118,7 +171,8 @@ bool TravaPastaPrograma()
     // Two instances would share one database file: their saves would wait on each other, and a
     // backup or a restore of one would pull the file from under the other.
     static std::unique_ptr<QLockFile> trava;
-    const QString arquivo = QDir(ui::Configuracao::pastaPrograma()).filePath(QStringLiteral("korvandile.lock"));
+    const QString pasta = ui::Configuracao::pastaPrograma();
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("korvandile.lock"));
     if (trava && trava->fileName() == arquivo && trava->isLocked())
         return true;
     auto nova = std::make_unique<QLockFile>(arquivo);
@@ -128,6 +182,12 @@ bool TravaPastaPrograma()
     // whatever it says.
     nova->setStaleLockTime(std::chrono::seconds(30));
     if (!nova->tryLock(0) && nova->error() == QLockFile::LockFailedError && !semDonoAoVivo(*nova)) {
+        // Either a running instance holds it, or nobody does and a new lock could not be written in its
+        // place (a full disk keeps the one a kill left there for good): that is told for what it is.
+        if (const int erro = seguradaAoVivo(arquivo) ? 0 : porQueNaoGrava(pasta)) {
+            MsgBox(mensagemTravaNaoGravada(pasta, erro), vbCritical);
+            return false;
+        }
         MsgBox(QStringLiteral("O Sistema já está aberto neste computador."), vbExclamation);
         return false;
     }

@@ -16,8 +16,10 @@ void PreparaAplicacao();
 void LigaModulos();
 
 // One instance per program folder: a lock file there, held while the program runs. False, after
-// telling the user, when another instance holds it; nothing else is touched then. A folder where no
-// lock can be made does not stop the start (its saves say what fails).
+// telling the user, when another instance holds it, or when one that nobody holds cannot be written
+// anew in its place (a full disk: the box says so, where, and how much room the start needs; another
+// error in the system's words); nothing else is touched then. A folder where no lock can be made
+// does not stop the start (its saves say what fails).
 bool TravaPastaPrograma();
 
 // Runs the program (once TravaPastaPrograma() lets it): the splash (whose Load opens the database), which hands over to the entry

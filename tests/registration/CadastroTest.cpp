@@ -4,7 +4,9 @@
 #include "core/Dinheiro.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Arquivos.h"
 #include "tests/support/ArquivosHostis.h"
+#include "tests/support/DiscoPequeno.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QtEndian>
+#include <cerrno>
 
 using namespace cadastro;
 
@@ -493,30 +496,54 @@ TEST_F(Gravacao, FotoQueNaoSeLeNaoEntraNaPasta)
     }
 }
 
-// The new photo takes its place before the old ones go: when it cannot, the person keeps the photo
-// they had.
+// The new photo takes its place before the old ones go: when it cannot (something in its place, a
+// full disk), the person keeps the photo they had, nothing of the new one is left, and the box says why.
 TEST_F(Gravacao, FotoNovaQueNaoEntraDeixaAAntiga)
 {
-    const QString programa = pastaPrograma();
-    QDir(programa).mkpath(u("FOTOS"));
-    QImage antiga(30, 40, QImage::Format_RGB32);
-    antiga.fill(Qt::blue);
-    ASSERT_TRUE(antiga.save(programa + u("/FOTOS/A2024-00001.BMP"), "BMP"));
     QImage nova(30, 40, QImage::Format_RGB32);
     nova.fill(Qt::red);
-    ASSERT_TRUE(nova.save(programa + u("/nova.jpg"), "JPG"));
-    // Something in the new photo's place that a rename cannot replace.
-    ASSERT_TRUE(QDir(programa).mkpath(u("FOTOS/A2024-00001.JPG/dentro")));
+    const QString escolhida = doOperador.filePath(u("nova.jpg"));
+    ASSERT_TRUE(nova.save(escolhida, "JPG"));
+    DiscoPequeno disco(256);
+    const struct {
+        const char *nome;
+        QString programa;   // "" where the test cannot have it (a disk to fill is mounted by root only)
+        int erro;
+    } casos[] = {
+        {"algo no lugar da foto nova", pastaPrograma(), EISDIR},
+        {"disco cheio", disco.montado() ? disco.path() : QString(), ENOSPC},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.programa.isEmpty()) continue;
+        const QString programa = c.programa;
+        QDir(programa).mkpath(u("FOTOS"));
+        QImage antiga(30, 40, QImage::Format_RGB32);
+        antiga.fill(Qt::blue);
+        ASSERT_TRUE(antiga.save(programa + u("/FOTOS/A2024-00001.BMP"), "BMP"));
+        if (c.erro == EISDIR) {
+            // Something in the new photo's place that a rename cannot replace.
+            ASSERT_TRUE(QDir(programa).mkpath(u("FOTOS/A2024-00001.JPG/dentro")));
+        } else {
+            ASSERT_TRUE(disco.enche());
+        }
 
-    EXPECT_EQ(guardaFoto(programa, u("A2024-00001"), programa + u("/nova.jpg")), u("Não foi possível copiar a foto."));
-    EXPECT_EQ(achaFoto(programa, u("A2024-00001")).caminho, programa + u("/FOTOS/A2024-00001.BMP"));
-    EXPECT_EQ(QDir(programa + u("/FOTOS")).entryList(QDir::Files), QStringList{u("A2024-00001.BMP")});
+        EXPECT_EQ(guardaFoto(programa, u("A2024-00001"), escolhida).toStdString(),
+                  (u("Não foi possível copiar a foto: ") + ui::motivoDoSistema(c.erro) + u(".")).toStdString());
+        EXPECT_EQ(achaFoto(programa, u("A2024-00001")).caminho, programa + u("/FOTOS/A2024-00001.BMP"));
+        EXPECT_EQ(QDir(programa + u("/FOTOS")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{u("A2024-00001.BMP")});
 
-    // Once it can, the new one is the person's only photo.
-    ASSERT_TRUE(QDir(programa + u("/FOTOS/A2024-00001.JPG")).removeRecursively());
-    EXPECT_EQ(guardaFoto(programa, u("A2024-00001"), programa + u("/nova.jpg")), QString());
-    EXPECT_EQ(achaFoto(programa, u("A2024-00001")).caminho, programa + u("/FOTOS/A2024-00001.JPG"));
-    EXPECT_EQ(QDir(programa + u("/FOTOS")).entryList(QDir::Files), QStringList{u("A2024-00001.JPG")});
+        // Once it can, the new one is the person's only photo.
+        if (c.erro == EISDIR) {
+            ASSERT_TRUE(QDir(programa + u("/FOTOS/A2024-00001.JPG")).removeRecursively());
+        } else {
+            ASSERT_TRUE(disco.esvazia());
+        }
+        EXPECT_EQ(guardaFoto(programa, u("A2024-00001"), escolhida), QString());
+        EXPECT_EQ(achaFoto(programa, u("A2024-00001")).caminho, programa + u("/FOTOS/A2024-00001.JPG"));
+        EXPECT_EQ(QDir(programa + u("/FOTOS")).entryList(QDir::Files), QStringList{u("A2024-00001.JPG")});
+    }
 }
 
 // Every photo goes in written anew from its pixels, upright, at most 1024 pixels a side, in the

@@ -1,6 +1,7 @@
 // The start-up path: splash, entry window checks, first access, login, rights check, the
 // access-code prompt, about box and help.
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
@@ -29,9 +30,11 @@
 #include "tests/support/Capturas.h"
 #include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
+#include "tests/support/DiscoPequeno.h"
 #include "tests/support/VoltasDoLaco.h"
 #include "tests/support/Modal.h"
 #include "tests/support/ModoArquivo.h"
+#include "tests/support/Queda.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +53,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -57,10 +61,12 @@
 #include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -380,6 +386,10 @@ struct TravaDeixada {
     QByteArray conteudo;
     bool antiga;   // made an hour before this start
     bool recusa;
+    bool morta = false;   // left by an instance killed while it ran, naming it, instead of `conteudo`
+    // The program folder on a small disk of its own, filled up or made read-only once the lock is there
+    // (where the system lets a test mount one: as root).
+    enum Disco { Comum, Cheio, SoLeitura } disco = Comum;
     friend void PrintTo(const TravaDeixada &t, std::ostream *os) { *os << t.nome; }
 };
 
@@ -390,16 +400,32 @@ class TravaTest : public InicioTest, public ::testing::WithParamInterface<TravaD
 // What another start left in the program folder's lock. A running instance's (held) refuses this start
 // without touching the database; once that instance has gone, this one takes the folder. A lock nobody
 // holds any more, whatever a kill or a power cut left in it, is taken over, even one made a moment ago
-// (a kill between its making and its writing, the program started again at once). The lock names the
-// machine, for the user alone to read.
+// (a kill between its making and its writing, the program started again at once). One that cannot be
+// written anew (a full disk, a read-only one) refuses the start saying so, and where, leaving the folder
+// as it was; once the disk takes it, the start takes the folder. The lock names the machine, for the
+// user alone to read.
 TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
 {
     const TravaDeixada &t = GetParam();
     reinicia();
-    const QString trava = QDir(pastaPrograma()).filePath(u("korvandile.lock"));
+    std::optional<DiscoPequeno> disco;
+    if (t.disco != TravaDeixada::Comum) {
+        disco.emplace(64);
+        if (!disco->montado()) GTEST_SKIP() << "o sistema não deixa montar um disco pequeno";
+        qputenv("KORVANDILE_HOME", disco->path().toUtf8());
+    }
+    const auto devolvePasta = qScopeGuard([&] { qputenv("KORVANDILE_HOME", pastaPrograma().toUtf8()); });
+    const QString programa = ui::Configuracao::pastaPrograma();
+    const QString trava = QDir(programa).filePath(u("korvandile.lock"));
     QLockFile outra(trava);
     if (t.viva) {
         ASSERT_TRUE(outra.tryLock(0));
+    } else if (t.morta) {
+        quedaEmProcessoProprio([&](dao::Database &) {
+            QLockFile sua(trava);
+            if (!sua.tryLock(0)) std::_Exit(2);
+            ::raise(SIGKILL);
+        });
     } else {
         QFile f(trava);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -410,14 +436,38 @@ TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
+    QByteArray deixada;
+    {
+        QFile f(trava);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        deixada = f.readAll();
+    }
+    if (t.disco == TravaDeixada::Cheio) {
+        ASSERT_TRUE(disco->enche());
+    } else if (t.disco == TravaDeixada::SoLeitura) {
+        ASSERT_TRUE(disco->somenteLeitura(true));
+    }
     if (t.recusa) {
         QFile banco(arquivoBanco());
         ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
         const QByteArray antes = banco.readAll();
         banco.close();
         const QDateTime modificado = QFileInfo(arquivoBanco()).lastModified();
+        const auto naPasta = [&] {
+            return QDir(programa).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList antesNaPasta = naPasta();
 
-        caixas->espera(u("O Sistema já está aberto neste computador."));
+        if (t.disco == TravaDeixada::Cheio)
+            caixas->espera(u("Disco cheio: não há espaço no disco da pasta do programa (%1) para gravar o arquivo "
+                             "korvandile.lock, que o programa grava ao ser aberto. Libere pelo menos %2 KB nesse "
+                             "disco e abra o programa de novo.")
+                               .arg(programa, QString::number(::getpagesize() / 1024)));   // a tmpfs takes a page
+        else if (t.disco == TravaDeixada::SoLeitura)
+            caixas->espera(u("Não foi possível gravar o arquivo %1, que o programa grava ao ser aberto: %2.")
+                               .arg(trava, ui::motivoDoSistema(EROFS)));
+        else
+            caixas->espera(u("O Sistema já está aberto neste computador."));
         QTimer fim;   // a start that went on would end at its event loop's first turn
         QObject::connect(&fim, &QTimer::timeout, [] { QCoreApplication::exit(0); });
         fim.start(0);
@@ -427,13 +477,17 @@ TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
         ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
         EXPECT_EQ(banco.readAll(), antes);
         EXPECT_EQ(QFileInfo(arquivoBanco()).lastModified(), modificado);
-        if (!t.viva) {
-            QFile f(trava);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll(), t.conteudo);
-            return;
+        EXPECT_EQ(naPasta(), antesNaPasta);
+        QFile f(trava);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), deixada);
+        if (t.viva) outra.unlock();
+        // Once the disk takes the lock again, the start takes the folder.
+        if (t.disco == TravaDeixada::Cheio) {
+            ASSERT_TRUE(disco->esvazia());
+        } else if (t.disco == TravaDeixada::SoLeitura) {
+            ASSERT_TRUE(disco->somenteLeitura(false));
         }
-        outra.unlock();
     }
     EXPECT_TRUE(TravaPastaPrograma());
     qint64 dono = 0;
@@ -443,12 +497,17 @@ TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
     EXPECT_EQ(modoDoArquivo(trava), 0600);
 }
 
-INSTANTIATE_TEST_SUITE_P(Travas, TravaTest,
-                         ::testing::Values(TravaDeixada{"DeUmaInstanciaAbertaHaUmaHora", true, {}, true, true},
-                                           TravaDeixada{"VaziaDeUmaQuedaAgoraMesmo", false, {}, false, false},
-                                           TravaDeixada{"VaziaDeUmaQuedaDeEnergia", false, {}, true, false},
-                                           TravaDeixada{"ComLixo", false, QByteArray(24, '\0'), true, false}),
-                         [](const auto &p) { return std::string(p.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Travas, TravaTest,
+    ::testing::Values(
+        TravaDeixada{"DeUmaInstanciaAbertaHaUmaHora", true, {}, true, true},
+        TravaDeixada{"VaziaDeUmaQuedaAgoraMesmo", false, {}, false, false},
+        TravaDeixada{"VaziaDeUmaQuedaDeEnergia", false, {}, true, false},
+        TravaDeixada{"ComLixo", false, QByteArray(24, '\0'), true, false},
+        TravaDeixada{"DeUmaInstanciaMorta", false, {}, false, false, true},
+        TravaDeixada{"DeUmaInstanciaMortaNoDiscoCheio", false, {}, false, true, true, TravaDeixada::Cheio},
+        TravaDeixada{"DeUmaInstanciaMortaNumDiscoSoDeLeitura", false, {}, false, true, true, TravaDeixada::SoLeitura}),
+    [](const auto &p) { return std::string(p.param.nome); });
 
 TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAndTheOperators)
 {
