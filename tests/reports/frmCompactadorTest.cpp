@@ -2005,8 +2005,8 @@ TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
 
 // A school with a key of its own restores an archive made before it had one (under the key the program
 // ships with) or under the key it had before, and the file put in place is under the school's key
-// alone, with the archive's rows. An archive under a key the school no longer keeps is refused with
-// where to give that key, the school's file as it was.
+// alone, with the archive's rows. An archive under a key the program no longer holds anywhere (neither
+// the settings nor its own file of the keys) asks for that key, the school's file as it was.
 TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
 {
     semConfiguracoes();   // a school installed before keys of its own
@@ -2067,8 +2067,9 @@ TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
         EXPECT_EQ(pessoas(), c.pessoas);
     }
 
-    SCOPED_TRACE("a chave anterior esquecida");
+    SCOPED_TRACE("a chave anterior esquecida, nas configurações e no arquivo das chaves");
     define("seguranca/senha_banco_anterior", {});
+    QFile::remove(ui::Configuracao::arquivoDasChaves());
     reinicia();
     AbreBanco();
     QFile::remove(arquivoBackup());
@@ -2214,6 +2215,9 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
 TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
 {
     const EscolaComAnterior antes = escolaComAnterior();
+    // The settings' key in the program's own file of the keys already, as the start keeps it: each run
+    // takes the same steps.
+    ASSERT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
     const QString anterior = banco() + u(".anterior");
     // The restore, on the failing disk dying at step `passo` of those it takes from its start (0: never).
     auto restauracao = [&](int passo, QStringList *operacoes) {
@@ -2897,9 +2901,10 @@ TEST_F(CompactadorTest, ChaveDistribuidaNoAmbienteNaoPoeEscolaNenhumaSobEla)
 
 // The start's restore in an installation without a key of its own: the key and master password drawn
 // for it are in the settings, the settings file and its folders synced, before the first page of the
-// school is written under that key; a restore that then does not come to pass takes them back, the
-// settings as they were byte for byte (the folder made for them removed). And a run cut short before
-// the secrets were told: the next start tells them, once.
+// school is written under that key, and so is the program's own file of the keys; a restore that then
+// does not come to pass takes them back, the settings as they were byte for byte (a settings file made
+// for them removed; the file of the keys keeps the key drawn, as it keeps every key). And a run cut
+// short before the secrets were told: the next start tells them, once.
 TEST_F(CompactadorTest, ChaveSorteadaNaRecuperacaoGuardadaAntesEDevolvidaQuandoRecusada)
 {
     semConfiguracoes();   // a school installed before keys of its own, and its backup
@@ -2954,7 +2959,10 @@ TEST_F(CompactadorTest, ChaveSorteadaNaRecuperacaoGuardadaAntesEDevolvidaQuandoR
         naoPoeNoLugar = false;
         EXPECT_FALSE(QFileInfo::exists(banco()));
         if (c.configuracoes) EXPECT_EQ(configuracoes::bytes(), *c.configuracoes);
-        else EXPECT_FALSE(QFileInfo::exists(configuracao));
+        else
+            EXPECT_EQ(QDir(configuracao).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList{u("korvandile.chaves")});
+        EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas().size(), 1);
     }
 
     SCOPED_TRACE("a recuperação que se faz");
@@ -2972,7 +2980,8 @@ TEST_F(CompactadorTest, ChaveSorteadaNaRecuperacaoGuardadaAntesEDevolvidaQuandoR
     // The backup's file written anew under the drawn key: its first page under it.
     const qsizetype escola = operacoes.indexOf(QRegularExpression(u("^escrita escola\\.mdb\\.cifrando")));
     ASSERT_GE(escola, 0) << operacoes.join(u("\n")).toStdString();
-    for (const char *sincronia : {"sincronia korvandile.conf.novo", "sincronia korvandile", "sincronia config"}) {
+    for (const char *sincronia : {"sincronia korvandile.chaves.novo", "sincronia korvandile.conf.novo",
+                                  "sincronia korvandile", "sincronia config"}) {
         const qsizetype i = operacoes.indexOf(u(sincronia));
         EXPECT_GE(i, 0) << sincronia;
         EXPECT_LT(i, escola) << sincronia;
