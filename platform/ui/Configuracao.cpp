@@ -579,7 +579,6 @@ QStringList Configuracao::senhasBancoAnteriores()
     // find the file under a key nobody keeps.
     if (!chaveDaExecucao().isEmpty()) return {};
     const ChavesDasConfiguracoes c = chavesEm(configuracoesLidas());
-    if (c.daEscola.isEmpty()) return {};
     QStringList r = umaVezCada(c.anteriores + chavesDoArquivoProprio() + QStringList{senhaBancoOriginal()});
     r.removeAll(senhaBancoCom(c.daEscola));
     return r;

@@ -78,10 +78,9 @@ public:
     // The keys the installation had before, besides the settings' own: the settings' earlier keys, the
     // latest first, then those of the program's own file of the keys; each once.
     static QStringList senhasBancoGuardadas();
-    // The keys the school's file may still be under when the settings name the school's own key (and
-    // no key for this run or environment variable overrides it): the settings' earlier keys, then those
-    // of the program's own file, then the original; each once, the school's key not among them. The
-    // program moves the file from them to the school's key. Empty otherwise.
+    // The keys the school's file may still be under besides senhaBanco(), unless a key for this run or
+    // the environment variable is in force (then none): the settings' earlier keys, then those of the
+    // program's own file, then the original; each once, none empty, senhaBanco() not among them.
     static QStringList senhasBancoAnteriores();
     // Every key a file of the school (its database, the copy a restore kept, a backup) may be under:
     // senhaBanco(), the settings' own and earlier keys, those of the program's own file, the original;

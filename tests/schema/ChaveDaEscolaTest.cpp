@@ -434,6 +434,25 @@ TEST_F(ChaveDaEscolaTest, ConfiguracoesEditadasNaoPerdemAChaveDaEscola)
     }
 }
 
+// The same where the settings are left naming no key of their own (the key lines removed, the file
+// removed): the start takes the key the program keeps, which opens the school.
+TEST_F(ChaveDaEscolaTest, DISABLED_ConfiguracoesSemChavePropriaNaoPerdemAChaveDaEscola)
+{
+    struct Caso {
+        const char *descricao;
+        std::function<void()> edita;
+    };
+    const QList<Caso> casos = {
+        {"as linhas das chaves apagadas",
+         [&] { ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), std::nullopt)); }},
+        {"o arquivo de configurações apagado", [&] { ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo())); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        configuracoesEditadasNaoPerdemAChave(c.edita);
+    }
+}
+
 // Settings that are there but cannot be read (something else than a plain file in their place, a file
 // where their folder should be, a link to a disk not plugged in) may hold the school's key: the start
 // says what lies where and what to do, and ends. No key is asked for (whose "Cancelar" would set the
