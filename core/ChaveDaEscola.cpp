@@ -27,9 +27,8 @@ QString DescreveChaveAdotada(const ui::Configuracao::ChaveAdotada &a, OrigemDaCh
         if (a.guardouAnterior && origem == OrigemDaChave::DoBackup)
             texto += n(" A chave que esta instalação tinha antes continua guardada nelas, como chave anterior: ela "
                        "abre os backups feitos aqui com ela. Trazer inteiro o arquivo de configurações do outro "
-                       "computador substitui o desta instalação, e com ele essa chave anterior: para guardá-la, "
-                       "copie dele para o arquivo de configurações desta instalação só as linhas senha_banco e "
-                       "senha_mestre (ou traga-o inteiro antes de recuperar o backup).");
+                       "computador substitui as outras configurações desta instalação, mas nenhuma chave: o programa "
+                       "guarda num arquivo seu todas as chaves que já teve.");
         else if (a.guardouAnterior)
             texto += n(" A chave que esta instalação tinha antes continua guardada nelas, como chave anterior: ela "
                        "abre os dados que estavam aqui e os backups feitos com ela.");

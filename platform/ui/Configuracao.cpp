@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sys/file.h>
@@ -36,11 +37,59 @@ QString pastaConfiguracao()
 
 QByteArray codificado(const QString &caminho) { return QFile::encodeName(caminho); }
 
-// Where a write of the settings puts the new file before it takes the file's place.
-QString arquivoNovo() { return Configuracao::arquivo() + QStringLiteral(".novo"); }
+// The program's own file of the database keys: a header line, then each key the program has held, the
+// oldest first, one a line in base64 (a key may hold any character, a line break too).
+const QByteArray cabecalhoDasChaves = QByteArrayLiteral("korvandile-chaves 1\n");
 
-// The settings file as it lies on the disk: its bytes, or why it cannot be read. Read through a symbolic
-// link, but only from a plain file: only a settings file that is not there at all is "no settings";
+QByteArray textoDasChaves(const QStringList &chaves)
+{
+    QByteArray r = cabecalhoDasChaves;
+    for (const QString &k : chaves) r += k.toUtf8().toBase64() + '\n';
+    return r;
+}
+
+// The keys in `texto`, the oldest first, or nothing when it is not what the program writes in the file
+// of the keys (another file, or one a disk error garbled).
+std::optional<QStringList> chavesDoTexto(const QByteArray &texto)
+{
+    if (!texto.startsWith(cabecalhoDasChaves)) return std::nullopt;
+    QStringList r;
+    for (qsizetype i = cabecalhoDasChaves.size(); i < texto.size();) {
+        const qsizetype fim = texto.indexOf('\n', i);
+        if (fim <= i) return std::nullopt;   // a blank line, or the last one cut short
+        const auto chave =
+            QByteArray::fromBase64Encoding(texto.sliced(i, fim - i), QByteArray::AbortOnBase64DecodingErrors);
+        if (!chave) return std::nullopt;
+        r << QString::fromUtf8(*chave);
+        i = fim + 1;
+    }
+    return r;
+}
+
+bool textoDeChaves(const QByteArray &texto) { return chavesDoTexto(texto).has_value(); }
+
+// A file the program keeps in the settings folder, as the user is told of it.
+struct Lugar {
+    QString caminho;
+    QString nome;                                    // what it is, without its article: "arquivo de configurações"
+    QString guarda;                                  // what the program writes in it, in words
+    bool (*legivel)(const QByteArray &) = nullptr;   // whether it holds what the program writes there (none: anything)
+};
+
+Lugar lugarDasConfiguracoes()
+{
+    return {Configuracao::arquivo(), QStringLiteral("arquivo de configurações"),
+            QStringLiteral("a chave do banco de dados e a senha mestre")};
+}
+
+Lugar lugarDasChaves()
+{
+    return {Configuracao::arquivoDasChaves(), QStringLiteral("arquivo das chaves do banco de dados"),
+            QStringLiteral("as chaves do banco de dados"), textoDeChaves};
+}
+
+// A file as it lies on the disk: its bytes, or why it cannot be read. Read through a symbolic link, but
+// only from a plain file: only a file that is not there at all is "no settings" (or no keys kept);
 // anything else in its place (a folder, a pipe, where reading would hold the program forever, a file
 // where its folder should be, a link to nothing) holds none that can be read, and no write goes there
 // either.
@@ -59,68 +108,67 @@ Leitura impedida(Configuracao::Impedimento impedimento, const QString &motivo)
     return r;
 }
 
-// The file cannot be read for the system's error `erro`.
-Leitura impedidaPeloSistema(int erro)
+// The file `l` cannot be read for the system's error `erro`.
+Leitura impedidaPeloSistema(const Lugar &l, int erro)
 {
     return impedida(erro == EACCES || erro == EPERM ? Configuracao::Impedimento::SemPermissao
                                                     : Configuracao::Impedimento::Sistema,
-                    QStringLiteral("o arquivo de configurações, em %1, não pode ser lido: %2")
-                        .arg(QDir::toNativeSeparators(Configuracao::arquivo()), motivoDoSistema(erro)));
+                    QStringLiteral("o %1, em %2, não pode ser lido: %3")
+                        .arg(l.nome, QDir::toNativeSeparators(l.caminho), motivoDoSistema(erro)));
 }
 
-// The settings file is not found: nothing lies in its place (no settings), or something on the way to
-// it is not the folder it should be (a file, or a symbolic link to nothing, at the settings folder or
-// one above it), or the file is itself a link to nothing (a disk not plugged in may hold its target).
-Leitura semOArquivo()
+// The file `l` is not found: nothing lies in its place (none), or something on the way to it is not the
+// folder it should be (a file, or a symbolic link to nothing, at the settings folder or one above it),
+// or the file is itself a link to nothing (a disk not plugged in may hold its target).
+Leitura semOArquivo(const Lugar &l)
 {
-    const QString arquivo = Configuracao::arquivo();
+    const QString arquivo = l.caminho;
     for (QString p = arquivo;; p = QFileInfo(p).path()) {
         const QByteArray c = codificado(p);
         struct stat proprio {};
         if (::lstat(c.constData(), &proprio) != 0) {
-            if (errno != ENOENT && errno != ENOTDIR) return impedidaPeloSistema(erroDaChamada());
+            if (errno != ENOENT && errno != ENOTDIR) return impedidaPeloSistema(l, erroDaChamada());
             if (QFileInfo(p).path() == p) return {};
             continue;
         }
         struct stat alvo {};
         if (::stat(c.constData(), &alvo) != 0) {
-            if (errno != ENOENT && errno != ENOTDIR) return impedidaPeloSistema(erroDaChamada());
+            if (errno != ENOENT && errno != ENOTDIR) return impedidaPeloSistema(l, erroDaChamada());
             const QString link = QStringLiteral("um link simbólico para %1, que não existe")
                                      .arg(QDir::toNativeSeparators(QFile::symLinkTarget(p)));
             return impedida(
                 Configuracao::Impedimento::LinkSemDestino,
-                p == arquivo
-                    ? QStringLiteral("o arquivo de configurações, em %1, é %2").arg(QDir::toNativeSeparators(p), link)
-                    : QStringLiteral("em %1, no caminho do arquivo de configurações (%2), há %3")
-                          .arg(QDir::toNativeSeparators(p), QDir::toNativeSeparators(arquivo), link));
+                p == arquivo ? QStringLiteral("o %1, em %2, é %3").arg(l.nome, QDir::toNativeSeparators(p), link)
+                             : QStringLiteral("em %1, no caminho do %2 (%3), há %4")
+                                   .arg(QDir::toNativeSeparators(p), l.nome, QDir::toNativeSeparators(arquivo), link));
         }
         // The file came in the meantime: never taken for none, it is read at the next look.
-        if (p == arquivo) return impedidaPeloSistema(EAGAIN);
+        if (p == arquivo) return impedidaPeloSistema(l, EAGAIN);
         if (S_ISDIR(alvo.st_mode)) return {};   // the folder is there, and the file is not in it
-        return impedida(Configuracao::Impedimento::ArquivoNoLugarDaPasta,
-                        QStringLiteral("em %1 há %2, onde deveria haver a pasta em que fica o arquivo de "
-                                       "configurações (%3)")
-                            .arg(QDir::toNativeSeparators(p), oQueE(alvo.st_mode), QDir::toNativeSeparators(arquivo)));
+        return impedida(
+            Configuracao::Impedimento::ArquivoNoLugarDaPasta,
+            QStringLiteral("em %1 há %2, onde deveria haver a pasta em que fica o %3 (%4)")
+                .arg(QDir::toNativeSeparators(p), oQueE(alvo.st_mode), l.nome, QDir::toNativeSeparators(arquivo)));
     }
 }
 
-Leitura leArquivo()
+Leitura leArquivo(const Lugar &l)
 {
-    const QString arquivo = Configuracao::arquivo();
+    const QString arquivo = l.caminho;
     const QByteArray c = codificado(arquivo);
     // Looked at before it is opened: opening a device may do something, and a pipe would hold the read.
     struct stat st {};
     if (::stat(c.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? semOArquivo() : impedidaPeloSistema(erroDaChamada());
+        return errno == ENOENT || errno == ENOTDIR ? semOArquivo(l) : impedidaPeloSistema(l, erroDaChamada());
     const int fd = S_ISREG(st.st_mode) ? ::open(c.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
     if (S_ISREG(st.st_mode) && fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? semOArquivo() : impedidaPeloSistema(erroDaChamada());
+        return errno == ENOENT || errno == ENOTDIR ? semOArquivo(l) : impedidaPeloSistema(l, erroDaChamada());
     // What was opened is looked at again: a name swapped between the look and the open is never read.
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
         return impedida(Configuracao::Impedimento::OutraCoisaNoLugar,
-                        QStringLiteral("em %1, onde fica o arquivo de configurações, há %2, e não um arquivo comum")
-                            .arg(QDir::toNativeSeparators(arquivo), oQueE(st.st_mode)));
+                        QStringLiteral("em %1, onde fica o %2, há %3, e não um arquivo comum")
+                            .arg(QDir::toNativeSeparators(arquivo), l.nome, oQueE(st.st_mode)));
     }
     Leitura r;
     r.existe = true;
@@ -132,17 +180,21 @@ Leitura leArquivo()
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
-            r = impedidaPeloSistema(erroDaChamada());
+            r = impedidaPeloSistema(l, erroDaChamada());
             break;
         }
     }
     ::close(fd);
+    if (r.existe && l.legivel && !l.legivel(r.bytes))
+        return impedida(Configuracao::Impedimento::Sistema,
+                        QStringLiteral("o %1, em %2, não tem o que o programa grava nele")
+                            .arg(l.nome, QDir::toNativeSeparators(arquivo)));
     return r;
 }
 
 std::optional<QString> valorNoArquivo(const char *chave)
 {
-    const Leitura l = leArquivo();
+    const Leitura l = leArquivo(lugarDasConfiguracoes());
     if (!l.motivo.isEmpty()) return std::nullopt;
     return ArquivoIni::le(l.bytes).valor(QLatin1String(chave));
 }
@@ -177,22 +229,21 @@ int escreveNovo(const QString &caminho, const QByteArray &bytes)
     return erro;
 }
 
-// Puts `bytes` in the place of the settings file: a new file beside it, synced, renamed over it, the
-// folder and the one above it synced (so that a folder made now is on the disk as well). "" or why not.
-QString poeNoLugar(const QByteArray &bytes)
+// Puts `bytes` in the place of the file `l`: a new file beside it, synced, renamed over it, the folder
+// and the one above it synced (so that a folder made now is on the disk as well). "" or why not.
+QString poeNoLugar(const Lugar &l, const QByteArray &bytes)
 {
-    const QString arquivo = Configuracao::arquivo(), novo = arquivoNovo(), pasta = pastaConfiguracao();
+    const QString novo = l.caminho + QStringLiteral(".novo"), pasta = pastaConfiguracao();
     if (const int erro = escreveNovo(novo, bytes))
-        return QStringLiteral("o arquivo de configurações não pôde ser gravado: %1").arg(motivoDoSistema(erro));
-    if (std::rename(codificado(novo).constData(), codificado(arquivo).constData()) != 0) {
+        return QStringLiteral("o %1 não pôde ser gravado: %2").arg(l.nome, motivoDoSistema(erro));
+    if (std::rename(codificado(novo).constData(), codificado(l.caminho).constData()) != 0) {
         const int erro = erroDaChamada();
         ::unlink(codificado(novo).constData());
-        return QStringLiteral("o arquivo de configurações não pôde ser posto no lugar: %1").arg(motivoDoSistema(erro));
+        return QStringLiteral("o %1 não pôde ser posto no lugar: %2").arg(l.nome, motivoDoSistema(erro));
     }
     for (const QString &p : {pasta, QFileInfo(pasta).absolutePath()})
         if (const int erro = sincronizaNoDisco(p))
-            return QStringLiteral("o arquivo de configurações não pôde ser confirmado no disco: %1")
-                .arg(motivoDoSistema(erro));
+            return QStringLiteral("o %1 não pôde ser confirmado no disco: %2").arg(l.nome, motivoDoSistema(erro));
     return {};
 }
 
@@ -214,63 +265,76 @@ struct TravaDaPasta {
     TravaDaPasta &operator=(const TravaDaPasta &) = delete;
 };
 
-// Whether the settings file may be written: a plain file (or none), never a symbolic link (the key
-// would land in the link's target, with its own rights). "" or why not.
-QString podeGravar()
+// Whether the file `l` may be written: a plain file (or none), never a symbolic link (the key would land
+// in the link's target, with its own rights). "" or why not.
+QString podeGravar(const Lugar &l)
 {
     struct stat st {};
-    if (::lstat(codificado(Configuracao::arquivo()).constData(), &st) != 0) return {};
+    if (::lstat(codificado(l.caminho).constData(), &st) != 0) return {};
     if (S_ISLNK(st.st_mode))
-        return QStringLiteral("o arquivo de configurações é um link simbólico, e o programa só grava a chave do "
-                              "banco de dados e a senha mestre num arquivo que ele mesmo fez legível só por este "
-                              "usuário");
+        return QStringLiteral("o %1 é um link simbólico, e o programa só grava %2 num arquivo que ele mesmo fez "
+                              "legível só por este usuário")
+            .arg(l.nome, l.guarda);
     if (!S_ISREG(st.st_mode))
-        return QStringLiteral("há outra coisa que não um arquivo comum no lugar do arquivo de configurações");
+        return QStringLiteral("há outra coisa que não um arquivo comum no lugar do %1").arg(l.nome);
     return {};
 }
 
-// The one way anything reaches the settings file: `mudancas` made to what it holds now, written whole
-// into a new file of the owner's alone, synced, put in its place in one rename, the folders synced, and
-// read back. A write that fails leaves the file as it was (what a failure after the rename put there is
-// put back), so nothing the program holds in memory reaches the disk later. False with
-// erroDaUltimaGravacao saying why.
+// The one way anything reaches a file of the program in the settings folder (`l`): `muda` makes its new
+// text from what it holds now, read under the folder's lock (nothing: it stays as it is); that is written
+// whole into a new file of the owner's alone, synced, put in its place in one rename, the folders synced,
+// and read back, which `confere` judges. A write that fails leaves the file as it was (what a failure
+// after the rename put there is put back), so nothing the program holds in memory reaches the disk
+// later; a file there that cannot be read is never written over. "" or why not, in words.
+QString reescreve(const Lugar &l, const std::function<std::optional<QByteArray>(const QByteArray &)> &muda,
+                  const std::function<bool(const QByteArray &)> &confere)
+{
+    const QString pasta = pastaConfiguracao();
+    if (!criaPastaPrivada(pasta))
+        return QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
+    const TravaDaPasta trava(pasta);
+    const Leitura antes = leArquivo(l);
+    if (!antes.motivo.isEmpty()) return antes.motivo;
+    if (QString porque = podeGravar(l); !porque.isEmpty()) return porque;
+    const std::optional<QByteArray> novo = muda(antes.bytes);
+    if (!novo) return {};
+    QString porque = poeNoLugar(l, *novo);
+    if (porque.isEmpty()) {
+        const Leitura depois = leArquivo(l);
+        if (!depois.existe || !confere(depois.bytes))
+            porque = QStringLiteral("o %1, lido de volta, não tem o que foi gravado nele").arg(l.nome);
+    }
+    if (porque.isEmpty()) return {};
+    // What stands on the disk is what was there before, as far as the disk lets it be.
+    if (antes.existe)
+        poeNoLugar(l, antes.bytes);
+    else if (leArquivo(l).bytes == *novo)
+        ::unlink(codificado(l.caminho).constData());
+    return porque;
+}
+
+// The settings: `mudancas` made to what they hold now, written as above. False with erroDaUltimaGravacao
+// saying why.
 bool grava(const Mudancas &mudancas)
 {
-    erroDaUltimaGravacao.clear();
-    const QString pasta = pastaConfiguracao();
-    if (!criaPastaPrivada(pasta)) {
-        erroDaUltimaGravacao = QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
-        return false;
-    }
-    const TravaDaPasta trava(pasta);
-    if (const QString porque = podeGravar(); !porque.isEmpty()) {
-        erroDaUltimaGravacao = porque;
-        return false;
-    }
-    const Leitura antes = leArquivo();
-    if (!antes.motivo.isEmpty()) {
-        erroDaUltimaGravacao = antes.motivo;
-        return false;
-    }
-    ArquivoIni ini = ArquivoIni::le(antes.bytes);
-    for (const auto &[chave, valor] : mudancas) {
-        if (valor) ini.define(chave, *valor);
-        else ini.remove(chave);
-    }
-    QString porque = poeNoLugar(ini.texto());
-    if (porque.isEmpty()) {
-        const Leitura depois = leArquivo();
-        const ArquivoIni lido = ArquivoIni::le(depois.bytes);
-        bool confere = depois.existe;
-        for (const auto &[chave, valor] : mudancas) confere = confere && lido.valor(chave) == valor;
-        if (!confere) porque = QStringLiteral("o arquivo de configurações, lido de volta, não tem o que foi gravado nele");
-    }
-    if (porque.isEmpty()) return true;
-    // What stands on the disk is what was there before, as far as the disk lets it be.
-    if (antes.existe) poeNoLugar(antes.bytes);
-    else if (leArquivo().bytes == ini.texto()) ::unlink(codificado(Configuracao::arquivo()).constData());
-    erroDaUltimaGravacao = porque;
-    return false;
+    erroDaUltimaGravacao = reescreve(
+        lugarDasConfiguracoes(),
+        [&](const QByteArray &antes) -> std::optional<QByteArray> {
+            ArquivoIni ini = ArquivoIni::le(antes);
+            for (const auto &[chave, valor] : mudancas) {
+                if (valor)
+                    ini.define(chave, *valor);
+                else
+                    ini.remove(chave);
+            }
+            return ini.texto();
+        },
+        [&](const QByteArray &depois) {
+            const ArquivoIni lido = ArquivoIni::le(depois);
+            return std::all_of(mudancas.begin(), mudancas.end(),
+                               [&](const auto &m) { return lido.valor(m.first) == m.second; });
+        });
+    return erroDaUltimaGravacao.isEmpty();
 }
 
 bool grava(const char *chave, const QString &valor) { return grava(Mudancas{{QLatin1String(chave), valor}}); }
@@ -333,8 +397,10 @@ void Configuracao::protegeArquivos()
     }
     if (QFileInfo(pastaConfiguracao()).isDir())
         tornaPrivado(pastaConfiguracao());
-    // Only a settings file: whatever else lies in its place stays as it is, and stops the start.
-    if (arquivoComum(arquivo())) tornaPrivado(arquivo());
+    // Only a plain file: whatever else lies in the place of the settings or of the program's own file of
+    // the keys stays as it is, and stops the start.
+    for (const QString &f : {arquivo(), arquivoDasChaves()})
+        if (arquivoComum(f)) tornaPrivado(f);
 }
 
 QString Configuracao::pastaRecursos()
@@ -353,37 +419,31 @@ namespace {
 // A key given for this run alone (the user typed it and the settings could not keep it, or the
 // environment's did not open the file): it wins over the environment and the settings.
 QString senhaDestaExecucao;
-} // namespace
 
-QString Configuracao::erroDeLeitura(Impedimento *impedimento)
+// The key this run has besides the settings (this run's, else the environment's); "" when none.
+QString chaveDaExecucao()
 {
-    const Leitura l = leArquivo();
-    if (impedimento) *impedimento = l.impedimento;
-    return l.motivo;
+    return !senhaDestaExecucao.isEmpty() ? senhaDestaExecucao : qEnvironmentVariable("KORVANDILE_DB_PASSWORD");
 }
 
-QString Configuracao::senhaBanco()
+// The database key when the settings' own is `daEscola`: this run's, the environment's, the settings',
+// the original.
+QString senhaBancoCom(const QString &daEscola)
 {
-    if (!senhaDestaExecucao.isEmpty()) return senhaDestaExecucao;
-    return le(chaveDoBanco, "KORVANDILE_DB_PASSWORD", senhaBancoOriginal());
+    if (const QString k = chaveDaExecucao(); !k.isEmpty()) return k;
+    return daEscola.isEmpty() ? Configuracao::senhaBancoOriginal() : daEscola;
 }
-
-void Configuracao::defineSenhaBancoDestaExecucao(const QString &senha) { senhaDestaExecucao = senha; }
-
-QString Configuracao::senhaBancoOriginal() { return QStringLiteral("5827405128372051"); }
-
-QString Configuracao::senhaBancoDaEscola() { return le(chaveDoBanco, nullptr, {}); }
-
-namespace {
 
 // The settings as they lie on the disk, read once; none when they cannot be read.
-ArquivoIni configuracoesLidas()
-{
-    const Leitura l = leArquivo();
-    return ArquivoIni::le(l.bytes);
-}
+ArquivoIni configuracoesLidas() { return ArquivoIni::le(leArquivo(lugarDasConfiguracoes()).bytes); }
 
-QString chaveDaEscolaEm(const ArquivoIni &ini) { return ini.valor(QLatin1String(chaveDoBanco)).value_or(QString()); }
+// The keys the program keeps in its own file, the latest first; none when it cannot be read.
+QStringList chavesDoArquivoProprio()
+{
+    QStringList r = chavesDoTexto(leArquivo(lugarDasChaves()).bytes).value_or(QStringList());
+    std::reverse(r.begin(), r.end());
+    return r;
+}
 
 // `chaves` once each, in their order, none empty.
 QStringList umaVezCada(const QStringList &chaves)
@@ -408,34 +468,45 @@ qint64 ordemDaAnterior(const QString &nome)
     return cabe ? n : std::numeric_limits<qint64>::max();
 }
 
-// Every key the settings hold besides their own, the latest first, once each: the earlier lines of
-// senha_banco (a key written by hand over another), then the earlier keys by their number, each name's
-// last line first. Every line of a key counts, in any [seguranca] section, with or without a gap in
-// the numbers; one left empty by hand holds none.
-QStringList guardadasEm(const ArquivoIni &ini)
+// The keys the settings hold, read one way for every caller.
+struct ChavesDasConfiguracoes {
+    QString daEscola;         // their own: the last senha_banco line that is not blank ("" none)
+    QStringList anteriores;   // every other, the latest first, once each
+    QStringList todas() const { return umaVezCada(QStringList{daEscola} + anteriores); }
+};
+
+// A blank value is no key and hides none: the settings' own key is their last senha_banco line that is
+// not blank. The earlier keys are the earlier lines of senha_banco (a key written by hand over another),
+// then the numbered ones by their number, each name's last line first. Every line of a key counts, in
+// any [seguranca] section, with or without a gap in the numbers.
+ChavesDasConfiguracoes chavesEm(const ArquivoIni &ini)
 {
-    QStringList r = ini.valores(QLatin1String(chaveDoBanco));
-    if (!r.isEmpty()) r.removeLast();
-    std::reverse(r.begin(), r.end());
-    QList<QPair<qint64, QString>> anteriores;
+    ChavesDasConfiguracoes r;
+    QStringList linhas = ini.valores(QLatin1String(chaveDoBanco));
+    linhas.removeAll(QString());
+    if (!linhas.isEmpty()) r.daEscola = linhas.takeLast();
+    std::reverse(linhas.begin(), linhas.end());
+    QList<QPair<qint64, QString>> numeradas;
     for (const QString &nome : ini.nomes(QStringLiteral("seguranca")))
-        if (const qint64 ordem = ordemDaAnterior(nome); ordem >= 0) anteriores << qMakePair(ordem, nome);
-    std::stable_sort(anteriores.begin(), anteriores.end(),
+        if (const qint64 ordem = ordemDaAnterior(nome); ordem >= 0) numeradas << qMakePair(ordem, nome);
+    std::stable_sort(numeradas.begin(), numeradas.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[ordem, nome] : std::as_const(anteriores)) {
-        QStringList linhas = ini.valores(QStringLiteral("seguranca/") + nome);
-        std::reverse(linhas.begin(), linhas.end());
-        r += linhas;
+    for (const auto &[ordem, nome] : std::as_const(numeradas)) {
+        QStringList deste = ini.valores(QStringLiteral("seguranca/") + nome);
+        std::reverse(deste.begin(), deste.end());
+        linhas += deste;
     }
-    return umaVezCada(r);
+    r.anteriores = umaVezCada(linhas);
+    r.anteriores.removeAll(r.daEscola);
+    return r;
 }
 
 // What makes `chave` the settings' key: senha_banco, and every other key they hold (the one they had
-// first) as the numbered list of earlier keys, each once; no other line of a key is left, and none is
-// lost.
+// first) as the numbered list of earlier keys, each once; no other line of a key is left (a blank one
+// neither), and none is lost.
 Mudancas mudancasDaChave(const ArquivoIni &ini, const QString &chave)
 {
-    QStringList guardadas = umaVezCada(QStringList{chaveDaEscolaEm(ini)} + guardadasEm(ini));
+    QStringList guardadas = chavesEm(ini).todas();
     guardadas.removeAll(chave);
     Mudancas r{qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(chave))};
     QStringList escritas;
@@ -450,34 +521,99 @@ Mudancas mudancasDaChave(const ArquivoIni &ini, const QString &chave)
     return r;
 }
 
+// Adds `chaves` to the program's own file of the keys, after those it holds, once each, written as the
+// settings are (only when one is new). Neither "" nor the key the program ships with is a key to keep,
+// nor a key given for the run alone (this run's, the environment's) unless the settings hold it
+// (`dasConfiguracoes`). A file there that cannot be read is never written over. "" or why not.
+QString guardaNoArquivoProprio(const QStringList &chaves, const QStringList &dasConfiguracoes)
+{
+    const QString daExecucao = chaveDaExecucao();
+    QStringList novas;
+    for (const QString &k : chaves)
+        if (k != Configuracao::senhaBancoOriginal() && (k != daExecucao || dasConfiguracoes.contains(k))) novas << k;
+    novas = umaVezCada(novas);
+    if (novas.isEmpty()) return leArquivo(lugarDasChaves()).motivo;
+    QStringList todas;
+    return reescreve(
+        lugarDasChaves(),
+        [&](const QByteArray &antes) -> std::optional<QByteArray> {
+            const QStringList tinha = chavesDoTexto(antes).value_or(QStringList());
+            todas = umaVezCada(tinha + novas);
+            if (todas.size() == tinha.size()) return std::nullopt;
+            return textoDasChaves(todas);
+        },
+        [&](const QByteArray &depois) { return chavesDoTexto(depois) == todas; });
+}
+
 } // namespace
 
-QStringList Configuracao::senhasBancoGuardadas() { return guardadasEm(configuracoesLidas()); }
+QString Configuracao::arquivoDasChaves() { return pastaConfiguracao() + QStringLiteral("/korvandile.chaves"); }
+
+QString Configuracao::erroDeLeitura(Impedimento *impedimento)
+{
+    Leitura l = leArquivo(lugarDasConfiguracoes());
+    if (l.motivo.isEmpty()) l = leArquivo(lugarDasChaves());
+    if (impedimento) *impedimento = l.impedimento;
+    return l.motivo;
+}
+
+QString Configuracao::senhaBanco() { return senhaBancoCom(chavesEm(configuracoesLidas()).daEscola); }
+
+void Configuracao::defineSenhaBancoDestaExecucao(const QString &senha) { senhaDestaExecucao = senha; }
+
+QString Configuracao::senhaBancoOriginal() { return QStringLiteral("5827405128372051"); }
+
+QString Configuracao::senhaBancoDaEscola() { return chavesEm(configuracoesLidas()).daEscola; }
+
+QStringList Configuracao::senhasBancoGuardadas()
+{
+    const ChavesDasConfiguracoes c = chavesEm(configuracoesLidas());
+    QStringList r = umaVezCada(c.anteriores + chavesDoArquivoProprio());
+    r.removeAll(c.daEscola);
+    return r;
+}
 
 QStringList Configuracao::senhasBancoAnteriores()
 {
     // A key given for one run only (the environment) moves nothing: the next run without it would
     // find the file under a key nobody keeps.
-    if (!qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD") || !senhaDestaExecucao.isEmpty()) return {};
-    const ArquivoIni ini = configuracoesLidas();
-    const QString escola = chaveDaEscolaEm(ini);
-    if (escola.isEmpty()) return {};
-    QStringList r = umaVezCada(guardadasEm(ini) + QStringList{senhaBancoOriginal()});
-    r.removeAll(escola);
+    if (!chaveDaExecucao().isEmpty()) return {};
+    const ChavesDasConfiguracoes c = chavesEm(configuracoesLidas());
+    QStringList r = umaVezCada(c.anteriores + chavesDoArquivoProprio() + QStringList{senhaBancoOriginal()});
+    r.removeAll(senhaBancoCom(c.daEscola));
     return r;
 }
 
 QStringList Configuracao::senhasBancoConhecidas()
 {
-    const ArquivoIni ini = configuracoesLidas();
-    return umaVezCada(QStringList{senhaBanco(), chaveDaEscolaEm(ini)} + guardadasEm(ini) +
+    const ChavesDasConfiguracoes c = chavesEm(configuracoesLidas());
+    return umaVezCada(QStringList{senhaBancoCom(c.daEscola), c.daEscola} + c.anteriores + chavesDoArquivoProprio() +
                       QStringList{senhaBancoOriginal()});
 }
 
+namespace {
+// guardaNoArquivoProprio of `chaves`, and of every key the settings hold as well with `asDasConfiguracoes`;
+// settings that cannot be read refuse first (they may hold a key). False with erroDaUltimaGravacao saying
+// why.
+bool guardaComAsConfiguracoes(const QStringList &chaves, bool asDasConfiguracoes)
+{
+    const Leitura l = leArquivo(lugarDasConfiguracoes());
+    const QStringList dasConfiguracoes = chavesEm(ArquivoIni::le(l.bytes)).todas();
+    erroDaUltimaGravacao =
+        !l.motivo.isEmpty()
+            ? l.motivo
+            : guardaNoArquivoProprio(asDasConfiguracoes ? dasConfiguracoes + chaves : chaves, dasConfiguracoes);
+    return erroDaUltimaGravacao.isEmpty();
+}
+}   // namespace
+
+bool Configuracao::guardaChaves(const QStringList &chaves) { return guardaComAsConfiguracoes(chaves, false); }
+
+bool Configuracao::guardaChavesDasConfiguracoes() { return guardaComAsConfiguracoes({}, true); }
+
 bool Configuracao::semChavePropria()
 {
-    return senhaDestaExecucao.isEmpty() && qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD") &&
-           erroDeLeitura().isEmpty() && senhaBancoDaEscola().isEmpty();
+    return chaveDaExecucao().isEmpty() && erroDeLeitura().isEmpty() && senhaBancoDaEscola().isEmpty();
 }
 
 Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquivo)
@@ -486,22 +622,26 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     erroDaUltimaGravacao.clear();
     const QString pasta = pastaConfiguracao();
     r.pastaExistia = QFileInfo(pasta).isDir();
-    const Leitura antes = leArquivo();
-    if (!antes.motivo.isEmpty()) {
-        erroDaUltimaGravacao = antes.motivo;
+    // Nothing is decided over settings, or a file of the keys, that cannot be read.
+    const Leitura antes = leArquivo(lugarDasConfiguracoes());
+    if (const QString porque = antes.motivo.isEmpty() ? leArquivo(lugarDasChaves()).motivo : antes.motivo;
+        !porque.isEmpty()) {
+        erroDaUltimaGravacao = porque;
         return r;
     }
     r.estavaSemArquivo = !antes.existe;
     r.antes = antes.bytes;
     const ArquivoIni ini = ArquivoIni::le(antes.bytes);
     const QString original = senhaBancoOriginal();
-    const QString daEscola = chaveDaEscolaEm(ini);
-    const QStringList guardadasAntes = guardadasEm(ini);
+    const ChavesDasConfiguracoes dasConfiguracoes = chavesEm(ini);
+    const QString daEscola = dasConfiguracoes.daEscola;
+    // The keys the installation had before: the settings' earlier ones and those of the program's own file.
+    QStringList guardadasAntes = umaVezCada(dasConfiguracoes.anteriores + chavesDoArquivoProprio());
+    guardadasAntes.removeAll(daEscola);
     // A key for this run alone, or the environment's, is the installation's key for the run: a file under
     // another goes under it, and nothing of it is written. The key the program ships with is no key of
     // the school's own, wherever it is given: it puts no school under it.
-    QString daExecucao =
-        !senhaDestaExecucao.isEmpty() ? senhaDestaExecucao : qEnvironmentVariable("KORVANDILE_DB_PASSWORD");
+    QString daExecucao = chaveDaExecucao();
     if (daExecucao == original) daExecucao.clear();
     const QString arquivo = chaveDoArquivo.isEmpty() ? original : chaveDoArquivo;
     Mudancas mudancas;
@@ -529,17 +669,25 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
         mudancas << qMakePair(QString::fromLatin1(chaveMestre), std::optional<QString>(sorteiaSenhaMestre()));
         r.sorteouMestre = true;
     }
-    if (mudancas.isEmpty()) {
-        r.guardada = true;
-        return r;
+    // Every key the settings hold, the file's and one drawn go into the program's own file of the keys
+    // first, synced: no file goes under a key that file does not hold, whatever becomes of the settings.
+    // (Settings that are no file the program writes take nothing in: the write would fail.)
+    QStringList aGuardar = dasConfiguracoes.todas();
+    aGuardar << arquivo << (r.sorteouChave ? r.chave : QString());
+    erroDaUltimaGravacao = mudancas.isEmpty() ? QString() : podeGravar(lugarDasConfiguracoes());
+    if (erroDaUltimaGravacao.isEmpty())
+        erroDaUltimaGravacao = guardaNoArquivoProprio(aGuardar, dasConfiguracoes.todas());
+    r.guardada = erroDaUltimaGravacao.isEmpty();
+    if (r.guardada && !mudancas.isEmpty()) {
+        mudancas << qMakePair(QString::fromLatin1(chaveAviso), std::optional<QString>(QStringLiteral("1")));
+        r.guardada = grava(mudancas);
     }
-    mudancas << qMakePair(QString::fromLatin1(chaveAviso), std::optional<QString>(QStringLiteral("1")));
-    r.guardada = grava(mudancas);
     if (!r.guardada) {
         // Nothing was kept: the file stays under the key it is under.
         r.chave = r.trocou || r.sorteouChave ? QString() : r.chave;
         r.trocou = r.guardouAnterior = r.sorteouChave = r.sorteouMestre = false;
-        // A folder made for the settings goes with them.
+        // A folder made for the settings goes with them (not while it holds the program's own file of the
+        // keys, which never gives a key up).
         if (!r.pastaExistia) QDir().rmdir(pasta);
     }
     return r;
@@ -550,19 +698,20 @@ bool Configuracao::desfaz(const ChaveAdotada &adotada)
     if (!adotada.guardada || !adotada.mudou()) return true;
     const QString pasta = pastaConfiguracao();
     erroDaUltimaGravacao.clear();
+    // The program's own file of the keys stays as it is: no key it holds is ever given up.
     if (adotada.estavaSemArquivo) {
-        // Made by adotaChave alone: it goes, with the folder made for it.
+        // Made by adotaChave alone: it goes, with the folder made for it when nothing else lies there.
         if (::unlink(codificado(arquivo()).constData()) != 0 && errno != ENOENT) {
             erroDaUltimaGravacao = QStringLiteral("o arquivo de configurações não pôde ser removido: %1")
                                        .arg(motivoDoSistema(errno));
             return false;
         }
-        if (!adotada.pastaExistia) QDir().rmdir(pasta);
-        sincronizaNoDisco(adotada.pastaExistia ? pasta : QFileInfo(pasta).absolutePath());
+        const bool foiAPasta = !adotada.pastaExistia && QDir().rmdir(pasta);
+        sincronizaNoDisco(foiAPasta ? QFileInfo(pasta).absolutePath() : pasta);
         return true;
     }
     const TravaDaPasta trava(pasta);
-    erroDaUltimaGravacao = poeNoLugar(adotada.antes);
+    erroDaUltimaGravacao = poeNoLugar(lugarDasConfiguracoes(), adotada.antes);
     return erroDaUltimaGravacao.isEmpty();
 }
 
@@ -610,7 +759,7 @@ QString Configuracao::ondeEstaoOsSegredos()
         texto += QStringLiteral("Atenção: o sistema não deixou fazer esse arquivo legível só por este usuário; outros "
                                 "usuários deste computador podem lê-lo.\n");
     if (chaveDoAmbiente) return texto + doAmbiente;
-    if (!senhasBancoGuardadas().isEmpty())
+    if (!chavesEm(configuracoesLidas()).anteriores.isEmpty())
         texto += QStringLiteral("As chaves que esta instalação teve antes continuam guardadas nele (senha_banco_anterior): "
                                 "abrem as cópias e os backups feitos com elas.\n");
     return texto + QStringLiteral("O banco e os backups só abrem em outro computador com essa chave: guarde uma cópia "
@@ -629,12 +778,13 @@ void Configuracao::limpaSobras()
     const QString pasta = pastaConfiguracao();
     if (!QFileInfo(pasta).isDir()) return;
     const TravaDaPasta trava(pasta);
-    // This program's own copy not yet in place, and the lock earlier versions took (it holds no
-    // secret). Copies those versions left under a name of six random letters cannot be told from a
-    // copy the user made, and stay.
+    // This program's own copies not yet in place (of the settings and of its file of the keys), and the
+    // lock earlier versions took (it holds no secret). Copies those versions left under a name of six
+    // random letters cannot be told from a copy the user made, and stay.
     const QString nome = QFileInfo(arquivo()).fileName();
     bool removeu = false;
-    for (const QString &f : {nome + QStringLiteral(".novo"), nome + QStringLiteral(".lock")}) {
+    for (const QString &f : {nome + QStringLiteral(".novo"), nome + QStringLiteral(".lock"),
+                             QFileInfo(arquivoDasChaves()).fileName() + QStringLiteral(".novo")}) {
         struct stat st {};
         const QByteArray c = codificado(QDir(pasta).filePath(f));
         if (::lstat(c.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())

@@ -5,18 +5,24 @@
 //
 // korvandile.conf:
 //     [seguranca]
-//     senha_banco=...            (env KORVANDILE_DB_PASSWORD; the last line of it, as the toolkit reads)
+//     senha_banco=...            (env KORVANDILE_DB_PASSWORD; the last line of it that is not blank)
 //     senha_banco_anterior=...   (the key the installation had before, which a school's file, the
 //     senha_banco_anterior2=...   copy a restore kept or a backup may still be under; the earlier ones
 //     ...                         after it: no key the installation has held is ever dropped. Every
 //                                 line of these names, and an earlier line of senha_banco, holds a
-//                                 key kept and tried)
+//                                 key kept and tried; a blank one holds none, and hides none)
 //     senha_mestre=...           (env KORVANDILE_MASTER_PASSWORD)
 //     codigo_primeiro_acesso=... (env KORVANDILE_FIRST_ACCESS_CODE)
 //     segredos_a_avisar=1        (secrets kept and not yet told to the user: told at the next start)
 //     [escola]
 //     razao_social=... nome_fantasia=... cnpj=... insc_estadual=...
 //     identificacao_banco=...    (17 digits: "0", carteira, agency, account, check digit)
+//
+// korvandile.chaves, beside it: every database key the program has held (drawn, typed and found to open
+// a file, found in the settings, taken on at a restore), kept where no edit of the settings reaches it,
+// so that replacing or editing korvandile.conf loses no key. The program's alone (readable by its owner
+// only), written whole as the settings are, never shrunk; never the key the program ships with, nor a
+// key given for one run.
 #pragma once
 
 #include <QString>
@@ -28,12 +34,14 @@ class Configuracao {
 public:
     // Full path of korvandile.conf (the folder need not exist yet).
     static QString arquivo();
+    // Full path of the program's own file of the database keys, beside korvandile.conf.
+    static QString arquivoDasChaves();
 
     // $KORVANDILE_HOME, else ~/.local/share/korvandile; created when missing.
     static QString pastaPrograma();
     // The school's data is its user's alone: the program folder, FOTOS and the settings folder lose
-    // the rights of group and others, and so do escola.mdb, the photos and korvandile.conf. Run at
-    // start, for files that an older version or a copy left readable by everyone.
+    // the rights of group and others, and so do escola.mdb, the photos, korvandile.conf and the file of
+    // the keys. Run at start, for files that an older version or a copy left readable by everyone.
     static void protegeArquivos();
     // The user's documents folder, as the desktop names it (~/Documents without a desktop's
     // setting): where the files written for the user to open and keep go. It may not exist yet.
@@ -51,10 +59,10 @@ public:
         LinkSemDestino,          // the file, or a folder on the way to it, a symbolic link to nothing
         Sistema,                 // the system would not read it (a disk error)
     };
-    // Why the settings file cannot be read, naming what lies where ("" when it can, or is not there at
-    // all), and `impedimento` its kind. Only settings that are not there at all are none: anything else
-    // in their place is never taken for settings without a key, and whatever would draw or keep a key
-    // refuses first, in words.
+    // Why the settings file, or the program's own file of the keys, cannot be read, naming which and
+    // what lies where ("" when both can, or are not there at all), and `impedimento` its kind. Only
+    // files that are not there at all are none: anything else in their place is never taken for
+    // settings without a key, and whatever would draw or keep a key refuses first, in words.
     static QString erroDeLeitura(Impedimento *impedimento = nullptr);
 
     // The database key: the one given for this run (defineSenhaBancoDestaExecucao), else
@@ -64,17 +72,28 @@ public:
     // The key the program ships with, the same in every installation: a file under it is readable by
     // anyone with the source.
     static QString senhaBancoOriginal();
-    // The school's own key, as the settings name it; "" when they name none.
+    // The school's own key, as the settings name it (their last senha_banco line that is not blank); ""
+    // when they name none.
     static QString senhaBancoDaEscola();
-    // The keys the installation had before, as the settings keep them, the latest first.
+    // The keys the installation had before, besides the settings' own: the settings' earlier keys, the
+    // latest first, then those of the program's own file of the keys; each once.
     static QStringList senhasBancoGuardadas();
-    // The keys the school's file may still be under when the settings name the school's own key (and
-    // no key for this run or environment variable overrides it): the keys the installation had before,
-    // then the original. The program moves the file from them to the school's key. Empty otherwise.
+    // The keys the school's file may still be under besides senhaBanco(), unless a key for this run or
+    // the environment variable is in force (then none): the settings' earlier keys, then those of the
+    // program's own file, then the original; each once, none empty, senhaBanco() not among them.
     static QStringList senhasBancoAnteriores();
     // Every key a file of the school (its database, the copy a restore kept, a backup) may be under:
-    // senhaBanco(), the settings' own and earlier keys, the original; each once.
+    // senhaBanco(), the settings' own and earlier keys, those of the program's own file, the original;
+    // each once.
     static QStringList senhasBancoConhecidas();
+    // Adds `chaves` to the program's own file of the keys (neither "" nor the key the program ships
+    // with, nor one given for this run alone or in the environment unless the settings hold it), written
+    // whole, synced and read back, and only when one of them is new. False when it could not be written,
+    // or it is there and cannot be read (it is never written over then): erroAoGuardar says why.
+    static bool guardaChaves(const QStringList &chaves);
+    // The same for every key the settings hold (their own and the earlier ones): false, in words, when
+    // the settings cannot be read either. Before a file of the school goes under another key.
+    static bool guardaChavesDasConfiguracoes();
     // Whether this installation has no database key of its own: the settings can be read and name none,
     // and no key is given for this run or in the environment; the program would use the one it ships
     // with. Only a school whose settings predate keys of their own lives so.
@@ -84,12 +103,13 @@ public:
     // school (a restore puts it in place, or the start finds the school's file under a key the user
     // typed). One key travels with a school: a key the installation does not know (another computer's)
     // becomes the settings' key, the one they had kept among the earlier keys; a file under the original
-    // key, or under a key the installation had before and changed from, is to go under the
-    // installation's key, drawn at random where it has none (a key for this run alone, or the
+    // key, or under a key the installation had before and changed from (senhasBancoGuardadas), is to go
+    // under the installation's key, drawn at random where it has none (a key for this run alone, or the
     // environment's, is the installation's key for the run and is not written). A master password is
     // drawn where the settings then keep a key of the school's own and name no master password. All
     // that is written at once, read back and synced (file, folder, the folder above), before anything
-    // is written under it.
+    // is written under it; before that, every key the settings hold, the file's and a key drawn go into
+    // the program's own file of the keys (guardaChaves), and a failure there is a failure to keep.
     struct ChaveAdotada {
         bool guardada = false;        // the settings keep what was needed (else erroAoGuardar says why,
                                       // and nothing was changed)
@@ -106,8 +126,9 @@ public:
     };
     static ChaveAdotada adotaChave(const QString &chaveDoArquivo);
     // Takes back what adotaChave kept, for an operation that did not come to pass: the settings file as
-    // it was, byte for byte, or, made by adotaChave, removed with the folder it made. False when the disk
-    // did not let it (erroAoGuardar says why).
+    // it was, byte for byte, or, made by adotaChave, removed (with the folder it made, unless the file of
+    // the keys lies there). The program's own file of the keys keeps every key it took. False when the
+    // disk did not let it (erroAoGuardar says why).
     static bool desfaz(const ChaveAdotada &adotada);
     // Keeps `senha` as the installation's key (adotaChave of it), or, when "", what an installation's
     // own secrets lack for a new school (adotaChave of the original key: a key drawn where it has none).
@@ -127,8 +148,9 @@ public:
     // run cut short before its box. avisouSegredos() once the box has been shown.
     static bool segredosAAvisar();
     static void avisouSegredos();
-    // What a write of the settings cut short left beside them (the new file not yet in place, which
-    // holds the key and was never told done; the lock an earlier version kept) is removed.
+    // What a write of the settings or of the file of the keys cut short left beside them (the new file
+    // not yet in place, which holds a key and was never told done; the lock an earlier version kept) is
+    // removed.
     static void limpaSobras();
     // Makes `senha` the database key until the program ends, over the environment and the settings
     // ("" lets them speak again).

@@ -2005,8 +2005,8 @@ TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
 
 // A school with a key of its own restores an archive made before it had one (under the key the program
 // ships with) or under the key it had before, and the file put in place is under the school's key
-// alone, with the archive's rows. An archive under a key the school no longer keeps is refused with
-// where to give that key, the school's file as it was.
+// alone, with the archive's rows. An archive under a key the program no longer holds anywhere (neither
+// the settings nor its own file of the keys) asks for that key, the school's file as it was.
 TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
 {
     semConfiguracoes();   // a school installed before keys of its own
@@ -2067,8 +2067,9 @@ TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
         EXPECT_EQ(pessoas(), c.pessoas);
     }
 
-    SCOPED_TRACE("a chave anterior esquecida");
+    SCOPED_TRACE("a chave anterior esquecida, nas configurações e no arquivo das chaves");
     define("seguranca/senha_banco_anterior", {});
+    QFile::remove(ui::Configuracao::arquivoDasChaves());
     reinicia();
     AbreBanco();
     QFile::remove(arquivoBackup());
@@ -2214,6 +2215,9 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
 TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
 {
     const EscolaComAnterior antes = escolaComAnterior();
+    // The settings' key in the program's own file of the keys already, as the start keeps it: each run
+    // takes the same steps.
+    ASSERT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
     const QString anterior = banco() + u(".anterior");
     // The restore, on the failing disk dying at step `passo` of those it takes from its start (0: never).
     auto restauracao = [&](int passo, QStringList *operacoes) {
@@ -2652,12 +2656,19 @@ TEST_F(CompactadorTest, NovaInstalacaoRecuperaNoPrimeiroAcessoOBackupDeOutroComp
 // place under that key, which becomes the installation's (the key it had before kept beside it, so
 // that the copy kept before still opens), whichever way the restore comes: the start's on an empty
 // folder, the first access on the school a new installation made, the menu's in an installation with
-// no settings. The old computer's settings file, carried whole afterwards, then opens the school with
-// nothing typed, and nothing ever lies under the key the program ships with.
+// no settings or on a school with data. The settings file is the clerk's to edit and carry, and the
+// program keeps every key it has held in a file of its own as well: the old computer's settings carried
+// whole, or its senha_banco and senha_mestre lines, before the restore (the backup then opens with
+// nothing typed) or after it, or a blank senha_banco line typed last, lose no key. The next start opens
+// the school with nothing typed, the copy kept before and a backup made here before open with a key the
+// program holds (that backup restores with nothing typed), and nothing ever lies under the key the
+// program ships with.
 TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
 {
     const QString original = ui::Configuracao::senhaBancoOriginal(), velha = u("chave do computador antigo");
     const QString anterior = banco() + u(".anterior");
+    const QString doAntigo = drive.filePath(u("do computador antigo.qbk")),
+                  desta = drive.filePath(u("desta instalação.qbk"));
     const QByteArray configuracoesVelhas = QByteArray("[seguranca]\nsenha_banco=") + velha.toUtf8() +
                                            "\nsenha_mestre=MESTREDOANTIGO\n\n[escola]\nnome_fantasia=ESCOLA ALFA\n";
     gravaConfiguracoes(configuracoesVelhas);
@@ -2665,34 +2676,80 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
     janela().cmdCompactar_Click();
     UnloadAll();
     reinicia();
+    ASSERT_TRUE(QFile::rename(arquivoBackup(), doAntigo));
     const QStringList doBackup{u("A2024-00001 ANA"), u("A2024-00002 JOÃO")};
     auto sob = [](const QString &arquivo, const QString &chave) {
         return dao::Database::fileKey(arquivo, {chave}).key == 0;
     };
 
+    // What a clerk does with the settings file.
+    enum class Edicao { Nenhuma, Inteiras, DuasLinhas, LinhaVazia };
+    auto edita = [&](Edicao e) {
+        if (e == Edicao::Inteiras) gravaConfiguracoes(configuracoesVelhas);
+        if (e == Edicao::DuasLinhas) {
+            ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), velha));
+            ASSERT_TRUE(configuracoes::define(u("seguranca/senha_mestre"), u("MESTREDOANTIGO")));
+        }
+        if (e == Edicao::LinhaVazia) gravaConfiguracoes(configuracoes::bytes() + "senha_banco=\n");
+    };
     enum class Via { PartidaSemBanco, PrimeiroAcesso, MenuSemConfiguracoes, MenuComChave };
     struct Caso {
         const char *descricao;
         Via via;
         bool guardaAnterior;   // a school was in place, kept as the copy kept before
+        Edicao antes, depois;   // the settings edited before the restore, and after it
     };
     const QList<Caso> casos = {
-        {"a partida numa pasta vazia", Via::PartidaSemBanco, false},
-        {"o primeiro acesso na escola que a instalação nova fez", Via::PrimeiroAcesso, true},
-        {"o menu numa instalação sem configurações", Via::MenuSemConfiguracoes, true},
-        {"o menu sobre uma escola com dados, numa instalação com chave própria", Via::MenuComChave, true},
+        {"a partida numa pasta vazia", Via::PartidaSemBanco, false, Edicao::Nenhuma, Edicao::Inteiras},
+        {"o primeiro acesso na escola que a instalação nova fez", Via::PrimeiroAcesso, true, Edicao::Nenhuma,
+         Edicao::Inteiras},
+        {"o menu numa instalação sem configurações", Via::MenuSemConfiguracoes, true, Edicao::Nenhuma,
+         Edicao::Inteiras},
+        {"o menu sobre uma escola com dados, numa instalação com chave própria", Via::MenuComChave, true,
+         Edicao::Nenhuma, Edicao::Inteiras},
+        {"as configurações do outro computador trazidas inteiras antes", Via::MenuComChave, true, Edicao::Inteiras,
+         Edicao::Nenhuma},
+        {"as linhas senha_banco e senha_mestre do outro computador trazidas antes", Via::MenuComChave, true,
+         Edicao::DuasLinhas, Edicao::Nenhuma},
+        {"as linhas senha_banco e senha_mestre do outro computador trazidas depois", Via::MenuComChave, true,
+         Edicao::Nenhuma, Edicao::DuasLinhas},
+        {"uma linha senha_banco vazia por último", Via::MenuComChave, true, Edicao::LinhaVazia, Edicao::Nenhuma},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
+        const bool chaveTrazidaAntes = c.antes == Edicao::Inteiras || c.antes == Edicao::DuasLinhas;
+        const bool mestreDoAntigo = chaveTrazidaAntes || c.depois == Edicao::Inteiras || c.depois == Edicao::DuasLinhas;
         // The new computer.
         reinicia();
         for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+        QFile::remove(desta);
         semConfiguracoes();
         if (c.via == Via::PrimeiroAcesso || c.via == Via::MenuComChave) {
+            // Its key kept as the program keeps a new installation's.
             gravaConfiguracoes("[seguranca]\nsenha_banco=chave do computador novo\nsenha_mestre=MESTREDONOVO\n");
+            ASSERT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
         }
         if (c.via != Via::PartidaSemBanco)
             criaBanco(c.via == Via::MenuComChave ? QStringList{u("BIA")} : QStringList{});
+        if (c.via == Via::MenuComChave) {
+            // The clerk has worked here: a backup made on this computer.
+            janela().cmdCompactar_Click();
+            UnloadAll();
+            ASSERT_TRUE(QFile::rename(arquivoBackup(), desta));
+        }
+        QFile::remove(arquivoBackup());
+        ASSERT_TRUE(QFile::copy(doAntigo, arquivoBackup()));
+        if (c.antes != Edicao::Nenhuma) {
+            // The start after the edit asks no key (it says what it moved to the carried key).
+            edita(c.antes);
+            reinicia();
+            caixas->limpa();
+            caixas->aceitaAvisos = true;
+            AbreBanco();
+            caixas->aceitaAvisos = false;
+            EXPECT_CAIXAS_OK(*caixas);
+            EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 BIA")});
+        }
         caixas->limpa();
         caixas->avisos.clear();
         caixas->aceitaAvisos = true;
@@ -2719,16 +2776,19 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
                 g.operadoratual = u("CADASTRE");
                 AbreBanco();
             }
-            caixas->esperaEntrada(u(msgPedeChave), velha).espera(u(msgFechar));
+            if (!chaveTrazidaAntes) caixas->esperaEntrada(u(msgPedeChave), velha);
+            caixas->espera(u(msgFechar));
             encerrou = restaura(janela());
         }
         caixas->aceitaAvisos = false;
         EXPECT_TRUE(encerrou);
         EXPECT_CAIXAS_OK(*caixas);
-        // Said: the key the school is under now and what the installation keeps.
-        ASSERT_EQ(caixas->avisos.size(), 1);
-        EXPECT_TRUE(caixas->avisos[0].contains(u("passou a ser a chave do banco de dados desta instalação")))
-            << caixas->avisos[0].toStdString();
+        // Said: the key the school is under now and what the installation keeps (nothing to say where the
+        // key came with the settings).
+        ASSERT_EQ(caixas->avisos.size(), chaveTrazidaAntes ? 0 : 1);
+        if (!chaveTrazidaAntes)
+            EXPECT_TRUE(caixas->avisos[0].contains(u("passou a ser a chave do banco de dados desta instalação")))
+                << caixas->avisos[0].toStdString();
         UnloadAll();
         reinicia();
         EXPECT_TRUE(sob(banco(), velha));
@@ -2738,19 +2798,20 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
         // a start to move it.
         EXPECT_EQ(QFileInfo::exists(anterior), c.guardaAnterior);
         if (c.guardaAnterior) EXPECT_TRUE(sob(anterior, velha));
-        if (c.via == Via::MenuComChave) {
-            // The box says what carrying the old computer's settings whole would replace, and how to keep it.
-            EXPECT_TRUE(caixas->avisos[0].contains(u("só as linhas senha_banco e senha_mestre")));
+        if (c.via == Via::MenuComChave && !chaveTrazidaAntes) {
+            // The box says what carrying the old computer's settings whole replaces: no key.
+            EXPECT_TRUE(caixas->avisos[0].contains(u("substitui as outras configurações desta instalação, mas "
+                                                     "nenhuma chave")))
+                << caixas->avisos[0].toStdString();
             EXPECT_TRUE(caixas->avisos[0].contains(u("já gravados com a chave do banco de dados da escola")));
-            EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(u("chave do computador novo")));
         }
         const QString mestre = ui::Configuracao::senhaMestre();
         EXPECT_FALSE(mestre.isEmpty());
         EXPECT_NE(mestre, u("TOLVEK58143629"));
 
-        // The old computer's settings, carried whole: every file of the program folder opens with their
-        // key, and the next start opens the school, nothing typed.
-        gravaConfiguracoes(configuracoesVelhas);
+        // The settings edited after the restore (the old computer's carried whole, or its two lines): the
+        // next start opens the school, nothing typed.
+        edita(c.depois);
         if (c.guardaAnterior) EXPECT_TRUE(sob(anterior, velha));
         caixas->limpa();
         caixas->aceitaAvisos = true;   // the copy kept before under the program's key moves, and that is said
@@ -2758,10 +2819,36 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
         caixas->aceitaAvisos = false;
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_EQ(pessoas(), doBackup);
-        EXPECT_EQ(g.senhamestre, u("MESTREDOANTIGO"));
+        EXPECT_EQ(g.senhamestre, mestreDoAntigo ? u("MESTREDOANTIGO") : u("MESTREDONOVO"));
         db().close();
-        EXPECT_FALSE(sob(banco(), original));
-        if (QFileInfo::exists(anterior)) EXPECT_FALSE(sob(anterior, original));
+        // Every file of the school opens with a key the program holds, none under the program's key.
+        const QStringList chaves = ui::Configuracao::senhasBancoConhecidas();
+        for (const QString &f : {banco(), anterior}) {
+            if (!QFileInfo::exists(f)) continue;
+            EXPECT_EQ(dao::Database::fileKey(f, chaves).outcome, dao::Database::FileKey::Whole) << f.toStdString();
+            EXPECT_FALSE(sob(f, original)) << f.toStdString();
+        }
+        if (c.via == Via::MenuComChave) {
+            // The backup made here before comes back with nothing typed.
+            QFile::remove(arquivoBackup());
+            ASSERT_TRUE(QFile::copy(desta, arquivoBackup()));
+            AbreBanco();
+            caixas->limpa();
+            caixas->avisos.clear();
+            caixas->aceitaAvisos = true;
+            caixas->espera(u(msgFechar));
+            EXPECT_TRUE(restaura(janela()));
+            caixas->aceitaAvisos = false;
+            EXPECT_CAIXAS_OK(*caixas);
+            UnloadAll();
+            reinicia();
+            caixas->limpa();
+            AbreBanco();
+            EXPECT_CAIXAS_OK(*caixas);
+            EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 BIA")});
+            db().close();
+            EXPECT_FALSE(sob(banco(), original));
+        }
     }
 }
 
@@ -2897,9 +2984,10 @@ TEST_F(CompactadorTest, ChaveDistribuidaNoAmbienteNaoPoeEscolaNenhumaSobEla)
 
 // The start's restore in an installation without a key of its own: the key and master password drawn
 // for it are in the settings, the settings file and its folders synced, before the first page of the
-// school is written under that key; a restore that then does not come to pass takes them back, the
-// settings as they were byte for byte (the folder made for them removed). And a run cut short before
-// the secrets were told: the next start tells them, once.
+// school is written under that key, and so is the program's own file of the keys; a restore that then
+// does not come to pass takes them back, the settings as they were byte for byte (a settings file made
+// for them removed; the file of the keys keeps the key drawn, as it keeps every key). And a run cut
+// short before the secrets were told: the next start tells them, once.
 TEST_F(CompactadorTest, ChaveSorteadaNaRecuperacaoGuardadaAntesEDevolvidaQuandoRecusada)
 {
     semConfiguracoes();   // a school installed before keys of its own, and its backup
@@ -2954,7 +3042,10 @@ TEST_F(CompactadorTest, ChaveSorteadaNaRecuperacaoGuardadaAntesEDevolvidaQuandoR
         naoPoeNoLugar = false;
         EXPECT_FALSE(QFileInfo::exists(banco()));
         if (c.configuracoes) EXPECT_EQ(configuracoes::bytes(), *c.configuracoes);
-        else EXPECT_FALSE(QFileInfo::exists(configuracao));
+        else
+            EXPECT_EQ(QDir(configuracao).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList{u("korvandile.chaves")});
+        EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas().size(), 1);
     }
 
     SCOPED_TRACE("a recuperação que se faz");
@@ -2972,7 +3063,8 @@ TEST_F(CompactadorTest, ChaveSorteadaNaRecuperacaoGuardadaAntesEDevolvidaQuandoR
     // The backup's file written anew under the drawn key: its first page under it.
     const qsizetype escola = operacoes.indexOf(QRegularExpression(u("^escrita escola\\.mdb\\.cifrando")));
     ASSERT_GE(escola, 0) << operacoes.join(u("\n")).toStdString();
-    for (const char *sincronia : {"sincronia korvandile.conf.novo", "sincronia korvandile", "sincronia config"}) {
+    for (const char *sincronia : {"sincronia korvandile.chaves.novo", "sincronia korvandile.conf.novo",
+                                  "sincronia korvandile", "sincronia config"}) {
         const qsizetype i = operacoes.indexOf(u(sincronia));
         EXPECT_GE(i, 0) << sincronia;
         EXPECT_LT(i, escola) << sincronia;

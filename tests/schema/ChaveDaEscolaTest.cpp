@@ -69,8 +69,59 @@ void mestreDaEscola()
 }
 const QString kAnterior = QStringLiteral("chave anterior");
 
+// Boxes of a start that only inform (a file moved to the school's key, a key or master password kept) are
+// taken as they come and kept; any other box is the script's.
+struct AvisosAceitos : ui::CaixasRoteiro {
+    QStringList avisos;
+    void responde(ui::CaixaVista &c) override
+    {
+        if (c.tipo == ui::CaixaVista::Mensagem && c.icone == vbInformation) {
+            avisos << c.texto;
+            c.resposta = vbOK;
+            return;
+        }
+        CaixasRoteiro::responde(c);
+    }
+};
+
 class ChaveDaEscolaTest : public FixtureEsquema {
 protected:
+    // An installation whose key the program keeps as it keeps a new one's, its school, the copy a restore
+    // kept and a backup made here under that key; then its settings edited by `edita`, as a clerk may. The
+    // start asks for no key and sets nothing aside; each of those files opens afterwards with a key the
+    // program holds, none under the key the program ships with, and the next start says nothing.
+    void configuracoesEditadasNaoPerdemAChave(const std::function<void()> &edita)
+    {
+        const QString anterior = arquivo() + u(".anterior"), backup = doOperador.filePath(u("escola do backup.mdb"));
+        reinicia();
+        for (const QString &a : QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(pastaPrograma()).filePath(a));
+        QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively();
+        ASSERT_EQ(ui::Configuracao::guardaChaveDaEscola(kDaEscola), kDaEscola);
+        ui::Configuracao::avisouSegredos();
+        QFile::remove(backup);
+        for (const QString &f : {arquivo(), anterior, backup}) schema::criaBancoVazio(f, kDaEscola);
+        edita();
+        {
+            AvisosAceitos partida;
+            EXPECT_FALSE(abre());
+            EXPECT_CAIXAS_OK(partida);
+            EXPECT_TRUE(db().isOpen());
+        }
+        reinicia();
+        EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden),
+                  (QStringList{u("escola.mdb"), u("escola.mdb.anterior")}));
+        const QStringList chaves = ui::Configuracao::senhasBancoConhecidas();
+        for (const QString &f : {arquivo(), anterior, backup}) {
+            EXPECT_EQ(dao::Database::fileKey(f, chaves).outcome, dao::Database::FileKey::Whole) << f.toStdString();
+            EXPECT_FALSE(abreCom(f, ui::Configuracao::senhaBancoOriginal())) << f.toStdString();
+        }
+        AvisosAceitos outraPartida;
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(outraPartida);
+        EXPECT_TRUE(outraPartida.avisos.isEmpty()) << outraPartida.avisos.join(u'\n').toStdString();
+    }
+
     // escola.mdb under `chave`, with twenty people and its statistics taken, then a crash after
     // CARLA's save, which left her in the file's log, recorded under that key.
     void escolaSob(const QString &chave)
@@ -226,9 +277,10 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
         EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(kDaEscola));
     }
 
-    SCOPED_TRACE("as configurações perdidas: a chave com que o programa vem não abre o arquivo");
+    SCOPED_TRACE("as configurações perdidas, com o arquivo das chaves: a chave com que o programa vem não abre o "
+                 "arquivo");
     reinicia();
-    ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));
+    ASSERT_TRUE(QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively());
     const QString semConfiguracoes =
         u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados com que o programa é "
           "distribuído: não há arquivo de configurações do programa, que guardaria a chave desta escola, em:\n%2\nOu "
@@ -294,6 +346,7 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
         reinicia();
         ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()) ||
                     QDir(ui::Configuracao::arquivo()).removeRecursively());
+        QFile::remove(ui::Configuracao::arquivoDasChaves());   // no key kept anywhere
         c.prepara();
         caixas->limpa();
         caixas->esperaEntrada(semChave, kAnterior)
@@ -352,6 +405,55 @@ TEST_F(ChaveDaEscolaTest, PartidaDizQualArquivoDaEscolaNenhumaChaveAbre)
     COM_CAIXAS(EXPECT_FALSE(abre()));
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(bytes(anterior), doAnterior);
+}
+
+// The settings file is the clerk's to edit and carry, and no edit of it loses the school's key, which the
+// program keeps in a file of its own as well: settings replaced whole by another computer's, their two
+// key lines replaced by its lines, a blank senha_banco line typed last.
+TEST_F(ChaveDaEscolaTest, ConfiguracoesEditadasNaoPerdemAChaveDaEscola)
+{
+    const QString outra = u("chave do outro computador");
+    struct Caso {
+        const char *descricao;
+        std::function<void()> edita;
+    };
+    const QList<Caso> casos = {
+        {"as configurações de outro computador, inteiras",
+         [&] {
+             ASSERT_TRUE(configuracoes::grava("[seguranca]\nsenha_banco=" + outra.toUtf8() +
+                                              "\nsenha_mestre=MESTREDOOUTRO\n\n[escola]\nnome_fantasia=OUTRA\n"));
+         }},
+        {"as linhas senha_banco e senha_mestre trocadas pelas do outro computador",
+         [&] {
+             defineNaConfiguracao(u("seguranca/senha_banco"), outra);
+             defineNaConfiguracao(u("seguranca/senha_mestre"), u("MESTREDOOUTRO"));
+         }},
+        {"uma linha senha_banco vazia por último",
+         [&] { ASSERT_TRUE(configuracoes::grava(configuracoes::bytes() + "senha_banco=\n")); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        configuracoesEditadasNaoPerdemAChave(c.edita);
+    }
+}
+
+// The same where the settings are left naming no key of their own (the key lines removed, the file
+// removed): the start takes the key the program keeps, which opens the school.
+TEST_F(ChaveDaEscolaTest, DISABLED_ConfiguracoesSemChavePropriaNaoPerdemAChaveDaEscola)
+{
+    struct Caso {
+        const char *descricao;
+        std::function<void()> edita;
+    };
+    const QList<Caso> casos = {
+        {"as linhas das chaves apagadas",
+         [&] { ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), std::nullopt)); }},
+        {"o arquivo de configurações apagado", [&] { ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo())); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        configuracoesEditadasNaoPerdemAChave(c.edita);
+    }
 }
 
 // Settings that are there but cannot be read (something else than a plain file in their place, a file

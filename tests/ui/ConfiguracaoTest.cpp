@@ -26,13 +26,17 @@
 
 namespace {
 
-// A fault armed for the next call of the settings' writer: on the write into the new file, its sync,
-// its rename into place, the sync of its folder, or the read of the file put in place, which then
-// finds it empty (a disk that does not give back what it was given).
+// A fault armed for the next call of the writer of the settings, or of the program's own file of the
+// keys (`alvo`, the end of its path): on the write into the new file, its sync, its rename into place,
+// the sync of its folder, or the read of the file put in place, which then finds it empty (a disk that
+// does not give back what it was given).
 enum class Falha { Nenhuma, Escrita, Sincronia, Renomeacao, SincroniaDaPasta, Releitura };
 std::atomic<Falha> falha{Falha::Nenhuma};
 std::atomic<int> erroDaFalha{0};
-std::atomic<bool> postoNoLugar{false};   // the new file took the settings' name since Releitura was armed
+std::atomic<bool> postoNoLugar{false};   // the new file took the file's name since Releitura was armed
+const std::string kConfiguracoes = "/korvandile.conf", kChaves = "/korvandile.chaves";
+std::atomic<const std::string *> alvo{&kConfiguracoes};
+std::atomic<int> pastasAntes{0};   // syncs of the settings folder that go through before the one that fails
 
 std::string caminhoDe(int fd)
 {
@@ -43,12 +47,16 @@ std::string caminhoDe(int fd)
 }
 
 bool falhaAgora(Falha qual) { return falha == qual && (falha = Falha::Nenhuma, true); }
+bool falhaNaPasta()
+{
+    return falha == Falha::SincroniaDaPasta && pastasAntes-- <= 0 && falhaAgora(Falha::SincroniaDaPasta);
+}
 
 } // namespace
 
 extern "C" ssize_t write(int fd, const void *dados, size_t n)
 {
-    if (falha == Falha::Escrita && caminhoDe(fd).ends_with("/korvandile.conf.novo") && falhaAgora(Falha::Escrita)) {
+    if (falha == Falha::Escrita && caminhoDe(fd).ends_with(*alvo + ".novo") && falhaAgora(Falha::Escrita)) {
         errno = erroDaFalha;
         return -1;
     }
@@ -60,8 +68,8 @@ extern "C" ssize_t write(int fd, const void *dados, size_t n)
 extern "C" int fsync(int fd)
 {
     const std::string c = caminhoDe(fd);
-    if ((c.ends_with("/korvandile.conf.novo") && falhaAgora(Falha::Sincronia)) ||
-        (c.ends_with("/korvandile") && falhaAgora(Falha::SincroniaDaPasta))) {
+    if ((c.ends_with(*alvo + ".novo") && falhaAgora(Falha::Sincronia)) ||
+        (c.ends_with("/korvandile") && falhaNaPasta())) {
         errno = erroDaFalha;
         return -1;
     }
@@ -72,20 +80,20 @@ extern "C" int fsync(int fd)
 
 extern "C" int rename(const char *de, const char *para)
 {
-    if (std::string(para).ends_with("/korvandile.conf") && falhaAgora(Falha::Renomeacao)) {
+    if (std::string(para).ends_with(*alvo) && falhaAgora(Falha::Renomeacao)) {
         errno = erroDaFalha;
         return -1;
     }
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
     const int r = real(de, para);
-    if (r == 0 && falha == Falha::Releitura && std::string(para).ends_with("/korvandile.conf")) postoNoLugar = true;
+    if (r == 0 && falha == Falha::Releitura && std::string(para).ends_with(*alvo)) postoNoLugar = true;
     return r;
 }
 
 extern "C" ssize_t read(int fd, void *dados, size_t n)
 {
-    if (postoNoLugar && caminhoDe(fd).ends_with("/korvandile.conf") && falhaAgora(Falha::Releitura)) {
+    if (postoNoLugar && caminhoDe(fd).ends_with(*alvo) && falhaAgora(Falha::Releitura)) {
         postoNoLugar = false;
         return 0;
     }
@@ -101,23 +109,26 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 class ConfiguracaoGravada : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QByteArray antigos[3];
-    static constexpr const char *variaveis[3] = {"XDG_CONFIG_HOME", "KORVANDILE_DB_PASSWORD",
-                                                 "KORVANDILE_MASTER_PASSWORD"};
+    QByteArray antigos[4];
+    static constexpr const char *variaveis[4] = {"XDG_CONFIG_HOME", "KORVANDILE_DB_PASSWORD",
+                                                 "KORVANDILE_MASTER_PASSWORD", "KORVANDILE_HOME"};
     void SetUp() override
     {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             antigos[i] = qgetenv(variaveis[i]);
             qunsetenv(variaveis[i]);
         }
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        qputenv("KORVANDILE_HOME", dir.filePath("programa").toUtf8());
         ui::Configuracao::defineSenhaBancoDestaExecucao({});
     }
     void TearDown() override
     {
         falha = Falha::Nenhuma;
         postoNoLugar = false;
-        for (int i = 0; i < 3; ++i) {
+        alvo = &kConfiguracoes;
+        pastasAntes = 0;
+        for (int i = 0; i < 4; ++i) {
             if (antigos[i].isNull())
                 qunsetenv(variaveis[i]);
             else
@@ -125,6 +136,11 @@ protected:
         }
     }
     static QByteArray bytes() { return configuracoes::bytes(); }
+    static QByteArray bytesDasChaves()
+    {
+        QFile f(ui::Configuracao::arquivoDasChaves());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     static void grava(const QByteArray &b) { ASSERT_TRUE(configuracoes::grava(b)); }
     // What lies under `raiz`, each entry with its kind and, for a plain file, what it holds.
     static QStringList oQueHa(const QString &raiz)
@@ -215,10 +231,11 @@ TEST_F(ConfiguracaoGravada, FormatoDoToolkitLidoEEscritoComoEle)
 }
 
 // A write that fails at any step (a disk error or a full disk on the new file's write, its sync, its
-// rename into place, the folder's sync, a file that read back does not hold what was written) says
-// why, leaves the file byte for byte as it was and nothing beside it; and nothing the failed write
-// meant reaches the disk later, neither when the settings are read again nor when another value is
-// written.
+// rename into place, the folder's sync, a file that read back does not hold what was written), of the
+// settings or of the program's own file of the keys (written first, and synced before the settings are
+// touched), says which file and why, leaves the file that failed byte for byte as it was and nothing
+// beside them, and the settings as they were; and nothing the failed write meant reaches the disk later, neither when
+// the settings are read again nor when another value is written.
 TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
 {
     struct Caso {
@@ -239,25 +256,36 @@ TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
         {"arquivo lido de volta sem o que foi gravado", Falha::Releitura, 0,
          "lido de volta, não tem o que foi gravado"},
     };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.descricao);
-        QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively();
-        grava("[seguranca]\nsenha_banco=chave de antes\nsenha_mestre=MESTRE\n");
-        const QByteArray antes = bytes();
-        erroDaFalha = c.erro;
-        falha = c.onde;
-        const ui::Configuracao::ChaveAdotada a = ui::Configuracao::adotaChave(u("chave digitada"));
-        EXPECT_EQ(falha, Falha::Nenhuma) << "a falha não aconteceu";
-        EXPECT_FALSE(a.guardada);
-        EXPECT_TRUE(ui::Configuracao::erroAoGuardar().contains(u(c.motivo)))
-            << ui::Configuracao::erroAoGuardar().toStdString();
-        EXPECT_EQ(bytes(), antes);
-        EXPECT_EQ(naPasta(), QStringList{u("korvandile.conf")});
-        EXPECT_EQ(ui::Configuracao::senhaBanco(), u("chave de antes"));
-        ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
-        EXPECT_EQ(bytes(), antes + "\n[escola]\nnome_fantasia=ESCOLA ALFA\n");
-        EXPECT_FALSE(bytes().contains("chave digitada"));
-    }
+    for (const std::string *arquivo : {&kConfiguracoes, &kChaves})
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(*arquivo + ": " + c.descricao);
+            QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively();
+            grava("[seguranca]\nsenha_banco=chave de antes\nsenha_mestre=MESTRE\n");
+            ASSERT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
+            const QByteArray antes = bytes(), chavesAntes = bytesDasChaves();
+            alvo = arquivo;
+            pastasAntes = arquivo == &kConfiguracoes ? 1 : 0;   // the file of the keys' own, first
+            erroDaFalha = c.erro;
+            falha = c.onde;
+            const ui::Configuracao::ChaveAdotada a = ui::Configuracao::adotaChave(u("chave digitada"));
+            EXPECT_EQ(falha, Falha::Nenhuma) << "a falha não aconteceu";
+            EXPECT_FALSE(a.guardada);
+            const QString erro = ui::Configuracao::erroAoGuardar();
+            EXPECT_TRUE(erro.contains(u(c.motivo))) << erro.toStdString();
+            EXPECT_TRUE(erro.startsWith(arquivo == &kConfiguracoes ? u("o arquivo de configurações")
+                                                                   : u("o arquivo das chaves do banco de dados")))
+                << erro.toStdString();
+            EXPECT_EQ(bytes(), antes);
+            // The file of the keys, written and synced before the settings, keeps what it took, never less.
+            if (arquivo == &kChaves) EXPECT_EQ(bytesDasChaves(), chavesAntes);
+            EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(),
+                      arquivo == &kConfiguracoes ? QStringList{u("chave digitada")} : QStringList{});
+            EXPECT_EQ(naPasta(), (QStringList{u("korvandile.chaves"), u("korvandile.conf")}));
+            EXPECT_EQ(ui::Configuracao::senhaBanco(), u("chave de antes"));
+            ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
+            EXPECT_EQ(bytes(), antes + "\n[escola]\nnome_fantasia=ESCOLA ALFA\n");
+            EXPECT_FALSE(bytes().contains("chave digitada"));
+        }
 }
 
 // The school's keys are never dropped: a key that takes the settings' place keeps the one before among
@@ -281,16 +309,19 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
     EXPECT_TRUE(original.reescreve);
     EXPECT_EQ(original.chave, u("terceira"));
 
-    // Taken back: the settings as they were, byte for byte.
+    // Taken back: the settings as they were, byte for byte; the program's own file of the keys keeps the
+    // key taken.
     const QByteArray antes = bytes();
     const ui::Configuracao::ChaveAdotada outra = ui::Configuracao::adotaChave(u("quarta"));
     ASSERT_TRUE(outra.guardada);
     EXPECT_TRUE(ui::Configuracao::desfaz(outra));
     EXPECT_EQ(bytes(), antes);
+    EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(u("quarta")));
 
     // Settings edited by hand: every line of a key holds one the program tries (the settings' own the
-    // last senha_banco line's, as the toolkit reads it), and the next write of the keys keeps them all,
-    // once each, in the numbered list.
+    // last senha_banco line that is not blank: a blank line is no key and hides none), and the next write
+    // of the keys keeps them all, once each, in the numbered list, and no blank line. (The file of the
+    // keys is taken away: what is looked at here is what the settings hold.)
     struct Caso {
         const char *descricao;
         QByteArray aMao;
@@ -320,18 +351,24 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
          {u("a"), u("c")},
          "nova",
          {u("atual"), u("a"), u("c")}},
-        {"a última senha_banco vazia",
-         "[seguranca]\nsenha_banco=perdida\nsenha_banco=\nsenha_mestre=MESTRE\n",
-         "",
-         {u("perdida")},
-         nullptr,
-         {u("perdida")}},
+        {"a última senha_banco e uma anterior vazias",
+         "[seguranca]\nsenha_banco=velha\nsenha_banco=atual\nsenha_banco_anterior=antiga\nsenha_mestre=MESTRE\n"
+         "senha_banco_anterior2=\nsenha_banco=\n",
+         "atual",
+         {u("velha"), u("antiga")},
+         "nova",
+         {u("atual"), u("velha"), u("antiga")}},
+        {"só uma senha_banco vazia", "[seguranca]\nsenha_banco=\nsenha_mestre=MESTRE\n", "", {}, nullptr, {}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
+        QFile::remove(ui::Configuracao::arquivoDasChaves());
         grava(c.aMao);
         EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), u(c.daEscola));
+        EXPECT_EQ(ui::Configuracao::senhaBanco(), *c.daEscola ? u(c.daEscola) : ui::Configuracao::senhaBancoOriginal());
         EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), c.guardadas);
+        EXPECT_EQ(ui::Configuracao::senhasBancoAnteriores(),
+                  *c.daEscola ? c.guardadas + QStringList{ui::Configuracao::senhaBancoOriginal()} : c.guardadas);
         for (const QString &k : c.guardadas) EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(k));
         const ui::Configuracao::ChaveAdotada a =
             ui::Configuracao::adotaChave(c.nova ? u(c.nova) : ui::Configuracao::senhaBancoOriginal());
@@ -340,16 +377,105 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
         EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), c.guardadasDepois);
         for (const QString &k : c.guardadasDepois)
             EXPECT_EQ(bytes().count("=" + k.toUtf8() + "\n"), 1) << k.toStdString();
+        EXPECT_FALSE(bytes().contains("=\n"));
     }
 }
 
-// What a write cut short left beside the settings (this program's new file not yet in place, the lock
-// earlier versions took) goes; the settings stay, and so does a copy of them the user may have made.
+// Every key the program has held is kept in a file of its own beside the settings, where no edit of the
+// settings reaches it: key lines replaced or removed by hand, the settings file replaced whole by another
+// computer's or removed, a blank senha_banco line typed last; every key is still tried, and the next
+// write of that file holds what it held and what is new (never fewer). A write is made only for a key
+// that is new; never for the key the program ships with, "" or a key given for one run; the file is its
+// owner's alone from its first byte, and the start tightens a wider mode.
+TEST_F(ConfiguracaoGravada, ChavesFicamNoArquivoProprioQualquerQueSejaAEdicaoDasConfiguracoes)
+{
+    const QString original = ui::Configuracao::senhaBancoOriginal(), outro = u("do outro computador");
+    struct Caso {
+        const char *descricao;
+        std::optional<QByteArray> configuracoes;   // none: the file removed
+        QString senhaBanco;
+        QStringList anteriores;
+    };
+    const Caso casos[] = {
+        {"o arquivo de outro computador, inteiro",
+         "[seguranca]\nsenha_banco=" + outro.toUtf8() + "\nsenha_mestre=DOOUTRO\n\n[escola]\nnome_fantasia=OUTRA\n",
+         outro,
+         {u("segunda"), u("primeira"), original}},
+        {"as linhas das chaves apagadas",
+         "[seguranca]\nsenha_mestre=MESTRE\n",
+         original,
+         {u("segunda"), u("primeira")}},
+        {"o arquivo apagado", std::nullopt, original, {u("segunda"), u("primeira")}},
+        {"uma senha_banco vazia por último",
+         "[seguranca]\nsenha_banco=segunda\nsenha_banco_anterior=primeira\nsenha_mestre=MESTRE\nsenha_banco=\n",
+         u("segunda"),
+         {u("primeira"), original}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively();
+        grava("[seguranca]\nsenha_banco=primeira\nsenha_mestre=MESTRE\n");
+        const mode_t mascara = ::umask(0);
+        ASSERT_TRUE(ui::Configuracao::adotaChave(u("segunda")).guardada);
+        ::umask(mascara);
+        EXPECT_EQ(modoDoArquivo(ui::Configuracao::arquivoDasChaves()), 0600);
+        if (c.configuracoes)
+            grava(*c.configuracoes);
+        else
+            ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));
+        EXPECT_EQ(ui::Configuracao::senhaBanco(), c.senhaBanco);
+        EXPECT_EQ(ui::Configuracao::senhasBancoAnteriores(), c.anteriores);
+        QStringList conhecidas{c.senhaBanco, u("segunda"), u("primeira"), original};
+        conhecidas.removeDuplicates();
+        EXPECT_EQ(ui::Configuracao::senhasBancoConhecidas(), conhecidas);
+        // The next key kept: every key held before stays beside it, whatever the settings hold then.
+        ASSERT_TRUE(ui::Configuracao::adotaChave(u("terceira")).guardada);
+        ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));
+        QStringList todas{u("terceira"), u("segunda"), u("primeira")};
+        if (c.senhaBanco == outro) todas.insert(1, outro);
+        EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), todas);
+    }
+
+    // Nothing new, nothing written: the file is the same file (a write puts a new one in its place).
+    auto inode = [] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(ui::Configuracao::arquivoDasChaves()).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    grava("[seguranca]\nsenha_banco=terceira\nsenha_mestre=MESTRE\n");
+    const ino_t antes = inode();
+    EXPECT_TRUE(ui::Configuracao::guardaChaves({u("primeira"), {}, original}));
+    EXPECT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
+    qputenv("KORVANDILE_DB_PASSWORD", "do ambiente");
+    const ui::Configuracao::ChaveAdotada doAmbiente = ui::Configuracao::adotaChave(u("do ambiente"));
+    EXPECT_TRUE(doAmbiente.guardada && doAmbiente.chave == u("do ambiente"));
+    EXPECT_TRUE(ui::Configuracao::guardaChaves({u("do ambiente")}));
+    qunsetenv("KORVANDILE_DB_PASSWORD");
+    ui::Configuracao::defineSenhaBancoDestaExecucao(u("desta execução"));
+    EXPECT_TRUE(ui::Configuracao::guardaChaves({u("desta execução")}));
+    ui::Configuracao::defineSenhaBancoDestaExecucao({});
+    EXPECT_EQ(inode(), antes);
+    for (const QString &k : ui::Configuracao::senhasBancoConhecidas())
+        EXPECT_TRUE(k != u("do ambiente") && k != u("desta execução")) << k.toStdString();
+    EXPECT_TRUE(ui::Configuracao::guardaChaves({u("quarta")}));
+    EXPECT_NE(inode(), antes);
+
+    // A wider mode, as a copy may leave it, is tightened at the start.
+    ASSERT_TRUE(QFile::setPermissions(ui::Configuracao::arquivoDasChaves(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther));
+    ui::Configuracao::protegeArquivos();
+    EXPECT_EQ(modoDoArquivo(ui::Configuracao::arquivoDasChaves()), 0600);
+}
+
+// What a write cut short left beside the settings (this program's new files not yet in place, of the
+// settings and of its file of the keys; the lock earlier versions took) goes; the settings stay, and so does a copy of
+// them the user may have made.
 TEST_F(ConfiguracaoGravada, SobrasDeUmaGravacaoCortadaSaoRemovidas)
 {
     grava("[seguranca]\nsenha_banco=chave\n");
     const QString pasta = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
-    for (const char *sobra : {"korvandile.conf.novo", "korvandile.conf.lock", "korvandile.conf.aB3xY9"}) {
+    for (const char *sobra :
+         {"korvandile.conf.novo", "korvandile.conf.lock", "korvandile.conf.aB3xY9", "korvandile.chaves.novo"}) {
         QFile f(QDir(pasta).filePath(u(sobra)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[seguranca]\nsenha_banco=chave\n");
@@ -364,11 +490,13 @@ TEST_F(ConfiguracaoGravada, SobrasDeUmaGravacaoCortadaSaoRemovidas)
 // Only settings that are not there at all are none: a file this user cannot read (another user's, or
 // written under sudo), or anything else in its place, is a refusal naming what lies where, never
 // settings without a key: nothing is drawn, nothing written over it or through it, and what lies there
-// stays as it was.
+// stays as it was. So is the program's own file of the keys that cannot be read, or holds what the
+// program never writes there.
 TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
 {
     using Impedimento = ui::Configuracao::Impedimento;
-    const QString arquivo = ui::Configuracao::arquivo(), pasta = QFileInfo(arquivo).absolutePath();
+    const QString arquivo = ui::Configuracao::arquivo(), pasta = QFileInfo(arquivo).absolutePath(),
+                  chaves = ui::Configuracao::arquivoDasChaves();
     const QString fora = dir.filePath(u("pendrive/korvandile.conf"));   // on a disk not plugged in
     struct Caso {
         const char *descricao;
@@ -376,6 +504,7 @@ TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
         Impedimento impedimento;
         QString motivo;
         bool comoUsuario = false;
+        bool soAsChaves = false;   // the settings read and keep the key; only the file of the keys does not
     };
     const Caso casos[] = {
         {"arquivo que este usuário não pode ler",
@@ -414,10 +543,38 @@ TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
          },
          Impedimento::LinkSemDestino,
          u("o arquivo de configurações, em %1, é um link simbólico para %2, que não existe").arg(arquivo, fora)},
+        // The settings read; the program's own file of the keys does not.
+        {"o arquivo das chaves, que este usuário não pode ler",
+         [&] { ASSERT_TRUE(QFile::setPermissions(chaves, QFileDevice::Permissions())); }, Impedimento::SemPermissao,
+         u("o arquivo das chaves do banco de dados, em %1, não pode ser lido: este usuário do computador não tem "
+           "permissão para isso")
+             .arg(chaves),
+         true, true},
+        {"uma pasta no lugar do arquivo das chaves",
+         [&] {
+             ASSERT_TRUE(QFile::remove(chaves));
+             ASSERT_TRUE(QDir().mkpath(chaves));
+         },
+         Impedimento::OutraCoisaNoLugar,
+         u("em %1, onde fica o arquivo das chaves do banco de dados, há uma pasta, e não um arquivo comum").arg(chaves),
+         false, true},
+        {"outra coisa dentro do arquivo das chaves",
+         [&] {
+             QFile f(chaves);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("[seguranca]\nsenha_banco=chave da escola\n");
+         },
+         Impedimento::Sistema,
+         u("o arquivo das chaves do banco de dados, em %1, não tem o que o programa grava nele").arg(chaves), false,
+         true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         QDir(dir.filePath(u("config"))).removeRecursively();
+        if (c.soAsChaves) {
+            grava("[seguranca]\nsenha_banco=chave da escola\nsenha_mestre=MESTRE\n");
+            ASSERT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
+        }
         c.prepara();
         const QStringList antes = oQueHa(dir.path());
         {
@@ -433,8 +590,14 @@ TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
             EXPECT_FALSE(a.guardada);
             EXPECT_TRUE(a.chave.isEmpty());
             EXPECT_FALSE(ui::Configuracao::criaSenhaMestre());
-            ui::Configuracao::defineNomeFantasia(u("BETA"));
-            EXPECT_FALSE(ui::Configuracao::erroAoGuardar().isEmpty());
+            EXPECT_FALSE(ui::Configuracao::guardaChavesDasConfiguracoes());
+            EXPECT_FALSE(ui::Configuracao::guardaChaves({u("chave nova")}));
+            EXPECT_TRUE(ui::Configuracao::erroAoGuardar().startsWith(c.motivo));
+            // The school's identity is no key: it is written where only the file of the keys cannot be read.
+            if (!c.soAsChaves) {
+                ui::Configuracao::defineNomeFantasia(u("BETA"));
+                EXPECT_FALSE(ui::Configuracao::erroAoGuardar().isEmpty());
+            }
         }
         EXPECT_EQ(oQueHa(dir.path()), antes);
     }
