@@ -58,6 +58,12 @@ QString MudaParaAChaveDaEscola(dao::Database &db, const QString &arquivo, const 
         motivo = n("outro programa está com o banco de dados aberto");
         return antiga;
     }
+    // Both keys are kept where no edit of the settings reaches them before the file moves.
+    if (!ui::Configuracao::guardaChaves({antiga, nova})) {
+        motivo = n("as chaves do banco de dados não puderam ser guardadas no arquivo em que o programa as guarda: %1")
+                     .arg(ui::Configuracao::erroAoGuardar());
+        return antiga;
+    }
     if (!schema::abreSeDaEscola(db, arquivo, antiga)) return antiga;
     const bool assentado = db.checkpoint();
     db.close();
@@ -738,7 +744,13 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
     QString porque;
     bool cifrado = false;
     try {
-        cifrado = dao::Database::rewriteUnderKey(QFileInfo(arquivo).absoluteFilePath(), QString(), adotada.chave, &porque);
+        // The key is kept where no edit of the settings reaches it before the file goes under it.
+        if (!ui::Configuracao::guardaChaves({adotada.chave}))
+            porque = n("a chave não pôde ser guardada no arquivo em que o programa guarda as chaves: %1")
+                         .arg(ui::Configuracao::erroAoGuardar());
+        else
+            cifrado = dao::Database::rewriteUnderKey(QFileInfo(arquivo).absoluteFilePath(), QString(), adotada.chave,
+                                                     &porque);
     } catch (const dao::DaoError &e) {
         porque = e.description();
     }
@@ -770,6 +782,8 @@ void RecusaConfiguracoesIlegiveis()
     Impedimento impedimento = Impedimento::Nenhum;
     const QString porque = ui::Configuracao::erroDeLeitura(&impedimento);
     if (porque.isEmpty()) return;
+    // A read the disk refused is told as such, and tried again at the user's word.
+    if (impedimento == Impedimento::Sistema) throw ui::LeituraRecusada(porque);
     QString oQueFazer;
     switch (impedimento) {
     case Impedimento::SemPermissao:
@@ -840,15 +854,25 @@ void AbreBanco()
     // One connection for the whole run: later calls keep it, so a caller's open transaction and
     // its pending writes stay exactly as they were.
     if (!aberto) {
-        if (db.isOpen()) db.close();
         // The seal of the school's file the program last closed lies beside the installation's settings.
         dao::Database::keepSealIn(QFileInfo(ui::Configuracao::arquivo()).absolutePath() + n("/korvandile.selo"));
-        RecusaConfiguracoesIlegiveis();
-        ui::Configuracao::limpaSobras();
-        abreOuRecupera(db);
-        schema::esqueceEsquemaAtual();
-        GaranteSenhaMestre();
-        AvisaSegredosNaoAvisados();
+        for (;;) {
+            try {
+                if (db.isOpen()) db.close();
+                RecusaConfiguracoesIlegiveis();
+                ui::Configuracao::limpaSobras();
+                // Every key the settings hold is kept where no edit of them reaches it (told when it
+                // cannot be, before any file moves under a key).
+                ui::Configuracao::guardaChavesDasConfiguracoes();
+                abreOuRecupera(db);
+                schema::esqueceEsquemaAtual();
+                GaranteSenhaMestre();
+                AvisaSegredosNaoAvisados();
+                break;
+            } catch (const ui::LeituraRecusada &e) {
+                TentaDeNovoOuSai(e.description());
+            }
+        }
     }
     // Read once the file is open: the opening may have kept the school's secrets in the settings.
     g.senhamestre = ui::Configuracao::senhaMestre();

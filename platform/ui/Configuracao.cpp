@@ -186,27 +186,40 @@ Leitura leArquivo(const Lugar &l)
     }
     ::close(fd);
     if (r.existe && l.legivel && !l.legivel(r.bytes))
-        return impedida(Configuracao::Impedimento::Sistema,
+        return impedida(Configuracao::Impedimento::OutraCoisaNoLugar,
                         QStringLiteral("o %1, em %2, não tem o que o programa grava nele")
                             .arg(l.nome, QDir::toNativeSeparators(arquivo)));
     return r;
 }
 
-std::optional<QString> valorNoArquivo(const char *chave)
+// What `l` holds, read for a secret (a key, the master password, the first-access code): a file that
+// cannot be read is never taken for one without it, and raises LeituraRecusada saying why.
+QByteArray lidoParaSegredo(const Lugar &l)
 {
-    const Leitura l = leArquivo(lugarDasConfiguracoes());
+    Leitura lida = leArquivo(l);
+    if (!lida.motivo.isEmpty()) throw LeituraRecusada(lida.motivo);
+    return lida.bytes;
+}
+
+// The value of `chave` in the settings, or none. Settings that cannot be read hold none, unless the
+// value is a secret (`segredo`), which raises LeituraRecusada then.
+std::optional<QString> valorNoArquivo(const char *chave, bool segredo)
+{
+    const Lugar lugar = lugarDasConfiguracoes();
+    if (segredo) return ArquivoIni::le(lidoParaSegredo(lugar)).valor(QLatin1String(chave));
+    const Leitura l = leArquivo(lugar);
     if (!l.motivo.isEmpty()) return std::nullopt;
     return ArquivoIni::le(l.bytes).valor(QLatin1String(chave));
 }
 
-QString le(const char *chave, const char *variavel, const QString &padrao)
+QString le(const char *chave, const char *variavel, const QString &padrao, bool segredo = false)
 {
     if (variavel && !qEnvironmentVariableIsEmpty(variavel))
         return qEnvironmentVariable(variavel);
-    return valorNoArquivo(chave).value_or(padrao);
+    return valorNoArquivo(chave, segredo).value_or(padrao);
 }
 
-bool temNoArquivo(const char *chave) { return valorNoArquivo(chave).has_value(); }
+bool temNoArquivo(const char *chave) { return valorNoArquivo(chave, true).has_value(); }
 
 // Why the last write of the settings failed, in words for the user; "" after one that went well.
 QString erroDaUltimaGravacao;
@@ -434,13 +447,15 @@ QString senhaBancoCom(const QString &daEscola)
     return daEscola.isEmpty() ? Configuracao::senhaBancoOriginal() : daEscola;
 }
 
-// The settings as they lie on the disk, read once; none when they cannot be read.
-ArquivoIni configuracoesLidas() { return ArquivoIni::le(leArquivo(lugarDasConfiguracoes()).bytes); }
+// The settings as they lie on the disk, read once, for their keys: settings that cannot be read raise
+// LeituraRecusada, never taken for settings without a key.
+ArquivoIni configuracoesLidas() { return ArquivoIni::le(lidoParaSegredo(lugarDasConfiguracoes())); }
 
-// The keys the program keeps in its own file, the latest first; none when it cannot be read.
+// The keys the program keeps in its own file, the latest first; a file that cannot be read raises
+// LeituraRecusada.
 QStringList chavesDoArquivoProprio()
 {
-    QStringList r = chavesDoTexto(leArquivo(lugarDasChaves()).bytes).value_or(QStringList());
+    QStringList r = chavesDoTexto(lidoParaSegredo(lugarDasChaves())).value_or(QStringList());
     std::reverse(r.begin(), r.end());
     return r;
 }
@@ -733,7 +748,7 @@ bool Configuracao::arquivoPrivado()
 
 QString Configuracao::ondeEstaoOsSegredos()
 {
-    const QString mestre = le(chaveMestre, nullptr, {});
+    const QString mestre = le(chaveMestre, nullptr, {}, true);
     // A key given in the environment is not in the settings: only the master password is.
     const bool chaveDoAmbiente = !qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD");
     const QString doAmbiente =
@@ -798,7 +813,7 @@ QString Configuracao::senhaMestre()
     // Only a school under the key the program ships with (one installed before keys of their own) takes
     // the built-in master password: a school with a key of its own, whoever gives the key, does not.
     const QString padrao = senhaBanco() == senhaBancoOriginal() ? QStringLiteral("TOLVEK58143629") : QString();
-    return le(chaveMestre, "KORVANDILE_MASTER_PASSWORD", padrao);
+    return le(chaveMestre, "KORVANDILE_MASTER_PASSWORD", padrao, true);
 }
 
 bool Configuracao::temSenhaMestre() { return temNoArquivo(chaveMestre); }
@@ -817,7 +832,7 @@ bool Configuracao::criaSenhaMestre()
 
 QString Configuracao::codigoPrimeiroAcesso()
 {
-    return le("seguranca/codigo_primeiro_acesso", "KORVANDILE_FIRST_ACCESS_CODE", QStringLiteral("8047"));
+    return le("seguranca/codigo_primeiro_acesso", "KORVANDILE_FIRST_ACCESS_CODE", QStringLiteral("8047"), true);
 }
 
 QString Configuracao::razaoSocial() { return le("escola/razao_social", nullptr, {}); }

@@ -25,10 +25,20 @@
 // key given for one run.
 #pragma once
 
+#include "ErroNumerado.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace ui {
+
+// The settings, or the program's own file of the keys, could not be read when a key or another secret
+// was to be read from them (a disk error, no permission, something else in their place): told as
+// such (3043, naming the file and why), never taken for settings without it.
+class LeituraRecusada : public ErroNumerado {
+public:
+    explicit LeituraRecusada(const QString &motivo) : ErroNumerado(3043, motivo[0].toUpper() + motivo.mid(1) + u'.') {}
+};
 
 class Configuracao {
 public:

@@ -604,7 +604,7 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
         std::function<void()> prepara;
         QString aviso;   // the box of the refused read ("" when none comes)
     };
-    const QList<Caso> casos = {
+    QList<Caso> casos = {
         {"primeira página meio nova, meio velha, com o log inteiro",
          [&] {
              poeAQueda();
@@ -626,15 +626,48 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
          },
          u("O arquivo '%1' não pôde ser lido: %2.").arg(arquivo(), eio) + leituraRecusada},
     };
+    // Whatever read of the settings is refused, at any step of the start: the school opens with every
+    // save, and the only box that may come is the refused read's, naming the settings file.
+    const QString configuracoes = ui::Configuracao::arquivo();
+    const QString configuracoesRecusadas =
+        u("O arquivo de configurações, em %1, não pode ser lido: %2.").arg(configuracoes, eio) + leituraRecusada;
+    struct SoALeituraRecusada : ui::RespondeCaixas {
+        QString esperada;
+        QStringList outras;
+        int vezes = 0;
+        void responde(ui::CaixaVista &c) override
+        {
+            if (c.tipo == ui::CaixaVista::Mensagem && c.texto == esperada) {
+                ++vezes;
+                c.resposta = vbRetry;
+                return;
+            }
+            outras << c.texto;
+            c.resposta = vbCancel;
+        }
+    };
+    for (int leituraDasConfiguracoes = 1; leituraDasConfiguracoes <= 12; ++leituraDasConfiguracoes)
+        casos.append({"uma leitura das configurações recusada",
+                      [&, leituraDasConfiguracoes] {
+                          poeAQueda();
+                          leitura::falhaNaLeitura(u("/korvandile.conf"), leituraDasConfiguracoes);
+                      },
+                      configuracoesRecusadas});
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         reinicia();
         c.prepara();
-        caixas->limpa();
-        if (!c.aviso.isEmpty()) caixas->espera(c.aviso, vbRetry);
+        SoALeituraRecusada respostas;
+        respostas.esperada = c.aviso;
+        ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
         EXPECT_FALSE(abre());
+        ui::RespondeCaixas::instala(antes);
+        EXPECT_EQ(respostas.outras, QStringList());
+        // A read of the school's file that the start makes is refused, and said so once; a refused read of
+        // the settings is said where the start needed what it holds (their keys, not the school's name).
+        if (c.aviso != configuracoesRecusadas) EXPECT_EQ(respostas.vezes, c.aviso.isEmpty() ? 0 : 1);
+        if (c.aviso == configuracoesRecusadas) EXPECT_LE(respostas.vezes, leitura::falhou() ? 1 : 0);
         leitura::desarma();
-        EXPECT_CAIXAS_OK(*caixas);
         ASSERT_TRUE(db().isOpen());
         EXPECT_EQ(db().count(u("pessoal")), 302);
         EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());

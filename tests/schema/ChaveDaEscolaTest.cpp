@@ -439,7 +439,7 @@ TEST_F(ChaveDaEscolaTest, ConfiguracoesEditadasNaoPerdemAChaveDaEscola)
 
 // The same where the settings are left naming no key of their own (the key lines removed, the file
 // removed): the start takes the key the program keeps, which opens the school.
-TEST_F(ChaveDaEscolaTest, DISABLED_ConfiguracoesSemChavePropriaNaoPerdemAChaveDaEscola)
+TEST_F(ChaveDaEscolaTest, ConfiguracoesSemChavePropriaNaoPerdemAChaveDaEscola)
 {
     struct Caso {
         const char *descricao;

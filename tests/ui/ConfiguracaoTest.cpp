@@ -564,7 +564,7 @@ TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
              f.write("[seguranca]\nsenha_banco=chave da escola\n");
          },
-         Impedimento::Sistema,
+         Impedimento::OutraCoisaNoLugar,
          u("o arquivo das chaves do banco de dados, em %1, não tem o que o programa grava nele").arg(chaves), false,
          true},
     };
