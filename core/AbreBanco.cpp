@@ -103,6 +103,32 @@ void AvisaMudancaDeChave(const QString &arquivo, const QString &antiga, const QS
            vbExclamation + vbOKOnly);
 }
 
+// The copy of the school's data that the last restore replaced (escola.mdb.anterior) is a whole school
+// as well. Under any key the program holds it stays as it is, but under the key the program ships
+// with, which anyone with the source reads, it moves to the school's own (`chave`) with the file, and
+// is told like it when it cannot (a restore over a school installed before keys of its own does that
+// itself, unless it was cut short).
+void MudaAnteriorDaChaveDistribuida(const QString &arquivo, const QString &chave)
+{
+    const QString anterior = arquivo + QStringLiteral(".anterior"), original = ui::Configuracao::senhaBancoOriginal();
+    if (chave == original || !QFileInfo(anterior).isFile()) return;
+    // Only a whole copy moves: a damaged one would fail at every start.
+    const dao::Database::FileKey lida = dao::Database::fileKey(anterior, {original});
+    if (lida.outcome != dao::Database::FileKey::Whole) return;
+    // What lies beside it and is not provably its own (a log whose first page is not the program's) goes
+    // aside first, and is told, as beside the school's file: it would keep the copy from moving for good.
+    if (dao::Database::hasSideFiles(anterior))
+        AvisaArquivosSeparados(dao::Database::setAsideSideFiles(anterior, original, ui::Relogio::agora()));
+    QString motivo;
+    if (!ui::Configuracao::guardaChaves({chave})) {
+        motivo = n("a chave do banco de dados não pôde ser guardada no arquivo em que o programa guarda as chaves: %1")
+                     .arg(ui::Configuracao::erroAoGuardar());
+        AvisaMudancaDeChave(anterior, original, original, motivo);
+        return;
+    }
+    AvisaMudancaDeChave(anterior, original, MudaDeChave(anterior, original, chave, motivo), motivo);
+}
+
 // The key of `chaves` the file `arquivo` is under, as `lida` judged it: its place in `chaves` (0 for a
 // file without a password, which the first key is to be given). A damaged file, or one no key reads,
 // raises as the opening of a file does.
@@ -192,7 +218,9 @@ bool abreBancoDaEscola(dao::Database &db, const QString &arquivo, const QString 
         chave = MudaParaAChaveDaEscola(db, arquivo, chaves[qual], senha, motivo);
         AvisaMudancaDeChave(arquivo, chaves[qual], chave, motivo);
     }
-    return schema::abreSeDaEscola(db, arquivo, chave, doPrograma);
+    if (!schema::abreSeDaEscola(db, arquivo, chave, doPrograma)) return false;
+    MudaAnteriorDaChaveDistribuida(arquivo, senha);
+    return true;
 }
 
 // Before a box that leads to setting the school aside or to restoring a backup, the engine itself is

@@ -702,6 +702,40 @@ QString confirmaNoDisco(const Lugares &l)
     return {};
 }
 
+// The copy the restore kept (`anterior`: the school it replaced, under `chaveAtual`) stays under the key
+// it is under, which the program keeps with every key it has held; but one under the key the program
+// ships with, which anyone with the source reads, is written anew under the school's key from here on,
+// `chave`, with its progress, once it is in place and on the disk (`noLugar`). What the box of the
+// school's key is to say of it: "" when it was not to move. Where it could not be moved (nor tried), it
+// stays under the key it was under, and the next start moves it.
+QString poeOAnteriorSobAChave(const Lugares &l, const QString &chaveAtual, const QString &chave, bool noLugar)
+{
+    if (!l.guarda || chave.isEmpty() || chave == chaveAtual || chaveAtual != ui::Configuracao::senhaBancoOriginal())
+        return {};
+    const QString onde = QDir::toNativeSeparators(l.anterior);
+    QString porque;
+    if (noLugar && QFileInfo(l.anterior).isFile()) {
+        const QString nome = QFileInfo(l.anterior).fileName();
+        AvisaProgresso({archive::acaoCopiando, nome, 0});
+        int pastaNaoConfirmada = 0;
+        const bool feito = dao::Database::rewriteUnderKey(l.anterior, chaveAtual, chave, &porque, &pastaNaoConfirmada);
+        AvisaProgresso({archive::acaoCopiando, nome, 100});
+        // Put in place without the folder on the disk, the copy under the school's key is there: a power
+        // cut may bring back the one under the earlier key, which the next start moves again.
+        if (feito || pastaNaoConfirmada)
+            return n("Os dados que estavam aqui ficaram guardados em %1, já gravados com a chave do banco de dados "
+                     "da escola.")
+                .arg(onde);
+    }
+    if (porque.isEmpty())
+        return n("Os dados que estavam aqui ficam com a chave que esta instalação tinha antes até o programa ser "
+                 "aberto de novo, que os passa para a chave nova, em %1.")
+            .arg(onde);
+    return n("Os dados que estavam aqui ficaram guardados em %1, ainda com a chave que esta instalação tinha antes, "
+             "pois não puderam ser gravados com a chave nova: %2. O programa tentará de novo ao ser aberto.")
+        .arg(onde, porque);
+}
+
 // The restore's temporary name for the school's file, `segundo`, held by something that is not the
 // restore's own (a folder, a link, a file of another user or with other names): what to say, naming
 // it and what to do.
@@ -1148,15 +1182,17 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     }
     // From here the file it replaced is the data to keep: a kill leaves it to the next start. What is
     // left waits for the disk and frees the copy kept before and the restore's folder (files of
-    // gigabytes): off the window's thread, the user's input held while the database is closed. The copy
-    // kept stays under the key it is under, which the program keeps with every key it has held.
+    // gigabytes), and moves the copy kept off the key the program ships with: off the window's thread,
+    // the user's input held while the database is closed.
+    QString sobreOAnterior;
     const QString semConfirmar = ui::foraDaJanelaSemOUsuario([&] {
         afastaOutrasGrafias(lugares, temporaria);
         const QString oQueDizer = confirmaNoDisco(lugares);
         archive::removeSemSeguirLinks(temporaria);
+        sobreOAnterior = poeOAnteriorSobAChave(lugares, chaveAtual, adotada.chave, oQueDizer.isEmpty());
         return oQueDizer;
     });
-    avisoDaChave_ = DescreveChaveAdotada(adotada, origem);
+    avisoDaChave_ = DescreveChaveAdotada(adotada, origem, sobreOAnterior);
     if (!semConfirmar.isEmpty()) throw PostoSemConfirmar{semConfirmar};
 }
 

@@ -353,6 +353,8 @@ protected:
         UnloadAll();
         reinicia();
         QFile::remove(banco());
+        // That computer's key stays there: this installation never held it.
+        QFile::remove(ui::Configuracao::arquivoDasChaves());
         return chave;
     }
     // One whose settings predate keys of their own: none at all.
@@ -1091,6 +1093,8 @@ TEST_F(CompactadorTest, SemBancoAsRecusasNaoFalamDeUmBancoAtual)
     const QByteArray backup = bytes(arquivoBackup());
     reinicia();
     for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+    // Another computer's: this installation never held its key.
+    QFile::remove(ui::Configuracao::arquivoDasChaves());
     define("chave desta escola");
     struct Caso {
         const char *descricao;
@@ -1915,45 +1919,39 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
     EXPECT_EQ(pessoas(), (QStringList{u("A2024-00001 ANA"), u("A2024-00002 MARIA")}));
 }
 
-// A restore of another computer's backup whose program folder the disk did not confirm once the restored
-// file was in place: the copy it keeps is not moved to the new key then, and the box of the key does not
-// say it was; the next start moves it.
-TEST_F(CompactadorTest, AnteriorNaoPassadoParaAChaveNovaNaoEDadoComoPassado)
+// A restore of another computer's backup leaves the copy it keeps under the key it was under, this
+// installation's, which the program keeps with every key it has held: the box of the key taken on says
+// nothing of moving it, no start moves it (a file of gigabytes written anew would hold the window up),
+// and it opens with a key the program holds.
+TEST_F(CompactadorTest, AnteriorFicaSobAChaveEmQueEstava)
 {
     const QString velha = backupDeOutroComputador({u("ANA")});
     instalacaoComChave();
     criaBanco({u("BIA")});
-    {
-        DiscoComFalhas disco;
-        aoRenomear = [&](const QByteArray &, const QByteArray &para) {
-            if (para.endsWith("/escola.mdb"))
-                disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
-        };
-        caixas->limpa();
-        caixas->avisos.clear();
-        caixas->aceita = true;         // the closing box, which says what the disk did not confirm
-        caixas->aceitaAvisos = true;   // the box of the key taken on
-        caixas->entrada = velha;
-        EXPECT_TRUE(restaura(janela()));
-        aoRenomear = nullptr;
-        caixas->aceita = caixas->aceitaAvisos = false;
-    }
+    caixas->limpa();
+    caixas->avisos.clear();
+    caixas->aceita = true;         // the closing box
+    caixas->aceitaAvisos = true;   // the box of the key taken on
+    caixas->entrada = velha;
+    EXPECT_TRUE(restaura(janela()));
+    caixas->aceita = caixas->aceitaAvisos = false;
     ASSERT_EQ(caixas->avisos.size(), 1);
-    EXPECT_FALSE(caixas->avisos[0].contains(u("já gravados com a chave"))) << caixas->avisos[0].toStdString();
-    EXPECT_TRUE(caixas->avisos[0].contains(u("até o programa ser aberto de novo, que os passa para a chave nova")))
-        << caixas->avisos[0].toStdString();
+    EXPECT_FALSE(caixas->avisos[0].contains(u("escola.mdb.anterior"))) << caixas->avisos[0].toStdString();
     UnloadAll();
     reinicia();
-    // The next start puts the replaced school in the kept copy's place and moves it to the school's key.
-    ConcluiRestauracaoInterrompida();
-    EsperaConclusaoDaRestauracao();
+    const QString anterior = banco() + u(".anterior");
+    const QByteArray guardado = bytes(anterior);
     caixas->limpa();
     caixas->aceitaAvisos = true;
     COM_CAIXAS(AbreBanco());
     caixas->aceitaAvisos = false;
     EXPECT_CAIXAS_OK(*caixas);
     reinicia();
-    EXPECT_EQ(dao::Database::fileKey(banco() + u(".anterior"), {velha}).outcome, dao::Database::FileKey::Whole);
+    EXPECT_EQ(bytes(anterior), guardado);
+    EXPECT_EQ(dao::Database::fileKey(anterior, {u(chaveDaInstalacao)}).outcome, dao::Database::FileKey::Whole);
+    EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(u(chaveDaInstalacao)));
+    db().open(anterior, u(chaveDaInstalacao));
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 BIA")});
 }
 
 // A restore of another computer's backup takes its key on: the settings it writes for that (before the
@@ -2550,7 +2548,7 @@ TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
     };
     const QList<Caso> casos = {
         {"sem links", false, 0},
-        {"com o log que o fechamento deixou", true, 3},
+        {"com links, e o disco falhando as sincronias do arquivo depois que as gravações entraram nele", true, 3},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -2576,7 +2574,9 @@ TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
         semLinks = false;
         aoLigar = nullptr;
         EXPECT_CAIXAS_OK(*caixas);
-        EXPECT_EQ(disco.falhas(), c.syncsQueFalham);
+        // The school's saves went into its file before it took its second name: no sync of it is left to fail.
+        EXPECT_EQ(disco.falhas(), 0);
+        disco.falhaSync(u("/escola.mdb"), 0, 0);
         UnloadAll();
         reinicia();
         QStringList sobra = noPrograma();
@@ -2612,6 +2612,7 @@ TEST_F(CompactadorTest, NovaInstalacaoRecuperaNoPrimeiroAcessoOBackupDeOutroComp
     reinicia();
     for (const QString &a : QDir(pasta.path()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
         QFile::remove(pasta.filePath(a));
+    QFile::remove(ui::Configuracao::arquivoDasChaves());
     define(nova);
     criaBanco({});
     auto primeiroAcesso = [&] {
@@ -2794,16 +2795,18 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
         EXPECT_TRUE(sob(banco(), velha));
         EXPECT_FALSE(sob(banco(), original));
         EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), velha);
-        // The copy kept before is under the school's key already: nothing in the program folder waits for
-        // a start to move it.
+        // The copy kept before stays under the key it was under, which the program keeps (one under the
+        // key the program ships with is moved to the school's).
+        const QString chaveDoAnterior =
+            c.via == Via::MenuSemConfiguracoes || chaveTrazidaAntes ? velha : u("chave do computador novo");
         EXPECT_EQ(QFileInfo::exists(anterior), c.guardaAnterior);
-        if (c.guardaAnterior) EXPECT_TRUE(sob(anterior, velha));
+        if (c.guardaAnterior) EXPECT_TRUE(sob(anterior, chaveDoAnterior));
         if (c.via == Via::MenuComChave && !chaveTrazidaAntes) {
             // The box says what carrying the old computer's settings whole replaces: no key.
             EXPECT_TRUE(caixas->avisos[0].contains(u("substitui as outras configurações desta instalação, mas "
                                                      "nenhuma chave")))
                 << caixas->avisos[0].toStdString();
-            EXPECT_TRUE(caixas->avisos[0].contains(u("já gravados com a chave do banco de dados da escola")));
+            EXPECT_FALSE(caixas->avisos[0].contains(anterior)) << caixas->avisos[0].toStdString();
         }
         const QString mestre = ui::Configuracao::senhaMestre();
         EXPECT_FALSE(mestre.isEmpty());
@@ -2812,7 +2815,7 @@ TEST_F(CompactadorTest, BackupDeOutroComputadorTrazSuaChave)
         // The settings edited after the restore (the old computer's carried whole, or its two lines): the
         // next start opens the school, nothing typed.
         edita(c.depois);
-        if (c.guardaAnterior) EXPECT_TRUE(sob(anterior, velha));
+        if (c.guardaAnterior) EXPECT_TRUE(sob(anterior, chaveDoAnterior));
         caixas->limpa();
         caixas->aceitaAvisos = true;   // the copy kept before under the program's key moves, and that is said
         AbreBanco();
@@ -4088,10 +4091,12 @@ TEST_F(CompactadorTest, BancoQueAPartidaNaoUsaVaiAParteEOBackupVolta)
         for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
         c.prepara();
         const QByteArray antes = conteudo(banco());
-        const QString naoUsa = u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: %2.\n\nSe você "
-                                 "tem um backup da escola, recupere-o: esse arquivo será guardado à parte, sem ser "
-                                 "apagado, como:\n%3")
-                                   .arg(banco(), u(c.motivo), aParte);
+        const QString naoUsa =
+            u("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: %2.\n\nSe você "
+              "tem um backup da escola, recupere-o: esse arquivo será guardado à parte, sem ser "
+              "apagado, como:\n%3\nO que foi gravado na escola depois desse backup fica só "
+              "nesse arquivo: não o apague.")
+                .arg(banco(), u(c.motivo), aParte);
 
         // Start after start, the same offer; nothing is ever created in the file.
         for (int partida = 0; partida < 2; ++partida) {

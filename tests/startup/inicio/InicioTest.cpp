@@ -350,13 +350,13 @@ TEST_F(InicioTest, StartPutsRightARestoreKilledOnTheWay)
 
     UnloadAll();
     reinicia();
-    // The restore had drawn the installation a key, and kept it, before it was killed: the start tells
-    // where the key lies, which the killed run never did. The copy kept before stays under the key it is
-    // under, which the program holds.
-    caixas->espera(
-        u("Da última vez em que foi aberto, o programa guardou nas configurações uma chave do banco de dados "
-          "ou uma senha mestre novas e foi fechado antes de dizer onde elas estão.\n\n") +
-        ui::Configuracao::ondeEstaoOsSegredos());
+    // The restore had drawn the installation a key, and kept it, before it was killed: the start moves
+    // the copy kept before off the key the program ships with to it, and tells where the key lies, which
+    // the killed run never did.
+    caixas->espera(configuracoes::avisoDeMudanca(anterior, true))
+        .espera(u("Da última vez em que foi aberto, o programa guardou nas configurações uma chave do banco de dados "
+                  "ou uma senha mestre novas e foi fechado antes de dizer onde elas estão.\n\n") +
+                ui::Configuracao::ondeEstaoOsSegredos());
     QTimer fim;   // the program's event loop ends at its first turn
     QObject::connect(&fim, &QTimer::timeout, [] { QCoreApplication::exit(0); });
     fim.start(0);
@@ -370,10 +370,7 @@ TEST_F(InicioTest, StartPutsRightARestoreKilledOnTheWay)
     EXPECT_EQ(programa, (QStringList{u("escola.mdb"), u("escola.mdb.anterior"), u("korvandile.lock")}));
     UnloadAll();
     reinicia();
-    const QStringList chaves = ui::Configuracao::senhasBancoConhecidas();
-    const dao::Database::FileKey lida = dao::Database::fileKey(anterior, chaves);
-    ASSERT_EQ(lida.outcome, dao::Database::FileKey::Whole);
-    db().open(anterior, chaves[lida.key]);
+    db().open(anterior, senhaBanco());
     EXPECT_EQ(db().count(u("pessoal")), 1);
 }
 
