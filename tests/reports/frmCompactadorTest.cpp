@@ -4240,6 +4240,12 @@ TEST_F(CompactadorTest, Capturas)
         EXPECT_TRUE(restaura(janela()));
         aoRenomear = nullptr;
         MsgBox(mensagemErroRestauracao(75, u("/home/secretaria/.local/share/korvandile/escola.mdb"), EIO), vbOKOnly);
+        // A read the disk refused at the start, with its two answers.
+        MsgBox(u("O arquivo '/home/secretaria/.local/share/korvandile/escola.mdb' não pôde ser lido: erro de leitura "
+                 "ou gravação no disco (Erro de entrada/saída).\n\nO sistema não deixou ler o que o programa precisa "
+                 "para abrir a escola, e nada foi alterado: nenhum arquivo foi mudado de lugar nem gravado. Verifique "
+                 "o disco (ou peça a quem cuida do computador que o verifique) e tente de novo."),
+               vbTentarDeNovoSair + vbCritical);
     }
     UnloadAll();
 
