@@ -1890,13 +1890,10 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
     ASSERT_EQ(::stat(QFile::encodeName(banco() + u(".anterior")).constData(), &anterior), 0);
     auto &f = janela();
     f.show();
-    VoltasDoLaco ocioso([] { return true; });
-    ocioso.comeca();
-    QTest::qWait(500);
-    ocioso.para();
 
     constexpr int kSincroniaMs = 1000;
     VoltasDoLaco laco([] { return true; });
+    qint64 msRestaurando = -1;
     std::atomic<int> anteriorLiberado{0};   // 1 off the window's thread, 2 on it
     {
         DiscoComFalhas disco;
@@ -1908,7 +1905,10 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
             if (st.st_dev == anterior.st_dev && st.st_ino == anterior.st_ino) anteriorLiberado = naJanela ? 2 : 1;
         });
         caixas->espera(u(msgFechar));
-        caixas->aoMostrar = [&] { laco.paraAqui(); };
+        caixas->aoMostrar = [&] {
+            msRestaurando = laco.msDesdeAPrimeira();
+            laco.paraAqui();
+        };
         QElapsedTimer relogio;
         relogio.start();
         laco.comeca();
@@ -1918,8 +1918,8 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
         caixas->aoMostrar = nullptr;
         EXPECT_CAIXAS_OK(*caixas);
     }
-    EXPECT_LT(laco.maiorParada, ocioso.maiorParada + kSincroniaMs / 2)
-        << laco.voltas << " voltas; parada do laço ocioso: " << ocioso.maiorParada << " ms";
+    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msRestaurando, kSincroniaMs))
+        << laco.voltas << " voltas em " << msRestaurando << " ms";
     EXPECT_GT(laco.voltas, 100);
     EXPECT_EQ(anteriorLiberado, 1);
 
@@ -1983,13 +1983,10 @@ TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
     criaBanco({u("BIA")});
     auto &f = janela();
     f.show();
-    VoltasDoLaco ocioso([] { return true; });
-    ocioso.comeca();
-    QTest::qWait(300);
-    ocioso.para();
 
     constexpr int kSincroniaMs = 600;
     VoltasDoLaco laco([] { return true; });
+    qint64 msRestaurando = -1;
     const QString configuracao = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
     {
         DiscoComFalhas disco;
@@ -2002,7 +1999,10 @@ TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
         caixas->esperaEntrada(u(msgPedeChave), velha).espera(u(msgFechar));
         int mostradas = 0;   // the key's box, then the closing one, which ends the count
         caixas->aoMostrar = [&] {
-            if (++mostradas == 2) laco.paraAqui();
+            if (++mostradas == 2) {
+                msRestaurando = laco.msDesdeAPrimeira();
+                laco.paraAqui();
+            }
         };
         QElapsedTimer relogio;
         relogio.start();
@@ -2014,8 +2014,8 @@ TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
         EXPECT_CAIXAS_OK(*caixas);
     }
     EXPECT_EQ(caixas->avisos.size(), 1);
-    EXPECT_LT(laco.maiorParada, ocioso.maiorParada + kSincroniaMs / 2)
-        << laco.voltas << " voltas; parada do laço ocioso: " << ocioso.maiorParada << " ms";
+    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msRestaurando, kSincroniaMs))
+        << laco.voltas << " voltas em " << msRestaurando << " ms";
     EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), velha);
     EXPECT_FALSE(ui::Configuracao::segredosAAvisar());
 }
