@@ -26,6 +26,7 @@
 #include "tests/support/Capturas.h"
 #include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
+#include "tests/support/SemCopiaOciosa.h"
 #include "tests/support/SemPoderSobreArquivos.h"
 #include "tests/support/DiscoPequeno.h"
 #include "tests/support/ModoArquivo.h"
@@ -2574,7 +2575,8 @@ TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
 // under. Its copy on a file system without links is made with it, and a log of saves that the close
 // could not empty into the file (the disk failing the file's syncs) is that file's own, judged and put
 // into it with that key. Either way escola.mdb.anterior holds every save, moved to the school's key
-// once the restored file is in place, and nothing is set aside.
+// once the restored file is in place, and nothing is set aside. The save before the restore stays in
+// the log until the close, however long the restore waits for the disk.
 TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
 {
     semConfiguracoes();   // a school installed before keys of its own
@@ -2611,6 +2613,7 @@ TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
         caixas->aceita = false;
         ASSERT_EQ(caixas->vistas().size(), 1);
         ASSERT_EQ(db().key(), original);
+        const SemCopiaOciosa semCopia;
         insere(u("MARIA"));   // in its log
         aoLigar = [&] {
             if (c.syncsQueFalham) disco.falhaSync(u("/escola.mdb"), 0, c.syncsQueFalham);
