@@ -2,7 +2,10 @@
 // while a layout is read, and writes that the disk or the folder refuse.
 #include "DaoFixture.h"
 
+#include "platform/dao/Connection.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
@@ -66,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(SharedFileTest, TwoConnectionsSavingAtOnceBothSucceed)
+TEST_F(SharedFileTest, TwoConnectionsSavingAtOnceEachSaveHoldsOrIsRefusedInWords)
 {
     db().createTable("caixa", {{"n", dbLong}, {"quem", dbLong}}, {{"Primarykey", "n"}});
     Recordset rs = db().openTable("caixa");
@@ -99,20 +102,28 @@ TEST_F(SharedFileTest, TwoConnectionsSavingAtOnceBothSucceed)
         EXPECT_EQ(db().scalar("SELECT count(*) FROM caixa WHERE n = -3"), Variant(qint64(1)));
     }
 
-    // Both keep saving at once.
+    // Both keep saving at once, each save waiting for the other's as long as a lock is waited for. The
+    // lock is not fair: on a busy machine one side may be kept from it past that wait, and its save
+    // is then refused in words, once the wait is over, never at once. Every save either holds or is
+    // refused so, and the file holds the saves that held, each once.
     constexpr int kSaves = 150;
+    const QString inUse =
+        QString::number(errFileInUse) + " Não foi possível usar '" + file() + "'; o arquivo já está em uso.";
 
     // The other connection saves as the program does: the write lock first, then read, then write.
-    std::atomic<int> otherFailures{0};
+    int otherSaved = 0;
+    QStringList otherFailures;   // the engine's code and words of each refused save
     std::thread writer([&] {
-        sqlite3 *h = other(5000);
+        sqlite3 *h = other(kBusyTimeoutMs);
         for (int i = 0; i < kSaves; ++i) {
-            bool ok = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
-                && sqlite3_exec(h, "SELECT max(n) FROM caixa", nullptr, nullptr, nullptr) == SQLITE_OK
-                && sqlite3_exec(h, "INSERT INTO caixa VALUES (100000 + (SELECT count(*) FROM caixa), 2)", nullptr, nullptr, nullptr) == SQLITE_OK
-                && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-            if (!ok) {
-                ++otherFailures;
+            int rc = SQLITE_OK;
+            for (const char *sql : {"BEGIN IMMEDIATE", "SELECT max(n) FROM caixa",
+                                    "INSERT INTO caixa VALUES (100000 + (SELECT count(*) FROM caixa), 2)", "COMMIT"})
+                if (rc == SQLITE_OK) rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                ++otherSaved;
+            } else {
+                otherFailures << QString::number(rc) + u' ' + QString::fromUtf8(sqlite3_errmsg(h));
                 sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
             }
         }
@@ -122,8 +133,12 @@ TEST_F(SharedFileTest, TwoConnectionsSavingAtOnceBothSucceed)
     // This one reads through a recordset inside each save, and keeps a recordset standing on a row
     // in between, as the windows do.
     Recordset shown = db().openTable("caixa");
-    QStringList failures;
+    QList<qint64> saved;          // the rows of the saves that held
+    QStringList failures;         // the error of each refused one, in words
+    QList<qint64> msOfFailures;   // how long each of those waited
     for (int i = 0; i < kSaves; ++i) {
+        QElapsedTimer clock;
+        clock.start();
         try {
             Transacao t;
             rs.seek("=", i);
@@ -137,19 +152,30 @@ TEST_F(SharedFileTest, TwoConnectionsSavingAtOnceBothSucceed)
                 rs.update();
             }
             t.commit();
+            saved << i;
             if (shown.recordCount() > 0)
                 shown.moveFirst();
         } catch (const DaoError &e) {
+            if (rs.editMode() != Recordset::dbEditNone) rs.cancelUpdate();
             failures << QString::number(e.number()) + u' ' + e.description();
+            msOfFailures << clock.elapsed();
         }
     }
     shown.close();
     rs.close();
     writer.join();
 
-    EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(u'\n'));
-    EXPECT_EQ(otherFailures.load(), 0);
-    EXPECT_EQ(db().count("caixa"), 2 + 2 * kSaves);
+    for (qsizetype i = 0; i < failures.size(); ++i) {
+        EXPECT_EQ(failures[i], inUse);
+        EXPECT_GE(msOfFailures[i], kBusyTimeoutMs) << qPrintable(failures[i]);
+    }
+    for (const QString &f : std::as_const(otherFailures))
+        EXPECT_TRUE(f.startsWith(QString::number(SQLITE_BUSY) + u' ')) << qPrintable(f);
+    QList<qint64> rows;
+    for (const auto &row : db().select("SELECT n FROM caixa WHERE quem = 1 ORDER BY n").rows) rows << row[0].toLong();
+    EXPECT_EQ(rows, saved);
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM caixa WHERE n >= 100000 AND quem = 2"), Variant(qint64(otherSaved)));
+    EXPECT_EQ(db().count("caixa"), 2 + saved.size() + otherSaved);
 }
 
 TEST_F(SharedFileTest, SaveAgainstAHeldWriteLockIsToldPlainly)

@@ -85,7 +85,7 @@ TEST_F(FixtureNotas, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
     auto &f = janela();
     ativaJanela(f);
     ModeloPessoas *lista = listaRecemAberta(f.cbonome);
-    mouse(QTest::MouseClick, f.cbonome->lineEdit());
+    clicaSemVoltaDoLaco(f.cbonome->lineEdit());
     ASSERT_TRUE(f.cbonome->hasFocus());
     digita(f.cbonome, u("mar"));
     EXPECT_EQ(f.cbonome->currentText(), ItemDaLista(u("MARIA SILVA"), u("A2024-00001")));

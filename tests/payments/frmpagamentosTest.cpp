@@ -163,7 +163,7 @@ TEST_F(JanelaPagamentos, NomeDigitadoCompletaParaOItemOuFicaComoDigitado)
     alunosNaFrente(1500);
     ativaJanela(f());
     ModeloPessoas *lista = listaRecemAberta(f().cbonome);
-    mouse(QTest::MouseClick, f().cbonome->lineEdit());
+    clicaSemVoltaDoLaco(f().cbonome->lineEdit());
     digita(f().cbonome, u("zz"));
     EXPECT_EQ(f().cbonome->currentText(), ItemDaLista(QString(50, u'Z'), u("A2023-00002")));
     ASSERT_FALSE(lista->completo());

@@ -26,6 +26,7 @@
 #include "tests/support/Capturas.h"
 #include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
+#include "tests/support/SemCopiaOciosa.h"
 #include "tests/support/SemPoderSobreArquivos.h"
 #include "tests/support/DiscoPequeno.h"
 #include "tests/support/ModoArquivo.h"
@@ -49,6 +50,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStorageInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -57,6 +59,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <sqlcipher/sqlite3.h>
 #include <csignal>
 #include <cstdarg>
@@ -97,16 +100,31 @@ std::atomic<int> erroNaPasta{0};
 // Giving escola.mdb.anterior to another file fails with this system error, while it is set.
 std::atomic<int> erroNoAnterior{0};
 // Told of each file whose last name is about to go, which frees it (a school's file frees gigabytes),
-// with whether the window's thread lets it go, while it is set. Called from any thread.
-std::function<void(const struct stat &, bool naJanela)> aoLiberar;
+// with whether the window's thread lets it go, while it is set (defineAoLiberar). Called from any
+// thread: a thread of the program's may be telling it while the test sets it, so it is read and set
+// under its lock, and the test takes it away only once no thread of the program's can tell it any more.
+using AoLiberar = std::function<void(const struct stat &, bool naJanela)>;
+std::mutex travaAoLiberar;
+AoLiberar aoLiberar;
+
+void defineAoLiberar(AoLiberar f)
+{
+    const std::lock_guard trava(travaAoLiberar);
+    aoLiberar = std::move(f);
+}
 
 // Tells aoLiberar of the file `nome` of the folder `pasta` when its last name is about to go.
 void seLibera(int pasta, const char *nome)
 {
+    AoLiberar avisa;
+    {
+        const std::lock_guard trava(travaAoLiberar);
+        avisa = aoLiberar;
+    }
     struct stat st {};
-    if (!aoLiberar || ::fstatat(pasta, nome, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+    if (!avisa || ::fstatat(pasta, nome, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
         return;
-    aoLiberar(st, QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread());
+    avisa(st, QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread());
 }
 
 }   // namespace
@@ -1877,13 +1895,10 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
     ASSERT_EQ(::stat(QFile::encodeName(banco() + u(".anterior")).constData(), &anterior), 0);
     auto &f = janela();
     f.show();
-    VoltasDoLaco ocioso([] { return true; });
-    ocioso.comeca();
-    QTest::qWait(500);
-    ocioso.para();
 
     constexpr int kSincroniaMs = 1000;
     VoltasDoLaco laco([] { return true; });
+    qint64 msRestaurando = -1;
     std::atomic<int> anteriorLiberado{0};   // 1 off the window's thread, 2 on it
     {
         DiscoComFalhas disco;
@@ -1891,22 +1906,25 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
         insere(u("MARIA"));   // a save in the log, for the close to copy into the file
         disco.lentoNaSincronia(banco(), kSincroniaMs);
         disco.lentoNaSincronia(QFileInfo(pasta.path()).canonicalFilePath(), kSincroniaMs);
-        aoLiberar = [&](const struct stat &st, bool naJanela) {
+        defineAoLiberar([&](const struct stat &st, bool naJanela) {
             if (st.st_dev == anterior.st_dev && st.st_ino == anterior.st_ino) anteriorLiberado = naJanela ? 2 : 1;
-        };
+        });
         caixas->espera(u(msgFechar));
-        caixas->aoMostrar = [&] { laco.paraAqui(); };
+        caixas->aoMostrar = [&] {
+            msRestaurando = laco.msDesdeAPrimeira();
+            laco.paraAqui();
+        };
         QElapsedTimer relogio;
         relogio.start();
         laco.comeca();
         EXPECT_TRUE(restaura(f));
         EXPECT_GE(relogio.elapsed(), 3 * kSincroniaMs);   // the file's sync and the folder's two were waited for
-        aoLiberar = nullptr;
+        defineAoLiberar(nullptr);
         caixas->aoMostrar = nullptr;
         EXPECT_CAIXAS_OK(*caixas);
     }
-    EXPECT_LT(laco.maiorParada, ocioso.maiorParada + kSincroniaMs / 2)
-        << laco.voltas << " voltas; parada do laço ocioso: " << ocioso.maiorParada << " ms";
+    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msRestaurando, kSincroniaMs))
+        << laco.voltas << " voltas em " << msRestaurando << " ms";
     EXPECT_GT(laco.voltas, 100);
     EXPECT_EQ(anteriorLiberado, 1);
 
@@ -1964,13 +1982,10 @@ TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
     criaBanco({u("BIA")});
     auto &f = janela();
     f.show();
-    VoltasDoLaco ocioso([] { return true; });
-    ocioso.comeca();
-    QTest::qWait(300);
-    ocioso.para();
 
     constexpr int kSincroniaMs = 600;
     VoltasDoLaco laco([] { return true; });
+    qint64 msRestaurando = -1;
     const QString configuracao = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
     {
         DiscoComFalhas disco;
@@ -1983,7 +1998,10 @@ TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
         caixas->esperaEntrada(u(msgPedeChave), velha).espera(u(msgFechar));
         int mostradas = 0;   // the key's box, then the closing one, which ends the count
         caixas->aoMostrar = [&] {
-            if (++mostradas == 2) laco.paraAqui();
+            if (++mostradas == 2) {
+                msRestaurando = laco.msDesdeAPrimeira();
+                laco.paraAqui();
+            }
         };
         QElapsedTimer relogio;
         relogio.start();
@@ -1995,8 +2013,8 @@ TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
         EXPECT_CAIXAS_OK(*caixas);
     }
     EXPECT_EQ(caixas->avisos.size(), 1);
-    EXPECT_LT(laco.maiorParada, ocioso.maiorParada + kSincroniaMs / 2)
-        << laco.voltas << " voltas; parada do laço ocioso: " << ocioso.maiorParada << " ms";
+    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msRestaurando, kSincroniaMs))
+        << laco.voltas << " voltas em " << msRestaurando << " ms";
     EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), velha);
     EXPECT_FALSE(ui::Configuracao::segredosAAvisar());
 }
@@ -2203,6 +2221,21 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
     }
 }
 
+// Where a restore is killed in RestauracaoMortaEmCadaPasso: on a disk with links or on one without,
+// at every `partes`-th step it takes from the `parte`-th on (from 0). Each part is a test of its own,
+// so that none runs long, and together they kill it at every step.
+struct PassosDaRestauracao {
+    bool links;
+    int parte, partes;
+};
+void PrintTo(const PassosDaRestauracao &p, std::ostream *os)
+{
+    *os << (p.links ? "com links, " : "sem links, ") << "parte " << p.parte + 1 << " de " << p.partes;
+}
+
+class RestauracaoMortaEmCadaPasso : public CompactadorTest,
+                                    public ::testing::WithParamInterface<PassosDaRestauracao> {};
+
 // A restore killed at each step it takes (each sync of a file or a folder, each rename and link, the first
 // and the last write of each run of writes to one file), with the copy an earlier restore kept in place,
 // on a disk with links and on one without (where the file it replaces takes its second name as a copy):
@@ -2210,8 +2243,9 @@ TEST_F(CompactadorTest, RestauracaoRecusadaDeixaOAnteriorComoEra)
 // kept before beside it as it was, or the restored one, with the file it replaced as the copy; never
 // anything else, and nothing of the restore's left in the program folder. The start frees nothing
 // itself (what goes, a school or two, goes on a thread of its own).
-TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
+TEST_P(RestauracaoMortaEmCadaPasso, DeixaUmAnteriorInteiro)
 {
+    const PassosDaRestauracao &partes = GetParam();
     const EscolaComAnterior antes = escolaComAnterior();
     // The settings' key in the program's own file of the keys already, as the start keeps it: each run
     // takes the same steps.
@@ -2234,46 +2268,63 @@ TEST_F(CompactadorTest, RestauracaoMortaEmCadaPassoDeixaUmAnteriorInteiro)
             operacoes);
     };
 
-    for (const bool links : {true, false}) {
-        SCOPED_TRACE(links ? "com links" : "sem links");
-        semLinks = !links;
+    semLinks = !partes.links;
+    const auto comLinks = qScopeGuard([] { semLinks = false; });
+    poe(antes);
+    QStringList operacoes;
+    const int inteira = restauracao(0, &operacoes);
+    ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0) << inteira;
+    const QList<int> todos = passosParaMorrer(operacoes);
+    QList<int> passos;
+    for (qsizetype i = partes.parte; i < todos.size(); i += partes.partes) passos << todos[i];
+    ASSERT_FALSE(passos.isEmpty()) << todos.size() << " passos";
+    for (const int passo : passos) {
+        SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
         poe(antes);
-        QStringList operacoes;
-        const int inteira = restauracao(0, &operacoes);
-        ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0) << inteira;
-        for (const int passo : passosParaMorrer(operacoes)) {
-            SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
-            poe(antes);
-            const int estado = restauracao(passo, nullptr);
-            ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu: " << estado;
-            std::atomic<int> liberadosNaPartida{0};
-            aoLiberar = [&](const struct stat &, bool naJanela) { liberadosNaPartida += naJanela ? 1 : 0; };
-            ConcluiRestauracaoInterrompida();
-            aoLiberar = nullptr;
-            EsperaConclusaoDaRestauracao();
-            EXPECT_EQ(liberadosNaPartida, 0);
-            QStringList sobra = noPrograma();
-            sobra.removeIf(
-                [](const QString &a) { return a.startsWith(u("escola.mdb-")); });   // the engine's, for the start
-            EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior"}));
-            EXPECT_EQ(nomesDoArquivo(anterior), 1);
-            caixas->limpa();
-            AbreBanco();
-            EXPECT_CAIXAS_OK(*caixas);
-            const QStringList agora = pessoas();
-            reinicia();
-            if (agora == antes.pessoas) {
-                EXPECT_TRUE(bytes(anterior) == antes.anterior);
-            } else {
-                EXPECT_EQ(agora, antes.doBackup);
-                db().open(anterior, ui::Configuracao::senhaBanco());
-                EXPECT_EQ(pessoas(), antes.pessoas);
-                db().close();
-            }
+        const int estado = restauracao(passo, nullptr);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu: " << estado;
+        std::atomic<int> liberadosNaPartida{0};
+        defineAoLiberar([&](const struct stat &, bool naJanela) { liberadosNaPartida += naJanela ? 1 : 0; });
+        ConcluiRestauracaoInterrompida();
+        EsperaConclusaoDaRestauracao();
+        defineAoLiberar(nullptr);   // once the start's thread, which may tell it, has ended
+        EXPECT_EQ(liberadosNaPartida, 0);
+        QStringList sobra = noPrograma();
+        sobra.removeIf(
+            [](const QString &a) { return a.startsWith(u("escola.mdb-")); });   // the engine's, for the start
+        EXPECT_EQ(sobra, (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+        EXPECT_EQ(nomesDoArquivo(anterior), 1);
+        caixas->limpa();
+        AbreBanco();
+        EXPECT_CAIXAS_OK(*caixas);
+        const QStringList agora = pessoas();
+        reinicia();
+        if (agora == antes.pessoas) {
+            EXPECT_TRUE(bytes(anterior) == antes.anterior);
+        } else {
+            EXPECT_EQ(agora, antes.doBackup);
+            db().open(anterior, ui::Configuracao::senhaBanco());
+            EXPECT_EQ(pessoas(), antes.pessoas);
+            db().close();
         }
-        semLinks = false;
     }
 }
+
+// Six parts for each disk: each kills the restore at a sixth of its steps, well within the time a test
+// may take on a busy machine.
+constexpr int kPartesDosPassos = 6;
+std::vector<PassosDaRestauracao> partesDosPassos()
+{
+    std::vector<PassosDaRestauracao> r;
+    for (const bool links : {true, false})
+        for (int parte = 0; parte < kPartesDosPassos; ++parte) r.push_back({links, parte, kPartesDosPassos});
+    return r;
+}
+INSTANTIATE_TEST_SUITE_P(Partes, RestauracaoMortaEmCadaPasso, ::testing::ValuesIn(partesDosPassos()),
+                         [](const auto &p) {
+                             return std::string(p.param.links ? "ComLinks" : "SemLinks") +
+                                    std::to_string(p.param.parte + 1) + "de" + std::to_string(p.param.partes);
+                         });
 
 // An earlier version of the program, killed between its two renames, left no escola.mdb.anterior: the
 // copy kept before lay in the restore's folder as `anterior`, the school's file with a second name
@@ -2526,7 +2577,8 @@ TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
 // under. Its copy on a file system without links is made with it, and a log of saves that the close
 // could not empty into the file (the disk failing the file's syncs) is that file's own, judged and put
 // into it with that key. Either way escola.mdb.anterior holds every save, moved to the school's key
-// once the restored file is in place, and nothing is set aside.
+// once the restored file is in place, and nothing is set aside. The save before the restore stays in
+// the log until the close, however long the restore waits for the disk.
 TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
 {
     semConfiguracoes();   // a school installed before keys of its own
@@ -2563,6 +2615,7 @@ TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
         caixas->aceita = false;
         ASSERT_EQ(caixas->vistas().size(), 1);
         ASSERT_EQ(db().key(), original);
+        const SemCopiaOciosa semCopia;
         insere(u("MARIA"));   // in its log
         aoLigar = [&] {
             if (c.syncsQueFalham) disco.falhaSync(u("/escola.mdb"), 0, c.syncsQueFalham);

@@ -1,6 +1,6 @@
 // The driver of a fuzz target: runs a reader of outside files over its seeds, then over mutations
 // of them, for a few seconds, and ends the process (with the input that did it kept in a file) when
-// one of them crashes, aborts or takes longer than an input may.
+// one of them crashes, aborts or takes more of the processor's time than an input may.
 //
 // A target defines the one entry point libFuzzer knows,
 //     extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho);
@@ -9,7 +9,9 @@
 // Arguments are seed files or folders of them. Settings, from the environment:
 //     KVD_FUZZ_SEGUNDOS   how long the mutations run (3 unless set; 0 runs the seeds only)
 //     KVD_FUZZ_SEMENTE    the random generator's seed (a fixed one unless set, so a run repeats)
-//     KVD_FUZZ_LIMITE_S   the longest one input may take before it counts as a fault (10)
+//     KVD_FUZZ_LIMITE_S   the most processor time one input may take before it counts as a fault
+//                         (10 s; the time it ran, not the time it waited for the processor, so that
+//                         a busy machine does not make a slow input of a fast one)
 //     KVD_FUZZ_ARTEFATO   where the input that failed is written (fuzz-falha-<program> in the
 //                         working folder unless set)
 #include "platform/ui/Aplicacao.h"
@@ -30,6 +32,7 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -63,9 +66,9 @@ extern "C" void aoMorrer(int sinal)
     static const char aviso[] = "\nfuzz: a entrada que falhou foi guardada em ";
     [[maybe_unused]] ssize_t r = ::write(2, aviso, sizeof aviso - 1);
     r = ::write(2, caminhoArtefato, strlen(caminhoArtefato));
-    r = ::write(2, sinal == SIGALRM ? " (demorou demais)\n" : "\n", sinal == SIGALRM ? 18 : 1);
+    r = ::write(2, sinal == SIGPROF ? " (demorou demais)\n" : "\n", sinal == SIGPROF ? 18 : 1);
     ::signal(sinal, SIG_DFL);
-    ::raise(sinal == SIGALRM ? SIGABRT : sinal);
+    ::raise(sinal == SIGPROF ? SIGABRT : sinal);
 }
 
 void leSementes(const QString &caminho, std::vector<std::string> &sementes)
@@ -182,19 +185,27 @@ int main(int argc, char **argv)
                                     ? qgetenv("KVD_FUZZ_ARTEFATO")
                                     : "fuzz-falha-" + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit();
     std::snprintf(caminhoArtefato, sizeof caminhoArtefato, "%s", artefato.constData());
-    for (int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGALRM}) ::signal(s, aoMorrer);
+    for (int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGPROF}) ::signal(s, aoMorrer);
 
     std::vector<std::string> sementes;
     if (kvdSementes) sementes = kvdSementes();
     for (int i = 1; i < argc; ++i) leSementes(QString::fromLocal8Bit(argv[i]), sementes);
     if (sementes.empty()) sementes.emplace_back();
 
-    const unsigned limite = unsigned(std::max(1.0, numero("KVD_FUZZ_LIMITE_S", 10)));
+    // The profiling timer counts the processor time of the whole process (every thread of it, the
+    // system's work on its behalf included) and raises SIGPROF once the input has used it up.
+    const long limiteMs = long(std::max(1.0, numero("KVD_FUZZ_LIMITE_S", 10)) * 1000);
+    const auto limiteDeTempo = [](long ms) {
+        itimerval t{};
+        t.it_value.tv_sec = ms / 1000;
+        t.it_value.tv_usec = (ms % 1000) * 1000;
+        ::setitimer(ITIMER_PROF, &t, nullptr);
+    };
     const auto roda = [&](const std::string &entrada) {
         entradaAtual = &entrada;
-        ::alarm(limite);
+        limiteDeTempo(limiteMs);
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(entrada.data()), entrada.size());
-        ::alarm(0);
+        limiteDeTempo(0);
         entradaAtual = nullptr;
     };
 

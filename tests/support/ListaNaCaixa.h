@@ -28,6 +28,11 @@ struct DigitadoNaLista {
     bool listaLida = false;   // whether the whole list had been read by then
 };
 
+// A click into `w` as a user's, delivered at once with no turn of the event loop after it (mouse()
+// turns the loop once the click is in): the rest of a list just put into a box, which is read on the
+// loop's turns, stays unread until the keys that follow have come, however long they take.
+inline void clicaSemVoltaDoLaco(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+
 // `leitor` gives the list `pedaco` people or so at a time; the event loop does not turn while the
 // keys come, so nothing more is read unless a key makes it.
 inline DigitadoNaLista digitaNaLista(const LeitorPessoas &leitor, qsizetype pedaco, const QString &teclas)
@@ -45,7 +50,7 @@ inline DigitadoNaLista digitaNaLista(const LeitorPessoas &leitor, qsizetype peda
     PoeNaCaixa(caixa, lista);
     janela.show();
     QApplication::setActiveWindow(&janela);
-    QTest::mouseClick(caixa->lineEdit(), Qt::LeftButton);
+    clicaSemVoltaDoLaco(caixa->lineEdit());
     digita(caixa, teclas);
     return {caixa->currentText(), lista->completo()};
 }
@@ -75,8 +80,9 @@ inline void alunosNaFrente(int quantos)
 }
 
 // A window's list of the students by name put into its box again, as the window puts it when it
-// opens: the first piece is there at once and the rest is read only some milliseconds later, so a
-// click and keys that come now find the rest unread, as a user's who types right away do.
+// opens: the first piece is there at once and the rest is read on the event loop's turns from some
+// milliseconds later, so a click (clicaSemVoltaDoLaco) and keys that come before the loop turns again
+// find the rest unread, as a user's who types right away do.
 inline ModeloPessoas *listaRecemAberta(QComboBox *caixa)
 {
     auto *lista = new ModeloPessoas(LeitorPorNome(true), caixa);

@@ -2,6 +2,7 @@
 // one: a report's "Imprimir" to a file through the print dialog, its "Salvar como PDF", the
 // spreadsheet, the bank remittance and the declaration. None writes over the school's files, nor
 // over a file of another kind, and a document that fails leaves the file it was to replace as it was.
+#include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "payments/AbrePagamentos.h"
 #include "platform/office/DocumentoTexto.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -235,6 +237,11 @@ TEST_F(GravacoesTest, ArquivosDaEscolaEDeOutroTipoNuncaSaoSobrescritos)
              QFile::remove(link);
          }},
     };
+    // The start's refresh of the statistics ended and the saves so far copied from the log into the
+    // school's file: nothing below saves, so the program's own copy of the log into the file, once
+    // saves pause, has nothing to write, and the file changes only if a way writes over it.
+    AtualizaEstatisticas();
+    ASSERT_TRUE(db().checkpoint());
     for (const auto &c : caminhos) {
         for (const auto &a : alvos) {
             SCOPED_TRACE(std::string(c.nome) + ": " + a.arquivo.toStdString());
@@ -265,6 +272,7 @@ TEST_F(GravacoesTest, ArquivosDaEscolaEDeOutroTipoNuncaSaoSobrescritos)
             caixas->limpa();
         }
     }
+    EXPECT_EQ(QFileInfo(arquivoBanco() + u("-wal")).size(), 0);   // nothing was saved meanwhile
 }
 
 // A document that fails on the way leaves the PDF it was to replace as it was, and nothing beside
