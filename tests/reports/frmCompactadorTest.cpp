@@ -2574,11 +2574,12 @@ TEST_F(CompactadorTest, RestauracaoSemAPastaNoDiscoDizOQueFica)
 
 // A school whose file is still under the key the program ships with (its move to the school's own key
 // could not be made at the start) restores a backup: the file it replaces is read with the key it is
-// under. Its copy on a file system without links is made with it, and a log of saves that the close
-// could not empty into the file (the disk failing the file's syncs) is that file's own, judged and put
-// into it with that key. Either way escola.mdb.anterior holds every save, moved to the school's key
-// once the restored file is in place, and nothing is set aside. The save before the restore stays in
-// the log until the close, however long the restore waits for the disk.
+// under. Its copy on a file system without links is made with it, and the save still in its log goes
+// into it with that key before it takes its second name (a disk that fails the file's syncs from then
+// on finds nothing of it left to sync). Either way escola.mdb.anterior holds every save, moved off the
+// key the program ships with to the school's once the restored file is in place, and nothing is set
+// aside. The save before the restore stays in the log until the restore, however long it waits for
+// the disk.
 TEST_F(CompactadorTest, RestauracaoLeOArquivoComAChaveEmQueEsta)
 {
     semConfiguracoes();   // a school installed before keys of its own
