@@ -103,9 +103,10 @@ BENCHMARK(BM_PrimeiraJanelaSemIndice)
 
 // The first start of a day: from the process started to the first paint of its first window (the
 // splash, once the database is open and looked at), on the school as the program left it when it was
-// closed the day before, nobody else with it open (the parent process closes its own connection before
-// each fresh one); with its file out of the system's cache (`fria`, the second argument: 1) as after a
-// night, or in it. Budget: half a second warm, a second cold (on a quiet machine).
+// closed the day before, nobody else with it open (the parent process opens and closes it as the
+// program does before each fresh one, which is ended once it has painted); with its file out of the
+// system's cache (`fria`, the second argument: 1) as after a night, or in it. Budget: half a second
+// warm, a second cold (on a quiet machine).
 void BM_PrimeiraJanela(benchmark::State &state)
 {
     const bool fria = state.range(1) != 0;
@@ -118,7 +119,8 @@ void BM_PrimeiraJanela(benchmark::State &state)
     bench::emProcessosNovos(
         state, __func__, [] { return primeiraPinturaMs; },
         [&db, arquivo, fria] {
-            if (db.isOpen()) db.close();
+            if (!db.isOpen()) AbreBanco();
+            db.close();
             if (fria) bench::tiraDoCacheDoSistema(arquivo);
         });
     // Open again for the benchmarks after this one.

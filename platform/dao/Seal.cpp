@@ -44,7 +44,7 @@ void Database::keepSealIn(const QString &file)
 void Database::sealClosed(const QString &path)
 {
     const QMutexLocker lock(&sealMutex);
-    if (sealFile.isEmpty() || !QFileInfo(QFileInfo(sealFile).absolutePath()).isDir()) return;
+    if (sealFile.isEmpty() || !ui::criaPastaPrivada(QFileInfo(sealFile).absolutePath())) return;
     // A log left beside the file (another program's connection still on it) may yet change it.
     struct stat st {};
     const QByteArray seal =
