@@ -11,9 +11,9 @@
 // Each iteration restores the same backup, taken once before them (untimed), with the copy an earlier
 // restore kept (escola.mdb.anterior, a whole school) in place, which the restore lets go. With the
 // second argument 1, the backup is another computer's: before each iteration (untimed) the installation
-// takes a key of its own that is not the backup's, its school written anew under it; the restore asks
-// for the backup's key (typed at once), takes it on as the installation's key and writes the school it
-// replaces anew under it before it says it is done.
+// takes a key of its own that is not the backup's (and no other key), its school written anew under it;
+// the restore asks for the backup's key (typed at once) and takes it on as the installation's key, the
+// school it replaces kept under the key it is under.
 // Beside it, the start's repair of a restore killed once the restored file was in place
 // (ConcluiRestauracaoInterrompida), timed on the thread that calls it, before any window: the file it
 // replaced takes escola.mdb.anterior's place, and that copy kept before goes (ms, with alvo_ms the
@@ -140,6 +140,8 @@ void outraInstalacao(const QString &chave)
     const QString arquivo = db.path(), antiga = db.key(), anterior = arquivo + QStringLiteral(".anterior");
     db.close();
     QFile::remove(anterior);
+    // Another installation: the keys this one's program held are not among its own.
+    QFile::remove(ui::Configuracao::arquivoDasChaves());
     QFile configuracoes(ui::Configuracao::arquivo());
     configuracoes.open(QIODevice::WriteOnly | QIODevice::Truncate);
     configuracoes.write("[seguranca]\nsenha_banco=" + chave.toUtf8() + "\nsenha_mestre=MESTREDAOUTRA\n");
