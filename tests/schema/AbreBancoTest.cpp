@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
+#include <limits>
 #include <csignal>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
@@ -681,6 +682,41 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_EQ(db().count(u("pessoal")), 302);
     }
+}
+
+// The look at the structure of the school's file is for a file the program may not have written last: a
+// file the program closed (sealed as it closed it) or whose own log lies beside it (a kill) is the
+// engine's to keep whole and is opened without it; the same file written since by someone else, or
+// put back from a copy, is looked at again. (The look reads the first page of every table and index.)
+TEST_F(ArquivosAoLado, SoOArquivoQueOProgramaNaoGravouPorUltimoTemAEstruturaOlhada)
+{
+    escolaComAnaEBeto();
+    EXPECT_FALSE(abre());
+    // The first page of an index that nothing but the look reads at a start.
+    const qint64 raiz = db().scalar(u("SELECT rootpage FROM sqlite_master WHERE name = 'pessoal.indnome'")).toLong();
+    ASSERT_GT(raiz, 1);
+    reinicia();
+    const QByteArray fechado = bytes(arquivo());
+    // Whether a start read that page (a read armed never to fail counts them).
+    const auto partidaOlha = [&](int pessoas) {
+        reinicia();
+        leitura::falhaNaLeitura(u("/escola.mdb"), std::numeric_limits<int>::max(), EIO, (raiz - 1) * 1024);
+        EXPECT_FALSE(abre());
+        const bool olhou = leitura::lidas() > 0;
+        leitura::desarma();
+        EXPECT_EQ(db().count(u("pessoal")), pessoas);
+        reinicia();
+        return olhou;
+    };
+    EXPECT_FALSE(partidaOlha(2));   // closed by the program
+    EXPECT_FALSE(partidaOlha(2));   // and again
+    grava(arquivo(), fechado);      // the same bytes written anew by someone else
+    EXPECT_TRUE(partidaOlha(2));
+    EXPECT_FALSE(partidaOlha(2));   // closed by the program since
+    // Killed after a save: its own log beside it.
+    quedaDepoisDeSalvar(arquivo(), senha(),
+                        {u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('A2024-00003', 'CARLA')")});
+    EXPECT_FALSE(partidaOlha(3));
 }
 
 // Over days in which the office only edits rows (addresses), the engine leaves the file's first page as
