@@ -589,7 +589,7 @@ void assentaOLogDaEscola(const Lugares &l)
     if (!l.guarda || !db.isOpen() || QFileInfo(db.path()) != QFileInfo(l.atual)) return;
     int erro = 0;
     if (!db.checkpoint([](const std::function<void()> &espera) { foraDaJanela(espera); }, &erro))
-        throw gravacoesNaoEntram(l.atual, erro ? erro : EIO);
+        throw gravacoesNaoEntram(l.atual, erro ? erro : EBUSY);
 }
 
 // The file it replaces stays beside it, one copy: a wrong archive chosen by mistake loses

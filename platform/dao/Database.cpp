@@ -430,7 +430,14 @@ bool Database::checkpoint(const Longe &longe, int *systemError)
     if (systemError) *systemError = 0;
     if (d.transLevel > 0) return false;
     d.quiesce();
-    if (LogCheckpointer *checkpointer = d.checkpointer.get()) roda(longe, [&] { checkpointer->checkpointAndWait(); });
+    // A refresh of the statistics under way reads every index on a connection of its own, and no log is
+    // emptied under a reader: it is stopped, writing nothing (the next start takes them again).
+    std::unique_ptr<StatisticsRefresher> statistics = std::move(d.statistics);
+    LogCheckpointer *checkpointer = d.checkpointer.get();
+    roda(longe, [&] {
+        statistics.reset();
+        if (checkpointer) checkpointer->checkpointAndWait();
+    });
     if (d.checkpoint(true) && !hasLog(d.path)) return true;
     if (systemError) {
         const int rc = sqlite3_errcode(d.db) & 0xff;

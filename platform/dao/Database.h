@@ -109,11 +109,12 @@ public:
     // the engine) is whole only after this; the file of another connection's log (a file opened
     // without switching) is emptied too.
     bool checkpoint();
-    // The same, with what waits for the disk done first by `longe` (the log's own thread's copy of its
-    // pages into the file, and its sync) while the file stays open: whether the log is now wholly in
-    // the file and empty; when not, `systemError` (when given) gets why as the system would say it
-    // (ENOSPC for a full disk, the disk's error), or 0 where nothing of the disk kept it (another
-    // connection's read, a transaction open).
+    // The same, with what waits for the disk done first by `longe` (a refresh of the statistics under
+    // way stopped, writing nothing; the log's own thread's copy of its pages into the file, and its
+    // sync) while the file stays open: whether the log is now wholly in the file and empty; when not,
+    // `systemError` (when given) gets why as the system would say it (ENOSPC for a full disk, the
+    // disk's error), or 0 where nothing of the disk kept it (another program's read, a transaction
+    // open).
     bool checkpoint(const Longe &longe, int *systemError = nullptr);
     // Brings planner statistics up to date (ANALYZE) so that queries keep to their indexes; costs a
     // read of every index, so it runs where nobody waits for it.
