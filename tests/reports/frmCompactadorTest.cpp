@@ -3373,8 +3373,11 @@ TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
         EXPECT_CAIXAS_OK(*caixas);
         EXPECT_FALSE(encerrou);
         EXPECT_FALSE(QFileInfo::exists(banco()));
-        EXPECT_EQ(QDir(configuracao).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{u("korvandile.conf")});
+        // (The seal of the school's file the program closed before lies there too: no setting.)
+        QStringList naConfiguracao =
+            QDir(configuracao).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        naConfiguracao.removeAll(u("korvandile.selo"));
+        EXPECT_EQ(naConfiguracao, QStringList{u("korvandile.conf")});
         EXPECT_TRUE(QFileInfo(ui::Configuracao::arquivo()).isSymLink());
         EXPECT_EQ(bytes(alvo), QByteArray());
         ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));

@@ -480,7 +480,9 @@ TEST_F(ArquivosAoLado, DiarioDeixadoAoLadoSoEntraNoBancoAindaSemLog)
     EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
     EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
     reinicia();
-    EXPECT_EQ(arquivosEm(pastaPrograma()), QStringList{u("escola.mdb")});
+    QStringList pasta = arquivosEm(pastaPrograma());
+    pasta.removeAll(u("config"));   // the settings' folder, in the tests' program folder
+    EXPECT_EQ(pasta, QStringList{u("escola.mdb")});
 }
 
 // The file's own log, left by a crash, beside an older copy of the same file put back in its place (the
