@@ -1,12 +1,11 @@
 #include "FilePages.h"
 
 #include "Database.h"
+#include "FileStart.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -289,23 +288,10 @@ LogSaves readLogSaves(int fd)
 {
     LogSaves r;
     if (fd < 0) return r;
-    // A read of the log: false at its end, or with r.error once the system refuses it.
-    const auto readAt = [&](QByteArray &b, qint64 at) {
-        for (qint64 got = 0; got < b.size();) {
-            const ssize_t n = ::pread(fd, b.data() + got, size_t(b.size() - got), at + got);
-            if (n > 0)
-                got += n;
-            else if (n == 0)
-                return false;
-            else if (errno != EINTR) {
-                r.error = errno ? errno : EIO;
-                return false;
-            }
-        }
-        return true;
-    };
+    // A whole read of the log: false at its end, or with r.error once the system refuses it.
+    const auto whole = [&](QByteArray &b, qint64 at) { return readAt(fd, b, at, &r.error) == b.size(); };
     QByteArray header(kLogHeaderSize, '\0');
-    if (!readAt(header, 0)) return r;
+    if (!whole(header, 0)) return r;
     const quint32 magic = big32(header, 0);
     if ((magic & ~1u) != 0x377F0682u || big32(header, 8) != quint32(Database::pageSize)) return r;
     const bool bigEndian = magic & 1;
@@ -327,7 +313,7 @@ LogSaves readLogSaves(int fd)
     QByteArray first;
     QByteArray frame(kFrameHeaderSize + Database::pageSize, '\0');
     for (qint64 at = kLogHeaderSize;; at += frame.size()) {
-        if (!readAt(frame, at) || frame.mid(8, 8) != header.mid(16, 8)) break;
+        if (!whole(frame, at) || frame.mid(8, 8) != header.mid(16, 8)) break;
         sum(frame, 0, 8);
         sum(frame, kFrameHeaderSize, Database::pageSize);
         if (s1 != big32(frame, 16) || s2 != big32(frame, 20)) break;
@@ -347,10 +333,7 @@ LogSaves readLogSaves(int fd)
 // none, or with `*error` set when the system refuses to open it.
 int openLog(const QString &path, int *error)
 {
-    const int fd =
-        ::open(QFile::encodeName(path + QStringLiteral("-wal")).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT && errno != ELOOP && errno != ENOTDIR) *error = errno;
-    return fd;
+    return openForLook(QFile::encodeName(path + QStringLiteral("-wal")), error);
 }
 
 }   // namespace
@@ -454,13 +437,11 @@ QByteArray FilePages::raw(quint32 n) const
     if (n == 1 && !files_->first.isEmpty()) return files_->first;
     if (const auto inLog = inLog_.constFind(n); inLog != inLog_.constEnd()) {
         QByteArray b(Database::pageSize, '\0');
-        ssize_t got;
-        do {
-            got = ::pread(files_->log, b.data(), size_t(b.size()), *inLog);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) {
+        int error = 0;
+        const qint64 got = readAt(files_->log, b, *inLog, &error);
+        if (error) {
             int none = 0;
-            files_->logError.compare_exchange_strong(none, errno ? errno : EIO);
+            files_->logError.compare_exchange_strong(none, error);
         }
         b.resize(got > 0 ? got : 0);
         return b;

@@ -8,22 +8,45 @@
 
 namespace dao {
 
+// The file `path` opened for reading, never through a link; -1 when it cannot be. When the system
+// refuses to open a file that is there, `error` (when given) gets its error (an errno); a file that is
+// not there, or a link, is no error.
+inline int openForLook(const QByteArray &path, int *error = nullptr)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && error && errno != ENOENT && errno != ELOOP && errno != ENOTDIR) *error = errno;
+    return fd;
+}
+
+// Reads `b` whole from byte `at` of the file open as `fd`, going on after a read the system cut short
+// or interrupted: the bytes read (fewer only at the file's end), or -1 when the system refuses the
+// read, `error` (when given) then getting its error.
+inline qint64 readAt(int fd, QByteArray &b, qint64 at, int *error = nullptr)
+{
+    qint64 got = 0;
+    while (got < b.size()) {
+        const ssize_t n = ::pread(fd, b.data() + got, size_t(b.size() - got), at + got);
+        if (n > 0) {
+            got += n;
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            if (error) *error = errno ? errno : EIO;
+            return -1;
+        }
+    }
+    return got;
+}
+
 // The first `n` bytes of the file `path` (fewer when it is shorter), never through a link; empty when
 // it cannot be read. When the system refuses to open or read a file that is there, `error` (when
 // given) gets its error (an errno); a file that is not there, or a link, is no error.
 inline QByteArray readFileStart(const QByteArray &path, qint64 n, int *error = nullptr)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (error && errno != ENOENT && errno != ELOOP && errno != ENOTDIR) *error = errno;
-        return {};
-    }
+    const int fd = openForLook(path, error);
+    if (fd < 0) return {};
     QByteArray b(n, '\0');
-    ssize_t got;
-    do {
-        got = ::pread(fd, b.data(), size_t(n), 0);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0 && error) *error = errno ? errno : EIO;
+    const qint64 got = readAt(fd, b, 0, error);
     ::close(fd);
     b.resize(got > 0 ? got : 0);
     return b;

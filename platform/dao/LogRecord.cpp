@@ -312,20 +312,12 @@ bool logHoldsFirstPage(const QByteArray &log, const QByteArray &header, const QB
 {
     const int pageSize = logPageSize(header);
     if (pageSize == 0 || page.size() != pageSize) return false;
-    const int fd = ::open(log.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ELOOP) error = errno;
-        return false;
-    }
+    const int fd = openForLook(log, &error);
+    if (fd < 0) return false;
     bool found = false;
     QByteArray frame(kFrameHeaderSize + pageSize, '\0');
     for (qint64 at = kLogHeaderSize; !found; at += frame.size()) {
-        ssize_t got;
-        do {
-            got = ::pread(fd, frame.data(), size_t(frame.size()), at);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) error = errno ? errno : EIO;
-        if (got != frame.size()) break;
+        if (readAt(fd, frame, at, &error) != frame.size()) break;
         if (std::memcmp(frame.constData() + 8, header.constData() + 16, 8) != 0) break;
         found = bigEndian32(frame.constData()) == 1 &&
                 std::memcmp(frame.constData() + kFrameHeaderSize, page.constData(), size_t(pageSize)) == 0;
