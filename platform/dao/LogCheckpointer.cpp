@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 
+#include <pthread.h>
 #include <sqlcipher/sqlite3.h>
 
 namespace dao {
@@ -41,6 +42,8 @@ std::unique_lock<std::mutex> LogCheckpointer::hold() { return std::unique_lock<s
 
 void LogCheckpointer::run()
 {
+    // Named for whoever looks at the process (a debugger, top): work that nobody waits for.
+    pthread_setname_np(pthread_self(), "kvd-fundo-log");
     std::unique_lock<std::mutex> lock(state_);
     for (;;) {
         wake_.wait(lock, [this] { return pending_ || stop_; });

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <chrono>
 #include <functional>
+#include <pthread.h>
 #include <sqlcipher/sqlite3.h>
 
 namespace dao {
@@ -270,6 +271,8 @@ int waitUnlessStopped(void *refresher, int attempt)
 
 void StatisticsRefresher::run(const QString &path, const QByteArray &key, const QStringList &watched)
 {
+    // Named for whoever looks at the process (a debugger, top): work that nobody waits for.
+    pthread_setname_np(pthread_self(), "kvd-fundo-estat");
     sqlite3 *db = openConnection(path, key, SQLITE_OPEN_READWRITE).db;
     if (db) {
         sqlite3_busy_handler(db, waitUnlessStopped, this);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
+#include <sys/prctl.h>
 #include <string>
 #include <unistd.h>
 
@@ -27,6 +28,13 @@ bool falhaAgora(int fd, qint64 posicao)
 {
     if (!armada.load(std::memory_order_relaxed)) return false;
     const int salvo = errno;
+    // The program's work behind the user's back (its threads named kvd-fundo-*) reads when the machine
+    // lets it: counting it would make the count of a start's reads depend on the machine's load.
+    char fio[16] = {};
+    if (::prctl(PR_GET_NAME, fio) == 0 && std::strncmp(fio, "kvd-fundo-", 10) == 0) {
+        errno = salvo;
+        return false;
+    }
     char caminho[4096];
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t n = ::readlink(link.c_str(), caminho, sizeof caminho - 1);

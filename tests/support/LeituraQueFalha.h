@@ -9,7 +9,8 @@
 namespace leitura {
 
 // Read number `vez` (from 1, counted from now) of the file whose path ends with `fim`, by anyone (the
-// program's own reads and the engine's), fails with the system's error `erro`; the reads after it go
+// program's own reads and the engine's, on any thread but those of the work nobody waits for: the
+// refresh of the statistics and the idle copy of the log, which are neither counted nor refused), fails with the system's error `erro`; the reads after it go
 // through. With `posicao` (0 or more), only the reads from that byte of the file count (a page's).
 // Another call replaces what was armed.
 void falhaNaLeitura(const QString &fim, int vez = 1, int erro = EIO, qint64 posicao = -1);
