@@ -240,7 +240,7 @@ int chaveQueOMotorAbre(dao::Database &db, const QString &arquivo, const QStringL
             if (schema::escolaQueAbre(db, arquivo, chaves[i])) return i;
         } catch (const dao::DaoError &e) {
             if (db.isOpen()) db.close();
-            if (e.number() == dao::errDiskIo) throw;
+            if (e.refusedBySystem()) throw;
         }
     }
     return -1;
@@ -387,19 +387,6 @@ const RecordsetDaTabela recordsets[] = {
     {&Globais::rsatempsempgt, "atemp_sempgt", nullptr},
 };
 
-// A read of the school's files that the system refused (a disk error, a file this user may not read),
-// `porque` in words naming the file: told as such, with "Tentar de novo" and "Sair". Nothing is asked
-// in its place, set aside or offered: a disk well again opens the school at the next try. Returns
-// when the user tries again; the program ends otherwise.
-void TentaDeNovoOuSai(const QString &porque)
-{
-    if (MsgBox(porque + n("\n\nO sistema não deixou ler o que o programa precisa para abrir a escola, e nada foi "
-                          "alterado: nenhum arquivo foi mudado de lugar nem gravado. Verifique o disco (ou peça a "
-                          "quem cuida do computador que o verifique) e tente de novo."),
-               vbTentarDeNovoSair + vbCritical) != vbRetry)
-        EncerraPrograma();
-}
-
 void naoRecuperado()
 {
     MsgBox(n("Não Recuperado o backup."), vbOKOnly);
@@ -454,6 +441,10 @@ QString nomeAParte(const QString &arquivo)
     return nome;
 }
 
+// Why the school's file cannot be used when only its key is missing.
+const char *const semChaveQueAbra =
+    "nenhuma chave do banco de dados que o programa conhece o abre, e nenhuma foi digitada";
+
 // The school's file `arquivo` cannot be used (`motivo`): says so, and offers the restore as for a
 // missing file. The file is set aside under a name of its own in the program folder, never deleted, so
 // that the restore puts the backup in its place with no school open; when no backup is brought back it
@@ -462,11 +453,17 @@ void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
 {
     const QString aParte = nomeAParte(arquivo);
     AvisaSegredosNaoAvisados();
-    MsgBox(n("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: %2.\n\nSe você tem um backup "
-             "da escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, como:\n%3\nO que foi "
-             "gravado na escola depois desse backup fica só nesse arquivo: não o apague.")
-               .arg(QDir::toNativeSeparators(arquivo), motivo, QDir::toNativeSeparators(aParte)),
-           vbCritical + vbOKOnly);
+    QString texto = n("O banco de dados da escola, em:\n%1\nnão pode ser usado pelo programa: %2.\n\nSe você tem um "
+                      "backup da escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, como:\n%3\nO "
+                      "que foi gravado na escola depois desse backup fica só nesse arquivo: não o apague.")
+                        .arg(QDir::toNativeSeparators(arquivo), motivo, QDir::toNativeSeparators(aParte));
+    // Kept aside only for want of its key, it is the school whole: it comes back once the key is found.
+    if (motivo == n(semChaveQueAbra))
+        texto += n("\n\nQuando tiver a chave do banco de dados com que ele foi gravado, ele pode voltar a ser usado: "
+                   "feche o programa, mova para outro lugar, sem apagá-lo, o banco de dados que estiver em %1, dê a "
+                   "esse arquivo o nome %2 e abra o programa de novo; digite a chave quando ela for pedida.")
+                     .arg(QDir::toNativeSeparators(arquivo), QFileInfo(arquivo).fileName());
+    MsgBox(texto, vbCritical + vbOKOnly);
     if (MsgBox(n("Recuperar backup"), vbYesNo) != vbYes) EncerraPrograma();
     if (!renomeiaComOsLados(arquivo, aParte)) {
         MsgBox(n("O banco de dados da escola, em:\n%1\nnão pôde ser guardado à parte: %2.\nNada foi alterado. O "
@@ -497,8 +494,7 @@ QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
         case Abertura::Aberto: return {};
         case Abertura::NaoDaEscola:
             return n("ele não é o banco de dados do programa (faltam nele as tabelas de uma escola)");
-        case Abertura::SemChave:
-            return n("nenhuma chave do banco de dados que o programa conhece o abre, e nenhuma foi digitada");
+        case Abertura::SemChave: return n(semChaveQueAbra);
         }
     } catch (const dao::DaoError &e) {
         if (e.number() != dao::errNotADatabase && e.number() != dao::errDamagedDatabase) throw;
@@ -572,7 +568,7 @@ void abreOuRecupera(dao::Database &db)
         try {
             motivo = abreOuDizPorQue(db, arquivo);
         } catch (const dao::DaoError &e) {
-            if (e.number() != dao::errDiskIo) throw;
+            if (!e.refusedBySystem()) throw;
             if (db.isOpen()) db.close();
             TentaDeNovoOuSai(e.description());
             continue;
@@ -641,6 +637,15 @@ void carregaEmpresa()
 }
 
 } // namespace
+
+void TentaDeNovoOuSai(const QString &porque)
+{
+    if (MsgBox(porque + n("\n\nO sistema não deixou ler o que o programa precisa para abrir a escola, e nada foi "
+                          "alterado: nenhum arquivo foi mudado de lugar nem gravado. Verifique o disco (ou peça a "
+                          "quem cuida do computador que o verifique) e tente de novo."),
+               vbTentarDeNovoSair + vbCritical) != vbRetry)
+        EncerraPrograma();
+}
 
 void RecuperaBancoDanificado(const dao::DaoError &e)
 {
@@ -864,46 +869,13 @@ void GaranteSenhaMestre()
 
 } // namespace
 
-void AbreBanco()
+namespace {
+
+// What every opening of the school reloads once its file is open: the schema brought up to date (once a
+// run), every table recordset of `g` opened again with its default index, the fixed values, the school's
+// identity and type, the menus, the grading settings.
+void recarrega(dao::Database &db)
 {
-    auto &db = dao::Database::instance();
-    if (!schema::reabreBanco()) schema::reabreBanco() = AbreBanco;
-
-    // Once the connection is open on the file, the file carries the password: no need to look.
-    const QString arquivo = arquivoBanco();
-    const bool aberto = db.isOpen() && !arquivo.isEmpty() && QFileInfo(db.path()) == QFileInfo(arquivo);
-    // Files that a copy or an older version left readable by everyone are closed first.
-    if (!aberto) ui::Configuracao::protegeArquivos();
-
-    g.simbolomoeda = n("R$ ");
-    g.arquivoajuda = QDir(ui::Configuracao::pastaPrograma()).filePath(QStringLiteral("korvand.hlp"));
-    g.cancelado = n("NÃO");
-
-    // One connection for the whole run: later calls keep it, so a caller's open transaction and
-    // its pending writes stay exactly as they were.
-    if (!aberto) {
-        // The seal of the school's file the program last closed lies beside the installation's settings.
-        dao::Database::keepSealIn(QFileInfo(ui::Configuracao::arquivo()).absolutePath() + n("/korvandile.selo"));
-        for (;;) {
-            try {
-                if (db.isOpen()) db.close();
-                RecusaConfiguracoesIlegiveis();
-                ui::Configuracao::limpaSobras();
-                // Every key the settings hold is kept where no edit of them reaches it (told when it
-                // cannot be, before any file moves under a key).
-                ui::Configuracao::guardaChavesDasConfiguracoes();
-                abreOuRecupera(db);
-                schema::esqueceEsquemaAtual();
-                GaranteSenhaMestre();
-                AvisaSegredosNaoAvisados();
-                break;
-            } catch (const ui::LeituraRecusada &e) {
-                TentaDeNovoOuSai(e.description());
-            }
-        }
-    }
-    // Read once the file is open: the opening may have kept the school's secrets in the settings.
-    g.senhamestre = ui::Configuracao::senhaMestre();
     g.wspadrao = &db;
     g.dbescola = &db;
     g.dbconsulta = &db;
@@ -933,4 +905,63 @@ void AbreBanco()
         GanchosAbreBanco::menus()(g.rspessoal.hasMoreRowsThan(g.ajustecontagem), g.rsturmas.hasMoreRowsThan(1),
                                   g.rscursos.hasRows());
     carregaSituacao();
+}
+
+}   // namespace
+
+void AbreBanco()
+{
+    auto &db = dao::Database::instance();
+    if (!schema::reabreBanco()) schema::reabreBanco() = AbreBanco;
+
+    // Once the connection is open on the file, the file carries the password: no need to look.
+    const QString arquivo = arquivoBanco();
+    const bool aberto = db.isOpen() && !arquivo.isEmpty() && QFileInfo(db.path()) == QFileInfo(arquivo);
+    // Files that a copy or an older version left readable by everyone are closed first.
+    if (!aberto) ui::Configuracao::protegeArquivos();
+
+    g.simbolomoeda = n("R$ ");
+    g.arquivoajuda = QDir(ui::Configuracao::pastaPrograma()).filePath(QStringLiteral("korvand.hlp"));
+    g.cancelado = n("NÃO");
+
+    // One connection for the whole run: later calls keep it, so a caller's open transaction and
+    // its pending writes stay exactly as they were.
+    if (aberto) {
+        // The master password is read again at each opening: an edit of the settings needs no restart. A
+        // read the disk refuses now leaves the one read before.
+        try {
+            g.senhamestre = ui::Configuracao::senhaMestre();
+        } catch (const ui::LeituraRecusada &) {
+        }
+        recarrega(db);
+        return;
+    }
+    // The seal of the school's file the program last closed lies beside the installation's settings.
+    dao::Database::keepSealIn(QFileInfo(ui::Configuracao::arquivo()).absolutePath() + n("/korvandile.selo"));
+    // Whatever read the system refuses on the way (the settings', the school's file's, its log's, the
+    // engine's own) is told as such and tried again from the start, the connection closed: nothing
+    // read before it is taken for what it was.
+    for (;;) {
+        try {
+            if (db.isOpen()) db.close();
+            RecusaConfiguracoesIlegiveis();
+            ui::Configuracao::limpaSobras();
+            // Every key the settings hold is kept where no edit of them reaches it (told when it
+            // cannot be, before any file moves under a key).
+            ui::Configuracao::guardaChavesDasConfiguracoes();
+            abreOuRecupera(db);
+            schema::esqueceEsquemaAtual();
+            GaranteSenhaMestre();
+            AvisaSegredosNaoAvisados();
+            // Read once the file is open: the opening may have kept the school's secrets in the settings.
+            g.senhamestre = ui::Configuracao::senhaMestre();
+            recarrega(db);
+            return;
+        } catch (const ui::LeituraRecusada &e) {
+            TentaDeNovoOuSai(e.description());
+        } catch (const dao::DaoError &e) {
+            if (!e.refusedBySystem()) throw;
+            TentaDeNovoOuSai(e.description());
+        }
+    }
 }

@@ -42,6 +42,12 @@ void AbreBanco();
 // place. The program ends afterwards.
 [[noreturn]] void RecuperaBancoDanificado(const dao::DaoError &e);
 
+// A read of the school's files, or of the settings, that the system refused at the start (a disk error,
+// a file this user may not read), `porque` in words naming the file: told as such, with "Tentar de
+// novo" and "Sair". Nothing is asked in its place, set aside or offered: a disk well again opens the
+// school at the next try. Returns when the user tries again; the program ends otherwise.
+void TentaDeNovoOuSai(const QString &porque);
+
 // Brings the planner statistics up to date when the file has none, or when the people or the
 // payments have grown or shrunk by more than a quarter since they were taken: taking them reads every
 // index, seconds on a large school, so it runs only when the plans could have gone stale, and on a

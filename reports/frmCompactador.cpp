@@ -64,8 +64,11 @@ const char *const msgBackupDanificado =
     "O arquivo de backup está danificado ou incompleto. O banco de dados atual não foi alterado.";
 const char *const msgBackupEstranho =
     "O arquivo de backup não contém o banco de dados do programa. O banco de dados atual não foi alterado.";
-const char *const msgPedeChave = "Este backup foi gravado com outra chave. Digite a chave do banco de dados do "
-                                 "computador em que ele foi feito.";
+const char *const msgPedeChave =
+    "Este backup foi gravado com outra chave, que o programa não guarda: a do computador em que ele foi feito, ou uma "
+    "que este computador teve antes. Ela está na linha senha_banco do arquivo de configurações (korvandile.conf) do "
+    "computador em que o backup foi feito, ou na cópia desse arquivo guardada junto com os backups. Digite a chave "
+    "do banco de dados com que o backup foi gravado.";
 const char *const msgChaveErrada =
     "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
 const char *const msgChaveNaoMudou = "O banco de dados do backup não pôde ser gravado com a chave desta escola: %1. O "
@@ -1057,7 +1060,12 @@ void frmCompactador::cmdDescompacta_Click()
         recusa(f.mensagem, f.botoes);
         return;
     }
-    if (MsgBox(perguntaRestauracao(gravado, anterior), vbYesNo + vbQuestion + vbDefaultButton2) != vbYes) return;
+    // A copy an earlier restore kept there goes, and the question says so.
+    const bool substituiCopia =
+        !anterior.isEmpty() && QFileInfo(QFileInfo(atual).dir(), anterior).isFile();
+    if (MsgBox(perguntaRestauracao(gravado, anterior, substituiCopia), vbYesNo + vbQuestion + vbDefaultButton2) !=
+        vbYes)
+        return;
     const Ocupada ocupada(*this);
     auto &db = dao::Database::instance();
     const bool estavaAberto = db.isOpen();
@@ -1212,10 +1220,15 @@ void ConcluiRestauracaoInterrompida()
 
 void EsperaConclusaoDaRestauracao() { conclusaoAoFundo().espera(); }
 
-QString perguntaRestauracao(const QDateTime &data, const QString &anterior)
+QString perguntaRestauracao(const QDateTime &data, const QString &anterior, bool substituiCopia)
 {
     const QString quando = data.toString(n("dd/MM/yyyy 'às' HH:mm"));
     if (anterior.isEmpty()) return n("Recuperar o backup gravado em %1?").arg(quando);
+    if (substituiCopia)
+        return n("O backup gravado em %1 vai substituir os dados atuais da escola, que ficarão guardados em %2, no "
+                 "lugar da cópia que uma recuperação anterior guardou ali: essa cópia será apagada. Recuperar o "
+                 "backup?")
+            .arg(quando, anterior);
     return n("O backup gravado em %1 vai substituir os dados atuais da escola, que ficarão guardados em %2. "
              "Recuperar o backup?")
         .arg(quando, anterior);

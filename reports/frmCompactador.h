@@ -71,8 +71,9 @@ QString mensagemDiscoCheio(const QString &arquivo);
 QString mensagemErroBancoRestauracao(const dao::DaoError &e);
 
 // The question before a restore: the archive's date and, when a database is in place, that the
-// school's current data will be replaced and kept as `anterior` ("" when there is none to replace).
-QString perguntaRestauracao(const QDateTime &data, const QString &anterior);
+// school's current data will be replaced and kept as `anterior` ("" when there is none to replace), and,
+// with `substituiCopia`, that the copy an earlier restore kept there is replaced.
+QString perguntaRestauracao(const QDateTime &data, const QString &anterior, bool substituiCopia = false);
 
 // What a restore cut short (the program killed, the power gone) left in the program folder is put
 // right; the start calls it before anything opens the school's file. The file the restore was

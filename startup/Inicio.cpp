@@ -4,6 +4,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/report/Controle.h"
 #include "platform/ui/Aparencia.h"
+#include "platform/ui/Aplicacao.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
@@ -164,6 +165,16 @@ QString mensagemTravaNaoGravada(const QString &pasta, int erro)
         .arg(QDir::toNativeSeparators(pasta), QString::number((bloco + 1023) / 1024));
 }
 
+// A start cut short by a read the system refused (`porque`, in words naming the file): what it loaded is
+// put away, the database closed, and, at the user's word, the start is tried again; else the program ends.
+void TentaDeNovo(const QString &porque)
+{
+    UnloadAll();
+    auto &db = dao::Database::instance();
+    if (db.isOpen()) db.close();
+    TentaDeNovoOuSai(porque);
+}
+
 }   // namespace
 
 bool TravaPastaPrograma()
@@ -202,18 +213,33 @@ int IniciaPrograma()
 {
     if (!TravaPastaPrograma())
         return 1;
-    ConcluiRestauracaoInterrompida();   // before anything opens the school's file
     const auto espera = qScopeGuard(EsperaConclusaoDaRestauracao);
-    LigaModulos();
-    try {
-        // Loading the splash opens the database; that first opening also loads the main window,
-        // hidden. Whatever it reports comes before anything of the program is on the screen.
-        Form<frmrosto>();
-    } catch (const dao::DaoError &e) {
-        // A school's file the engine finds damaged on the way to the first window: the restore is offered.
-        if (e.number() == dao::errDamagedDatabase) RecuperaBancoDanificado(e);
-        MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
-        return 1;
+    // A read the system refuses on the way to the first window (the settings', the school's file's, its
+    // log's, the engine's own) is told as such and the start tried again from its beginning, with nothing
+    // of it kept; no error of the program's own leaves the start untold.
+    for (;;) {
+        try {
+            ConcluiRestauracaoInterrompida();   // before anything opens the school's file
+            LigaModulos();
+            // Loading the splash opens the database; that first opening also loads the main window,
+            // hidden. Whatever it reports comes before anything of the program is on the screen.
+            Form<frmrosto>();
+            break;
+        } catch (const dao::DaoError &e) {
+            // A school's file the engine finds damaged on the way to the first window: the restore is offered.
+            if (e.number() == dao::errDamagedDatabase) RecuperaBancoDanificado(e);
+            if (!e.refusedBySystem()) {
+                MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
+                return 1;
+            }
+            TentaDeNovo(e.description());
+        } catch (const ui::LeituraRecusada &e) {
+            TentaDeNovo(e.description());
+        } catch (const std::exception &) {
+            // Any other error of the program's, in words and with its number, as the last trap tells it.
+            MsgBox(ui::Aplicacao::textoDoErro(std::current_exception()), vbCritical);
+            return 1;
+        }
     }
     // Leaving the main window ends the program.
     QObject::connect(&Form<frmtrabalho>(), &QObject::destroyed, qApp, &QCoreApplication::quit);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 
@@ -138,8 +139,13 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
     Connection c;
     if (refused(path, key, c)) return c;
     sqlite3 *db = nullptr;
+    takeOpenRefusal();
     const auto fail = [&](Connection::Step step, int code) {
         c.systemError = db ? sqlite3_system_errno(db) : 0;
+        // A file the system would not open (the database or its log): its own error, which the
+        // engine's record may have lost to a later look at a file that is not there.
+        if (const int refusal = takeOpenRefusal(); refusal != 0 && (c.systemError == 0 || c.systemError == ENOENT))
+            c.systemError = refusal;
         sqlite3_close_v2(db);
         c.failedAt = step;
         c.code = code;
@@ -156,6 +162,16 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
     if ((rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_CORRUPT && !key.isEmpty()) c.damage = unreadSchema(db, path, key);
         return fail(Connection::Read, rc);
+    }
+    // The first read opened the log beside the file, where there is one. Asked for writing, a file (the
+    // database or its log) that the system gave for reading only would fail every save to come: the
+    // opening fails now, in the system's words.
+    if ((flags & SQLITE_OPEN_READWRITE) != 0) {
+        if (const int refusal = takeOpenRefusal(); refusal != 0) {
+            fail(Connection::Opened, SQLITE_CANTOPEN);
+            c.systemError = refusal;
+            return c;
+        }
     }
     // Every page read from the file is decrypted and checked: keep a school's working set in memory
     // (32 MiB at most) instead of the engine's 2 MiB default. One sync per save, and the log's restart

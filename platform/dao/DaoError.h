@@ -60,6 +60,13 @@ public:
         systemError_ = error;
         return *this;
     }
+    // Whether the system refused the file (a read, or an opening, that failed on the disk's or the
+    // system's word: errDiskIo, or errCannotOpenFile with the system's error), not what the file holds:
+    // nothing was judged of it, and tried again it may go through.
+    bool refusedBySystem() const
+    {
+        return number_ == errDiskIo || (number_ == errCannotOpenFile && systemError_ != 0);
+    }
     // What is wrong with a damaged database (errDamagedDatabase), in words, without the file's name.
     QString damage() const { return damage_; }
 

@@ -285,21 +285,22 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     const int rc = c.code & 0xff;
     // Why the file (or one beside it: its log, its log's index) could not be opened, as the system said
     // it, where it did; the engine's own words otherwise (a file that is not there among them).
-    auto failOpening = [&] {
+    auto failOpening = [&](int sys) {
         // The engine keeps the system's last error, which may be of an earlier look (at a file not there).
-        int sys = c.systemError == ENOENT ? 0 : c.systemError;
+        if (sys == ENOENT) sys = 0;
         if (rc == SQLITE_IOERR && sys == 0) sys = EIO;
         if (sys == 0) fail(errCannotOpenFile);
         sqlite3_close_v2(c.db);
         throw DaoError(errCannotOpenFile, QStringLiteral("O mecanismo de banco de dados não pôde abrir o arquivo "
                                                          "'%1': %2.")
-                                              .arg(absolute, ui::motivoDoSistema(sys)));
+                                              .arg(absolute, ui::motivoDoSistema(sys)))
+            .withSystemError(sys);
     };
     if (!c.db) {
         if (!c.damage.isEmpty()) throw DaoError::make(errDamagedDatabase, absolute, c.damage);
         if (c.failedAt == Connection::Looked && rc == SQLITE_IOERR)
             throw DaoError::readFailure(absolute, c.systemError);
-        if (c.failedAt == Connection::Opened) failOpening();
+        if (c.failedAt == Connection::Opened) failOpening(c.systemError);
         if (c.failedAt == Connection::Keyed) fail(errGeneric);
         if (rc == SQLITE_NOTADB) {
             if (hasPlainHeader(absolute) || (info.size() >= kCipherPageSize && info.size() % kCipherPageSize == 0))
@@ -307,11 +308,13 @@ void Database::openFile(const QString &path, const QString &password, bool creat
             fail(errNotADatabase);
         }
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) fail(errFileInUse);
-        if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR) failOpening();
+        if (rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_IOERR) failOpening(c.systemError);
         fail(errNotADatabase);
     }
     sqlite3 *db = c.db;
-    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) fail(errCannotOpenFile);
+    // Given for reading only: the file, its folder or its disk may not be written, or the system refused
+    // the opening for writing (said in its words).
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) failOpening(takeOpenRefusal());
 
     d.db = db;
     d.path = absolute;

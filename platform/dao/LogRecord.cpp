@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -289,13 +290,23 @@ int fileWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
 
 const sqlite3_io_methods methods = FileLayer<real>::methods(fileClose, fileWrite, nullptr);
 
+thread_local int openRefusal = 0;
+
 int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
 {
     auto *p = reinterpret_cast<File *>(f);
     p->base.pMethods = nullptr;
     p->record = nullptr;
     p->database = nullptr;
-    if (const int rc = openBeneath(lower(), name, &p->real, flags, outFlags); rc != SQLITE_OK) return rc;
+    errno = 0;
+    if (const int rc = openBeneath(lower(), name, &p->real, flags, outFlags); rc != SQLITE_OK) {
+        if (errno != 0) openRefusal = errno;
+        return rc;
+    }
+    // Asked for writing and given the file for reading only: the system refused the first opening (the
+    // engine tries the second itself).
+    if ((flags & SQLITE_OPEN_READWRITE) && outFlags && (*outFlags & SQLITE_OPEN_READONLY) && errno != 0)
+        openRefusal = errno;
     const size_t length = name ? std::strlen(name) : 0;
     if ((flags & SQLITE_OPEN_WAL) && length > 4 && std::strcmp(name + length - 4, "-wal") == 0) {
         p->database = sqlite3_mprintf("%.*s", int(length - 4), name);
@@ -338,6 +349,8 @@ void forgetRecordWithoutLog(const QString &database)
 }
 
 const char *recordingVfs() { return registerLayer<vfsOpen>("korvandile", int(sizeof(File))); }
+
+int takeOpenRefusal() { return std::exchange(openRefusal, 0); }
 
 void useKeyForLogs(const QString &database, const QByteArray &key)
 {

@@ -240,8 +240,11 @@ const char *const msgDanificado =
     "O arquivo de backup está danificado ou incompleto. O banco de dados atual não foi alterado.";
 const char *const msgEstranho =
     "O arquivo de backup não contém o banco de dados do programa. O banco de dados atual não foi alterado.";
-const char *const msgPedeChave = "Este backup foi gravado com outra chave. Digite a chave do banco de dados do "
-                                 "computador em que ele foi feito.";
+const char *const msgPedeChave =
+    "Este backup foi gravado com outra chave, que o programa não guarda: a do computador em que ele foi feito, ou uma "
+    "que este computador teve antes. Ela está na linha senha_banco do arquivo de configurações (korvandile.conf) do "
+    "computador em que o backup foi feito, ou na cópia desse arquivo guardada junto com os backups. Digite a chave "
+    "do banco de dados com que o backup foi gravado.";
 const char *const msgChaveErrada =
     "A chave digitada não abre o banco de dados do backup. O banco de dados atual não foi alterado.";
 
@@ -1072,6 +1075,23 @@ TEST_F(CompactadorTest, SoQuemPodeAlterarTudoRecuperaEDepoisDeConfirmar)
         EXPECT_FALSE(QFile::exists(banco() + u(".anterior")));
         UnloadAll();
     }
+    // The copy an earlier restore kept is replaced by this one's: the question says so.
+    {
+        QFile copia(banco() + u(".anterior"));
+        ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
+        copia.write("uma cópia guardada antes");
+    }
+    caixas->limpa();
+    g.cargooperador = u("ADMINISTRADOR");
+    caixas->espera(u("O backup gravado em 10/03/2024 às 14:35 vai substituir os dados atuais da escola, que ficarão "
+                     "guardados em escola.mdb.anterior, no lugar da cópia que uma recuperação anterior guardou ali: "
+                     "essa cópia será apagada. Recuperar o backup?"),
+                   vbNo);
+    EXPECT_FALSE(restaura(janela()));
+    EXPECT_CAIXAS_OK(*caixas);
+    QFile copia(banco() + u(".anterior"));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), QByteArray("uma cópia guardada antes"));
 }
 
 // With no database in place there is nothing to replace and nobody logged in (the start offers the
@@ -1301,8 +1321,15 @@ TEST_F(CompactadorTest, RestauraOBackupQueAPerguntaNomeia)
     insere(u("MARIA"));
     janela().cmdCompactar_Click();
     ASSERT_TRUE(QFile::rename(arquivoBackup(), outro));
-    const QString pergunta = u("O backup gravado em 10/03/2024 às 14:35 vai substituir os dados atuais da escola, que "
-                               "ficarão guardados em escola.mdb.anterior. Recuperar o backup?");
+    // The second restore replaces the copy the first kept, and says so.
+    const auto pergunta = [&] {
+        return QFile::exists(banco() + u(".anterior"))
+                   ? u("O backup gravado em 10/03/2024 às 14:35 vai substituir os dados atuais da escola, que ficarão "
+                       "guardados em escola.mdb.anterior, no lugar da cópia que uma recuperação anterior guardou ali: "
+                       "essa cópia será apagada. Recuperar o backup?")
+                   : u("O backup gravado em 10/03/2024 às 14:35 vai substituir os dados atuais da escola, que ficarão "
+                       "guardados em escola.mdb.anterior. Recuperar o backup?");
+    };
     struct Caso {
         const char *descricao;
         std::function<void()> tomaONome;
@@ -1324,7 +1351,7 @@ TEST_F(CompactadorTest, RestauraOBackupQueAPerguntaNomeia)
         AbreBanco();
         caixas->limpa();
         caixas->confirmaRestauracao = false;
-        caixas->espera(pergunta, vbYes).espera(u(msgFechar));
+        caixas->espera(pergunta(), vbYes).espera(u(msgFechar));
         bool tomado = false;
         caixas->aoMostrar = [&] {
             if (!std::exchange(tomado, true)) c.tomaONome();

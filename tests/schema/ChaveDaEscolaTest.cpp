@@ -224,7 +224,10 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
                       "de dados que o programa conhece o abre, e nenhuma foi digitada.\n\nSe você tem um backup da "
                       "escola, recupere-o: esse arquivo será guardado à parte, sem ser apagado, "
                       "como:\n%1.inutilizavel-%2\nO que foi gravado na escola depois desse backup fica só nesse "
-                      "arquivo: não o apague.")
+                      "arquivo: não o apague.\n\nQuando tiver a chave do banco de dados com que ele foi gravado, ele "
+                      "pode voltar a ser usado: feche o programa, mova para outro lugar, sem apagá-lo, o banco de "
+                      "dados que estiver em %1, dê a esse arquivo o nome escola.mdb e abra o programa de novo; digite "
+                      "a chave quando ela for pedida.")
                         .arg(arquivo(), ui::Relogio::agora().toString(u("yyyyMMdd-HHmmss"))))
             .espera(u("Recuperar backup"), vbNo);
     };

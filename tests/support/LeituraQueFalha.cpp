@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
+#include <cstdarg>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/prctl.h>
 #include <string>
@@ -15,75 +17,106 @@ namespace leitura {
 
 namespace {
 
-std::atomic<bool> armada{false};
-std::mutex mutex;
-std::string fimArmado;
-int vezArmada = 0, erroArmado = 0, contadas = 0;
-qint64 posicaoArmada = -1;
-bool golpeou = false;
+// One kind of call armed to fail: the `vez`-th on a file whose path ends with `fim`.
+struct Armada {
+    std::atomic<bool> ligada{false};
+    std::string fim;
+    int vez = 0, erro = 0, contadas = 0;
+    qint64 posicao = -1;
+    bool golpeou = false;
+};
 
-// Whether the read about to be made of `fd` from `posicao` (-1: where the file stands) is the one to
-// fail: then errno is set for it.
-bool falhaAgora(int fd, qint64 posicao)
+std::mutex mutex;
+Armada leituras, aberturas;
+
+// Whether the call about to be made on the file `caminho` (from `posicao`, -1: where the file stands)
+// is the one `a` fails: then errno is set for it.
+bool falhaAgora(Armada &a, const char *caminho, qint64 posicao)
 {
-    if (!armada.load(std::memory_order_relaxed)) return false;
     const int salvo = errno;
-    // The program's work behind the user's back (its threads named kvd-fundo-*) reads when the machine
-    // lets it: counting it would make the count of a start's reads depend on the machine's load.
+    // The program's work behind the user's back (its threads named kvd-fundo-*) runs when the machine
+    // lets it: counting it would make the count of a start's calls depend on the machine's load.
     char fio[16] = {};
-    if (::prctl(PR_GET_NAME, fio) == 0 && std::strncmp(fio, "kvd-fundo-", 10) == 0) {
-        errno = salvo;
+    const bool deFundo = ::prctl(PR_GET_NAME, fio) == 0 && std::strncmp(fio, "kvd-fundo-", 10) == 0;
+    errno = salvo;
+    if (deFundo) return false;
+    std::lock_guard<std::mutex> trava(mutex);
+    const size_t tamanho = std::strlen(caminho);
+    if (a.fim.empty() || tamanho < a.fim.size() || std::strcmp(caminho + tamanho - a.fim.size(), a.fim.c_str()) != 0)
         return false;
-    }
+    if (a.posicao >= 0 && posicao != a.posicao) return false;
+    if (++a.contadas != a.vez) return false;
+    a.golpeou = true;
+    errno = a.erro;
+    return true;
+}
+
+// The same for a read of the open file `fd`.
+bool leituraFalhaAgora(int fd, qint64 posicao)
+{
+    if (!leituras.ligada.load(std::memory_order_relaxed)) return false;
+    const int salvo = errno;
     char caminho[4096];
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t n = ::readlink(link.c_str(), caminho, sizeof caminho - 1);
     errno = salvo;
     if (n <= 0) return false;
     caminho[n] = '\0';
+    return falhaAgora(leituras, caminho, posicao);
+}
+
+bool aberturaFalhaAgora(const char *caminho)
+{
+    return aberturas.ligada.load(std::memory_order_relaxed) && caminho && falhaAgora(aberturas, caminho, -1);
+}
+
+void arma(Armada &a, const QString &fim, int vez, int erro, qint64 posicao)
+{
     std::lock_guard<std::mutex> trava(mutex);
-    const size_t tamanho = size_t(n);
-    if (fimArmado.empty() || tamanho < fimArmado.size() ||
-        std::strcmp(caminho + tamanho - fimArmado.size(), fimArmado.c_str()) != 0)
-        return false;
-    if (posicaoArmada >= 0 && posicao != posicaoArmada) return false;
-    if (++contadas != vezArmada) return false;
-    golpeou = true;
-    errno = erroArmado;
-    return true;
+    a.posicao = posicao;
+    a.fim = QFile::encodeName(fim).toStdString();
+    a.vez = vez;
+    a.erro = erro;
+    a.contadas = 0;
+    a.golpeou = false;
+    a.ligada = true;
 }
 
 }   // namespace
 
-void falhaNaLeitura(const QString &fim, int vez, int erro, qint64 posicao)
-{
-    std::lock_guard<std::mutex> trava(mutex);
-    posicaoArmada = posicao;
-    fimArmado = QFile::encodeName(fim).toStdString();
-    vezArmada = vez;
-    erroArmado = erro;
-    contadas = 0;
-    golpeou = false;
-    armada = true;
-}
+void falhaNaLeitura(const QString &fim, int vez, int erro, qint64 posicao) { arma(leituras, fim, vez, erro, posicao); }
+void falhaNaAbertura(const QString &fim, int vez, int erro) { arma(aberturas, fim, vez, erro, -1); }
 
 int lidas()
 {
     std::lock_guard<std::mutex> trava(mutex);
-    return contadas;
+    return leituras.contadas;
 }
 
 bool falhou()
 {
     std::lock_guard<std::mutex> trava(mutex);
-    return golpeou;
+    return leituras.golpeou;
+}
+
+int abertas()
+{
+    std::lock_guard<std::mutex> trava(mutex);
+    return aberturas.contadas;
+}
+
+bool falhouAbertura()
+{
+    std::lock_guard<std::mutex> trava(mutex);
+    return aberturas.golpeou;
 }
 
 void desarma()
 {
-    armada = false;
+    leituras.ligada = aberturas.ligada = false;
     std::lock_guard<std::mutex> trava(mutex);
-    fimArmado.clear();
+    leituras.fim.clear();
+    aberturas.fim.clear();
 }
 
 }   // namespace leitura
@@ -93,7 +126,7 @@ extern "C" ssize_t read(int fd, void *b, size_t n)
 {
     using Real = ssize_t (*)(int, void *, size_t);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "read"));
-    if (leitura::falhaAgora(fd, -1)) return -1;
+    if (leitura::leituraFalhaAgora(fd, -1)) return -1;
     return real(fd, b, n);
 }
 
@@ -101,8 +134,27 @@ extern "C" ssize_t pread64(int fd, void *b, size_t n, off_t o)
 {
     using Real = ssize_t (*)(int, void *, size_t, off_t);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pread64"));
-    if (leitura::falhaAgora(fd, o)) return -1;
+    if (leitura::leituraFalhaAgora(fd, o)) return -1;
     return real(fd, b, n, o);
 }
 
 extern "C" ssize_t pread(int fd, void *b, size_t n, off_t o) __attribute__((alias("pread64")));
+
+// Every opening of a file by its name, the same (the engine's is open64; the mode comes only with a
+// file that may be made).
+extern "C" int open64(const char *caminho, int opcoes, ...)
+{
+    using Real = int (*)(const char *, int, ...);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "open64"));
+    unsigned modo = 0;
+    if (opcoes & (O_CREAT | __O_TMPFILE)) {
+        va_list a;
+        va_start(a, opcoes);
+        modo = va_arg(a, unsigned);
+        va_end(a);
+    }
+    if (leitura::aberturaFalhaAgora(caminho)) return -1;
+    return real(caminho, opcoes, modo);
+}
+
+extern "C" int open(const char *caminho, int opcoes, ...) __attribute__((alias("open64")));

@@ -1,5 +1,6 @@
-// A disk that refuses one read: the system's calls that read a file (read, pread) stand in for the C
-// library's in the test programs that link it, and pass every read through to it, but the one a test arms.
+// A disk that refuses one read, or one opening: the system's calls that read a file (read, pread) and
+// open one (open, open64) stand in for the C library's in the test programs that link it, and pass
+// every call through to it, but the one a test arms.
 #pragma once
 
 #include <QString>
@@ -10,14 +11,18 @@ namespace leitura {
 
 // Read number `vez` (from 1, counted from now) of the file whose path ends with `fim`, by anyone (the
 // program's own reads and the engine's, on any thread but those of the work nobody waits for: the
-// refresh of the statistics and the idle copy of the log, which are neither counted nor refused), fails with the system's error `erro`; the reads after it go
-// through. With `posicao` (0 or more), only the reads from that byte of the file count (a page's).
-// Another call replaces what was armed.
+// refresh of the statistics and the idle copy of the log, which are neither counted nor refused), fails
+// with the system's error `erro`; the reads after it go through. With `posicao` (0 or more), only the
+// reads from that byte of the file count (a page's). Another call replaces what was armed.
 void falhaNaLeitura(const QString &fim, int vez = 1, int erro = EIO, qint64 posicao = -1);
 // The reads of such a file since it was armed, and whether the armed one has struck.
 int lidas();
 bool falhou();
-// Nothing armed any more.
+// The same for the openings of a file whose path ends with `fim`, counted apart from the reads.
+void falhaNaAbertura(const QString &fim, int vez = 1, int erro = EIO);
+int abertas();
+bool falhouAbertura();
+// Nothing armed any more, reads or openings.
 void desarma();
 
 }   // namespace leitura
