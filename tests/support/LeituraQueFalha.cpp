@@ -1,10 +1,11 @@
 #include "tests/support/LeituraQueFalha.h"
 
+#include "tests/support/CaminhoDoDescritor.h"
+
 #include <QFile>
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 #include <string>
@@ -26,18 +27,9 @@ bool golpeou = false;
 bool falhaAgora(int fd, qint64 posicao)
 {
     if (!armada.load(std::memory_order_relaxed)) return false;
-    const int salvo = errno;
-    char caminho[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), caminho, sizeof caminho - 1);
-    errno = salvo;
-    if (n <= 0) return false;
-    caminho[n] = '\0';
+    const std::string caminho = caminhoDoDescritor(fd);
     std::lock_guard<std::mutex> trava(mutex);
-    const size_t tamanho = size_t(n);
-    if (fimArmado.empty() || tamanho < fimArmado.size() ||
-        std::strcmp(caminho + tamanho - fimArmado.size(), fimArmado.c_str()) != 0)
-        return false;
+    if (fimArmado.empty() || !caminho.ends_with(fimArmado)) return false;
     if (posicaoArmada >= 0 && posicao != posicaoArmada) return false;
     if (++contadas != vezArmada) return false;
     golpeou = true;
