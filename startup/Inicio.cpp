@@ -31,19 +31,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
-#include <QLockFile>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTimer>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <thread>
 #include <unistd.h>
 
 void PreparaAplicacao()
@@ -104,30 +103,39 @@ void LigaModulos()
 
 namespace {
 
-// A lock file that names no process (empty or cut short: a kill or a power cut between its making and
-// its writing left it so) is taken over at once when nobody holds it, instead of barring every start
-// for the stale time. An instance writes its file in the moment after it makes it: one that still
-// names nobody a tenth of a second later is none on its way. Whether `trava` is now held.
-bool semDonoAoVivo(QLockFile &trava)
+// The one-instance lock is the system's flock on korvandile.lock in the program folder, held for the
+// whole run: the system lets it go when its process ends however it ends, so that nothing a kill or a
+// power cut leaves in the file bars a start, and nobody takes it while its instance runs. Its text only
+// names who holds it, in the lines the toolkit's QLockFile writes (what QLockFile::getLockInfo reads):
+// the process, the program, the host, the machine's id and the boot's.
+QByteArray textoDaTrava()
 {
-    qint64 pid = 0;
-    QString maquina, programa;
-    if (trava.getLockInfo(&pid, &maquina, &programa)) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (trava.getLockInfo(&pid, &maquina, &programa)) return false;
-    // The toolkit removes it only once it holds its flock: never a running instance's.
-    return trava.removeStaleLockFile() && trava.tryLock(0);
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+           QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() +
+           '\n';
 }
 
-// Whether a running instance holds the lock file `arquivo`: the toolkit's lock keeps a flock on it as
-// long as its owner lives, and a kill lets it go.
-bool seguradaAoVivo(const QString &arquivo)
+// Opens `nome` (`modo`, following no link; a file it makes for its owner only) and takes its flock: the
+// descriptor, or -1 with the system's error in errno (EWOULDBLOCK: a live process holds it).
+int abreETrava(const QByteArray &nome, int modo)
 {
-    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return false;
-    const bool segurada = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const int fd = ::open(nome.constData(), modo | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    const int erro = errno;
     ::close(fd);
-    return segurada;
+    errno = erro;
+    return -1;
+}
+
+// Whether the file open as `fd` is still the one named `nome`: a close removes its lock, and a start
+// that opened it a moment before holds a file that no longer counts.
+bool aindaSeChama(int fd, const QByteArray &nome)
+{
+    struct stat aberto {};
+    struct stat nomeado {};
+    return ::fstat(fd, &aberto) == 0 && ::lstat(nome.constData(), &nomeado) == 0 && aberto.st_dev == nomeado.st_dev &&
+           aberto.st_ino == nomeado.st_ino;
 }
 
 // Why a new file cannot be written in `pasta` now: the system's error for a byte written into a file
@@ -165,6 +173,72 @@ QString mensagemTravaNaoGravada(const QString &pasta, int erro)
         .arg(QDir::toNativeSeparators(pasta), QString::number((bloco + 1023) / 1024));
 }
 
+// The lock as this start found it: taken (its descriptor), held by a live process, or one nobody holds
+// that could not be written anew (the system's error).
+struct Tomada {
+    int fd = -1;
+    bool deOutro = false;
+    int erro = 0;
+};
+
+// Takes the lock file `nome` of the program folder `pasta`. One nobody holds, whatever a kill or a power
+// cut left in it, is taken over at once and written anew in its place once the disk is found to take a
+// new file; else, or when the disk refuses the opening or the writing, the system's error (a full disk
+// is found before anything is written over). A file just made is nobody's until its maker holds its
+// flock: of two starts at once, the first to hold it is the instance. None there and none can be made
+// (no right to make files in the folder, a read-only one): neither taken nor an error.
+Tomada tomaTrava(const QString &pasta, const QByteArray &nome)
+{
+    // Another start may make, take or remove the file between two steps: it is looked at again, a few
+    // times at the most (a start that keeps changing it is an instance on its way).
+    for (int volta = 0; volta < 10; ++volta) {
+        int fd = abreETrava(nome, O_RDWR);
+        const bool nova = fd < 0 && errno == ENOENT;
+        if (nova) fd = abreETrava(nome, O_RDWR | O_CREAT | O_EXCL);
+        if (fd < 0 && errno == EWOULDBLOCK) return {.deOutro = true};
+        if (fd < 0 && nova && errno == EEXIST) continue;
+        if (fd < 0) return {.erro = nova ? 0 : ui::erroDaChamada()};
+        if (!aindaSeChama(fd, nome)) {
+            ::close(fd);
+            continue;
+        }
+        const QByteArray texto = textoDaTrava();
+        int erro = nova ? 0 : porQueNaoGrava(pasta);
+        if (!erro) erro = ui::escreveTudo(fd, texto);
+        if (!erro && ::ftruncate(fd, texto.size()) != 0) erro = ui::erroDaChamada();
+        if (erro && !nova) {
+            ::close(fd);
+            return {.erro = erro};
+        }
+        // A lock just made holds by its flock even where the disk would not take its text. It holds the
+        // host's name and the machine's id: for the user alone, as the rest of the folder.
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        return {.fd = fd};
+    }
+    return {.deOutro = true};
+}
+
+// The lock held for the run. The close removes it while still holding it, so that no start takes it
+// in between and loses it to the removal; a kill leaves it, for the next start to take over.
+class TravaDaPasta {
+public:
+    TravaDaPasta(QByteArray nome, int fd) : nome_(std::move(nome)), fd_(fd) {}
+    ~TravaDaPasta()
+    {
+        if (segura(nome_)) ::unlink(nome_.constData());
+        ::close(fd_);
+    }
+    TravaDaPasta(const TravaDaPasta &) = delete;
+    TravaDaPasta &operator=(const TravaDaPasta &) = delete;
+
+    // Whether it is the lock file `nome`, still in its place.
+    bool segura(const QByteArray &nome) const { return nome == nome_ && aindaSeChama(fd_, nome_); }
+
+private:
+    QByteArray nome_;
+    int fd_;
+};
+
 // A start cut short by a read the system refused (`porque`, in words naming the file): what it loaded is
 // put away, the database closed, and, at the user's word, the start is tried again; else the program ends.
 void TentaDeNovo(const QString &porque)
@@ -181,31 +255,32 @@ bool TravaPastaPrograma()
 {
     // Two instances would share one database file: their saves would wait on each other, and a
     // backup or a restore of one would pull the file from under the other.
-    static std::unique_ptr<QLockFile> trava;
+    static std::unique_ptr<TravaDaPasta> trava;
     const QString pasta = ui::Configuracao::pastaPrograma();
-    const QString arquivo = QDir(pasta).filePath(QStringLiteral("korvandile.lock"));
-    if (trava && trava->fileName() == arquivo && trava->isLocked())
-        return true;
-    auto nova = std::make_unique<QLockFile>(arquivo);
-    // Held for the whole run, and never taken over while its instance runs: the toolkit's lock holds a
-    // flock on the file as long as its owner lives, and removes no file that someone holds so. A file
-    // nobody holds is taken over once it names a process that has gone, or is older than the stale time,
-    // whatever it says.
-    nova->setStaleLockTime(std::chrono::seconds(30));
-    if (!nova->tryLock(0) && nova->error() == QLockFile::LockFailedError && !semDonoAoVivo(*nova)) {
-        // Either a running instance holds it, or nobody does and a new lock could not be written in its
-        // place (a full disk keeps the one a kill left there for good): that is told for what it is.
-        if (const int erro = seguradaAoVivo(arquivo) ? 0 : porQueNaoGrava(pasta)) {
-            MsgBox(mensagemTravaNaoGravada(pasta, erro), vbCritical);
-            return false;
-        }
+    const QByteArray nome = QFile::encodeName(QDir(pasta).filePath(QStringLiteral("korvandile.lock")));
+    if (trava && trava->segura(nome)) return true;
+    // Earlier versions took a lock nobody held over through the toolkit's guard file beside it: one a
+    // live process holds is such a start taking the folder now; one nobody holds, which a kill in the
+    // middle left, is held while this start takes the lock and removed once the folder is its own (a
+    // start that had only just made it finds the lock held).
+    const QByteArray nomeGuarda = nome + ".rmlock";
+    const int guarda = abreETrava(nomeGuarda, O_RDONLY);
+    const bool guardaViva = guarda < 0 && errno == EWOULDBLOCK;
+    const auto fechaGuarda = qScopeGuard([guarda] {
+        if (guarda >= 0) ::close(guarda);
+    });
+    const Tomada tomada = guardaViva ? Tomada{.deOutro = true} : tomaTrava(pasta, nome);
+    if (tomada.deOutro) {
         MsgBox(QStringLiteral("O Sistema já está aberto neste computador."), vbExclamation);
         return false;
     }
-    if (!nova->isLocked()) return true;
-    // It holds the host's name and the machine's id: for the user alone, as the rest of the folder.
-    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    trava = std::move(nova);
+    if (tomada.erro) {
+        MsgBox(mensagemTravaNaoGravada(pasta, tomada.erro), vbCritical);
+        return false;
+    }
+    if (tomada.fd < 0) return true;   // a folder where no lock can be made: its saves say what fails
+    if (guarda >= 0 && aindaSeChama(guarda, nomeGuarda)) ::unlink(nomeGuarda.constData());
+    trava = std::make_unique<TravaDaPasta>(nome, tomada.fd);
     return true;
 }
 

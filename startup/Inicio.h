@@ -15,10 +15,12 @@ void PreparaAplicacao();
 // database sets the main window's menus).
 void LigaModulos();
 
-// One instance per program folder: a lock file there, held while the program runs. False, after
-// telling the user, when another instance holds it, or when one that nobody holds cannot be written
-// anew in its place (a full disk: the box says so, where, and how much room the start needs; another
-// error in the system's words); nothing else is touched then. A folder where no lock can be made
+// One instance per program folder: a lock file there, held while the program runs (the system's flock
+// on it, which a kill or a power cut lets go) and removed at the close. False, after telling the user,
+// when a live process holds it (another instance, or an earlier version's start taking it over), or
+// when one that nobody holds cannot be written anew in its place (a full disk: the box says so, where,
+// and how much room the start needs; a disk that refuses the opening or the writing, and any other
+// error, in the system's words); nothing else is touched then. A folder where no lock can be made
 // does not stop the start (its saves say what fails).
 bool TravaPastaPrograma();
 

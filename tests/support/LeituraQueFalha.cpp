@@ -1,10 +1,12 @@
 #include "tests/support/LeituraQueFalha.h"
 
+#include "tests/support/CaminhoDoDescritor.h"
+#include "tests/support/GravacaoQueFalha.h"
+
 #include <QFile>
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <dlfcn.h>
 #include <cstdarg>
 #include <fcntl.h>
@@ -55,14 +57,8 @@ bool falhaAgora(Armada &a, const char *caminho, qint64 posicao)
 bool leituraFalhaAgora(int fd, qint64 posicao)
 {
     if (!leituras.ligada.load(std::memory_order_relaxed)) return false;
-    const int salvo = errno;
-    char caminho[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), caminho, sizeof caminho - 1);
-    errno = salvo;
-    if (n <= 0) return false;
-    caminho[n] = '\0';
-    return falhaAgora(leituras, caminho, posicao);
+    const std::string caminho = caminhoDoDescritor(fd);
+    return !caminho.empty() && falhaAgora(leituras, caminho.c_str(), posicao);
 }
 
 bool aberturaFalhaAgora(const char *caminho)
@@ -140,20 +136,21 @@ extern "C" ssize_t pread64(int fd, void *b, size_t n, off_t o)
 
 extern "C" ssize_t pread(int fd, void *b, size_t n, off_t o) __attribute__((alias("pread64")));
 
-// Every opening of a file by its name, the same (the engine's is open64; the mode comes only with a
-// file that may be made).
+// Every opening of a file by its name lands here before the C library's (the engine's is open64, the
+// program's and the toolkit's open): a refused opening, or a refused opening for writing
+// (tests/support/GravacaoQueFalha.h), is answered here for both.
 extern "C" int open64(const char *caminho, int opcoes, ...)
 {
     using Real = int (*)(const char *, int, ...);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "open64"));
-    unsigned modo = 0;
-    if (opcoes & (O_CREAT | __O_TMPFILE)) {
+    mode_t modo = 0;
+    if (opcoes & (O_CREAT | O_TMPFILE)) {
         va_list a;
         va_start(a, opcoes);
-        modo = va_arg(a, unsigned);
+        modo = mode_t(va_arg(a, int));
         va_end(a);
     }
-    if (leitura::aberturaFalhaAgora(caminho)) return -1;
+    if (leitura::aberturaFalhaAgora(caminho) || gravacao::aberturaFalhaAgora(caminho, opcoes)) return -1;
     return real(caminho, opcoes, modo);
 }
 

@@ -31,6 +31,7 @@
 #include "tests/support/Configuracoes.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/DiscoPequeno.h"
+#include "tests/support/GravacaoQueFalha.h"
 #include "tests/support/VoltasDoLaco.h"
 #include "tests/support/Modal.h"
 #include "tests/support/ModoArquivo.h"
@@ -56,6 +57,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -68,6 +70,7 @@
 #include <functional>
 #include <optional>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -379,14 +382,20 @@ namespace {
 // A lock file another start left in the program folder.
 struct TravaDeixada {
     const char *nome;
-    bool viva;   // held by a running instance; else a file nobody holds, holding `conteudo`
-    QByteArray conteudo;
-    bool antiga;   // made an hour before this start
-    bool recusa;
+    bool viva = false;   // held by a running instance; else a file nobody holds, holding `conteudo`
+    QByteArray conteudo{};
+    bool antiga = false;   // made an hour before this start
+    bool recusa = false;
     bool morta = false;   // left by an instance killed while it ran, naming it, instead of `conteudo`
     // The program folder on a small disk of its own, filled up or made read-only once the lock is there
     // (where the system lets a test mount one: as root).
     enum Disco { Comum, Cheio, SoLeitura } disco = Comum;
+    // The toolkit's takeover guard beside it (korvandile.lock.rmlock): empty, as a kill in the middle of
+    // a takeover leaves it, or held by a live process (a takeover under way).
+    enum Guarda { SemGuarda, GuardaDeUmaQueda, GuardaViva } guarda = SemGuarda;
+    // One call of this start on the lock the disk refuses once, with the system's error `erro`.
+    enum Recusada { NadaRecusado, Abertura, Escrita } recusada = NadaRecusado;
+    int erro = 0;
     friend void PrintTo(const TravaDeixada &t, std::ostream *os) { *os << t.nome; }
 };
 
@@ -397,10 +406,11 @@ class TravaTest : public InicioTest, public ::testing::WithParamInterface<TravaD
 // What another start left in the program folder's lock. A running instance's (held) refuses this start
 // without touching the database; once that instance has gone, this one takes the folder. A lock nobody
 // holds any more, whatever a kill or a power cut left in it, is taken over, even one made a moment ago
-// (a kill between its making and its writing, the program started again at once). One that cannot be
-// written anew (a full disk, a read-only one) refuses the start saying so, and where, leaving the folder
-// as it was; once the disk takes it, the start takes the folder. The lock names the machine, for the
-// user alone to read.
+// (a kill between its making and its writing, the program started again at once), and so is a takeover
+// guard a kill left beside it; a guard a live process holds is an instance on its way. One that cannot
+// be written anew (a full disk, a read-only one, a disk that refuses the opening or the write once)
+// refuses the start saying so, in the system's words and where, leaving the folder as it was; once the
+// disk takes it, the start takes the folder. The lock names the machine, for the user alone to read.
 TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
 {
     const TravaDeixada &t = GetParam();
@@ -427,6 +437,12 @@ TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
         QFile f(trava);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         ASSERT_EQ(f.write(t.conteudo), t.conteudo.size());
+    }
+    QLockFile guarda(trava + u(".rmlock"));
+    if (t.guarda == TravaDeixada::GuardaViva) {
+        ASSERT_TRUE(guarda.tryLock(0));
+    } else if (t.guarda == TravaDeixada::GuardaDeUmaQueda) {
+        ASSERT_TRUE(QFile(trava + u(".rmlock")).open(QIODevice::WriteOnly));
     }
     if (t.antiga) {
         QFile f(trava);
@@ -455,21 +471,38 @@ TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
         };
         const QStringList antesNaPasta = naPasta();
 
+        const auto discoCheio = [&](qint64 bloco) {
+            return u("Disco cheio: não há espaço no disco da pasta do programa (%1) para gravar o arquivo "
+                     "korvandile.lock, que o programa grava ao ser aberto. Libere pelo menos %2 KB nesse "
+                     "disco e abra o programa de novo.")
+                .arg(programa, QString::number(bloco / 1024));
+        };
+        const auto naoGravou = [&](int erro) {
+            return u("Não foi possível gravar o arquivo %1, que o programa grava ao ser aberto: %2.")
+                .arg(trava, ui::motivoDoSistema(erro));
+        };
         if (t.disco == TravaDeixada::Cheio)
-            caixas->espera(u("Disco cheio: não há espaço no disco da pasta do programa (%1) para gravar o arquivo "
-                             "korvandile.lock, que o programa grava ao ser aberto. Libere pelo menos %2 KB nesse "
-                             "disco e abra o programa de novo.")
-                               .arg(programa, QString::number(::getpagesize() / 1024)));   // a tmpfs takes a page
+            caixas->espera(discoCheio(::getpagesize()));   // a tmpfs takes a page
         else if (t.disco == TravaDeixada::SoLeitura)
-            caixas->espera(u("Não foi possível gravar o arquivo %1, que o programa grava ao ser aberto: %2.")
-                               .arg(trava, ui::motivoDoSistema(EROFS)));
+            caixas->espera(naoGravou(EROFS));
+        else if (t.erro == ENOSPC)
+            caixas->espera(discoCheio(QStorageInfo(programa).blockSize()));
+        else if (t.erro)
+            caixas->espera(naoGravou(t.erro));
         else
             caixas->espera(u("O Sistema já está aberto neste computador."));
+        if (t.recusada == TravaDeixada::Abertura)
+            gravacao::falhaNaAbertura(u("/korvandile.lock"), t.erro);
+        else if (t.recusada == TravaDeixada::Escrita)
+            gravacao::falhaNaEscrita(u("/korvandile.lock"), t.erro);
+        const auto desarma = qScopeGuard(gravacao::desarma);
         QTimer fim;   // a start that went on would end at its event loop's first turn
         QObject::connect(&fim, &QTimer::timeout, [] { QCoreApplication::exit(0); });
         fim.start(0);
         EXPECT_EQ(IniciaPrograma(), 1);
         fim.stop();
+        EXPECT_EQ(gravacao::falhou(), t.recusada != TravaDeixada::NadaRecusado);
+        gravacao::desarma();
         EXPECT_FALSE(db().isOpen());
         ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
         EXPECT_EQ(banco.readAll(), antes);
@@ -479,6 +512,7 @@ TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), deixada);
         if (t.viva) outra.unlock();
+        guarda.unlock();
         // Once the disk takes the lock again, the start takes the folder.
         if (t.disco == TravaDeixada::Cheio) {
             ASSERT_TRUE(disco->esvazia());
@@ -492,6 +526,7 @@ TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
     EXPECT_EQ(dono, QCoreApplication::applicationPid());
     EXPECT_FALSE(QLockFile(trava).tryLock(0));
     EXPECT_EQ(modoDoArquivo(trava), 0600);
+    EXPECT_FALSE(QFile::exists(trava + u(".rmlock")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -503,8 +538,46 @@ INSTANTIATE_TEST_SUITE_P(
         TravaDeixada{"ComLixo", false, QByteArray(24, '\0'), true, false},
         TravaDeixada{"DeUmaInstanciaMorta", false, {}, false, false, true},
         TravaDeixada{"DeUmaInstanciaMortaNoDiscoCheio", false, {}, false, true, true, TravaDeixada::Cheio},
-        TravaDeixada{"DeUmaInstanciaMortaNumDiscoSoDeLeitura", false, {}, false, true, true, TravaDeixada::SoLeitura}),
+        TravaDeixada{"DeUmaInstanciaMortaNumDiscoSoDeLeitura", false, {}, false, true, true, TravaDeixada::SoLeitura},
+        TravaDeixada{
+            .nome = "DeUmaInstanciaMortaComGuardaDeUmaQueda", .morta = true, .guarda = TravaDeixada::GuardaDeUmaQueda},
+        TravaDeixada{.nome = "DeUmaInstanciaMortaComGuardaViva",
+                     .recusa = true,
+                     .morta = true,
+                     .guarda = TravaDeixada::GuardaViva},
+        TravaDeixada{.nome = "DeUmaInstanciaMortaComAberturaRecusada",
+                     .recusa = true,
+                     .morta = true,
+                     .recusada = TravaDeixada::Abertura,
+                     .erro = EIO},
+        TravaDeixada{.nome = "DeUmaInstanciaMortaComEscritaRecusada",
+                     .recusa = true,
+                     .morta = true,
+                     .recusada = TravaDeixada::Escrita,
+                     .erro = EIO},
+        TravaDeixada{.nome = "DeUmaInstanciaMortaSemEspacoParaEscrever",
+                     .recusa = true,
+                     .morta = true,
+                     .recusada = TravaDeixada::Escrita,
+                     .erro = ENOSPC}),
     [](const auto &p) { return std::string(p.param.nome); });
+
+// A lock the start has just made keeps a second instance out by itself even where the disk refuses the
+// text that names its owner: the start goes on, holding it.
+TEST_F(InicioTest, ALockJustMadeHoldsWhereTheDiskRefusesItsText)
+{
+    const QByteArray trava = QFile::encodeName(QDir(pastaPrograma()).filePath(u("korvandile.lock")));
+    ASSERT_FALSE(QFile::exists(QFile::decodeName(trava)));
+    gravacao::falhaNaEscrita(u("/korvandile.lock"));
+    const auto desarma = qScopeGuard(gravacao::desarma);
+    EXPECT_TRUE(TravaPastaPrograma());
+    EXPECT_TRUE(gravacao::falhou());
+    const int fd = ::open(trava.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(fd);
+}
 
 TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAndTheOperators)
 {
