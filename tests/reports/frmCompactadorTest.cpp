@@ -4330,6 +4330,21 @@ TEST_F(CompactadorTest, Capturas)
                  "para abrir a escola, e nada foi alterado: nenhum arquivo foi mudado de lugar nem gravado. Verifique "
                  "o disco (ou peça a quem cuida do computador que o verifique) e tente de novo."),
                vbTentarDeNovoSair + vbCritical);
+        // The question of a restore that replaces the copy an earlier one kept, the key box of a backup
+        // under a key the program does not hold, and the box of a school set aside for want of its key.
+        MsgBox(perguntaRestauracao(QDateTime(QDate(2024, 3, 10), QTime(14, 35)), u("escola.mdb.anterior"), true),
+               vbYesNo + vbQuestion + vbDefaultButton2);
+        InputBoxOculta(u(msgPedeChave));
+        MsgBox(u("O banco de dados da escola, em:\n/home/secretaria/.local/share/korvandile/escola.mdb\nnão pode ser "
+                 "usado pelo programa: nenhuma chave do banco de dados que o programa conhece o abre, e nenhuma foi "
+                 "digitada.\n\nSe você tem um backup da escola, recupere-o: esse arquivo será guardado à parte, sem "
+                 "ser apagado, como:\n/home/secretaria/.local/share/korvandile/escola.mdb.inutilizavel-20240315-"
+                 "120000\nO que foi gravado na escola depois desse backup fica só nesse arquivo: não o apague.\n\n"
+                 "Quando tiver a chave do banco de dados com que ele foi gravado, ele pode voltar a ser usado: feche o "
+                 "programa, mova para outro lugar, sem apagá-lo, o banco de dados que estiver em "
+                 "/home/secretaria/.local/share/korvandile/escola.mdb, dê a esse arquivo o nome escola.mdb e abra o "
+                 "programa de novo; digite a chave quando ela for pedida."),
+               vbCritical + vbOKOnly);
     }
     UnloadAll();
 
