@@ -490,10 +490,22 @@ struct ChavesDasConfiguracoes {
     QStringList todas() const { return umaVezCada(QStringList{daEscola} + anteriores); }
 };
 
+// The full name of `nome` under `secao`, as ArquivoIni names it.
+QString nomeNaSecao(const QString &secao, const QString &nome) { return secao.isEmpty() ? nome : secao + u'/' + nome; }
+
+// Whether a line of the name `nome` holds a key: senha_banco, or one of the earlier keys.
+bool nomeDeChave(const QString &nome)
+{
+    return QStringLiteral("seguranca/") + nome == QLatin1String(chaveDoBanco) || ordemDaAnterior(nome) >= 0;
+}
+
 // A blank value is no key and hides none: the settings' own key is their last senha_banco line that is
 // not blank. The earlier keys are the earlier lines of senha_banco (a key written by hand over another),
 // then the numbered ones by their number, each name's last line first. Every line of a key counts, in
-// any [seguranca] section, with or without a gap in the numbers.
+// any [seguranca] section, with or without a gap in the numbers. A line of a key in any other section (one
+// typed at the end of the file lands in the section the program writes last there, [escola]) is a key held
+// before, tried and kept like the numbered ones, never the settings' own: a line typed in the wrong place
+// moves no school to another key.
 ChavesDasConfiguracoes chavesEm(const ArquivoIni &ini)
 {
     ChavesDasConfiguracoes r;
@@ -511,28 +523,35 @@ ChavesDasConfiguracoes chavesEm(const ArquivoIni &ini)
         std::reverse(deste.begin(), deste.end());
         linhas += deste;
     }
-    r.anteriores = umaVezCada(linhas);
+    QStringList foraDoLugar;
+    for (const QString &secao : ini.secoes())
+        if (secao != QLatin1String("seguranca"))
+            for (const QString &nome : ini.nomes(secao))
+                if (nomeDeChave(nome)) foraDoLugar += ini.valores(nomeNaSecao(secao, nome));
+    std::reverse(foraDoLugar.begin(), foraDoLugar.end());
+    r.anteriores = umaVezCada(linhas + foraDoLugar);
     r.anteriores.removeAll(r.daEscola);
     return r;
 }
 
 // What makes `chave` the settings' key: senha_banco, and every other key they hold (the one they had
-// first) as the numbered list of earlier keys, each once; no other line of a key is left (a blank one
-// neither), and none is lost.
+// first) as the numbered list of earlier keys in [seguranca], each once; no other line of a key is left
+// (a blank one neither, nor one in another section), and none is lost.
 Mudancas mudancasDaChave(const ArquivoIni &ini, const QString &chave)
 {
     QStringList guardadas = chavesEm(ini).todas();
     guardadas.removeAll(chave);
     Mudancas r{qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(chave))};
-    QStringList escritas;
+    QStringList escritas{QString::fromLatin1(chaveDoBanco)};
     for (int i = 0; i < guardadas.size(); ++i) {
         r << qMakePair(nomeDaAnterior(i), std::optional<QString>(guardadas[i]));
         escritas << nomeDaAnterior(i);
     }
-    for (const QString &nome : ini.nomes(QStringLiteral("seguranca")))
-        if (const QString chaveDoNome = QStringLiteral("seguranca/") + nome;
-            ordemDaAnterior(nome) >= 0 && !escritas.contains(chaveDoNome))
-            r << qMakePair(chaveDoNome, std::optional<QString>());
+    for (const QString &secao : ini.secoes())
+        for (const QString &nome : ini.nomes(secao))
+            if (const QString chaveDoNome = nomeNaSecao(secao, nome);
+                nomeDeChave(nome) && !escritas.contains(chaveDoNome))
+                r << qMakePair(chaveDoNome, std::optional<QString>());
     return r;
 }
 

@@ -10,7 +10,9 @@
 //     senha_banco_anterior2=...   copy a restore kept or a backup may still be under; the earlier ones
 //     ...                         after it: no key the installation has held is ever dropped. Every
 //                                 line of these names, and an earlier line of senha_banco, holds a
-//                                 key kept and tried; a blank one holds none, and hides none)
+//                                 key kept and tried; a blank one holds none, and hides none. A line
+//                                 of any of them in another section, as one typed at the end of the
+//                                 file lands in [escola], holds a key held before, kept and tried)
 //     senha_mestre=...           (env KORVANDILE_MASTER_PASSWORD)
 //     codigo_primeiro_acesso=... (env KORVANDILE_FIRST_ACCESS_CODE)
 //     segredos_a_avisar=1        (secrets kept and not yet told to the user: told at the next start)

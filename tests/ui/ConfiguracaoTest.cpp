@@ -319,9 +319,10 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
     EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(u("quarta")));
 
     // Settings edited by hand: every line of a key holds one the program tries (the settings' own the
-    // last senha_banco line that is not blank: a blank line is no key and hides none), and the next write
-    // of the keys keeps them all, once each, in the numbered list, and no blank line. (The file of the
-    // keys is taken away: what is looked at here is what the settings hold.)
+    // last senha_banco line that is not blank: a blank line is no key and hides none; a line of a key
+    // outside [seguranca], as one typed at the end of the file lands in [escola], holds a key held before),
+    // and the next write of the keys keeps them all, once each, in the numbered list of [seguranca], and no
+    // blank line. (The file of the keys is taken away: what is looked at here is what the settings hold.)
     struct Caso {
         const char *descricao;
         QByteArray aMao;
@@ -359,6 +360,19 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
          "nova",
          {u("atual"), u("velha"), u("antiga")}},
         {"só uma senha_banco vazia", "[seguranca]\nsenha_banco=\nsenha_mestre=MESTRE\n", "", {}, nullptr, {}},
+        {"senha_banco acrescentada no fim do arquivo, na seção [escola]",
+         "[seguranca]\nsenha_banco=atual\nsenha_mestre=MESTRE\n\n[escola]\nnome_fantasia=ALFA\nsenha_banco=do outro\n",
+         "atual",
+         {u("do outro")},
+         "nova",
+         {u("atual"), u("do outro")}},
+        {"linhas de chaves antes de qualquer seção e em [escola], sem senha_banco em [seguranca]",
+         "senha_banco=sem seção\n[seguranca]\nsenha_mestre=MESTRE\n"
+         "[escola]\nsenha_banco_anterior=velha\nsenha_banco=\n",
+         "",
+         {u("velha"), u("sem seção")},
+         nullptr,
+         {u("velha"), u("sem seção")}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
