@@ -895,6 +895,21 @@ void RecusaConfiguracoesIlegiveis()
     EncerraPrograma();
 }
 
+// Every key the settings hold is kept in the program's own files of the keys as well, where no edit of
+// the settings reaches it (keys from before those files, or a line a clerk typed). A keep that fails (a
+// full disk) is told, and the start goes on: the settings hold those keys still, and the next start tries
+// again.
+void GuardaChavesDasConfiguracoes()
+{
+    if (ui::Configuracao::guardaChavesDasConfiguracoes()) return;
+    MsgBox(n("As chaves do banco de dados guardadas nas configurações do programa, em:\n%1\nnão puderam ser "
+             "guardadas também nos arquivos em que o programa guarda as chaves: %2.\n\nAs configurações continuam "
+             "guardando essas chaves, e o programa tenta guardá-las de novo a cada início. Peça a quem cuida do "
+             "computador que resolva isso.")
+               .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar()),
+           vbExclamation + vbOKOnly);
+}
+
 // A school with a key of its own never runs with the built-in master password: where the settings name
 // none, one is drawn, kept and told. (Where they cannot keep it, the school runs with none.)
 void GaranteSenhaMestre()
@@ -935,7 +950,7 @@ void AbreBanco()
                 ui::Configuracao::limpaSobras();
                 // Every key the settings hold is kept where no edit of them reaches it (told when it
                 // cannot be, before any file moves under a key).
-                ui::Configuracao::guardaChavesDasConfiguracoes();
+                GuardaChavesDasConfiguracoes();
                 abreOuRecupera(db);
                 schema::esqueceEsquemaAtual();
                 GaranteSenhaMestre();

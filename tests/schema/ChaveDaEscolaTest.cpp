@@ -4,6 +4,7 @@
 #include "FixtureEsquema.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Relogio.h"
 #include "schema/Esquema.h"
@@ -18,10 +19,35 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The disk full for the program's own new files of the keys while set: every write into one fails so.
+std::atomic<bool> discoCheioParaAsChaves{false};
+
+}   // namespace
+
+extern "C" ssize_t write(int fd, const void *dados, size_t n)
+{
+    if (discoCheioParaAsChaves) {
+        char caminho[4096];
+        const ssize_t t = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), caminho, sizeof caminho);
+        if (t > 0 && std::string(caminho, size_t(t)).ends_with("/korvandile.chaves.novo")) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    static const auto real = reinterpret_cast<ssize_t (*)(int, const void *, size_t)>(dlsym(RTLD_NEXT, "write"));
+    return real(fd, dados, n);
+}
 
 namespace {
 
@@ -566,6 +592,61 @@ TEST_F(ChaveDaEscolaTest, ConfiguracoesQueNaoSeLeemParamAPartida)
         EXPECT_EQ(depois.st_size, antes.st_size);
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(pendrive).absolutePath()));
     }
+}
+
+// Keys only the settings hold (from an installation before the files of the keys, or typed by a clerk, at
+// the end of the file too) are in both files of the keys after one start. Where the disk is full for them,
+// the start says that they could not be kept there and why, and goes on: the settings hold them still, and
+// the next start keeps them; the one after it writes nothing.
+TEST_F(ChaveDaEscolaTest, ChavesSoDasConfiguracoesVaoParaOsArquivosDasChavesNaPartida)
+{
+    ASSERT_TRUE(configuracoes::grava(
+        "[seguranca]\nsenha_banco=" + kDaEscola.toUtf8() +
+        "\nsenha_mestre=MESTREDAESCOLA\n\n[escola]\nnome_fantasia=ALFA\nsenha_banco=" + kAnterior.toUtf8() + "\n"));
+    const QByteArray configuracao = configuracoes::bytes();
+    schema::criaBancoVazio(arquivo(), kDaEscola);
+    configuracoes::esqueceChaves();
+    const QStringList arquivosDasChaves = ui::Configuracao::arquivosDasChaves();
+
+    discoCheioParaAsChaves = true;
+    caixas->limpa();
+    caixas->espera(u("As chaves do banco de dados guardadas nas configurações do programa, em:\n%1\nnão puderam ser "
+                     "guardadas também nos arquivos em que o programa guarda as chaves: o arquivo das chaves do banco "
+                     "de dados não pôde ser gravado: %2.\n\nAs configurações continuam guardando essas chaves, e o "
+                     "programa tenta guardá-las de novo a cada início. Peça a quem cuida do computador que resolva "
+                     "isso.")
+                       .arg(ui::Configuracao::arquivo(), ui::motivoDoSistema(ENOSPC)));
+    const bool encerrou = abre();
+    discoCheioParaAsChaves = false;
+    EXPECT_FALSE(encerrou);
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_TRUE(db().isOpen());
+    for (const QString &f : arquivosDasChaves) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_EQ(configuracoes::bytes(), configuracao);
+
+    reinicia();
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    for (const QString &f : arquivosDasChaves)
+        for (const QString &k : {kDaEscola, kAnterior})
+            EXPECT_TRUE(configuracoes::temChave(f, k)) << f.toStdString() << ": " << k.toStdString();
+
+    // A start that finds nothing new writes neither file (a write puts a new file in its place).
+    auto inodes = [&] {
+        QList<ino_t> r;
+        for (const QString &f : arquivosDasChaves) {
+            struct stat st {};
+            r << (::stat(QFile::encodeName(f).constData(), &st) == 0 ? st.st_ino : 0);
+        }
+        return r;
+    };
+    const QList<ino_t> antes = inodes();
+    reinicia();
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(inodes(), antes);
 }
 
 // A file in the place of a file of the keys that the program never wrote (a settings file saved there by
