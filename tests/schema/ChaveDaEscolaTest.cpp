@@ -633,20 +633,12 @@ TEST_F(ChaveDaEscolaTest, ChavesSoDasConfiguracoesVaoParaOsArquivosDasChavesNaPa
             EXPECT_TRUE(configuracoes::temChave(f, k)) << f.toStdString() << ": " << k.toStdString();
 
     // A start that finds nothing new writes neither file (a write puts a new file in its place).
-    auto inodes = [&] {
-        QList<ino_t> r;
-        for (const QString &f : arquivosDasChaves) {
-            struct stat st {};
-            r << (::stat(QFile::encodeName(f).constData(), &st) == 0 ? st.st_ino : 0);
-        }
-        return r;
-    };
-    const QList<ino_t> antes = inodes();
+    const QList<ino_t> antes = configuracoes::inodesDasChaves();
     reinicia();
     caixas->limpa();
     EXPECT_FALSE(abre());
     EXPECT_CAIXAS_OK(*caixas);
-    EXPECT_EQ(inodes(), antes);
+    EXPECT_EQ(configuracoes::inodesDasChaves(), antes);
 }
 
 // A file in the place of a file of the keys that the program never wrote (a settings file saved there by

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <sys/stat.h>
 
 namespace configuracoes {
 
@@ -54,6 +55,18 @@ inline QByteArray textoDasChaves(const QStringList &chaves)
 {
     QByteArray r = "korvandile-chaves 1\n";
     for (const QString &k : chaves) r += k.toUtf8().toBase64() + '\n';
+    return r;
+}
+
+// The inode of each file of the keys (0 where there is none): a write puts a new file in its place, so the
+// same inodes mean nothing was written.
+inline QList<ino_t> inodesDasChaves()
+{
+    QList<ino_t> r;
+    for (const QString &f : ui::Configuracao::arquivosDasChaves()) {
+        struct stat st {};
+        r << (::stat(QFile::encodeName(f).constData(), &st) == 0 ? st.st_ino : 0);
+    }
     return r;
 }
 

@@ -522,16 +522,8 @@ TEST_F(ConfiguracaoGravada, ChavesFicamNoArquivoProprioQualquerQueSejaAEdicaoDas
     }
 
     // Nothing new, nothing written: each file is the same file (a write puts a new one in its place).
-    auto inodes = [&] {
-        QList<ino_t> r;
-        for (const QString &f : arquivosDasChaves) {
-            struct stat st {};
-            r << (::stat(QFile::encodeName(f).constData(), &st) == 0 ? st.st_ino : 0);
-        }
-        return r;
-    };
     grava("[seguranca]\nsenha_banco=terceira\nsenha_mestre=MESTRE\n");
-    const QList<ino_t> antes = inodes();
+    const QList<ino_t> antes = configuracoes::inodesDasChaves();
     EXPECT_TRUE(ui::Configuracao::guardaChaves({u("primeira"), {}, original}));
     EXPECT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
     qputenv("KORVANDILE_DB_PASSWORD", "do ambiente");
@@ -542,11 +534,12 @@ TEST_F(ConfiguracaoGravada, ChavesFicamNoArquivoProprioQualquerQueSejaAEdicaoDas
     ui::Configuracao::defineSenhaBancoDestaExecucao(u("desta execução"));
     EXPECT_TRUE(ui::Configuracao::guardaChaves({u("desta execução")}));
     ui::Configuracao::defineSenhaBancoDestaExecucao({});
-    EXPECT_EQ(inodes(), antes);
+    EXPECT_EQ(configuracoes::inodesDasChaves(), antes);
     for (const QString &k : ui::Configuracao::senhasBancoConhecidas())
         EXPECT_TRUE(k != u("do ambiente") && k != u("desta execução")) << k.toStdString();
     EXPECT_TRUE(ui::Configuracao::guardaChaves({u("quarta")}));
-    for (int i = 0; i < arquivosDasChaves.size(); ++i) EXPECT_NE(inodes()[i], antes[i]) << i;
+    const QList<ino_t> depois = configuracoes::inodesDasChaves();
+    for (int i = 0; i < arquivosDasChaves.size(); ++i) EXPECT_NE(depois[i], antes[i]) << i;
 
     // A wider mode, as a copy may leave it, is tightened at the start.
     for (const QString &f : arquivosDasChaves)
