@@ -898,7 +898,7 @@ void RecusaConfiguracoesIlegiveis()
 // Every key the settings hold is kept in the program's own files of the keys as well, where no edit of
 // the settings reaches it (keys from before those files, or a line a clerk typed). A keep that fails (a
 // full disk) is told, and the start goes on: the settings hold those keys still, and the next start tries
-// again.
+// again. (A read the disk refuses raises LeituraRecusada, told as the disk's error.)
 void GuardaChavesDasConfiguracoes()
 {
     if (ui::Configuracao::guardaChavesDasConfiguracoes()) return;

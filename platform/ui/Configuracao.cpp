@@ -243,6 +243,15 @@ bool temNoArquivo(const char *chave) { return valorNoArquivo(chave, true).has_va
 
 // Why the last write of the settings failed, in words for the user; "" after one that went well.
 QString erroDaUltimaGravacao;
+// Whether a write of the keys failed on a file that could not be read (set by the reads that stop one).
+bool leituraRecusadaAoGuardar = false;
+
+// Why `l`, read before a write, cannot be read (`l.motivo`), noted as a read that stopped the write.
+QString recusaDaLeitura(const Leitura &l)
+{
+    leituraRecusadaAoGuardar = true;
+    return l.motivo;
+}
 
 // What a write changes: a value for each key, or none to remove it.
 using Mudancas = QList<QPair<QString, std::optional<QString>>>;
@@ -329,7 +338,7 @@ QString reescreve(const Lugar &l, const std::function<std::optional<QByteArray>(
         return QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
     const TravaDaPasta trava(pasta);
     const Leitura antes = leArquivo(l);
-    if (!antes.motivo.isEmpty()) return antes.motivo;
+    if (!antes.motivo.isEmpty()) return recusaDaLeitura(antes);
     if (QString porque = podeGravar(l); !porque.isEmpty()) return porque;
     const std::optional<QByteArray> novo = muda(antes.bytes);
     if (!novo) return {};
@@ -602,7 +611,7 @@ QString guardaNoArquivoProprio(const QStringList &chaves, const QStringList &das
     QStringList novas;
     for (const Lugar &l : lugares) {
         const Leitura lida = leArquivo(l);
-        if (!lida.motivo.isEmpty()) return lida.motivo;
+        if (!lida.motivo.isEmpty()) return recusaDaLeitura(lida);
         novas += chavesDoTexto(lida.bytes).value_or(QStringList());
     }
     const QString daExecucao = chaveDaExecucao();
@@ -685,11 +694,12 @@ namespace {
 // why.
 bool guardaComAsConfiguracoes(const QStringList &chaves, bool asDasConfiguracoes)
 {
+    leituraRecusadaAoGuardar = false;
     const Leitura l = leArquivo(lugarDasConfiguracoes());
     const QStringList dasConfiguracoes = chavesEm(ArquivoIni::le(l.bytes)).todas();
     erroDaUltimaGravacao =
         !l.motivo.isEmpty()
-            ? l.motivo
+            ? recusaDaLeitura(l)
             : guardaNoArquivoProprio(asDasConfiguracoes ? dasConfiguracoes + chaves : chaves, dasConfiguracoes);
     return erroDaUltimaGravacao.isEmpty();
 }
@@ -697,7 +707,13 @@ bool guardaComAsConfiguracoes(const QStringList &chaves, bool asDasConfiguracoes
 
 bool Configuracao::guardaChaves(const QStringList &chaves) { return guardaComAsConfiguracoes(chaves, false); }
 
-bool Configuracao::guardaChavesDasConfiguracoes() { return guardaComAsConfiguracoes({}, true); }
+bool Configuracao::guardaChavesDasConfiguracoes()
+{
+    if (guardaComAsConfiguracoes({}, true)) return true;
+    // A file that cannot be read is refused as a read of a key is.
+    if (leituraRecusadaAoGuardar) throw LeituraRecusada(erroDaUltimaGravacao);
+    return false;
+}
 
 Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasChaves()
 {

@@ -116,9 +116,9 @@ public:
     // written (the other is written still), or one is there and cannot be read (neither is written over
     // then): erroAoGuardar says why.
     static bool guardaChaves(const QStringList &chaves);
-    // The same for every key the settings hold (their own and the earlier ones): false, in words, when
-    // the settings cannot be read either. At each start, and before a file of the school goes under
-    // another key.
+    // The same for every key the settings hold (their own and the earlier ones), at each start. The
+    // settings and the files of the keys are read as every key is: one that cannot be read (a read the
+    // disk refused) raises LeituraRecusada, and is not written over.
     static bool guardaChavesDasConfiguracoes();
     // A file in the place of one of the program's own files of the keys that holds what the program never
     // writes there (Impedimento::ArquivoEstranho), while the other reads and holds keys: the file is kept

@@ -733,7 +733,7 @@ TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
             EXPECT_FALSE(a.guardada);
             EXPECT_TRUE(a.chave.isEmpty());
             EXPECT_FALSE(ui::Configuracao::criaSenhaMestre());
-            EXPECT_FALSE(ui::Configuracao::guardaChavesDasConfiguracoes());
+            EXPECT_THROW(ui::Configuracao::guardaChavesDasConfiguracoes(), ui::LeituraRecusada);
             EXPECT_FALSE(ui::Configuracao::guardaChaves({u("chave nova")}));
             EXPECT_TRUE(ui::Configuracao::erroAoGuardar().startsWith(c.motivo));
             // The school's identity is no key: it is written where only the file of the keys cannot be read.
