@@ -806,14 +806,57 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
 
 namespace {
 
+// A file in the place of one of the program's own files of the keys that holds what the program never
+// writes there (`porque` says which, and where) may hold keys of the installation's. Where the other file
+// of the keys holds keys, it is kept beside itself under a name of its own, the keys are written anew in
+// its place, and the box says where it lies now; true then, and the start goes on. Otherwise the box says
+// what it is and to keep it, and the program ends with nothing moved or written.
+bool SeparaArquivoEstranhoDasChaves(const QString &porque)
+{
+    using Impedimento = ui::Configuracao::Impedimento;
+    const QString oQueE = porque[0].toUpper() + porque.mid(1);
+    const ui::Configuracao::ArquivoDasChavesSeparado separado = ui::Configuracao::separaArquivoEstranhoDasChaves();
+    if (separado.guardadoComo.isEmpty()) {
+        // Another instance may have set it aside meanwhile: then there is nothing to say of it.
+        Impedimento agora = Impedimento::Nenhum;
+        ui::Configuracao::erroDeLeitura(&agora);
+        if (agora != Impedimento::ArquivoEstranho) return true;
+        MsgBox(n("%1.\n\nNesse lugar o programa guarda as chaves do banco de dados que esta instalação já teve (as "
+                 "que abrem a escola, a cópia que uma recuperação guardou e os backups feitos aqui), e esse arquivo "
+                 "guarda, ou pode guardar, algumas delas: não o apague. Peça a quem cuida do computador que veja o que "
+                 "há com ele, sem apagá-lo (o programa grava nele uma primeira linha korvandile-chaves 1 e, depois "
+                 "dela, uma chave por linha), e abra o programa de novo.\n\nO programa será fechado agora. Nada foi "
+                 "alterado.")
+                   .arg(oQueE),
+               vbCritical + vbOKOnly);
+        EncerraPrograma();
+        return false;
+    }
+    const QString chavesDe = QDir::toNativeSeparators(separado.chavesDe);
+    MsgBox(n("%1. Ele pode guardar chaves do banco de dados desta instalação, e foi guardado, sem ser apagado, como:"
+             "\n%2\nNão apague esse arquivo.\n\n")
+                   .arg(oQueE, QDir::toNativeSeparators(separado.guardadoComo)) +
+               (separado.regravado ? n("As chaves do banco de dados que o programa guarda também em:\n%1\nforam "
+                                       "gravadas de novo no lugar dele.")
+                                         .arg(chavesDe)
+                                   : n("As chaves do banco de dados continuam guardadas em:\n%1\nmas não puderam ser "
+                                       "gravadas de novo no lugar dele: %2. O programa tenta de novo a cada início.")
+                                         .arg(chavesDe, ui::Configuracao::erroAoGuardar())),
+           vbExclamation + vbOKOnly);
+    return true;
+}
+
 // Settings that cannot be read may hold the school's key: nothing is drawn or written over them, and
 // the program does not go on as if there were none. The box says what lies where, and what to do about
-// it.
+// it. (A file of the keys that holds what the program never writes there is told in words of its own.)
 void RecusaConfiguracoesIlegiveis()
 {
     using Impedimento = ui::Configuracao::Impedimento;
     Impedimento impedimento = Impedimento::Nenhum;
-    const QString porque = ui::Configuracao::erroDeLeitura(&impedimento);
+    QString porque = ui::Configuracao::erroDeLeitura(&impedimento);
+    // A file of the keys set aside leaves the rest to be looked at again.
+    while (impedimento == Impedimento::ArquivoEstranho && SeparaArquivoEstranhoDasChaves(porque))
+        porque = ui::Configuracao::erroDeLeitura(&impedimento);
     if (porque.isEmpty()) return;
     // A read the disk refused is told as such, and tried again at the user's word.
     if (impedimento == Impedimento::Sistema) throw ui::LeituraRecusada(porque);
@@ -843,6 +886,7 @@ void RecusaConfiguracoesIlegiveis()
         break;
     case Impedimento::Nenhum:
     case Impedimento::Sistema:
+    case Impedimento::ArquivoEstranho:
         oQueFazer =
             n("Peça a quem cuida do computador que veja o que há com esse arquivo e com o disco em que ele está, "
               "e abra o programa de novo.");
@@ -854,6 +898,21 @@ void RecusaConfiguracoesIlegiveis()
                .arg(porque, oQueFazer),
            vbCritical + vbOKOnly);
     EncerraPrograma();
+}
+
+// Every key the settings hold is kept in the program's own files of the keys as well, where no edit of
+// the settings reaches it (keys from before those files, or a line a clerk typed). A keep that fails (a
+// full disk) is told, and the start goes on: the settings hold those keys still, and the next start tries
+// again. (A read the disk refuses raises LeituraRecusada, told as the disk's error.)
+void GuardaChavesDasConfiguracoes()
+{
+    if (ui::Configuracao::guardaChavesDasConfiguracoes()) return;
+    MsgBox(n("As chaves do banco de dados guardadas nas configurações do programa, em:\n%1\nnão puderam ser "
+             "guardadas também nos arquivos em que o programa guarda as chaves: %2.\n\nAs configurações continuam "
+             "guardando essas chaves, e o programa tenta guardá-las de novo a cada início. Peça a quem cuida do "
+             "computador que resolva isso.")
+               .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar()),
+           vbExclamation + vbOKOnly);
 }
 
 // A school with a key of its own never runs with the built-in master password: where the settings name
@@ -948,7 +1007,7 @@ void AbreBanco()
             ui::Configuracao::limpaSobras();
             // Every key the settings hold is kept where no edit of them reaches it (told when it
             // cannot be, before any file moves under a key).
-            ui::Configuracao::guardaChavesDasConfiguracoes();
+            GuardaChavesDasConfiguracoes();
             abreOuRecupera(db);
             schema::esqueceEsquemaAtual();
             GaranteSenhaMestre();

@@ -34,6 +34,7 @@
 #include "reports/frmCompactador.h"
 #include "reports/modAddZip.h"
 #include "schema/Esquema.h"
+#include "tests/support/Configuracoes.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -141,7 +142,7 @@ void outraInstalacao(const QString &chave)
     db.close();
     QFile::remove(anterior);
     // Another installation: the keys this one's program held are not among its own.
-    QFile::remove(ui::Configuracao::arquivoDasChaves());
+    configuracoes::esqueceChaves();
     QFile configuracoes(ui::Configuracao::arquivo());
     configuracoes.open(QIODevice::WriteOnly | QIODevice::Truncate);
     configuracoes.write("[seguranca]\nsenha_banco=" + chave.toUtf8() + "\nsenha_mestre=MESTREDAOUTRA\n");

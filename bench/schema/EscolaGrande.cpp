@@ -349,6 +349,7 @@ bool instalaEscolaGrande(const QString &pastaCache, const TamanhoEscola &t)
     } remove;
     qputenv("KORVANDILE_HOME", pasta->path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (pasta->path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_STATE_HOME", (pasta->path() + QStringLiteral("/config/estado")).toUtf8());
     const QString origem = escolaGrandeEmCache(pastaCache, ui::Configuracao::senhaBanco(), t);
     const QString destino = QDir(pasta->path()).filePath(QStringLiteral("escola.mdb"));
     QFile::copy(origem, destino);
@@ -390,6 +391,7 @@ void abreEscola(const QString &pastaCache, int pessoas)
     const auto apontaPara = [](const QString &caminho) {
         qputenv("KORVANDILE_HOME", caminho.toUtf8());
         qputenv("XDG_CONFIG_HOME", (caminho + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_STATE_HOME", (caminho + QStringLiteral("/config/estado")).toUtf8());
     };
     if (emProcessoNovo()) {
         apontaPara(qEnvironmentVariable(varPasta));

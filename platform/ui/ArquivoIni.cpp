@@ -281,6 +281,14 @@ QStringList ArquivoIni::nomes(const QString &secao) const
     return r;
 }
 
+QStringList ArquivoIni::secoes() const
+{
+    QStringList r;
+    for (const Secao &s : secoes_)
+        if (!r.contains(s.nome) && (!s.nome.isEmpty() || !s.linhas.isEmpty())) r << s.nome;
+    return r;
+}
+
 ArquivoIni::Linha *ArquivoIni::achaLinha(const QString &secao, const QString &nome)
 {
     Linha *r = nullptr;

@@ -28,6 +28,9 @@ public:
     QStringList valores(const QString &chave) const;
     // The names under `secao` that the file holds, in their order.
     QStringList nomes(const QString &secao) const;
+    // The sections the file holds, each once, in their order ("" for lines before the first header, and
+    // for [General], when it has such lines).
+    QStringList secoes() const;
     // Sets `chave` to `valor`: in its own line when the file has it, else in a new line at the end of its
     // section (a new section at the end of the file).
     void define(const QString &chave, const QString &valor);

@@ -2,6 +2,7 @@
 
 #include "ArquivoIni.h"
 #include "Arquivos.h"
+#include "Relogio.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,13 +28,21 @@ namespace {
 
 QString pastaRecursosDefinida;
 
-QString pastaConfiguracao()
+// The program's folder under the base folder the XDG variable `variavel` names, else under `padrao` in
+// the home folder. XDG: a relative value is invalid and is ignored.
+QString pastaXdg(const char *variavel, const QString &padrao)
 {
-    // XDG: a relative value is invalid and is ignored.
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.config");
+    const QString xdg = qEnvironmentVariable(variavel);
+    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + padrao;
     return QDir::cleanPath(base + QStringLiteral("/korvandile"));
 }
+
+QString pastaConfiguracao() { return pastaXdg("XDG_CONFIG_HOME", QStringLiteral("/.config")); }
+
+// Where the second copy of the program's own file of the keys lies: neither in the settings folder nor in
+// the program folder, so that a settings folder copied over from another computer, or tidied by hand, and
+// a program folder replaced, leave it as it was.
+QString pastaEstado() { return pastaXdg("XDG_STATE_HOME", QStringLiteral("/.local/state")); }
 
 QByteArray codificado(const QString &caminho) { return QFile::encodeName(caminho); }
 
@@ -49,26 +58,33 @@ QByteArray textoDasChaves(const QStringList &chaves)
 }
 
 // The keys in `texto`, the oldest first, or nothing when it is not what the program writes in the file
-// of the keys (another file, or one a disk error garbled).
+// of the keys (another file, or one a disk error garbled). Read as leniently as the settings are, for a
+// file an editor saved: a UTF-8 byte-order mark, a CR before each newline, blank lines, spaces around a
+// line and a last line without its newline change no key; the header again (two files run together) is
+// skipped. A file with nothing in it holds no key.
 std::optional<QStringList> chavesDoTexto(const QByteArray &texto)
 {
-    if (!texto.startsWith(cabecalhoDasChaves)) return std::nullopt;
-    QStringList r;
-    for (qsizetype i = cabecalhoDasChaves.size(); i < texto.size();) {
-        const qsizetype fim = texto.indexOf('\n', i);
-        if (fim <= i) return std::nullopt;   // a blank line, or the last one cut short
-        const auto chave =
-            QByteArray::fromBase64Encoding(texto.sliced(i, fim - i), QByteArray::AbortOnBase64DecodingErrors);
+    static const QByteArray marca = QByteArrayLiteral("\xEF\xBB\xBF"), cabecalho = cabecalhoDasChaves.trimmed();
+    std::optional<QStringList> r;
+    for (const QByteArray &bruta : (texto.startsWith(marca) ? texto.sliced(marca.size()) : texto).split('\n')) {
+        const QByteArray linha = bruta.trimmed();
+        if (linha.isEmpty() || (r && linha == cabecalho)) continue;
+        if (!r) {
+            if (linha != cabecalho) return std::nullopt;
+            r.emplace();
+            continue;
+        }
+        const auto chave = QByteArray::fromBase64Encoding(linha, QByteArray::AbortOnBase64DecodingErrors);
         if (!chave) return std::nullopt;
-        r << QString::fromUtf8(*chave);
-        i = fim + 1;
+        *r << QString::fromUtf8(*chave);
     }
+    if (!r) r.emplace();
     return r;
 }
 
 bool textoDeChaves(const QByteArray &texto) { return chavesDoTexto(texto).has_value(); }
 
-// A file the program keeps in the settings folder, as the user is told of it.
+// A file the program keeps (the settings, its own files of the keys), as the user is told of it.
 struct Lugar {
     QString caminho;
     QString nome;                                    // what it is, without its article: "arquivo de configurações"
@@ -82,10 +98,14 @@ Lugar lugarDasConfiguracoes()
             QStringLiteral("a chave do banco de dados e a senha mestre")};
 }
 
-Lugar lugarDasChaves()
+// The program's own files of the keys: the one beside the settings, and the second one out of the settings
+// folder (pastaEstado), which hold the same keys. Whatever reads or writes the keys walks them all alike.
+QList<Lugar> lugaresDasChaves()
 {
-    return {Configuracao::arquivoDasChaves(), QStringLiteral("arquivo das chaves do banco de dados"),
-            QStringLiteral("as chaves do banco de dados"), textoDeChaves};
+    const QStringList caminhos = Configuracao::arquivosDasChaves();
+    const QString guarda = QStringLiteral("as chaves do banco de dados");
+    return {{caminhos[0], QStringLiteral("arquivo das chaves do banco de dados"), guarda, textoDeChaves},
+            {caminhos[1], QStringLiteral("arquivo reserva das chaves do banco de dados"), guarda, textoDeChaves}};
 }
 
 // A file as it lies on the disk: its bytes, or why it cannot be read. Read through a symbolic link, but
@@ -186,7 +206,7 @@ Leitura leArquivo(const Lugar &l)
     }
     ::close(fd);
     if (r.existe && l.legivel && !l.legivel(r.bytes))
-        return impedida(Configuracao::Impedimento::OutraCoisaNoLugar,
+        return impedida(Configuracao::Impedimento::ArquivoEstranho,
                         QStringLiteral("o %1, em %2, não tem o que o programa grava nele")
                             .arg(l.nome, QDir::toNativeSeparators(arquivo)));
     return r;
@@ -223,6 +243,15 @@ bool temNoArquivo(const char *chave) { return valorNoArquivo(chave, true).has_va
 
 // Why the last write of the settings failed, in words for the user; "" after one that went well.
 QString erroDaUltimaGravacao;
+// Whether a write of the keys failed on a file that could not be read (set by the reads that stop one).
+bool leituraRecusadaAoGuardar = false;
+
+// Why `l`, read before a write, cannot be read (`l.motivo`), noted as a read that stopped the write.
+QString recusaDaLeitura(const Leitura &l)
+{
+    leituraRecusadaAoGuardar = true;
+    return l.motivo;
+}
 
 // What a write changes: a value for each key, or none to remove it.
 using Mudancas = QList<QPair<QString, std::optional<QString>>>;
@@ -242,11 +271,11 @@ int escreveNovo(const QString &caminho, const QByteArray &bytes)
     return erro;
 }
 
-// Puts `bytes` in the place of the file `l`: a new file beside it, synced, renamed over it, the folder
+// Puts `bytes` in the place of the file `l`: a new file beside it, synced, renamed over it, its folder
 // and the one above it synced (so that a folder made now is on the disk as well). "" or why not.
 QString poeNoLugar(const Lugar &l, const QByteArray &bytes)
 {
-    const QString novo = l.caminho + QStringLiteral(".novo"), pasta = pastaConfiguracao();
+    const QString novo = l.caminho + QStringLiteral(".novo"), pasta = QFileInfo(l.caminho).absolutePath();
     if (const int erro = escreveNovo(novo, bytes))
         return QStringLiteral("o %1 não pôde ser gravado: %2").arg(l.nome, motivoDoSistema(erro));
     if (std::rename(codificado(novo).constData(), codificado(l.caminho).constData()) != 0) {
@@ -260,8 +289,9 @@ QString poeNoLugar(const Lugar &l, const QByteArray &bytes)
     return {};
 }
 
-// The settings folder, locked for this process's write until the object goes: another program folder's
-// instance may write the same settings, and each write reads what is there first.
+// The folder of the settings or of a file of the keys, locked for this process's write until the object
+// goes: another program folder's instance may write the same files, and each write reads what is there
+// first.
 struct TravaDaPasta {
     int fd = -1;
     explicit TravaDaPasta(const QString &pasta)
@@ -293,21 +323,22 @@ QString podeGravar(const Lugar &l)
     return {};
 }
 
-// The one way anything reaches a file of the program in the settings folder (`l`): `muda` makes its new
-// text from what it holds now, read under the folder's lock (nothing: it stays as it is); that is written
-// whole into a new file of the owner's alone, synced, put in its place in one rename, the folders synced,
-// and read back, which `confere` judges. A write that fails leaves the file as it was (what a failure
-// after the rename put there is put back), so nothing the program holds in memory reaches the disk
-// later; a file there that cannot be read is never written over. "" or why not, in words.
+// The one way anything reaches a file of the program (`l`: the settings, a file of the keys): `muda` makes
+// its new text from what it holds now, read under its folder's lock (nothing: it stays as it is, and
+// nothing is written or synced); that is written whole into a new file of the owner's alone, synced, put
+// in its place in one rename, the folders synced, and read back, which `confere` judges. Its folder is
+// made, readable by its owner only, where it is missing. A write that fails leaves the file as it was
+// (what a failure after the rename put there is put back), so nothing the program holds in memory reaches
+// the disk later; a file there that cannot be read is never written over. "" or why not, in words.
 QString reescreve(const Lugar &l, const std::function<std::optional<QByteArray>(const QByteArray &)> &muda,
                   const std::function<bool(const QByteArray &)> &confere)
 {
-    const QString pasta = pastaConfiguracao();
+    const QString pasta = QFileInfo(l.caminho).absolutePath();
     if (!criaPastaPrivada(pasta))
         return QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
     const TravaDaPasta trava(pasta);
     const Leitura antes = leArquivo(l);
-    if (!antes.motivo.isEmpty()) return antes.motivo;
+    if (!antes.motivo.isEmpty()) return recusaDaLeitura(antes);
     if (QString porque = podeGravar(l); !porque.isEmpty()) return porque;
     const std::optional<QByteArray> novo = muda(antes.bytes);
     if (!novo) return {};
@@ -408,11 +439,11 @@ void Configuracao::protegeArquivos()
         while (it.hasNext())
             tornaPrivado(it.next());
     }
-    if (QFileInfo(pastaConfiguracao()).isDir())
-        tornaPrivado(pastaConfiguracao());
-    // Only a plain file: whatever else lies in the place of the settings or of the program's own file of
-    // the keys stays as it is, and stops the start.
-    for (const QString &f : {arquivo(), arquivoDasChaves()})
+    for (const QString &pasta : {pastaConfiguracao(), pastaEstado()})
+        if (QFileInfo(pasta).isDir()) tornaPrivado(pasta);
+    // Only a plain file: whatever else lies in the place of the settings or of one of the program's own
+    // files of the keys stays as it is, and stops the start.
+    for (const QString &f : QStringList{arquivo()} + arquivosDasChaves())
         if (arquivoComum(f)) tornaPrivado(f);
 }
 
@@ -451,15 +482,6 @@ QString senhaBancoCom(const QString &daEscola)
 // LeituraRecusada, never taken for settings without a key.
 ArquivoIni configuracoesLidas() { return ArquivoIni::le(lidoParaSegredo(lugarDasConfiguracoes())); }
 
-// The keys the program keeps in its own file, the latest first; a file that cannot be read raises
-// LeituraRecusada.
-QStringList chavesDoArquivoProprio()
-{
-    QStringList r = chavesDoTexto(lidoParaSegredo(lugarDasChaves())).value_or(QStringList());
-    std::reverse(r.begin(), r.end());
-    return r;
-}
-
 // `chaves` once each, in their order, none empty.
 QStringList umaVezCada(const QStringList &chaves)
 {
@@ -467,6 +489,19 @@ QStringList umaVezCada(const QStringList &chaves)
     for (const QString &k : chaves)
         if (!k.isEmpty() && !r.contains(k)) r << k;
     return r;
+}
+
+// The keys the program keeps in its own files, the latest of each first, each once: every key either of
+// them holds. One that cannot be read raises LeituraRecusada.
+QStringList chavesDoArquivoProprio()
+{
+    QStringList r;
+    for (const Lugar &l : lugaresDasChaves()) {
+        QStringList deste = chavesDoTexto(lidoParaSegredo(l)).value_or(QStringList());
+        std::reverse(deste.begin(), deste.end());
+        r += deste;
+    }
+    return umaVezCada(r);
 }
 
 // Where the name `nome` under [seguranca] stands among the earlier keys: 1 for senha_banco_anterior, N
@@ -490,10 +525,22 @@ struct ChavesDasConfiguracoes {
     QStringList todas() const { return umaVezCada(QStringList{daEscola} + anteriores); }
 };
 
+// The full name of `nome` under `secao`, as ArquivoIni names it.
+QString nomeNaSecao(const QString &secao, const QString &nome) { return secao.isEmpty() ? nome : secao + u'/' + nome; }
+
+// Whether a line of the name `nome` holds a key: senha_banco, or one of the earlier keys.
+bool nomeDeChave(const QString &nome)
+{
+    return QStringLiteral("seguranca/") + nome == QLatin1String(chaveDoBanco) || ordemDaAnterior(nome) >= 0;
+}
+
 // A blank value is no key and hides none: the settings' own key is their last senha_banco line that is
 // not blank. The earlier keys are the earlier lines of senha_banco (a key written by hand over another),
 // then the numbered ones by their number, each name's last line first. Every line of a key counts, in
-// any [seguranca] section, with or without a gap in the numbers.
+// any [seguranca] section, with or without a gap in the numbers. A line of a key in any other section (one
+// typed at the end of the file lands in the section the program writes last there, [escola]) is a key held
+// before, tried and kept like the numbered ones, never the settings' own: a line typed in the wrong place
+// moves no school to another key.
 ChavesDasConfiguracoes chavesEm(const ArquivoIni &ini)
 {
     ChavesDasConfiguracoes r;
@@ -511,63 +558,98 @@ ChavesDasConfiguracoes chavesEm(const ArquivoIni &ini)
         std::reverse(deste.begin(), deste.end());
         linhas += deste;
     }
-    r.anteriores = umaVezCada(linhas);
+    QStringList foraDoLugar;
+    for (const QString &secao : ini.secoes())
+        if (secao != QLatin1String("seguranca"))
+            for (const QString &nome : ini.nomes(secao))
+                if (nomeDeChave(nome)) foraDoLugar += ini.valores(nomeNaSecao(secao, nome));
+    std::reverse(foraDoLugar.begin(), foraDoLugar.end());
+    r.anteriores = umaVezCada(linhas + foraDoLugar);
     r.anteriores.removeAll(r.daEscola);
     return r;
 }
 
 // What makes `chave` the settings' key: senha_banco, and every other key they hold (the one they had
-// first) as the numbered list of earlier keys, each once; no other line of a key is left (a blank one
-// neither), and none is lost.
+// first) as the numbered list of earlier keys in [seguranca], each once; no other line of a key is left
+// (a blank one neither, nor one in another section), and none is lost.
 Mudancas mudancasDaChave(const ArquivoIni &ini, const QString &chave)
 {
     QStringList guardadas = chavesEm(ini).todas();
     guardadas.removeAll(chave);
     Mudancas r{qMakePair(QString::fromLatin1(chaveDoBanco), std::optional<QString>(chave))};
-    QStringList escritas;
+    QStringList escritas{QString::fromLatin1(chaveDoBanco)};
     for (int i = 0; i < guardadas.size(); ++i) {
         r << qMakePair(nomeDaAnterior(i), std::optional<QString>(guardadas[i]));
         escritas << nomeDaAnterior(i);
     }
-    for (const QString &nome : ini.nomes(QStringLiteral("seguranca")))
-        if (const QString chaveDoNome = QStringLiteral("seguranca/") + nome;
-            ordemDaAnterior(nome) >= 0 && !escritas.contains(chaveDoNome))
-            r << qMakePair(chaveDoNome, std::optional<QString>());
+    for (const QString &secao : ini.secoes())
+        for (const QString &nome : ini.nomes(secao))
+            if (const QString chaveDoNome = nomeNaSecao(secao, nome);
+                nomeDeChave(nome) && !escritas.contains(chaveDoNome))
+                r << qMakePair(chaveDoNome, std::optional<QString>());
     return r;
 }
 
-// Adds `chaves` to the program's own file of the keys, after those it holds, once each, written as the
-// settings are (only when one is new). Neither "" nor the key the program ships with is a key to keep,
-// nor a key given for the run alone (this run's, the environment's) unless the settings hold it
-// (`dasConfiguracoes`). A file there that cannot be read is never written over. "" or why not.
+// The first of `lugares` that cannot be read, as leArquivo tells it; nothing when every one reads.
+Leitura primeiraRecusa(const QList<Lugar> &lugares)
+{
+    for (const Lugar &l : lugares)
+        if (Leitura lida = leArquivo(l); !lida.motivo.isEmpty()) return lida;
+    return {};
+}
+
+// Adds `chaves` to each of the program's own files of the keys, after those it holds, once each, and what
+// any of them holds to the others (a folder copied over, or a file removed, loses no key while the other
+// holds it), written as the settings are, each only when a key is new to it. Neither "" nor the key the
+// program ships with is a key to keep, nor a key given for the run alone (this run's, the environment's)
+// unless the settings hold it (`dasConfiguracoes`). A file there that cannot be read is never written
+// over, nor is any of them then. Each is written even where another failed: "" or why the first that
+// failed did.
 QString guardaNoArquivoProprio(const QStringList &chaves, const QStringList &dasConfiguracoes)
 {
-    const QString daExecucao = chaveDaExecucao();
+    const QList<Lugar> lugares = lugaresDasChaves();
     QStringList novas;
+    for (const Lugar &l : lugares) {
+        const Leitura lida = leArquivo(l);
+        if (!lida.motivo.isEmpty()) return recusaDaLeitura(lida);
+        novas += chavesDoTexto(lida.bytes).value_or(QStringList());
+    }
+    const QString daExecucao = chaveDaExecucao();
     for (const QString &k : chaves)
-        if (k != Configuracao::senhaBancoOriginal() && (k != daExecucao || dasConfiguracoes.contains(k))) novas << k;
+        if (k != daExecucao || dasConfiguracoes.contains(k)) novas << k;
+    novas.removeAll(Configuracao::senhaBancoOriginal());
     novas = umaVezCada(novas);
-    if (novas.isEmpty()) return leArquivo(lugarDasChaves()).motivo;
-    QStringList todas;
-    return reescreve(
-        lugarDasChaves(),
-        [&](const QByteArray &antes) -> std::optional<QByteArray> {
-            const QStringList tinha = chavesDoTexto(antes).value_or(QStringList());
-            todas = umaVezCada(tinha + novas);
-            if (todas.size() == tinha.size()) return std::nullopt;
-            return textoDasChaves(todas);
-        },
-        [&](const QByteArray &depois) { return chavesDoTexto(depois) == todas; });
+    if (novas.isEmpty()) return {};
+    QString porque;
+    for (const Lugar &l : lugares) {
+        QStringList todas;
+        const QString deste = reescreve(
+            l,
+            [&](const QByteArray &antes) -> std::optional<QByteArray> {
+                const QStringList tinha = chavesDoTexto(antes).value_or(QStringList());
+                todas = umaVezCada(tinha + novas);
+                if (todas == umaVezCada(tinha)) return std::nullopt;
+                return textoDasChaves(todas);
+            },
+            [&](const QByteArray &depois) { return chavesDoTexto(depois) == todas; });
+        if (porque.isEmpty()) porque = deste;
+    }
+    return porque;
 }
 
 } // namespace
 
-QString Configuracao::arquivoDasChaves() { return pastaConfiguracao() + QStringLiteral("/korvandile.chaves"); }
+QString Configuracao::arquivoDasChaves() { return arquivosDasChaves().constFirst(); }
+
+QStringList Configuracao::arquivosDasChaves()
+{
+    return {pastaConfiguracao() + QStringLiteral("/korvandile.chaves"),
+            pastaEstado() + QStringLiteral("/korvandile.chaves")};
+}
 
 QString Configuracao::erroDeLeitura(Impedimento *impedimento)
 {
-    Leitura l = leArquivo(lugarDasConfiguracoes());
-    if (l.motivo.isEmpty()) l = leArquivo(lugarDasChaves());
+    const Leitura l = primeiraRecusa(QList<Lugar>{lugarDasConfiguracoes()} + lugaresDasChaves());
     if (impedimento) *impedimento = l.impedimento;
     return l.motivo;
 }
@@ -612,11 +694,12 @@ namespace {
 // why.
 bool guardaComAsConfiguracoes(const QStringList &chaves, bool asDasConfiguracoes)
 {
+    leituraRecusadaAoGuardar = false;
     const Leitura l = leArquivo(lugarDasConfiguracoes());
     const QStringList dasConfiguracoes = chavesEm(ArquivoIni::le(l.bytes)).todas();
     erroDaUltimaGravacao =
         !l.motivo.isEmpty()
-            ? l.motivo
+            ? recusaDaLeitura(l)
             : guardaNoArquivoProprio(asDasConfiguracoes ? dasConfiguracoes + chaves : chaves, dasConfiguracoes);
     return erroDaUltimaGravacao.isEmpty();
 }
@@ -624,7 +707,58 @@ bool guardaComAsConfiguracoes(const QStringList &chaves, bool asDasConfiguracoes
 
 bool Configuracao::guardaChaves(const QStringList &chaves) { return guardaComAsConfiguracoes(chaves, false); }
 
-bool Configuracao::guardaChavesDasConfiguracoes() { return guardaComAsConfiguracoes({}, true); }
+bool Configuracao::guardaChavesDasConfiguracoes()
+{
+    if (guardaComAsConfiguracoes({}, true)) return true;
+    // A file that cannot be read is refused as a read of a key is.
+    if (leituraRecusadaAoGuardar) throw LeituraRecusada(erroDaUltimaGravacao);
+    return false;
+}
+
+Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasChaves()
+{
+    ArquivoDasChavesSeparado r;
+    erroDaUltimaGravacao.clear();
+    const QList<Lugar> lugares = lugaresDasChaves();
+    for (const Lugar &estranho : lugares) {
+        if (leArquivo(estranho).impedimento != Impedimento::ArquivoEstranho) continue;
+        for (const Lugar &outro : lugares) {
+            const Leitura lida = leArquivo(outro);
+            if (lida.motivo.isEmpty() && !chavesDoTexto(lida.bytes).value_or(QStringList()).isEmpty()) {
+                r.chavesDe = outro.caminho;
+                break;
+            }
+        }
+        if (r.chavesDe.isEmpty()) return r;
+        r.arquivo = estranho.caminho;
+        const QString pasta = QFileInfo(estranho.caminho).absolutePath();
+        {
+            const TravaDaPasta trava(pasta);
+            // Looked at again under the lock: another instance may have set it aside already.
+            if (leArquivo(estranho).impedimento != Impedimento::ArquivoEstranho) return {};
+            // Named as the files set aside beside the school's file are, never over anything.
+            const QString base =
+                estranho.caminho + u'.' + Relogio::agora().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+            QString como = base;
+            struct stat st {};
+            for (int n = 2; ::lstat(codificado(como).constData(), &st) == 0; ++n)
+                como = base + u'-' + QString::number(n);
+            if (std::rename(codificado(estranho.caminho).constData(), codificado(como).constData()) != 0) {
+                erroDaUltimaGravacao = QStringLiteral("o %1 não pôde ser guardado à parte: %2")
+                                           .arg(estranho.nome, motivoDoSistema(erroDaChamada()));
+                return r;
+            }
+            // Whatever it holds (keys, maybe) is its owner's alone; a link moved is left as it is.
+            if (::lstat(codificado(como).constData(), &st) == 0 && S_ISREG(st.st_mode))
+                ::chmod(codificado(como).constData(), S_IRUSR | S_IWUSR);
+            sincronizaNoDisco(pasta);
+            r.guardadoComo = como;
+        }
+        r.regravado = guardaComAsConfiguracoes({}, true);
+        return r;
+    }
+    return r;
+}
 
 bool Configuracao::semChavePropria()
 {
@@ -639,7 +773,7 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     r.pastaExistia = QFileInfo(pasta).isDir();
     // Nothing is decided over settings, or a file of the keys, that cannot be read.
     const Leitura antes = leArquivo(lugarDasConfiguracoes());
-    if (const QString porque = antes.motivo.isEmpty() ? leArquivo(lugarDasChaves()).motivo : antes.motivo;
+    if (const QString porque = antes.motivo.isEmpty() ? primeiraRecusa(lugaresDasChaves()).motivo : antes.motivo;
         !porque.isEmpty()) {
         erroDaUltimaGravacao = porque;
         return r;
@@ -713,7 +847,8 @@ bool Configuracao::desfaz(const ChaveAdotada &adotada)
     if (!adotada.guardada || !adotada.mudou()) return true;
     const QString pasta = pastaConfiguracao();
     erroDaUltimaGravacao.clear();
-    // The program's own file of the keys stays as it is: no key it holds is ever given up.
+    // The program's own files of the keys (the one beside the settings, and the one out of their folder)
+    // stay as they are: no key they hold is ever given up.
     if (adotada.estavaSemArquivo) {
         // Made by adotaChave alone: it goes, with the folder made for it when nothing else lies there.
         if (::unlink(codificado(arquivo()).constData()) != 0 && errno != ENOENT) {
@@ -790,22 +925,29 @@ void Configuracao::avisouSegredos()
 
 void Configuracao::limpaSobras()
 {
-    const QString pasta = pastaConfiguracao();
-    if (!QFileInfo(pasta).isDir()) return;
-    const TravaDaPasta trava(pasta);
-    // This program's own copies not yet in place (of the settings and of its file of the keys), and the
+    // This program's own copies not yet in place (of the settings and of its files of the keys), and the
     // lock earlier versions took (it holds no secret). Copies those versions left under a name of six
     // random letters cannot be told from a copy the user made, and stay.
-    const QString nome = QFileInfo(arquivo()).fileName();
-    bool removeu = false;
-    for (const QString &f : {nome + QStringLiteral(".novo"), nome + QStringLiteral(".lock"),
-                             QFileInfo(arquivoDasChaves()).fileName() + QStringLiteral(".novo")}) {
-        struct stat st {};
-        const QByteArray c = codificado(QDir(pasta).filePath(f));
-        if (::lstat(c.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-            removeu |= ::unlink(c.constData()) == 0;
+    QStringList sobras{arquivo() + QStringLiteral(".novo"), arquivo() + QStringLiteral(".lock")};
+    QStringList pastas{pastaConfiguracao()};
+    for (const QString &f : arquivosDasChaves()) {
+        sobras << f + QStringLiteral(".novo");
+        pastas << QFileInfo(f).absolutePath();
     }
-    if (removeu) sincronizaNoDisco(pasta);
+    pastas.removeDuplicates();
+    for (const QString &pasta : std::as_const(pastas)) {
+        if (!QFileInfo(pasta).isDir()) continue;
+        const TravaDaPasta trava(pasta);
+        bool removeu = false;
+        for (const QString &f : std::as_const(sobras)) {
+            struct stat st {};
+            const QByteArray c = codificado(f);
+            if (QFileInfo(f).absolutePath() == pasta && ::lstat(c.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+                st.st_uid == ::geteuid())
+                removeu |= ::unlink(c.constData()) == 0;
+        }
+        if (removeu) sincronizaNoDisco(pasta);
+    }
 }
 
 QString Configuracao::senhaMestre()

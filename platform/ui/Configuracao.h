@@ -10,7 +10,9 @@
 //     senha_banco_anterior2=...   copy a restore kept or a backup may still be under; the earlier ones
 //     ...                         after it: no key the installation has held is ever dropped. Every
 //                                 line of these names, and an earlier line of senha_banco, holds a
-//                                 key kept and tried; a blank one holds none, and hides none)
+//                                 key kept and tried; a blank one holds none, and hides none. A line
+//                                 of any of them in another section, as one typed at the end of the
+//                                 file lands in [escola], holds a key held before, kept and tried)
 //     senha_mestre=...           (env KORVANDILE_MASTER_PASSWORD)
 //     codigo_primeiro_acesso=... (env KORVANDILE_FIRST_ACCESS_CODE)
 //     segredos_a_avisar=1        (secrets kept and not yet told to the user: told at the next start)
@@ -18,11 +20,16 @@
 //     razao_social=... nome_fantasia=... cnpj=... insc_estadual=...
 //     identificacao_banco=...    (17 digits: "0", carteira, agency, account, check digit)
 //
-// korvandile.chaves, beside it: every database key the program has held (drawn, typed and found to open
-// a file, found in the settings, taken on at a restore), kept where no edit of the settings reaches it,
-// so that replacing or editing korvandile.conf loses no key. The program's alone (readable by its owner
-// only), written whole as the settings are, never shrunk; never the key the program ships with, nor a
-// key given for one run.
+// korvandile.chaves, beside it, and again in $XDG_STATE_HOME/korvandile/ (~/.local/state/korvandile/ when
+// XDG_STATE_HOME is not set or not absolute), which is neither the settings folder nor the program folder:
+// every database key the program has held (drawn, typed and found to open a file, found in the settings,
+// taken on at a restore), kept where no edit of the settings reaches it, so that replacing or editing
+// korvandile.conf, copying another computer's settings folder over this one's or removing a file of it
+// loses no key. Every key either file holds is tried, and each takes what the other holds. The program's
+// alone (readable by its owner only, in a folder of its owner's alone), written whole as the settings are,
+// never shrunk; never the key the program ships with, nor a key given for one run. Read as leniently as
+// the settings: what an editor leaves (a byte-order mark, CR line ends, blank lines, spaces around a line,
+// a last line without its newline) changes no key it holds.
 #pragma once
 
 #include "ErroNumerado.h"
@@ -32,8 +39,8 @@
 
 namespace ui {
 
-// The settings, or the program's own file of the keys, could not be read when a key or another secret
-// was to be read from them (a disk error, no permission, something else in their place): told as
+// The settings, or one of the program's own files of the keys, could not be read when a key or another
+// secret was to be read from them (a disk error, no permission, something else in their place): told as
 // such (3043, naming the file and why), never taken for settings without it.
 class LeituraRecusada : public ErroNumerado {
 public:
@@ -46,12 +53,16 @@ public:
     static QString arquivo();
     // Full path of the program's own file of the database keys, beside korvandile.conf.
     static QString arquivoDasChaves();
+    // Full paths of the program's own files of the database keys, which hold the same keys: the one beside
+    // korvandile.conf (arquivoDasChaves), then the one in $XDG_STATE_HOME/korvandile.
+    static QStringList arquivosDasChaves();
 
     // $KORVANDILE_HOME, else ~/.local/share/korvandile; created when missing.
     static QString pastaPrograma();
-    // The school's data is its user's alone: the program folder, FOTOS and the settings folder lose
-    // the rights of group and others, and so do escola.mdb, the photos, korvandile.conf and the file of
-    // the keys. Run at start, for files that an older version or a copy left readable by everyone.
+    // The school's data is its user's alone: the program folder, FOTOS, the settings folder and the folder
+    // of the second file of the keys lose the rights of group and others, and so do escola.mdb, the photos,
+    // korvandile.conf and the files of the keys. Run at start, for files that an older version or a copy
+    // left readable by everyone.
     static void protegeArquivos();
     // The user's documents folder, as the desktop names it (~/Documents without a desktop's
     // setting): where the files written for the user to open and keep go. It may not exist yet.
@@ -68,9 +79,11 @@ public:
         ArquivoNoLugarDaPasta,   // a file where the settings folder, or a folder above it, should be
         LinkSemDestino,          // the file, or a folder on the way to it, a symbolic link to nothing
         Sistema,                 // the system would not read it (a disk error)
+        ArquivoEstranho,         // a file of the keys that holds what the program never writes there, even as
+                                 // an editor leaves it (another file, or one garbled): it may hold keys
     };
-    // Why the settings file, or the program's own file of the keys, cannot be read, naming which and
-    // what lies where ("" when both can, or are not there at all), and `impedimento` its kind. Only
+    // Why the settings file, or one of the program's own files of the keys, cannot be read, naming which
+    // and what lies where ("" when all can, or are not there at all), and `impedimento` its kind. Only
     // files that are not there at all are none: anything else in their place is never taken for
     // settings without a key, and whatever would draw or keep a key refuses first, in words.
     static QString erroDeLeitura(Impedimento *impedimento = nullptr);
@@ -86,24 +99,40 @@ public:
     // when they name none.
     static QString senhaBancoDaEscola();
     // The keys the installation had before, besides the settings' own: the settings' earlier keys, the
-    // latest first, then those of the program's own file of the keys; each once.
+    // latest first, then those of the program's own files of the keys; each once.
     static QStringList senhasBancoGuardadas();
     // The keys the school's file may still be under besides senhaBanco(), unless a key for this run or
     // the environment variable is in force (then none): the settings' earlier keys, then those of the
-    // program's own file, then the original; each once, none empty, senhaBanco() not among them.
+    // program's own files, then the original; each once, none empty, senhaBanco() not among them.
     static QStringList senhasBancoAnteriores();
     // Every key a file of the school (its database, the copy a restore kept, a backup) may be under:
-    // senhaBanco(), the settings' own and earlier keys, those of the program's own file, the original;
+    // senhaBanco(), the settings' own and earlier keys, those of the program's own files, the original;
     // each once.
     static QStringList senhasBancoConhecidas();
-    // Adds `chaves` to the program's own file of the keys (neither "" nor the key the program ships
-    // with, nor one given for this run alone or in the environment unless the settings hold it), written
-    // whole, synced and read back, and only when one of them is new. False when it could not be written,
-    // or it is there and cannot be read (it is never written over then): erroAoGuardar says why.
+    // Adds `chaves` to each of the program's own files of the keys (neither "" nor the key the program
+    // ships with, nor one given for this run alone or in the environment unless the settings hold it), and
+    // what either holds to the other, each written whole, synced and read back, and only when a key is new
+    // to it: where they hold the same keys, nothing is written or synced. False when one could not be
+    // written (the other is written still), or one is there and cannot be read (neither is written over
+    // then): erroAoGuardar says why.
     static bool guardaChaves(const QStringList &chaves);
-    // The same for every key the settings hold (their own and the earlier ones): false, in words, when
-    // the settings cannot be read either. Before a file of the school goes under another key.
+    // The same for every key the settings hold (their own and the earlier ones), at each start. The
+    // settings and the files of the keys are read as every key is: one that cannot be read (a read the
+    // disk refused) raises LeituraRecusada, and is not written over.
     static bool guardaChavesDasConfiguracoes();
+    // A file in the place of one of the program's own files of the keys that holds what the program never
+    // writes there (Impedimento::ArquivoEstranho), while the other reads and holds keys: the file is kept
+    // beside itself as <its name>.<yyyy-MM-dd_HH-mm-ss> (never removed, readable by its owner only), and
+    // the keys of the other and of the settings are written anew in its place (guardaChavesDasConfiguracoes).
+    // Nothing is done (`guardadoComo` "") where no such file lies, where the other file holds no key (the
+    // file stays as it is), or where the system refuses the rename (erroAoGuardar says why).
+    struct ArquivoDasChavesSeparado {
+        QString arquivo;          // where it lay
+        QString guardadoComo;     // where it lies now ("" when nothing was set aside)
+        QString chavesDe;         // the file of the keys whose keys go in its place
+        bool regravado = false;   // they were written there (else erroAoGuardar says why)
+    };
+    static ArquivoDasChavesSeparado separaArquivoEstranhoDasChaves();
     // Whether this installation has no database key of its own: the settings can be read and name none,
     // and no key is given for this run or in the environment; the program would use the one it ships
     // with. Only a school whose settings predate keys of their own lives so.
@@ -119,7 +148,7 @@ public:
     // drawn where the settings then keep a key of the school's own and name no master password. All
     // that is written at once, read back and synced (file, folder, the folder above), before anything
     // is written under it; before that, every key the settings hold, the file's and a key drawn go into
-    // the program's own file of the keys (guardaChaves), and a failure there is a failure to keep.
+    // the program's own files of the keys (guardaChaves), and a failure there is a failure to keep.
     struct ChaveAdotada {
         bool guardada = false;        // the settings keep what was needed (else erroAoGuardar says why,
                                       // and nothing was changed)
@@ -137,7 +166,7 @@ public:
     static ChaveAdotada adotaChave(const QString &chaveDoArquivo);
     // Takes back what adotaChave kept, for an operation that did not come to pass: the settings file as
     // it was, byte for byte, or, made by adotaChave, removed (with the folder it made, unless the file of
-    // the keys lies there). The program's own file of the keys keeps every key it took. False when the
+    // the keys lies there). The program's own files of the keys keep every key they took. False when the
     // disk did not let it (erroAoGuardar says why).
     static bool desfaz(const ChaveAdotada &adotada);
     // Keeps `senha` as the installation's key (adotaChave of it), or, when "", what an installation's
@@ -158,7 +187,7 @@ public:
     // run cut short before its box. avisouSegredos() once the box has been shown.
     static bool segredosAAvisar();
     static void avisouSegredos();
-    // What a write of the settings or of the file of the keys cut short left beside them (the new file
+    // What a write of the settings or of a file of the keys cut short left beside them (the new file
     // not yet in place, which holds a key and was never told done; the lock an earlier version kept) is
     // removed.
     static void limpaSobras();

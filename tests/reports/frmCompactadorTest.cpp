@@ -342,6 +342,8 @@ protected:
         ASSERT_TRUE(pasta.isValid() && drive.isValid());
         qputenv("KORVANDILE_HOME", pasta.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (pasta.path() + "/config").toUtf8());
+        // The second file of the keys out of the settings folder, and out of the program folder's listing.
+        qputenv("XDG_STATE_HOME", (pasta.path() + "/config/estado").toUtf8());
         qunsetenv("KORVANDILE_DB_PASSWORD");
         ui::Configuracao::defineSenhaBancoDestaExecucao({});
         ui::Encerramento::modoTeste(true);
@@ -375,12 +377,15 @@ protected:
         reinicia();
         QFile::remove(banco());
         // That computer's key stays there: this installation never held it.
-        QFile::remove(ui::Configuracao::arquivoDasChaves());
+        configuracoes::esqueceChaves();
         return chave;
     }
     // One whose settings predate keys of their own: none at all.
-    void semConfiguracoes() { QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively(); }
-
+    void semConfiguracoes()
+    {
+        QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively();
+        configuracoes::esqueceChaves();
+    }
 
     void TearDown() override
     {
@@ -1132,7 +1137,7 @@ TEST_F(CompactadorTest, SemBancoAsRecusasNaoFalamDeUmBancoAtual)
     reinicia();
     for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
     // Another computer's: this installation never held its key.
-    QFile::remove(ui::Configuracao::arquivoDasChaves());
+    configuracoes::esqueceChaves();
     define("chave desta escola");
     struct Caso {
         const char *descricao;
@@ -2110,9 +2115,9 @@ TEST_F(CompactadorTest, BackupSobUmaChaveAntigaVoltaSobAChaveDaEscola)
         EXPECT_EQ(pessoas(), c.pessoas);
     }
 
-    SCOPED_TRACE("a chave anterior esquecida, nas configurações e no arquivo das chaves");
+    SCOPED_TRACE("a chave anterior esquecida, nas configurações e nos arquivos das chaves");
     define("seguranca/senha_banco_anterior", {});
-    QFile::remove(ui::Configuracao::arquivoDasChaves());
+    configuracoes::esqueceChaves();
     reinicia();
     AbreBanco();
     QFile::remove(arquivoBackup());
@@ -2693,7 +2698,7 @@ TEST_F(CompactadorTest, NovaInstalacaoRecuperaNoPrimeiroAcessoOBackupDeOutroComp
     reinicia();
     for (const QString &a : QDir(pasta.path()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
         QFile::remove(pasta.filePath(a));
-    QFile::remove(ui::Configuracao::arquivoDasChaves());
+    configuracoes::esqueceChaves();
     define(nova);
     criaBanco({});
     auto primeiroAcesso = [&] {

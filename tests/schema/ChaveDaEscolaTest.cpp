@@ -4,10 +4,12 @@
 #include "FixtureEsquema.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Relogio.h"
 #include "schema/Esquema.h"
 #include "tests/support/Configuracoes.h"
+#include "tests/support/GravacaoQueFalha.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,6 +100,7 @@ protected:
         for (const QString &a : QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
             QFile::remove(QDir(pastaPrograma()).filePath(a));
         QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively();
+        configuracoes::esqueceChaves();
         ASSERT_EQ(ui::Configuracao::guardaChaveDaEscola(kDaEscola), kDaEscola);
         ui::Configuracao::avisouSegredos();
         QFile::remove(backup);
@@ -280,10 +284,11 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
         EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(kDaEscola));
     }
 
-    SCOPED_TRACE("as configurações perdidas, com o arquivo das chaves: a chave com que o programa vem não abre o "
+    SCOPED_TRACE("as configurações perdidas, com os arquivos das chaves: a chave com que o programa vem não abre o "
                  "arquivo");
     reinicia();
     ASSERT_TRUE(QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively());
+    configuracoes::esqueceChaves();
     const QString semConfiguracoes =
         u("O banco de dados da escola, em:\n%1\nnão abre com a chave do banco de dados com que o programa é "
           "distribuído: não há arquivo de configurações do programa, que guardaria a chave desta escola, em:\n%2\nOu "
@@ -349,7 +354,7 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
         reinicia();
         ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()) ||
                     QDir(ui::Configuracao::arquivo()).removeRecursively());
-        QFile::remove(ui::Configuracao::arquivoDasChaves());   // no key kept anywhere
+        configuracoes::esqueceChaves();   // no key kept anywhere
         c.prepara();
         caixas->limpa();
         caixas->esperaEntrada(semChave, kAnterior)
@@ -411,11 +416,18 @@ TEST_F(ChaveDaEscolaTest, PartidaDizQualArquivoDaEscolaNenhumaChaveAbre)
 }
 
 // The settings file is the clerk's to edit and carry, and no edit of it loses the school's key, which the
-// program keeps in a file of its own as well: settings replaced whole by another computer's, their two
-// key lines replaced by its lines, a blank senha_banco line typed last.
+// program keeps in files of its own as well, beside the settings and out of their folder: settings
+// replaced whole by another computer's, their two key lines replaced by its lines, a blank senha_banco line
+// typed last; the settings folder copied over by another computer's, its file of the keys with it; that
+// file removed; that file saved by an editor (its keys alone, the other file removed).
 TEST_F(ChaveDaEscolaTest, ConfiguracoesEditadasNaoPerdemAChaveDaEscola)
 {
     const QString outra = u("chave do outro computador");
+    const auto deOutroComputador = [&] {
+        ASSERT_TRUE(configuracoes::grava("[seguranca]\nsenha_banco=" + outra.toUtf8() +
+                                         "\nsenha_mestre=MESTREDOOUTRO\n\n[escola]\nnome_fantasia=OUTRA\n"));
+    };
+    const QStringList arquivosDasChaves = ui::Configuracao::arquivosDasChaves();
     struct Caso {
         const char *descricao;
         std::function<void()> edita;
@@ -433,6 +445,24 @@ TEST_F(ChaveDaEscolaTest, ConfiguracoesEditadasNaoPerdemAChaveDaEscola)
          }},
         {"uma linha senha_banco vazia por último",
          [&] { ASSERT_TRUE(configuracoes::grava(configuracoes::bytes() + "senha_banco=\n")); }},
+        {"a pasta das configurações de outro computador copiada por cima desta",
+         [&] {
+             deOutroComputador();
+             grava(arquivosDasChaves[0], configuracoes::textoDasChaves({outra}));
+         }},
+        {"as configurações de outro computador, e o arquivo das chaves ao lado delas apagado",
+         [&] {
+             deOutroComputador();
+             ASSERT_TRUE(QFile::remove(arquivosDasChaves[0]));
+         }},
+        {"o arquivo das chaves salvo por um editor, com as configurações de outro computador",
+         [&] {
+             deOutroComputador();
+             // A byte-order mark, CR LF line ends, a blank line and no newline after the last line.
+             QByteArray editado = bytes(arquivosDasChaves[0]).trimmed().replace("\n", "\r\n\r\n");
+             grava(arquivosDasChaves[0], "\xEF\xBB\xBF" + editado);
+             ASSERT_TRUE(QFile::remove(arquivosDasChaves[1]));
+         }},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
@@ -544,6 +574,126 @@ TEST_F(ChaveDaEscolaTest, ConfiguracoesQueNaoSeLeemParamAPartida)
     }
 }
 
+// Keys only the settings hold (from an installation before the files of the keys, or typed by a clerk, at
+// the end of the file too) are in both files of the keys after one start. Where the disk is full for them,
+// the start says that they could not be kept there and why, and goes on: the settings hold them still, and
+// the next start keeps them; the one after it writes nothing.
+TEST_F(ChaveDaEscolaTest, ChavesSoDasConfiguracoesVaoParaOsArquivosDasChavesNaPartida)
+{
+    ASSERT_TRUE(configuracoes::grava(
+        "[seguranca]\nsenha_banco=" + kDaEscola.toUtf8() +
+        "\nsenha_mestre=MESTREDAESCOLA\n\n[escola]\nnome_fantasia=ALFA\nsenha_banco=" + kAnterior.toUtf8() + "\n"));
+    const QByteArray configuracao = configuracoes::bytes();
+    schema::criaBancoVazio(arquivo(), kDaEscola);
+    configuracoes::esqueceChaves();
+    const QStringList arquivosDasChaves = ui::Configuracao::arquivosDasChaves();
+
+    // The disk full for the program's own new files of the keys: every write into one fails so.
+    gravacao::falhaNaEscrita(u("/korvandile.chaves.novo"), ENOSPC, true);
+    caixas->limpa();
+    caixas->espera(u("As chaves do banco de dados guardadas nas configurações do programa, em:\n%1\nnão puderam ser "
+                     "guardadas também nos arquivos em que o programa guarda as chaves: o arquivo das chaves do banco "
+                     "de dados não pôde ser gravado: %2.\n\nAs configurações continuam guardando essas chaves, e o "
+                     "programa tenta guardá-las de novo a cada início. Peça a quem cuida do computador que resolva "
+                     "isso.")
+                       .arg(ui::Configuracao::arquivo(), ui::motivoDoSistema(ENOSPC)));
+    const bool encerrou = abre();
+    gravacao::desarma();
+    EXPECT_FALSE(encerrou);
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_TRUE(db().isOpen());
+    for (const QString &f : arquivosDasChaves) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_EQ(configuracoes::bytes(), configuracao);
+
+    reinicia();
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    for (const QString &f : arquivosDasChaves)
+        for (const QString &k : {kDaEscola, kAnterior})
+            EXPECT_TRUE(configuracoes::temChave(f, k)) << f.toStdString() << ": " << k.toStdString();
+
+    // A start that finds nothing new writes neither file (a write puts a new file in its place).
+    const QList<ino_t> antes = configuracoes::inodesDasChaves();
+    reinicia();
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(configuracoes::inodesDasChaves(), antes);
+}
+
+// A file in the place of a file of the keys that the program never wrote (a settings file saved there by
+// mistake) may hold the installation's keys. Where the other file of the keys holds keys, the start keeps
+// it beside itself under a name of its own, readable by its owner only, writes the keys anew in its place
+// and says where it lies, and the school opens; where the other holds none, the start says what that file
+// is and to keep it, and ends with nothing moved or written.
+TEST_F(ChaveDaEscolaTest, ArquivoEstranhoNoLugarDasChavesFicaGuardadoAParte)
+{
+    const QByteArray estranho = "[seguranca]\nsenha_banco=chave de outro lugar\n";
+    const QStringList arquivosDasChaves = ui::Configuracao::arquivosDasChaves();
+    const QString nomes[] = {u("O arquivo das chaves do banco de dados"),
+                             u("O arquivo reserva das chaves do banco de dados")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(arquivosDasChaves[i].toStdString());
+        reinicia();
+        configuracoes::esqueceChaves();
+        ASSERT_EQ(ui::Configuracao::guardaChaveDaEscola(kDaEscola), kDaEscola);
+        ui::Configuracao::avisouSegredos();
+        QFile::remove(arquivo());
+        schema::criaBancoVazio(arquivo(), kDaEscola);
+        grava(arquivosDasChaves[i], estranho);
+        const QString guardadoComo =
+            arquivosDasChaves[i] + u(".") + ui::Relogio::agora().toString(u("yyyy-MM-dd_HH-mm-ss"));
+        caixas->limpa();
+        caixas->espera(u("%1, em %2, não tem o que o programa grava nele. Ele pode guardar chaves do banco de dados "
+                         "desta instalação, e foi guardado, sem ser apagado, como:\n%3\nNão apague esse arquivo.\n\nAs "
+                         "chaves do banco de dados que o programa guarda também em:\n%4\nforam gravadas de novo no "
+                         "lugar dele.")
+                           .arg(nomes[i], arquivosDasChaves[i], guardadoComo, arquivosDasChaves[1 - i]));
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_TRUE(db().isOpen());
+        EXPECT_EQ(bytes(guardadoComo), estranho);
+        EXPECT_EQ(modoDoArquivo(guardadoComo), 0600);
+        EXPECT_TRUE(configuracoes::temChave(arquivosDasChaves[i], kDaEscola));
+        reinicia();
+        caixas->limpa();
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(*caixas);
+        EXPECT_EQ(bytes(guardadoComo), estranho);
+        ASSERT_TRUE(QFile::remove(guardadoComo));
+    }
+
+    SCOPED_TRACE("sem chaves no outro arquivo");
+    reinicia();
+    configuracoes::esqueceChaves();
+    grava(arquivosDasChaves[0], estranho);
+    const auto oQueHa = [&] {
+        QStringList r;
+        for (const QString &f : arquivosDasChaves)
+            r << QDir(QFileInfo(f).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return r;
+    };
+    const QStringList antes = oQueHa();
+    const QByteArray escola = bytes(arquivo());
+    caixas->limpa();
+    caixas->espera(
+        u("O arquivo das chaves do banco de dados, em %1, não tem o que o programa grava nele.\n\nNesse lugar "
+          "o programa guarda as chaves do banco de dados que esta instalação já teve (as que abrem a "
+          "escola, a cópia que uma recuperação guardou e os backups feitos aqui), e esse arquivo guarda, ou "
+          "pode guardar, algumas delas: não o apague. Peça a quem cuida do computador que veja o que há com "
+          "ele, sem apagá-lo (o programa grava nele uma primeira linha korvandile-chaves 1 e, depois dela, "
+          "uma chave por linha), e abra o programa de novo.\n\nO programa será fechado agora. Nada foi "
+          "alterado.")
+            .arg(arquivosDasChaves[0]));
+    EXPECT_TRUE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_FALSE(db().isOpen());
+    EXPECT_EQ(oQueHa(), antes);
+    EXPECT_EQ(bytes(arquivosDasChaves[0]), estranho);
+    EXPECT_EQ(bytes(arquivo()), escola);
+}
+
 // A typed key is kept only when it opens the school: one that decrypts the first page of a school cut
 // short is that file's key, but the file is damaged: no key box again, no key kept, the restore offered.
 TEST_F(ChaveDaEscolaTest, ChaveDigitadaParaUmaEscolaDanificadaNaoEGuardada)
@@ -646,6 +796,7 @@ MakeDb rodaMakeDb(const QTemporaryDir &pasta, QStringList argumentos, const QByt
     QProcess p;
     QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
     amb.insert(u("XDG_CONFIG_HOME"), pasta.filePath(u("config")));
+    amb.insert(u("XDG_STATE_HOME"), pasta.filePath(u("estado")));
     amb.insert(u("KORVANDILE_HOME"), pasta.path());
     for (const char *v : {"KORVANDILE_DB_PASSWORD", "KORVANDILE_MASTER_PASSWORD", "KORVANDILE_FIRST_ACCESS_CODE"})
         amb.remove(u(v));

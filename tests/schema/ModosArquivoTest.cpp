@@ -3,6 +3,7 @@
 #include "platform/ui/Configuracao.h"
 #include "schema/Esquema.h"
 #include "tests/support/Ambiente.h"
+#include "tests/support/Configuracoes.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,7 @@ TEST_F(ModosArquivoTest, FirstStartMakesEverythingTheUsersAlone)
     const QString configuracao = pasta.filePath(u("novo/config"));
     qputenv("KORVANDILE_HOME", programa.toUtf8());
     qputenv("XDG_CONFIG_HOME", configuracao.toUtf8());
+    qputenv("XDG_STATE_HOME", pasta.filePath(u("novo/estado")).toUtf8());
 
     EXPECT_EQ(ui::Configuracao::pastaPrograma(), programa);
     schema::criaBancoVazio(programa + u("/escola.mdb"), senhaBanco());   // as the installation writes it
@@ -98,6 +100,15 @@ TEST_F(ModosArquivoTest, StartTightensWhatOthersCouldRead)
     cria(pasta.filePath(u("fora.txt")));
     ASSERT_TRUE(QFile::link(pasta.filePath(u("fora.txt")), fotos + u("/atalho.JPG")));
     const QString configuracao = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
+    // The program's own files of the keys, beside the settings and out of their folder, as a copy left them.
+    const QStringList chaves = ui::Configuracao::arquivosDasChaves();
+    const QString estado = QFileInfo(chaves[1]).absolutePath();
+    for (const QString &f : chaves) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f).absolutePath()));
+        QFile arquivo(f);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(configuracoes::textoDasChaves({u("chave guardada")}));
+    }
     const struct {
         QString caminho;
         int antes, depois;
@@ -108,10 +119,14 @@ TEST_F(ModosArquivoTest, StartTightensWhatOthersCouldRead)
         {fotos + u("/A2024-00001.JPG"), 0664, 0600},
         {configuracao, 0755, 0700},
         {ui::Configuracao::arquivo(), 0644, 0600},
+        {chaves[0], 0644, 0600},
+        {estado, 0755, 0700},
+        {chaves[1], 0644, 0600},
         {pasta.filePath(u("fora.txt")), 0644, 0644},   // reached only through a link in FOTOS: not ours
         {fotos + u("/A2024-00002.JPG"), 0400, 0400},   // narrower stays
         // What a write of the settings cut short left beside them (it holds the key): gone.
         {configuracao + u("/korvandile.conf.novo"), 0644, -1},
+        {chaves[1] + u(".novo"), 0644, -1},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(qPrintable(c.caminho));
@@ -154,13 +169,19 @@ TEST_F(ModosArquivoTest, SettingsAreTheUsersAloneFromTheirFirstByte)
         ::umask(umaskAntes);
         ASSERT_FALSE(chave.isEmpty());
         QMutexLocker trava(&nomeadosTrava);
-        int nasConfiguracoes = 0;
+        int nasConfiguracoes = 0, nasChaves = 0;
         for (const auto &[para, m] : std::as_const(nomeados)) {
+            // The files of the keys (beside the settings and out of their folder) take the key first.
+            if (ui::Configuracao::arquivosDasChaves().contains(para)) {
+                ++nasChaves;
+                EXPECT_EQ(m, 0600) << para.toStdString();
+            }
             if (QFileInfo(para) != QFileInfo(ui::Configuracao::arquivo())) continue;
             ++nasConfiguracoes;
             EXPECT_EQ(m, 0600) << "escrita " << nasConfiguracoes;
         }
         EXPECT_EQ(nasConfiguracoes, 2);
+        EXPECT_EQ(nasChaves, 2);
         EXPECT_EQ(modo(ui::Configuracao::arquivo()), 0600);
         EXPECT_EQ(ui::Configuracao::razaoSocial(), existente ? u("ESCOLA ALFA LTDA") : QString());
     }

@@ -34,6 +34,8 @@ void AmbienteTeste::SetUp()
     ASSERT_TRUE(pasta.isValid());
     qputenv("KORVANDILE_HOME", pasta.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (pasta.path() + QStringLiteral("/config")).toUtf8());
+    // The second file of the keys out of the settings folder, and out of the program folder's listing too.
+    qputenv("XDG_STATE_HOME", (pasta.path() + QStringLiteral("/config/estado")).toUtf8());
     qunsetenv("KORVANDILE_DB_PASSWORD");
     ui::Configuracao::defineSenhaBancoDestaExecucao({});
     qunsetenv("KORVANDILE_MASTER_PASSWORD");

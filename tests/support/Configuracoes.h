@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <sys/stat.h>
 
 namespace configuracoes {
 
@@ -40,6 +41,41 @@ inline bool define(const QString &chave, const std::optional<QString> &valor)
 }
 
 inline std::optional<QString> valor(const QString &chave) { return ui::ArquivoIni::le(bytes()).valor(chave); }
+
+// Every file of the keys the program keeps removed, beside the settings and out of their folder: an
+// installation that never held a key (another computer's, as far as this one's keys go).
+inline void esqueceChaves()
+{
+    for (const QString &f : ui::Configuracao::arquivosDasChaves()) QFile::remove(f);
+}
+
+// The text the program writes in a file of the keys holding `chaves`, the oldest first: another
+// computer's file, or one to be edited.
+inline QByteArray textoDasChaves(const QStringList &chaves)
+{
+    QByteArray r = "korvandile-chaves 1\n";
+    for (const QString &k : chaves) r += k.toUtf8().toBase64() + '\n';
+    return r;
+}
+
+// The inode of each file of the keys (0 where there is none): a write puts a new file in its place, so the
+// same inodes mean nothing was written.
+inline QList<ino_t> inodesDasChaves()
+{
+    QList<ino_t> r;
+    for (const QString &f : ui::Configuracao::arquivosDasChaves()) {
+        struct stat st {};
+        r << (::stat(QFile::encodeName(f).constData(), &st) == 0 ? st.st_ino : 0);
+    }
+    return r;
+}
+
+// Whether the file of the keys `arquivo` holds `chave` in a line of its own, as the program writes it.
+inline bool temChave(const QString &arquivo, const QString &chave)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) && f.readAll().split('\n').contains(chave.toUtf8().toBase64());
+}
 
 // What a start says once it has moved a file of the school to the school's key, from the key the
 // program ships with (`daOriginal`) or one the installation had before.

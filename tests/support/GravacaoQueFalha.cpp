@@ -17,7 +17,7 @@ namespace {
 std::atomic<bool> armada{false};
 std::mutex mutex;
 std::string fimArmado;
-bool naAbertura = false, golpeou = false;
+bool naAbertura = false, golpeou = false, emTodas = false;
 int erroArmado = 0;
 
 // Whether the opening (`abertura`) or write about to be made of the file at `caminho` is the one to
@@ -25,17 +25,18 @@ int erroArmado = 0;
 bool falhaAgora(bool abertura, const std::string &caminho)
 {
     std::lock_guard<std::mutex> trava(mutex);
-    if (!armada || golpeou || abertura != naAbertura || !caminho.ends_with(fimArmado)) return false;
+    if (!armada || (golpeou && !emTodas) || abertura != naAbertura || !caminho.ends_with(fimArmado)) return false;
     golpeou = true;
     errno = erroArmado;
     return true;
 }
 
-void arma(bool abertura, const QString &fim, int erro)
+void arma(bool abertura, const QString &fim, int erro, bool sempre = false)
 {
     std::lock_guard<std::mutex> trava(mutex);
     fimArmado = QFile::encodeName(fim).toStdString();
     naAbertura = abertura;
+    emTodas = sempre;
     erroArmado = erro;
     golpeou = false;
     armada = !fimArmado.empty();
@@ -44,7 +45,7 @@ void arma(bool abertura, const QString &fim, int erro)
 }   // namespace
 
 void falhaNaAbertura(const QString &fim, int erro) { arma(true, fim, erro); }
-void falhaNaEscrita(const QString &fim, int erro) { arma(false, fim, erro); }
+void falhaNaEscrita(const QString &fim, int erro, bool todas) { arma(false, fim, erro, todas); }
 
 bool aberturaFalhaAgora(const char *caminho, int opcoes)
 {

@@ -13,8 +13,8 @@ namespace gravacao {
 // the toolkit's), fails with the system's error `erro`; the calls after it go through. Another call of
 // either replaces what was armed.
 void falhaNaAbertura(const QString &fim, int erro = EIO);
-// The same for the next write into such a file.
-void falhaNaEscrita(const QString &fim, int erro = EIO);
+// The same for the next write into such a file, or, with `todas`, for every write into one until disarmed.
+void falhaNaEscrita(const QString &fim, int erro = EIO, bool todas = false);
 // For the stand-in of the system's open (in LeituraQueFalha.cpp, which answers every refused opening):
 // whether the opening of `caminho` with `opcoes` about to be made is the one armed to fail (errno set).
 bool aberturaFalhaAgora(const char *caminho, int opcoes);

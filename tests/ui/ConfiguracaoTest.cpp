@@ -26,15 +26,17 @@
 
 namespace {
 
-// A fault armed for the next call of the writer of the settings, or of the program's own file of the
-// keys (`alvo`, the end of its path): on the write into the new file, its sync, its rename into place,
+// A fault armed for the next call of the writer of the settings, or of the program's own files of the
+// keys (`alvo`, the end of its path: both, or the one out of the settings folder alone): on the write into
+// the new file, its sync, its rename into place,
 // the sync of its folder, or the read of the file put in place, which then finds it empty (a disk that
 // does not give back what it was given).
 enum class Falha { Nenhuma, Escrita, Sincronia, Renomeacao, SincroniaDaPasta, Releitura };
 std::atomic<Falha> falha{Falha::Nenhuma};
 std::atomic<int> erroDaFalha{0};
 std::atomic<bool> postoNoLugar{false};   // the new file took the file's name since Releitura was armed
-const std::string kConfiguracoes = "/korvandile.conf", kChaves = "/korvandile.chaves";
+const std::string kConfiguracoes = "/korvandile.conf", kChaves = "/korvandile.chaves",
+                  kReserva = "/estado/korvandile/korvandile.chaves";
 std::atomic<const std::string *> alvo{&kConfiguracoes};
 std::atomic<int> pastasAntes{0};   // syncs of the settings folder that go through before the one that fails
 
@@ -109,16 +111,17 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 class ConfiguracaoGravada : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QByteArray antigos[4];
-    static constexpr const char *variaveis[4] = {"XDG_CONFIG_HOME", "KORVANDILE_DB_PASSWORD",
+    QByteArray antigos[5];
+    static constexpr const char *variaveis[5] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "KORVANDILE_DB_PASSWORD",
                                                  "KORVANDILE_MASTER_PASSWORD", "KORVANDILE_HOME"};
     void SetUp() override
     {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             antigos[i] = qgetenv(variaveis[i]);
             qunsetenv(variaveis[i]);
         }
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        qputenv("XDG_STATE_HOME", dir.filePath("estado").toUtf8());
         qputenv("KORVANDILE_HOME", dir.filePath("programa").toUtf8());
         ui::Configuracao::defineSenhaBancoDestaExecucao({});
     }
@@ -128,7 +131,7 @@ protected:
         postoNoLugar = false;
         alvo = &kConfiguracoes;
         pastasAntes = 0;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             if (antigos[i].isNull())
                 qunsetenv(variaveis[i]);
             else
@@ -136,12 +139,21 @@ protected:
         }
     }
     static QByteArray bytes() { return configuracoes::bytes(); }
-    static QByteArray bytesDasChaves()
+    static QByteArray bytesDasChaves(const QString &arquivo = ui::Configuracao::arquivoDasChaves())
     {
-        QFile f(ui::Configuracao::arquivoDasChaves());
+        QFile f(arquivo);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static void grava(const QByteArray &b) { ASSERT_TRUE(configuracoes::grava(b)); }
+    // The file `arquivo` holding `b`, readable by its owner alone.
+    static void gravaEm(const QString &arquivo, const QByteArray &b)
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(b), b.size());
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
     // What lies under `raiz`, each entry with its kind and, for a plain file, what it holds.
     static QStringList oQueHa(const QString &raiz)
     {
@@ -159,12 +171,19 @@ protected:
         r.sort();
         return r;
     }
-    static QStringList naPasta()
+    // What lies in the settings folder, or in `pasta`.
+    static QStringList naPasta(const QString &pasta = QFileInfo(ui::Configuracao::arquivo()).absolutePath())
     {
-        QStringList r = QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath())
-                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList r = QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         r.sort();
         return r;
+    }
+    static QString pastaDaReserva() { return QFileInfo(ui::Configuracao::arquivosDasChaves()[1]).absolutePath(); }
+    // A fresh installation: no settings, no file of the keys anywhere.
+    void semNada()
+    {
+        QDir(dir.filePath(u("config"))).removeRecursively();
+        QDir(dir.filePath(u("estado"))).removeRecursively();
     }
 };
 
@@ -232,10 +251,11 @@ TEST_F(ConfiguracaoGravada, FormatoDoToolkitLidoEEscritoComoEle)
 
 // A write that fails at any step (a disk error or a full disk on the new file's write, its sync, its
 // rename into place, the folder's sync, a file that read back does not hold what was written), of the
-// settings or of the program's own file of the keys (written first, and synced before the settings are
-// touched), says which file and why, leaves the file that failed byte for byte as it was and nothing
-// beside them, and the settings as they were; and nothing the failed write meant reaches the disk later, neither when
-// the settings are read again nor when another value is written.
+// settings or of one of the program's own files of the keys (written first, and synced before the settings
+// are touched), says which file and why, leaves the file that failed byte for byte as it was and nothing
+// beside the files, and the settings as they were; and nothing the failed write meant reaches the settings
+// later, neither when they are read again nor when another value is written. The other file of the keys
+// takes the key still: a key is never held in fewer places for a failure elsewhere.
 TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
 {
     struct Caso {
@@ -256,15 +276,18 @@ TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
         {"arquivo lido de volta sem o que foi gravado", Falha::Releitura, 0,
          "lido de volta, não tem o que foi gravado"},
     };
-    for (const std::string *arquivo : {&kConfiguracoes, &kChaves})
+    const QStringList arquivosDasChaves = ui::Configuracao::arquivosDasChaves();
+    for (const std::string *arquivo : {&kConfiguracoes, &kChaves, &kReserva})
         for (const Caso &c : casos) {
             SCOPED_TRACE(*arquivo + ": " + c.descricao);
-            QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively();
+            semNada();
             grava("[seguranca]\nsenha_banco=chave de antes\nsenha_mestre=MESTRE\n");
             ASSERT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
-            const QByteArray antes = bytes(), chavesAntes = bytesDasChaves();
+            const QByteArray antes = bytes(), chavesAntes = bytesDasChaves(arquivosDasChaves[0]),
+                             reservaAntes = bytesDasChaves(arquivosDasChaves[1]);
             alvo = arquivo;
-            pastasAntes = arquivo == &kConfiguracoes ? 1 : 0;   // the file of the keys' own, first
+            // The folders of the files of the keys are synced first, each after its file.
+            pastasAntes = arquivo == &kConfiguracoes ? 2 : arquivo == &kReserva ? 1 : 0;
             erroDaFalha = c.erro;
             falha = c.onde;
             const ui::Configuracao::ChaveAdotada a = ui::Configuracao::adotaChave(u("chave digitada"));
@@ -273,14 +296,24 @@ TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
             const QString erro = ui::Configuracao::erroAoGuardar();
             EXPECT_TRUE(erro.contains(u(c.motivo))) << erro.toStdString();
             EXPECT_TRUE(erro.startsWith(arquivo == &kConfiguracoes ? u("o arquivo de configurações")
-                                                                   : u("o arquivo das chaves do banco de dados")))
+                                        : arquivo == &kChaves      ? u("o arquivo das chaves do banco de dados")
+                                                              : u("o arquivo reserva das chaves do banco de dados")))
                 << erro.toStdString();
             EXPECT_EQ(bytes(), antes);
-            // The file of the keys, written and synced before the settings, keeps what it took, never less.
-            if (arquivo == &kChaves) EXPECT_EQ(bytesDasChaves(), chavesAntes);
-            EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(),
-                      arquivo == &kConfiguracoes ? QStringList{u("chave digitada")} : QStringList{});
+            // The file of the keys that failed is as it was; the other, and both where the settings failed,
+            // hold the key typed as well, never less.
+            if (arquivo == &kChaves) EXPECT_EQ(bytesDasChaves(arquivosDasChaves[0]), chavesAntes);
+            if (arquivo == &kReserva) EXPECT_EQ(bytesDasChaves(arquivosDasChaves[1]), reservaAntes);
+            for (const QString &f : arquivosDasChaves) {
+                EXPECT_TRUE(configuracoes::temChave(f, u("chave de antes"))) << f.toStdString();
+                EXPECT_EQ(configuracoes::temChave(f, u("chave digitada")),
+                          !(f == arquivosDasChaves[0] && arquivo == &kChaves) &&
+                              !(f == arquivosDasChaves[1] && arquivo == &kReserva))
+                    << f.toStdString();
+            }
+            EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), QStringList{u("chave digitada")});
             EXPECT_EQ(naPasta(), (QStringList{u("korvandile.chaves"), u("korvandile.conf")}));
+            EXPECT_EQ(naPasta(pastaDaReserva()), QStringList{u("korvandile.chaves")});
             EXPECT_EQ(ui::Configuracao::senhaBanco(), u("chave de antes"));
             ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
             EXPECT_EQ(bytes(), antes + "\n[escola]\nnome_fantasia=ESCOLA ALFA\n");
@@ -319,9 +352,10 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
     EXPECT_TRUE(ui::Configuracao::senhasBancoConhecidas().contains(u("quarta")));
 
     // Settings edited by hand: every line of a key holds one the program tries (the settings' own the
-    // last senha_banco line that is not blank: a blank line is no key and hides none), and the next write
-    // of the keys keeps them all, once each, in the numbered list, and no blank line. (The file of the
-    // keys is taken away: what is looked at here is what the settings hold.)
+    // last senha_banco line that is not blank: a blank line is no key and hides none; a line of a key
+    // outside [seguranca], as one typed at the end of the file lands in [escola], holds a key held before),
+    // and the next write of the keys keeps them all, once each, in the numbered list of [seguranca], and no
+    // blank line. (The files of the keys are taken away: what is looked at here is what the settings hold.)
     struct Caso {
         const char *descricao;
         QByteArray aMao;
@@ -359,10 +393,23 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
          "nova",
          {u("atual"), u("velha"), u("antiga")}},
         {"só uma senha_banco vazia", "[seguranca]\nsenha_banco=\nsenha_mestre=MESTRE\n", "", {}, nullptr, {}},
+        {"senha_banco acrescentada no fim do arquivo, na seção [escola]",
+         "[seguranca]\nsenha_banco=atual\nsenha_mestre=MESTRE\n\n[escola]\nnome_fantasia=ALFA\nsenha_banco=do outro\n",
+         "atual",
+         {u("do outro")},
+         "nova",
+         {u("atual"), u("do outro")}},
+        {"linhas de chaves antes de qualquer seção e em [escola], sem senha_banco em [seguranca]",
+         "senha_banco=sem seção\n[seguranca]\nsenha_mestre=MESTRE\n"
+         "[escola]\nsenha_banco_anterior=velha\nsenha_banco=\n",
+         "",
+         {u("velha"), u("sem seção")},
+         nullptr,
+         {u("velha"), u("sem seção")}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
-        QFile::remove(ui::Configuracao::arquivoDasChaves());
+        configuracoes::esqueceChaves();
         grava(c.aMao);
         EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), u(c.daEscola));
         EXPECT_EQ(ui::Configuracao::senhaBanco(), *c.daEscola ? u(c.daEscola) : ui::Configuracao::senhaBancoOriginal());
@@ -381,68 +428,102 @@ TEST_F(ConfiguracaoGravada, ChavesDaInstalacaoNuncaSaoPerdidas)
     }
 }
 
-// Every key the program has held is kept in a file of its own beside the settings, where no edit of the
-// settings reaches it: key lines replaced or removed by hand, the settings file replaced whole by another
-// computer's or removed, a blank senha_banco line typed last; every key is still tried, and the next
-// write of that file holds what it held and what is new (never fewer). A write is made only for a key
-// that is new; never for the key the program ships with, "" or a key given for one run; the file is its
-// owner's alone from its first byte, and the start tightens a wider mode.
+// Every key the program has held is kept in files of its own, beside the settings and out of their
+// folder, where no edit of the settings reaches it: key lines replaced or removed by hand, the settings
+// file replaced whole by another computer's or removed, a blank senha_banco line typed last, the settings
+// folder copied over by another computer's (its file of the keys with it) or the file of the keys beside
+// the settings removed; every key is still tried, and the next write of each file holds what it held, what
+// the other holds and what is new (never fewer). A write is made only for a key that is new to the file;
+// never for the key the program ships with, "" or a key given for one run; the files are their owner's
+// alone from their first byte, and the start tightens a wider mode.
 TEST_F(ConfiguracaoGravada, ChavesFicamNoArquivoProprioQualquerQueSejaAEdicaoDasConfiguracoes)
 {
-    const QString original = ui::Configuracao::senhaBancoOriginal(), outro = u("do outro computador");
+    const QString original = ui::Configuracao::senhaBancoOriginal(), outro = u("do outro computador"),
+                  antigaDoOutro = u("antiga do outro computador");
+    const QStringList arquivosDasChaves = ui::Configuracao::arquivosDasChaves();
+    enum class Chaves { Ficam, DoOutro, Apagadas };   // the file of the keys beside the settings
     struct Caso {
         const char *descricao;
         std::optional<QByteArray> configuracoes;   // none: the file removed
         QString senhaBanco;
         QStringList anteriores;
+        QStringList guardadasNoFim;   // once the next key is kept and the settings removed
+        Chaves chaves = Chaves::Ficam;
     };
+    const QByteArray doOutro =
+        "[seguranca]\nsenha_banco=" + outro.toUtf8() + "\nsenha_mestre=DOOUTRO\n\n[escola]\nnome_fantasia=OUTRA\n";
     const Caso casos[] = {
         {"o arquivo de outro computador, inteiro",
-         "[seguranca]\nsenha_banco=" + outro.toUtf8() + "\nsenha_mestre=DOOUTRO\n\n[escola]\nnome_fantasia=OUTRA\n",
+         doOutro,
          outro,
-         {u("segunda"), u("primeira"), original}},
+         {u("segunda"), u("primeira"), original},
+         {u("terceira"), outro, u("segunda"), u("primeira")}},
         {"as linhas das chaves apagadas",
          "[seguranca]\nsenha_mestre=MESTRE\n",
          original,
-         {u("segunda"), u("primeira")}},
-        {"o arquivo apagado", std::nullopt, original, {u("segunda"), u("primeira")}},
+         {u("segunda"), u("primeira")},
+         {u("terceira"), u("segunda"), u("primeira")}},
+        {"o arquivo apagado",
+         std::nullopt,
+         original,
+         {u("segunda"), u("primeira")},
+         {u("terceira"), u("segunda"), u("primeira")}},
         {"uma senha_banco vazia por último",
          "[seguranca]\nsenha_banco=segunda\nsenha_banco_anterior=primeira\nsenha_mestre=MESTRE\nsenha_banco=\n",
          u("segunda"),
-         {u("primeira"), original}},
+         {u("primeira"), original},
+         {u("terceira"), u("segunda"), u("primeira")}},
+        {"a pasta das configurações de outro computador copiada por cima desta",
+         doOutro,
+         outro,
+         {antigaDoOutro, u("segunda"), u("primeira"), original},
+         {u("terceira"), u("segunda"), u("primeira"), outro, antigaDoOutro},
+         Chaves::DoOutro},
+        {"as configurações de outro computador, e o arquivo das chaves apagado",
+         doOutro,
+         outro,
+         {u("segunda"), u("primeira"), original},
+         {u("terceira"), outro, u("segunda"), u("primeira")},
+         Chaves::Apagadas},
+        {"a pasta das configurações apagada",
+         std::nullopt,
+         original,
+         {u("segunda"), u("primeira")},
+         {u("terceira"), u("segunda"), u("primeira")},
+         Chaves::Apagadas},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
-        QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively();
+        semNada();
         grava("[seguranca]\nsenha_banco=primeira\nsenha_mestre=MESTRE\n");
         const mode_t mascara = ::umask(0);
         ASSERT_TRUE(ui::Configuracao::adotaChave(u("segunda")).guardada);
         ::umask(mascara);
-        EXPECT_EQ(modoDoArquivo(ui::Configuracao::arquivoDasChaves()), 0600);
+        for (const QString &f : arquivosDasChaves) EXPECT_EQ(modoDoArquivo(f), 0600) << f.toStdString();
+        EXPECT_EQ(modoDoArquivo(pastaDaReserva()), 0700);
         if (c.configuracoes)
             grava(*c.configuracoes);
         else
             ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));
+        if (c.chaves == Chaves::DoOutro)
+            gravaEm(arquivosDasChaves[0], configuracoes::textoDasChaves({antigaDoOutro, outro}));
+        if (c.chaves == Chaves::Apagadas) ASSERT_TRUE(QFile::remove(arquivosDasChaves[0]));
         EXPECT_EQ(ui::Configuracao::senhaBanco(), c.senhaBanco);
         EXPECT_EQ(ui::Configuracao::senhasBancoAnteriores(), c.anteriores);
-        QStringList conhecidas{c.senhaBanco, u("segunda"), u("primeira"), original};
-        conhecidas.removeDuplicates();
-        EXPECT_EQ(ui::Configuracao::senhasBancoConhecidas(), conhecidas);
-        // The next key kept: every key held before stays beside it, whatever the settings hold then.
+        EXPECT_EQ(ui::Configuracao::senhasBancoConhecidas(), QStringList{c.senhaBanco} + c.anteriores);
+        // The next key kept: every key held before stays beside it in each file, whatever the settings and
+        // the other file hold then.
         ASSERT_TRUE(ui::Configuracao::adotaChave(u("terceira")).guardada);
         ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo()));
-        QStringList todas{u("terceira"), u("segunda"), u("primeira")};
-        if (c.senhaBanco == outro) todas.insert(1, outro);
-        EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), todas);
+        EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), c.guardadasNoFim);
+        for (const QString &f : arquivosDasChaves)
+            for (const QString &k : c.guardadasNoFim)
+                EXPECT_TRUE(configuracoes::temChave(f, k)) << f.toStdString() << ": " << k.toStdString();
     }
 
-    // Nothing new, nothing written: the file is the same file (a write puts a new one in its place).
-    auto inode = [] {
-        struct stat st {};
-        return ::stat(QFile::encodeName(ui::Configuracao::arquivoDasChaves()).constData(), &st) == 0 ? st.st_ino : 0;
-    };
+    // Nothing new, nothing written: each file is the same file (a write puts a new one in its place).
     grava("[seguranca]\nsenha_banco=terceira\nsenha_mestre=MESTRE\n");
-    const ino_t antes = inode();
+    const QList<ino_t> antes = configuracoes::inodesDasChaves();
     EXPECT_TRUE(ui::Configuracao::guardaChaves({u("primeira"), {}, original}));
     EXPECT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
     qputenv("KORVANDILE_DB_PASSWORD", "do ambiente");
@@ -453,26 +534,31 @@ TEST_F(ConfiguracaoGravada, ChavesFicamNoArquivoProprioQualquerQueSejaAEdicaoDas
     ui::Configuracao::defineSenhaBancoDestaExecucao(u("desta execução"));
     EXPECT_TRUE(ui::Configuracao::guardaChaves({u("desta execução")}));
     ui::Configuracao::defineSenhaBancoDestaExecucao({});
-    EXPECT_EQ(inode(), antes);
+    EXPECT_EQ(configuracoes::inodesDasChaves(), antes);
     for (const QString &k : ui::Configuracao::senhasBancoConhecidas())
         EXPECT_TRUE(k != u("do ambiente") && k != u("desta execução")) << k.toStdString();
     EXPECT_TRUE(ui::Configuracao::guardaChaves({u("quarta")}));
-    EXPECT_NE(inode(), antes);
+    const QList<ino_t> depois = configuracoes::inodesDasChaves();
+    for (int i = 0; i < arquivosDasChaves.size(); ++i) EXPECT_NE(depois[i], antes[i]) << i;
 
     // A wider mode, as a copy may leave it, is tightened at the start.
-    ASSERT_TRUE(QFile::setPermissions(ui::Configuracao::arquivoDasChaves(),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                          QFileDevice::ReadOther));
+    for (const QString &f : arquivosDasChaves)
+        ASSERT_TRUE(QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                 QFileDevice::ReadOther));
+    ASSERT_EQ(::chmod(QFile::encodeName(pastaDaReserva()).constData(), 0755), 0);
     ui::Configuracao::protegeArquivos();
-    EXPECT_EQ(modoDoArquivo(ui::Configuracao::arquivoDasChaves()), 0600);
+    for (const QString &f : arquivosDasChaves) EXPECT_EQ(modoDoArquivo(f), 0600) << f.toStdString();
+    EXPECT_EQ(modoDoArquivo(pastaDaReserva()), 0700);
 }
 
 // What a write cut short left beside the settings (this program's new files not yet in place, of the
-// settings and of its file of the keys; the lock earlier versions took) goes; the settings stay, and so does a copy of
-// them the user may have made.
+// settings and of its file of the keys; the lock earlier versions took), and beside the other file of the
+// keys, goes; the settings and the keys stay, and so does a copy of them the user may have made.
 TEST_F(ConfiguracaoGravada, SobrasDeUmaGravacaoCortadaSaoRemovidas)
 {
     grava("[seguranca]\nsenha_banco=chave\n");
+    ASSERT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
+    ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivoDasChaves()));
     const QString pasta = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
     for (const char *sobra :
          {"korvandile.conf.novo", "korvandile.conf.lock", "korvandile.conf.aB3xY9", "korvandile.chaves.novo"}) {
@@ -482,21 +568,64 @@ TEST_F(ConfiguracaoGravada, SobrasDeUmaGravacaoCortadaSaoRemovidas)
     }
     QFile outro(QDir(pasta).filePath(u("QtProject.conf")));
     ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+    gravaEm(ui::Configuracao::arquivosDasChaves()[1] + u(".novo"), configuracoes::textoDasChaves({u("chave")}));
     ui::Configuracao::limpaSobras();
     EXPECT_EQ(naPasta(), (QStringList{u("QtProject.conf"), u("korvandile.conf"), u("korvandile.conf.aB3xY9")}));
+    EXPECT_EQ(naPasta(pastaDaReserva()), QStringList{u("korvandile.chaves")});
     EXPECT_EQ(bytes(), "[seguranca]\nsenha_banco=chave\n");
+}
+
+// A file of the keys as an editor saves it (a byte-order mark, CR LF line ends, blank lines, spaces around a
+// line, the last line without its newline) holds the keys it held: they are tried, nothing refuses it, the
+// other file takes them with nothing written into it, and the program's next write of it holds every one.
+TEST_F(ConfiguracaoGravada, ArquivoDasChavesSalvoPorUmEditorGuardaAsChaves)
+{
+    const QStringList chaves{u("primeira chave"), u("segunda chave")};
+    const QByteArray a = chaves[0].toUtf8().toBase64(), b = chaves[1].toUtf8().toBase64();
+    const struct {
+        const char *descricao;
+        QByteArray texto;
+    } casos[] = {
+        {"linhas terminadas em CR LF", "korvandile-chaves 1\r\n" + a + "\r\n" + b + "\r\n"},
+        {"marca UTF-8 no início", "\xEF\xBB\xBFkorvandile-chaves 1\n" + a + "\n" + b + "\n"},
+        {"linhas em branco", "\nkorvandile-chaves 1\n\n" + a + "\n\n\n" + b + "\n\n"},
+        {"a última linha sem fim de linha", "korvandile-chaves 1\n" + a + "\n" + b},
+        {"espaços em volta das linhas", "  korvandile-chaves 1 \n\t" + a + "  \n " + b + "\t\n"},
+        {"tudo junto", "\xEF\xBB\xBF\r\nkorvandile-chaves 1 \r\n\r\n " + a + "\r\n" + b},
+    };
+    const QStringList arquivos = ui::Configuracao::arquivosDasChaves();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.descricao);
+        for (int i = 0; i < arquivos.size(); ++i) {
+            SCOPED_TRACE(arquivos[i].toStdString());
+            semNada();
+            grava("[seguranca]\nsenha_mestre=MESTRE\n");   // no key in the settings: the edited file alone holds them
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(arquivos[i]).absolutePath()));
+            gravaEm(arquivos[i], c.texto);
+            EXPECT_EQ(ui::Configuracao::erroDeLeitura(), QString());
+            EXPECT_EQ(ui::Configuracao::senhasBancoGuardadas(), (QStringList{chaves[1], chaves[0]}));
+            EXPECT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
+            EXPECT_EQ(bytesDasChaves(arquivos[i]), c.texto);
+            EXPECT_EQ(bytesDasChaves(arquivos[1 - i]), configuracoes::textoDasChaves(chaves));
+            EXPECT_TRUE(ui::Configuracao::guardaChaves({u("terceira chave")}));
+            for (const QString &f : arquivos)
+                EXPECT_EQ(bytesDasChaves(f), configuracoes::textoDasChaves(chaves + QStringList{u("terceira chave")}))
+                    << f.toStdString();
+        }
+    }
 }
 
 // Only settings that are not there at all are none: a file this user cannot read (another user's, or
 // written under sudo), or anything else in its place, is a refusal naming what lies where, never
 // settings without a key: nothing is drawn, nothing written over it or through it, and what lies there
-// stays as it was. So is the program's own file of the keys that cannot be read, or holds what the
-// program never writes there.
+// stays as it was. So is either of the program's own files of the keys that cannot be read, or holds what
+// the program never writes there, even as an editor would leave it (a file of another kind, a line that
+// holds no key).
 TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
 {
     using Impedimento = ui::Configuracao::Impedimento;
     const QString arquivo = ui::Configuracao::arquivo(), pasta = QFileInfo(arquivo).absolutePath(),
-                  chaves = ui::Configuracao::arquivoDasChaves();
+                  chaves = ui::Configuracao::arquivoDasChaves(), reserva = ui::Configuracao::arquivosDasChaves()[1];
     const QString fora = dir.filePath(u("pendrive/korvandile.conf"));   // on a disk not plugged in
     struct Caso {
         const char *descricao;
@@ -559,18 +688,32 @@ TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
          u("em %1, onde fica o arquivo das chaves do banco de dados, há uma pasta, e não um arquivo comum").arg(chaves),
          false, true},
         {"outra coisa dentro do arquivo das chaves",
-         [&] {
-             QFile f(chaves);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             f.write("[seguranca]\nsenha_banco=chave da escola\n");
-         },
-         Impedimento::OutraCoisaNoLugar,
+         [&] { gravaEm(chaves, "[seguranca]\nsenha_banco=chave da escola\n"); }, Impedimento::ArquivoEstranho,
          u("o arquivo das chaves do banco de dados, em %1, não tem o que o programa grava nele").arg(chaves), false,
          true},
+        {"uma linha que não é chave no arquivo das chaves",
+         [&] { gravaEm(chaves, configuracoes::textoDasChaves({u("chave da escola")}) + "senha_banco=outra\n"); },
+         Impedimento::ArquivoEstranho,
+         u("o arquivo das chaves do banco de dados, em %1, não tem o que o programa grava nele").arg(chaves), false,
+         true},
+        // The second file of the keys, out of the settings folder, as the first.
+        {"uma pasta no lugar do arquivo reserva das chaves",
+         [&] {
+             ASSERT_TRUE(QFile::remove(reserva));
+             ASSERT_TRUE(QDir().mkpath(reserva));
+         },
+         Impedimento::OutraCoisaNoLugar,
+         u("em %1, onde fica o arquivo reserva das chaves do banco de dados, há uma pasta, e não um arquivo comum")
+             .arg(reserva),
+         false, true},
+        {"outra coisa dentro do arquivo reserva das chaves", [&] { gravaEm(reserva, "korvandile-chaves 2\n"); },
+         Impedimento::ArquivoEstranho,
+         u("o arquivo reserva das chaves do banco de dados, em %1, não tem o que o programa grava nele").arg(reserva),
+         false, true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
-        QDir(dir.filePath(u("config"))).removeRecursively();
+        semNada();
         if (c.soAsChaves) {
             grava("[seguranca]\nsenha_banco=chave da escola\nsenha_mestre=MESTRE\n");
             ASSERT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
@@ -590,7 +733,7 @@ TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
             EXPECT_FALSE(a.guardada);
             EXPECT_TRUE(a.chave.isEmpty());
             EXPECT_FALSE(ui::Configuracao::criaSenhaMestre());
-            EXPECT_FALSE(ui::Configuracao::guardaChavesDasConfiguracoes());
+            EXPECT_THROW(ui::Configuracao::guardaChavesDasConfiguracoes(), ui::LeituraRecusada);
             EXPECT_FALSE(ui::Configuracao::guardaChaves({u("chave nova")}));
             EXPECT_TRUE(ui::Configuracao::erroAoGuardar().startsWith(c.motivo));
             // The school's identity is no key: it is written where only the file of the keys cannot be read.

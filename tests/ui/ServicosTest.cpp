@@ -100,21 +100,26 @@ namespace {
 class ConfiguracaoTeste : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QByteArray antigos[5];
-    static constexpr const char *variaveis[5] = {"XDG_CONFIG_HOME", "KORVANDILE_HOME", "KORVANDILE_DB_PASSWORD",
-                                                 "KORVANDILE_MASTER_PASSWORD", "KORVANDILE_FIRST_ACCESS_CODE"};
+    QByteArray antigos[6];
+    static constexpr const char *variaveis[6] = {"XDG_CONFIG_HOME",
+                                                 "XDG_STATE_HOME",
+                                                 "KORVANDILE_HOME",
+                                                 "KORVANDILE_DB_PASSWORD",
+                                                 "KORVANDILE_MASTER_PASSWORD",
+                                                 "KORVANDILE_FIRST_ACCESS_CODE"};
     void SetUp() override
     {
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             antigos[i] = qgetenv(variaveis[i]);
             qunsetenv(variaveis[i]);
         }
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        qputenv("XDG_STATE_HOME", dir.filePath("estado").toUtf8());
         qputenv("KORVANDILE_HOME", dir.filePath("programa").toUtf8());
     }
     void TearDown() override
     {
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             if (antigos[i].isNull())
                 qunsetenv(variaveis[i]);
             else

@@ -1324,6 +1324,7 @@ TEST(ProgramaTest, RunsWithoutCoreFilesAndClosedToOtherProcesses)
         QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
         amb.insert(u("HOME"), pasta.path());
         amb.insert(u("XDG_CONFIG_HOME"), pasta.filePath(u("config")));
+        amb.insert(u("XDG_STATE_HOME"), pasta.filePath(u("estado")));
         amb.insert(u("KORVANDILE_HOME"), pasta.filePath(u("programa")));
         amb.insert(u("QT_QPA_PLATFORM"), u("offscreen"));
         QProcess programa;

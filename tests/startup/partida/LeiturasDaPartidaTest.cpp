@@ -1,4 +1,4 @@
-// Every read, and every opening, that the start makes of the settings, the files of the keys, the
+// Every read, and every opening, that the start makes of the settings, both files of the keys, the
 // school's file and its log, refused in turn by the disk: the program never ends for it, says so in
 // the disk's words with "Tentar de novo", and at the user's word opens the school with every save told
 // done and taking saves, nothing asked, moved, set aside or written.
@@ -84,8 +84,10 @@ protected:
             daQueda[a] = conteudo(QDir(pastaPrograma()).filePath(a));
         ASSERT_TRUE(daQueda.contains(u("escola.mdb-wal")));
         configuracoesAntes = conteudo(ui::Configuracao::arquivo());
-        chavesAntes = conteudo(ui::Configuracao::arquivoDasChaves());
-        ASSERT_FALSE(chavesAntes.isEmpty());
+        for (const QString &f : ui::Configuracao::arquivosDasChaves()) {
+            chavesAntes << conteudo(f);
+            ASSERT_FALSE(chavesAntes.last().isEmpty()) << f.toStdString();
+        }
     }
 
     void TearDown() override
@@ -158,7 +160,8 @@ protected:
     }
 
     QMap<QString, QByteArray> daQueda;
-    QByteArray configuracoesAntes, chavesAntes;
+    QByteArray configuracoesAntes;
+    QByteArrayList chavesAntes;   // each file of the keys, in their order
 };
 
 TEST_P(LeiturasDaPartida, CadaLeituraRecusadaNaPartidaEDitaETentadaDeNovo)
@@ -195,7 +198,9 @@ TEST_P(LeiturasDaPartida, CadaLeituraRecusadaNaPartidaEDitaETentadaDeNovo)
         EXPECT_EQ(QDir(pastaPrograma()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
                   pastaDepois);
         EXPECT_EQ(conteudo(ui::Configuracao::arquivo()), configuracoesAntes);
-        EXPECT_EQ(conteudo(ui::Configuracao::arquivoDasChaves()), chavesAntes);
+        QByteArrayList chaves;
+        for (const QString &f : ui::Configuracao::arquivosDasChaves()) chaves << conteudo(f);
+        EXPECT_EQ(chaves, chavesAntes);
         if (HasFailure()) break;
     }
 }
