@@ -299,6 +299,8 @@ int IniciaPrograma()
             // Loading the splash opens the database; that first opening also loads the main window,
             // hidden. Whatever it reports comes before anything of the program is on the screen.
             Form<frmrosto>();
+            // Leaving the main window ends the program.
+            QObject::connect(&Form<frmtrabalho>(), &QObject::destroyed, qApp, &QCoreApplication::quit);
             break;
         } catch (const dao::DaoError &e) {
             // A school's file the engine finds damaged on the way to the first window: the restore is offered.
@@ -316,9 +318,6 @@ int IniciaPrograma()
             return 1;
         }
     }
-    // Leaving the main window ends the program.
-    QObject::connect(&Form<frmtrabalho>(), &QObject::destroyed, qApp, &QCoreApplication::quit);
-
     // The splash opens the entry window once it is active; a window manager that never activates
     // a title-less window must not leave the program standing at the splash.
     Form<frmrosto>().Show();
