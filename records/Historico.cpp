@@ -186,10 +186,21 @@ bool haMatricula(const QString &matricula)
 {
     if (matricula.isEmpty())
         return false;
-    auto &rs = g.rshistorico;
-    rs.setIndex(n("Primarykey"));
-    rs.seek(n(">="), matricula);
-    return !rs.noMatch() && rs.value(n("matrícula")).toString().startsWith(matricula);
+    auto &db = dao::Database::instance();
+    // The key a Seek ">=" on "Primarykey" stands on: the first from `matricula` on and, of the keys
+    // equal to it (letter case aside), the first row's (min() gives the key of the row it took). Only
+    // the key is wanted, and the index of number and name holds it: the window's list has just read
+    // that index whole, where the key's own index and the rows of a large school are pages the disk
+    // has not given since the start.
+    const QString indice = schema::temIndice(db, n("historico_matricula_nome"))
+                               ? n(" INDEXED BY \"historico_matricula_nome\"")
+                               : QString();
+    const dao::Variant chave = db.scalar(
+        n("SELECT \"matrícula\", min(rowid) FROM \"historico\"%1 WHERE \"matrícula\" = (SELECT \"matrícula\" FROM "
+          "\"historico\"%1 WHERE \"matrícula\" >= ? ORDER BY \"matrícula\" LIMIT 1)")
+            .arg(indice),
+        {matricula});
+    return chave.toString().startsWith(matricula);
 }
 
 double numeroInicial(const QString &texto)

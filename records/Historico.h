@@ -40,7 +40,8 @@ QString nomeDoItem(const QString &item);
 ListaDePessoas listaAlunos();
 // The same list read a piece at a time (a hundred thousand students have about a million years).
 LeitorPessoas leitorAlunos();
-// Whether some transcript row's key begins with `matricula`.
+// Whether some transcript row's key begins with `matricula`: the first key from it on, as a Seek ">="
+// on "Primarykey" finds it, does. Reads the key from an index alone; g.rshistorico stays where it was.
 bool haMatricula(const QString &matricula);
 
 // The leading number of a text ("80", " 12,5h" -> 12.5; none -> 0), "," or "." as the point.

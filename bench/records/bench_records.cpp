@@ -118,7 +118,10 @@ BENCHMARK(BM_Lista)->Unit(benchmark::kMillisecond);
 // 50 ms). Each iteration takes the file out of the system's cache, opens a connection on it as the
 // program's start does, then opens the window, reads its list whole (as it is by the time a name
 // has been typed) and puts a name in the box: what they read is in the cache then, as it is for the
-// user, and the rest of the file is not.
+// user, and the rest of the file is not. The start does not look at the file's structure (the program
+// sealed the file as it closed it), which would have read the inner pages of every table and index:
+// the key reads no page of the file that the start and the list did not read (each such page would
+// wait for the disk, which another program's work makes slow).
 void BM_AltRFrio(benchmark::State &state)
 {
     bench::alvo(state, 50);

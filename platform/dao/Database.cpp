@@ -1124,7 +1124,10 @@ bool Database::hasMoreRowsThan(const QString &table, qint64 n)
 bool Database::Impl::hasMoreRowsThan(const QByteArray &quotedTable, qint64 n)
 {
     if (n < 0) return true;
-    PooledStatement st(pool, "SELECT 1 FROM " + quotedTable + " LIMIT 1 OFFSET ?");
+    // In the table's own order: the first rows' pages are the ones a table recordset's opening reads
+    // (the file's cache has them), where the engine would walk its narrowest index, which nothing else
+    // may have read since the start and a large school's disk then gives a page at a time.
+    PooledStatement st(pool, "SELECT 1 FROM " + quotedTable + " NOT INDEXED LIMIT 1 OFFSET ?");
     sqlite3_bind_int64(st, 1, n);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) SqlValue::raise(db, rc);

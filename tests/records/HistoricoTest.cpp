@@ -10,6 +10,7 @@
 #include "platform/ui/RecordingPrinterBackend.h"
 #include "platform/ui/Relogio.h"
 #include "records/Historico.h"
+#include "schema/Esquema.h"
 #include "schema/Layouts.h"
 #include "tests/support/ListaNaCaixa.h"
 #include "tests/support/ModoArquivo.h"
@@ -89,6 +90,45 @@ TEST_F(Historico, ListaSoAlunosAnosVizinhosENomeNulo)
     EXPECT_EQ(l.item(3), QString(51, u' ') + u("A2020-00003"));
     EXPECT_TRUE(haMatricula(u("A2020-00002")));
     EXPECT_FALSE(haMatricula(u("A2020-00009")));
+}
+
+// Whether a number has transcripts is what a Seek ">=" on "Primarykey" says (the first key from the
+// number on, of keys equal but for case the first row's, begins with it), with the index of number
+// and name the window's list reads and without it, and the program-wide recordset is left where it
+// stood. Of the equal keys, the first by name is not the first row's.
+TEST_F(Historico, HaMatriculaComoOSeekDaChave)
+{
+    ano(u("a2020-00002"), 2020, u("ZÉ"));
+    ano(u("A2020-00002"), 2020, u("ANA"));
+    ano(u("A2020-00003"), 2020, u("BIA"));
+    ano(u("a2020-00003"), 2020, u("ARI"));
+    ano(u("A2020-00004"), 2021, u("CAIO"));
+    ano(u("A2020-00005"), 2020, u("DORA"), {{u("matrícula"), Variant::null()}});
+    const QStringList numeros = {u("A2020-00001"), u("A2020-00002"), u("A2020-00003"), u("A2020-00004"),
+                                 u("a2020-00004"), u("A2020-0000"),  u("A2020-00005"), u("A2020-00009")};
+    const auto peloSeek = [](const QString &numero) {
+        auto &rs = g.rshistorico;
+        rs.setIndex(u("Primarykey"));
+        rs.seek(u(">="), numero);
+        return !rs.noMatch() && rs.value(u("matrícula")).toString().startsWith(numero);
+    };
+    for (const bool comIndice : {true, false}) {
+        SCOPED_TRACE(comIndice ? "com o índice de número e nome" : "sem ele");
+        if (!comIndice) db().execute(u("DROP INDEX \"historico_matricula_nome\""));
+        AbreBanco();
+        ASSERT_EQ(schema::temIndice(db(), u("historico_matricula_nome")), comIndice);
+        for (const QString &numero : numeros) {
+            SCOPED_TRACE(numero.toStdString());
+            g.rshistorico.setIndex(u("secundarykey"));
+            g.rshistorico.seek(u("="), u("A2020-00004"));
+            const bool tem = haMatricula(numero);
+            EXPECT_EQ(g.rshistorico.index(), u("secundarykey"));
+            EXPECT_EQ(g.rshistorico.value(u("Nome")), Variant(u("CAIO")));
+            EXPECT_EQ(tem, peloSeek(numero));
+        }
+    }
+    EXPECT_FALSE(haMatricula(u("A2020-00002")));
+    EXPECT_TRUE(haMatricula(u("A2020-00003")));
 }
 
 // Read a few rows at a time the list is the one read at once: a key that repeats (two rows of one

@@ -143,6 +143,14 @@ TEST_F(PlanoConsultasTest, ConsultasFrequentesUsamSeusIndices)
            "\"Nome\", rowid"),
          {u("A2024-000102023")},
          "USING COVERING INDEX historico_matricula_nome"},
+        // Its key is read from the index the list has just read whole, never from the rows.
+        {"aluno escolhido na lista do histórico",
+         u("SELECT \"matrícula\", min(rowid) FROM \"historico\" INDEXED BY \"historico_matricula_nome\" WHERE "
+           "\"matrícula\" = (SELECT \"matrícula\" FROM \"historico\" INDEXED BY \"historico_matricula_nome\" "
+           "WHERE \"matrícula\" >= ? ORDER BY \"matrícula\" LIMIT 1)"),
+         {u("A2024-00010")},
+         "USING COVERING INDEX historico_matricula_nome (Matrícula=?)\nEXECUTE SCALAR SUBQUERY 1\n"
+         "SEARCH TABLE historico USING COVERING INDEX historico_matricula_nome (Matrícula>?)"},
         {"nome digitado na lista do histórico",
          u("SELECT \"matrícula\", \"Nome\", rowid FROM \"historico\" INDEXED BY \"historico_nome\" "
            "WHERE \"Nome\" >= ? AND \"Nome\" <= ? AND \"matrícula\" > ?"),
