@@ -7,6 +7,8 @@
 #include "FileStart.h"
 #include "LogRecord.h"
 
+#include "platform/ui/Arquivos.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -31,12 +33,6 @@ bool isLink(const QString &file)
 {
     struct stat st {};
     return lstatOf(file, &st) && S_ISLNK(st.st_mode);
-}
-
-bool lexists(const QString &file)
-{
-    struct stat st {};
-    return lstatOf(file, &st);
 }
 
 // The size of a plain file (not a link, not a folder); -1 for anything else.
@@ -241,8 +237,7 @@ QList<Database::SideFile> Database::setAsideSideFiles(const QString &path, const
     const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     for (const auto &[side, kind] : judgeSideFiles(path, password, anyLog)) {
         const QString from = path + side;
-        QString to = from + u'.' + stamp;
-        for (int n = 2; lexists(to); ++n) to = from + u'.' + stamp + u'-' + QString::number(n);
+        const QString to = ui::nomeLivre(from + u'.' + stamp);
         // Renaming a link moves the link, never what it points at.
         if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
             throw DaoError::make(errCannotOpenFile, from);

@@ -111,6 +111,15 @@ void tornaPrivado(const QString &caminho)
         ::chmod(c.constData(), st.st_mode & 07700);
 }
 
+QString nomeLivre(const QString &base)
+{
+    QString nome = base;
+    struct stat st {};
+    for (int i = 2; ::lstat(QFile::encodeName(nome).constData(), &st) == 0; ++i)
+        nome = base + u'-' + QString::number(i);
+    return nome;
+}
+
 int criaArquivoPrivado(const QString &caminho)
 {
     const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,

@@ -50,6 +50,10 @@ void tornaPrivado(const QString &caminho);
 // already in its place. The descriptor, open for writing (the caller closes it), or -1 with errno set.
 int criaArquivoPrivado(const QString &caminho);
 
+// `base`, or the first of `base`-2, `base`-3 ... where nothing lies (not even a symbolic link): the name
+// under which a file is set aside, never over another.
+QString nomeLivre(const QString &base);
+
 // Writes `bytes` whole into the file open as `fd`, going on after a write the system cut short or
 // interrupted: 0, or the system's error (EIO for a write that took nothing).
 int escreveTudo(int fd, const QByteArray &bytes);

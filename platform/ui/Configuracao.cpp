@@ -737,18 +737,15 @@ Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasCha
             // Looked at again under the lock: another instance may have set it aside already.
             if (leArquivo(estranho).impedimento != Impedimento::ArquivoEstranho) return {};
             // Named as the files set aside beside the school's file are, never over anything.
-            const QString base =
-                estranho.caminho + u'.' + Relogio::agora().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-            QString como = base;
-            struct stat st {};
-            for (int n = 2; ::lstat(codificado(como).constData(), &st) == 0; ++n)
-                como = base + u'-' + QString::number(n);
+            const QString como =
+                nomeLivre(estranho.caminho + u'.' + Relogio::agora().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
             if (std::rename(codificado(estranho.caminho).constData(), codificado(como).constData()) != 0) {
                 erroDaUltimaGravacao = QStringLiteral("o %1 não pôde ser guardado à parte: %2")
                                            .arg(estranho.nome, motivoDoSistema(erroDaChamada()));
                 return r;
             }
             // Whatever it holds (keys, maybe) is its owner's alone; a link moved is left as it is.
+            struct stat st {};
             if (::lstat(codificado(como).constData(), &st) == 0 && S_ISREG(st.st_mode))
                 ::chmod(codificado(como).constData(), S_IRUSR | S_IWUSR);
             sincronizaNoDisco(pasta);
