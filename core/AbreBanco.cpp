@@ -435,10 +435,7 @@ bool renomeiaComOsLados(const QString &de, const QString &para)
 // A name of its own beside `arquivo` for a school's file the start cannot use, never one in use.
 QString nomeAParte(const QString &arquivo)
 {
-    const QString base = arquivo + n(".inutilizavel-") + ui::Relogio::agora().toString(n("yyyyMMdd-HHmmss"));
-    QString nome = base;
-    for (int i = 2; QFileInfo::exists(nome) || QFileInfo(nome).isSymLink(); ++i) nome = base + n("-%1").arg(i);
-    return nome;
+    return ui::nomeLivre(arquivo + n(".inutilizavel-") + ui::Relogio::agora().toString(n("yyyyMMdd-HHmmss")));
 }
 
 // Why the school's file cannot be used when only its key is missing.
@@ -554,7 +551,7 @@ void AvisaArquivosSemChave(const QString &arquivo)
 }
 
 // Opens the school's file, or, when there is none or it cannot be used, offers the restore of a backup
-// in its place; the program ends when none is brought back.
+// in its place; the program ends when none is brought back. A read the system refuses is raised.
 void abreOuRecupera(dao::Database &db)
 {
     QString arquivo = arquivoDaEscola();
@@ -564,15 +561,8 @@ void abreOuRecupera(dao::Database &db)
         if (arquivo.isEmpty()) naoRecuperado();
     }
     for (;;) {
-        QString motivo;
-        try {
-            motivo = abreOuDizPorQue(db, arquivo);
-        } catch (const dao::DaoError &e) {
-            if (!e.refusedBySystem()) throw;
-            if (db.isOpen()) db.close();
-            TentaDeNovoOuSai(e.description());
-            continue;
-        }
+        // A read the system refuses goes up to the start's own trap, which tells it and tries again.
+        const QString motivo = abreOuDizPorQue(db, arquivo);
         if (motivo.isEmpty()) {
             AvisaArquivosSemChave(arquivo);
             return;

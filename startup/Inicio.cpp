@@ -249,6 +249,14 @@ void TentaDeNovo(const QString &porque)
     TentaDeNovoOuSai(porque);
 }
 
+// An error of the program's that ends the start (the one being handled), in words and with its number, as
+// the last trap tells it: the start's exit code.
+int ErroDaPartida()
+{
+    MsgBox(ui::Aplicacao::textoDoErro(std::current_exception()), vbCritical);
+    return 1;
+}
+
 }   // namespace
 
 bool TravaPastaPrograma()
@@ -305,17 +313,12 @@ int IniciaPrograma()
         } catch (const dao::DaoError &e) {
             // A school's file the engine finds damaged on the way to the first window: the restore is offered.
             if (e.number() == dao::errDamagedDatabase) RecuperaBancoDanificado(e);
-            if (!e.refusedBySystem()) {
-                MsgBox(e.description() + QStringLiteral(" ") + QString::number(e.number()), vbCritical);
-                return 1;
-            }
+            if (!e.refusedBySystem()) return ErroDaPartida();
             TentaDeNovo(e.description());
         } catch (const ui::LeituraRecusada &e) {
             TentaDeNovo(e.description());
         } catch (const std::exception &) {
-            // Any other error of the program's, in words and with its number, as the last trap tells it.
-            MsgBox(ui::Aplicacao::textoDoErro(std::current_exception()), vbCritical);
-            return 1;
+            return ErroDaPartida();
         }
     }
     // The splash opens the entry window once it is active; a window manager that never activates

@@ -312,9 +312,9 @@ void Database::openFile(const QString &path, const QString &password, bool creat
         fail(errNotADatabase);
     }
     sqlite3 *db = c.db;
-    // Given for reading only: the file, its folder or its disk may not be written, or the system refused
-    // the opening for writing (said in its words).
-    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) failOpening(takeOpenRefusal());
+    // Given for reading only where the system refused nothing (a refused opening for writing failed the
+    // connection, in the system's words).
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) fail(errCannotOpenFile);
 
     d.db = db;
     d.path = absolute;
