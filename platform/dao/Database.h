@@ -235,7 +235,8 @@ public:
     // it could not be done, the file as it was, and `why` says in words what kept it from being done.
     // When only the folder's sync after the rename failed, the file is already the copy under `newKey`
     // (which a power cut may yet undo): false all the same, `why` says so, and `folderSyncError` is
-    // given the system's error.
+    // given the system's error. Never under the key the program ships with (chaveDistribuida), unless
+    // the file is under it already: false, nothing done.
     static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey,
                                 QString *why = nullptr, int *folderSyncError = nullptr);
     // True when the file opens as a plain (unencrypted) SQLite database.

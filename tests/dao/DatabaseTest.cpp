@@ -1,4 +1,5 @@
 #include "DaoFixture.h"
+#include "platform/ChaveDistribuida.h"
 
 #include "platform/dao/Collation.h"
 #include "tests/support/DiscoComFalhas.h"
@@ -241,6 +242,44 @@ TEST_F(DatabaseTest, KeyMoveWhoseFolderIsNotSyncedIsNotDone)
     EXPECT_EQ(Database::fileKey(path, {password, "nova"}).key, 1);
     db().open(path, "nova");
     EXPECT_EQ(db().count("pessoal"), 1);
+}
+
+// No file goes under the key the program ships with, which anyone with the source reads, whoever asks:
+// neither from another key nor from none; one already under it may be written anew under it.
+TEST_F(DatabaseTest, NoFileGoesUnderTheShippedKey)
+{
+    db().createTable("pessoal", {{"nome", dbText, 50}});
+    db().execute("INSERT INTO pessoal (nome) VALUES ('ANA')");
+    const QString path = db().path();
+    db().close();
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    QString why;
+    EXPECT_FALSE(Database::rewriteUnderKey(path, password, chaveDistribuida(), &why));
+    EXPECT_EQ(why, QString::fromUtf8("a chave com que o programa é distribuído, a mesma em todas as instalações, não "
+                                     "guarda escola nenhuma"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes);
+    original.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+
+    const QString plain = file("plano.mdb");
+    db().open(plain, QString(), true);
+    db().createTable("pessoal", {{"nome", dbText, 50}});
+    db().close();
+    EXPECT_FALSE(Database::rewriteUnderKey(plain, QString(), chaveDistribuida()));
+    EXPECT_FALSE(Database::encryptPlainFile(plain, chaveDistribuida()));
+    EXPECT_TRUE(Database::isPlainDatabase(plain));
+
+    // Under it already (a school installed before keys of its own): written anew all the same.
+    const QString antiga = file("antiga.mdb");
+    db().open(antiga, chaveDistribuida(), true);
+    db().createTable("pessoal", {{"nome", dbText, 50}});
+    db().close();
+    EXPECT_TRUE(Database::rewriteUnderKey(antiga, chaveDistribuida(), chaveDistribuida()));
+    EXPECT_EQ(Database::fileKey(antiga, {chaveDistribuida()}).outcome, Database::FileKey::Whole);
 }
 
 TEST_F(DatabaseTest, DefinitionsRoundTripWithNamesWithoutCase)
