@@ -110,12 +110,14 @@ void passoPessoal(const QString &sonda_)
     pedeReinicio(reinicioPessoal);
 }
 
-// Creators of this module stay silent on any failure but a missing table.
+// Creators of this module stay silent on any failure but a missing table, and one the system made (a
+// read or an opening refused), which goes up to the caller.
 void criaSeFaltarEmSilencio(const TabelaLayout &layout)
 {
     try {
         if (banco().tableExists(layout.nome)) return;
-    } catch (const dao::DaoError &) {
+    } catch (const dao::DaoError &e) {
+        if (e.refusedBySystem()) throw;
         return;
     }
     criaTabela(layout);
@@ -210,6 +212,7 @@ void CriaTabelaOpusua()
     try {
         if (banco().tableExists(n("opusua"))) return;
     } catch (const dao::DaoError &e) {
+        if (e.refusedBySystem()) throw;
         MsgBox(n("Ao criar tabela de usuário gerou o erro ") + QString::number(e.number()));
         return;
     }

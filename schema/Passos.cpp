@@ -15,6 +15,7 @@ Sonda sonda(const QString &tabela, const QString &coluna, const TextosErro &text
         if (!banco().tableExists(tabela)) return Sonda::Desiste;    // 3078: nothing to upgrade
         return banco().fieldExists(tabela, coluna) ? Sonda::Presente : Sonda::Falta;
     } catch (const dao::DaoError &e) {
+        if (e.refusedBySystem()) throw;
         QString texto;
         switch (e.number()) {
         case dao::errTableNotFound:
@@ -44,6 +45,8 @@ void altera(const std::function<void()> &mudanca)
         mudanca();
         t.commit();
     } catch (const dao::DaoError &e) {
+        // Undone whole; a read or an opening the system refused is told by the caller, and tried again.
+        if (e.refusedBySystem()) throw;
         MsgBox(QStringLiteral("O Sistema Korvandile não pôde ser atualizado; o banco de dados ficou como "
                               "estava. O erro é -> ")
                    + QString::number(e.number()) + QStringLiteral(" (") + e.description() + QStringLiteral(")"),

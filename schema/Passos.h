@@ -22,11 +22,13 @@ struct TextosErro {
 enum class Sonda { Presente, Falta, Desiste };
 
 // Probes `coluna` of `tabela`: present, missing, or a probe error that has been dealt with
-// (3078 and 3021 in silence, the others with the step's texts).
+// (3078 and 3021 in silence, the others with the step's texts). A read or an opening the system refused
+// (DaoError::refusedBySystem) is raised: it says nothing of the file.
 Sonda sonda(const QString &tabela, const QString &coluna, const TextosErro &textos);
 
 // Runs `mudanca` as one transaction. A storage error rolls everything back, is shown to the user
-// and ends the program: the file stays as it was and nothing goes on with a half-known schema.
+// and ends the program: the file stays as it was and nothing goes on with a half-known schema. One the
+// system made (a read or an opening refused) is raised instead, everything rolled back.
 void altera(const std::function<void()> &mudanca);
 
 // After a committed change: hourglass, the restart message with the information icon, and the end

@@ -11,12 +11,14 @@ using namespace schema::passos;
 
 namespace {
 
-// The creators of this module tell any failure but a missing table.
+// The creators of this module tell any failure but a missing table. A read or an opening the system
+// refused says nothing of the file: it goes up to the caller, as every step's does.
 void criaSeFaltar(const TabelaLayout &layout)
 {
     try {
         if (banco().tableExists(layout.nome)) return;
     } catch (const dao::DaoError &e) {
+        if (e.refusedBySystem()) throw;
         MsgBox(QStringLiteral("O erro é ") + QString::number(e.number()));
         return;
     }

@@ -39,14 +39,9 @@ void avisaEscolaNova(const QString &arquivo, bool dizOndeEstao)
     escreve(stdout, aviso);
 }
 
-}   // namespace
-
-int main(int argc, char **argv)
+// Makes the school's file as the arguments `args` say: the exit code.
+int criaEscola(QStringList args)
 {
-    // It reads a key from its input and draws keys: no core file of them, ever.
-    ui::Programa::semDespejoDeMemoria();
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
     QString modo;
     bool substitui = false;
     while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
@@ -136,4 +131,20 @@ int main(int argc, char **argv)
         ui::Configuracao::avisouSegredos();
     }
     return 0;
+}
+
+}   // namespace
+
+int main(int argc, char **argv)
+{
+    // It reads a key from its input and draws keys: no core file of them, ever.
+    ui::Programa::semDespejoDeMemoria();
+    QCoreApplication app(argc, argv);
+    try {
+        return criaEscola(app.arguments().mid(1));
+    } catch (const ui::LeituraRecusada &e) {
+        // Settings or a file of the keys the disk would not read: nothing is decided over them.
+        escreve(stderr, QStringLiteral("kvd_makedb: %1\n").arg(e.description()));
+        return 1;
+    }
 }
