@@ -60,7 +60,7 @@ QString MudaParaAChaveDaEscola(dao::Database &db, const QString &arquivo, const 
     }
     // Both keys are kept where no edit of the settings reaches them before the file moves.
     if (!ui::Configuracao::guardaChaves({antiga, nova})) {
-        motivo = n("as chaves do banco de dados não puderam ser guardadas no arquivo em que o programa as guarda: %1")
+        motivo = n("as chaves do banco de dados não puderam ser guardadas nos arquivos em que o programa as guarda: %1")
                      .arg(ui::Configuracao::erroAoGuardar());
         return antiga;
     }
@@ -121,7 +121,7 @@ void MudaAnteriorDaChaveDistribuida(const QString &arquivo, const QString &chave
         AvisaArquivosSeparados(dao::Database::setAsideSideFiles(anterior, original, ui::Relogio::agora()));
     QString motivo;
     if (!ui::Configuracao::guardaChaves({chave})) {
-        motivo = n("a chave do banco de dados não pôde ser guardada no arquivo em que o programa guarda as chaves: %1")
+        motivo = n("a chave do banco de dados não pôde ser guardada nos arquivos em que o programa guarda as chaves: %1")
                      .arg(ui::Configuracao::erroAoGuardar());
         AvisaMudancaDeChave(anterior, original, original, motivo);
         return;
@@ -769,7 +769,7 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
     try {
         // The key is kept where no edit of the settings reaches it before the file goes under it.
         if (!ui::Configuracao::guardaChaves({adotada.chave}))
-            porque = n("a chave não pôde ser guardada no arquivo em que o programa guarda as chaves: %1")
+            porque = n("a chave não pôde ser guardada nos arquivos em que o programa guarda as chaves: %1")
                          .arg(ui::Configuracao::erroAoGuardar());
         else
             cifrado = dao::Database::rewriteUnderKey(QFileInfo(arquivo).absoluteFilePath(), QString(), adotada.chave,
@@ -838,7 +838,8 @@ bool SeparaArquivoEstranhoDasChaves(const QString &porque)
 
 // Settings that cannot be read may hold the school's key: nothing is drawn or written over them, and
 // the program does not go on as if there were none. The box says what lies where, and what to do about
-// it. (A file of the keys that holds what the program never writes there is told in words of its own.)
+// it. (A file of the keys that holds what the program never writes there is told in words of its own; a
+// read the disk refused raises LeituraRecusada, told as the disk's error and tried again.)
 void RecusaConfiguracoesIlegiveis()
 {
     using Impedimento = ui::Configuracao::Impedimento;
@@ -848,8 +849,6 @@ void RecusaConfiguracoesIlegiveis()
     while (impedimento == Impedimento::ArquivoEstranho && SeparaArquivoEstranhoDasChaves(porque))
         porque = ui::Configuracao::erroDeLeitura(&impedimento);
     if (porque.isEmpty()) return;
-    // A read the disk refused is told as such, and tried again at the user's word.
-    if (impedimento == Impedimento::Sistema) throw ui::LeituraRecusada(porque);
     QString oQueFazer;
     switch (impedimento) {
     case Impedimento::SemPermissao:
@@ -976,12 +975,8 @@ void AbreBanco()
     // One connection for the whole run: later calls keep it, so a caller's open transaction and
     // its pending writes stay exactly as they were.
     if (aberto) {
-        // The master password is read again at each opening: an edit of the settings needs no restart. A
-        // read the disk refuses now leaves the one read before.
-        try {
-            g.senhamestre = ui::Configuracao::senhaMestre();
-        } catch (const ui::LeituraRecusada &) {
-        }
+        // The master password is read again at each opening: an edit of the settings needs no restart.
+        g.senhamestre = ui::Configuracao::senhaMestre();
         recarrega(db);
         return;
     }
@@ -990,8 +985,8 @@ void AbreBanco()
     // Whatever read the system refuses on the way (the settings', the school's file's, its log's, the
     // engine's own) is told as such and tried again from the start, the connection closed: nothing
     // read before it is taken for what it was.
-    for (;;) {
-        try {
+    TentaAteIr(
+        [&db] {
             if (db.isOpen()) db.close();
             RecusaConfiguracoesIlegiveis();
             ui::Configuracao::limpaSobras();
@@ -1005,12 +1000,26 @@ void AbreBanco()
             // Read once the file is open: the opening may have kept the school's secrets in the settings.
             g.senhamestre = ui::Configuracao::senhaMestre();
             recarrega(db);
+        },
+        [&db] {
+            if (db.isOpen()) db.close();
+        });
+}
+
+void TentaAteIr(const std::function<void()> &passo, const std::function<void()> &desfaz)
+{
+    for (;;) {
+        QString porque;
+        try {
+            passo();
             return;
         } catch (const ui::LeituraRecusada &e) {
-            TentaDeNovoOuSai(e.description());
+            porque = e.description();
         } catch (const dao::DaoError &e) {
             if (!e.refusedBySystem()) throw;
-            TentaDeNovoOuSai(e.description());
+            porque = e.description();
         }
+        desfaz();
+        TentaDeNovoOuSai(porque);
     }
 }

@@ -48,6 +48,12 @@ void AbreBanco();
 // school at the next try. Returns when the user tries again; the program ends otherwise.
 void TentaDeNovoOuSai(const QString &porque);
 
+// Runs `passo`, a step on the way to the school's first window, until it goes through: a read or an
+// opening the system refuses in it (ui::LeituraRecusada, a dao::DaoError refusedBySystem) is never taken
+// for an answer; `desfaz` puts away what the step left, the refusal is told as TentaDeNovoOuSai tells it,
+// and the step runs again at the user's word (the program ends otherwise). Any other error goes up.
+void TentaAteIr(const std::function<void()> &passo, const std::function<void()> &desfaz);
+
 // Brings the planner statistics up to date when the file has none, or when the people or the
 // payments have grown or shrunk by more than a quarter since they were taken: taking them reads every
 // index, seconds on a large school, so it runs only when the plans could have gone stale, and on a

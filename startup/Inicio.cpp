@@ -40,6 +40,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -239,13 +241,43 @@ private:
     int fd_;
 };
 
-// A start cut short by a read the system refused (`porque`, in words naming the file): what it loaded is
-// put away, the database closed, and, at the user's word, the start is tried again; else the program ends.
-void TentaDeNovo(const QString &porque)
+// Whether the start acts on `erro` and goes again: a school's file the engine finds damaged on the way to
+// the first window (the restore is offered), a read or an opening the system refused (told, and tried
+// again at the user's word). Any other error ends the start.
+bool AgeENovamente(std::exception_ptr erro)
 {
+    try {
+        std::rethrow_exception(erro);
+    } catch (const dao::DaoError &e) {
+        return e.number() == dao::errDamagedDatabase || e.refusedBySystem();
+    } catch (const ui::LeituraRecusada &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// What a start cut short by `erro` (AgeENovamente) leads to, once out of the trap that caught it: what it
+// loaded is put away and the database closed; for a damaged file, the restore offered in its place (the
+// program ends when none is brought back); for a refused read (in words naming the file), at the user's
+// word, the start is tried again; else the program ends. Whatever this meets itself (a read refused while
+// the restore is offered) is raised to the start's trap like the rest.
+void AgeSobre(std::exception_ptr erro)
+{
+    std::optional<dao::DaoError> dano;
+    QString porque;
+    try {
+        std::rethrow_exception(erro);
+    } catch (const dao::DaoError &e) {
+        if (e.number() == dao::errDamagedDatabase) dano = e;
+        porque = e.description();
+    } catch (const ui::LeituraRecusada &e) {
+        porque = e.description();
+    }
     UnloadAll();
     auto &db = dao::Database::instance();
     if (db.isOpen()) db.close();
+    if (dano) RecuperaBancoDanificado(*dano);
     TentaDeNovoOuSai(porque);
 }
 
@@ -299,9 +331,13 @@ int IniciaPrograma()
     const auto espera = qScopeGuard(EsperaConclusaoDaRestauracao);
     // A read the system refuses on the way to the first window (the settings', the school's file's, its
     // log's, the engine's own) is told as such and the start tried again from its beginning, with nothing
-    // of it kept; no error of the program's own leaves the start untold.
+    // of it kept; a school's file found damaged leads to the restore. Each is acted on at the next turn,
+    // inside the trap, so that what the action meets is caught as well: no error of the program's own
+    // leaves the start untold.
+    std::exception_ptr interrompida;
     for (;;) {
         try {
+            if (interrompida) AgeSobre(std::exchange(interrompida, nullptr));
             ConcluiRestauracaoInterrompida();   // before anything opens the school's file
             LigaModulos();
             // Loading the splash opens the database; that first opening also loads the main window,
@@ -310,15 +346,9 @@ int IniciaPrograma()
             // Leaving the main window ends the program.
             QObject::connect(&Form<frmtrabalho>(), &QObject::destroyed, qApp, &QCoreApplication::quit);
             break;
-        } catch (const dao::DaoError &e) {
-            // A school's file the engine finds damaged on the way to the first window: the restore is offered.
-            if (e.number() == dao::errDamagedDatabase) RecuperaBancoDanificado(e);
-            if (!e.refusedBySystem()) return ErroDaPartida();
-            TentaDeNovo(e.description());
-        } catch (const ui::LeituraRecusada &e) {
-            TentaDeNovo(e.description());
         } catch (const std::exception &) {
-            return ErroDaPartida();
+            if (!AgeENovamente(std::current_exception())) return ErroDaPartida();
+            interrompida = std::current_exception();
         }
     }
     // The splash opens the entry window once it is active; a window manager that never activates

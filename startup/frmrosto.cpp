@@ -130,5 +130,9 @@ void frmrosto::AbreEntrada()
     entradaAberta_ = true;
     // Paint the splash before the entry window's Load keeps the event loop busy.
     QCoreApplication::processEvents();
-    ExecutaTratador([] { Form<frmentradatormelan>().Show(); });
+    // Its Load reads the settings and the school's file again: a read the system refuses there is told,
+    // and the window loaded again at the user's word, never left unopened behind a box.
+    ExecutaTratador([] {
+        TentaAteIr([] { Form<frmentradatormelan>().Show(); }, [] { Unload<frmentradatormelan>(); });
+    });
 }

@@ -3,6 +3,7 @@
 #include "ArquivoIni.h"
 #include "Arquivos.h"
 #include "Relogio.h"
+#include "platform/ChaveDistribuida.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -193,11 +194,17 @@ Leitura leArquivo(const Lugar &l)
     Leitura r;
     r.existe = true;
     char buf[8192];
+    int vazias = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n > 0) {
             r.bytes.append(buf, n);
         } else if (n == 0) {
+            // A read that gives nothing before the end the file's size says is a read the disk refused
+            // (tried again, a few times), never a file shorter than it is.
+            if (r.bytes.size() >= st.st_size) break;
+            if (++vazias < 3) continue;
+            r = impedidaPeloSistema(l, EIO);
             break;
         } else if (errno != EINTR) {
             r = impedidaPeloSistema(l, erroDaChamada());
@@ -212,41 +219,49 @@ Leitura leArquivo(const Lugar &l)
     return r;
 }
 
-// What `l` holds, read for a secret (a key, the master password, the first-access code): a file that
-// cannot be read is never taken for one without it, and raises LeituraRecusada saying why.
-QByteArray lidoParaSegredo(const Lugar &l)
+// `l` as leArquivo reads it, for a decision: a read the disk refused (a disk error) says nothing of what
+// the file holds, and raises LeituraRecusada saying why. What else keeps it from being read (no right to
+// read it, something else in its place) stands, and is told by the caller.
+Leitura leOuRecusa(const Lugar &l)
+{
+    Leitura lida = leArquivo(l);
+    if (lida.impedimento == Configuracao::Impedimento::Sistema) throw LeituraRecusada(lida.motivo);
+    return lida;
+}
+
+// What `l` holds, read for a value (a key, the master password, the first-access code, the school's
+// names): a file that cannot be read is never taken for one without it, and raises LeituraRecusada
+// saying why.
+QByteArray lido(const Lugar &l)
 {
     Leitura lida = leArquivo(l);
     if (!lida.motivo.isEmpty()) throw LeituraRecusada(lida.motivo);
     return lida.bytes;
 }
 
-// The value of `chave` in the settings, or none. Settings that cannot be read hold none, unless the
-// value is a secret (`segredo`), which raises LeituraRecusada then.
-std::optional<QString> valorNoArquivo(const char *chave, bool segredo)
+// The value of `chave` in the settings, or none (no such line, or no settings file at all). Settings
+// that cannot be read raise LeituraRecusada.
+std::optional<QString> valorNoArquivo(const char *chave)
 {
-    const Lugar lugar = lugarDasConfiguracoes();
-    if (segredo) return ArquivoIni::le(lidoParaSegredo(lugar)).valor(QLatin1String(chave));
-    const Leitura l = leArquivo(lugar);
-    if (!l.motivo.isEmpty()) return std::nullopt;
-    return ArquivoIni::le(l.bytes).valor(QLatin1String(chave));
+    return ArquivoIni::le(lido(lugarDasConfiguracoes())).valor(QLatin1String(chave));
 }
 
-QString le(const char *chave, const char *variavel, const QString &padrao, bool segredo = false)
+QString le(const char *chave, const char *variavel, const QString &padrao)
 {
     if (variavel && !qEnvironmentVariableIsEmpty(variavel))
         return qEnvironmentVariable(variavel);
-    return valorNoArquivo(chave, segredo).value_or(padrao);
+    return valorNoArquivo(chave).value_or(padrao);
 }
 
-bool temNoArquivo(const char *chave) { return valorNoArquivo(chave, true).has_value(); }
+bool temNoArquivo(const char *chave) { return valorNoArquivo(chave).has_value(); }
 
 // Why the last write of the settings failed, in words for the user; "" after one that went well.
 QString erroDaUltimaGravacao;
 // Whether a write of the keys failed on a file that could not be read (set by the reads that stop one).
 bool leituraRecusadaAoGuardar = false;
 
-// Why `l`, read before a write, cannot be read (`l.motivo`), noted as a read that stopped the write.
+// Why `l`, read before a write, cannot be read (`l.motivo`: what stands in the way, never a read the disk
+// refused, which leOuRecusa raised), noted as a read that stopped the write.
 QString recusaDaLeitura(const Leitura &l)
 {
     leituraRecusadaAoGuardar = true;
@@ -329,7 +344,9 @@ QString podeGravar(const Lugar &l)
 // in its place in one rename, the folders synced, and read back, which `confere` judges. Its folder is
 // made, readable by its owner only, where it is missing. A write that fails leaves the file as it was
 // (what a failure after the rename put there is put back), so nothing the program holds in memory reaches
-// the disk later; a file there that cannot be read is never written over. "" or why not, in words.
+// the disk later; a file there that cannot be read is never written over. "" or why not, in words. A read
+// the disk refuses, before the write or of what it wrote (which then goes back to what it was), raises
+// LeituraRecusada: nothing is known of what the file holds.
 QString reescreve(const Lugar &l, const std::function<std::optional<QByteArray>(const QByteArray &)> &muda,
                   const std::function<bool(const QByteArray &)> &confere)
 {
@@ -337,15 +354,18 @@ QString reescreve(const Lugar &l, const std::function<std::optional<QByteArray>(
     if (!criaPastaPrivada(pasta))
         return QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
     const TravaDaPasta trava(pasta);
-    const Leitura antes = leArquivo(l);
+    const Leitura antes = leOuRecusa(l);
     if (!antes.motivo.isEmpty()) return recusaDaLeitura(antes);
     if (QString porque = podeGravar(l); !porque.isEmpty()) return porque;
     const std::optional<QByteArray> novo = muda(antes.bytes);
     if (!novo) return {};
     QString porque = poeNoLugar(l, *novo);
+    QString recusada;
     if (porque.isEmpty()) {
         const Leitura depois = leArquivo(l);
-        if (!depois.existe || !confere(depois.bytes))
+        if (depois.impedimento == Configuracao::Impedimento::Sistema)
+            porque = recusada = depois.motivo;
+        else if (!depois.existe || !confere(depois.bytes))
             porque = QStringLiteral("o %1, lido de volta, não tem o que foi gravado nele").arg(l.nome);
     }
     if (porque.isEmpty()) return {};
@@ -354,6 +374,7 @@ QString reescreve(const Lugar &l, const std::function<std::optional<QByteArray>(
         poeNoLugar(l, antes.bytes);
     else if (leArquivo(l).bytes == *novo)
         ::unlink(codificado(l.caminho).constData());
+    if (!recusada.isEmpty()) throw LeituraRecusada(recusada);
     return porque;
 }
 
@@ -480,7 +501,7 @@ QString senhaBancoCom(const QString &daEscola)
 
 // The settings as they lie on the disk, read once, for their keys: settings that cannot be read raise
 // LeituraRecusada, never taken for settings without a key.
-ArquivoIni configuracoesLidas() { return ArquivoIni::le(lidoParaSegredo(lugarDasConfiguracoes())); }
+ArquivoIni configuracoesLidas() { return ArquivoIni::le(lido(lugarDasConfiguracoes())); }
 
 // `chaves` once each, in their order, none empty.
 QStringList umaVezCada(const QStringList &chaves)
@@ -497,7 +518,7 @@ QStringList chavesDoArquivoProprio()
 {
     QStringList r;
     for (const Lugar &l : lugaresDasChaves()) {
-        QStringList deste = chavesDoTexto(lidoParaSegredo(l)).value_or(QStringList());
+        QStringList deste = chavesDoTexto(lido(l)).value_or(QStringList());
         std::reverse(deste.begin(), deste.end());
         r += deste;
     }
@@ -590,11 +611,12 @@ Mudancas mudancasDaChave(const ArquivoIni &ini, const QString &chave)
     return r;
 }
 
-// The first of `lugares` that cannot be read, as leArquivo tells it; nothing when every one reads.
+// The first of `lugares` that cannot be read, as leArquivo tells it; nothing when every one reads. A read
+// the disk refuses raises LeituraRecusada.
 Leitura primeiraRecusa(const QList<Lugar> &lugares)
 {
     for (const Lugar &l : lugares)
-        if (Leitura lida = leArquivo(l); !lida.motivo.isEmpty()) return lida;
+        if (Leitura lida = leOuRecusa(l); !lida.motivo.isEmpty()) return lida;
     return {};
 }
 
@@ -610,7 +632,7 @@ QString guardaNoArquivoProprio(const QStringList &chaves, const QStringList &das
     const QList<Lugar> lugares = lugaresDasChaves();
     QStringList novas;
     for (const Lugar &l : lugares) {
-        const Leitura lida = leArquivo(l);
+        const Leitura lida = leOuRecusa(l);
         if (!lida.motivo.isEmpty()) return recusaDaLeitura(lida);
         novas += chavesDoTexto(lida.bytes).value_or(QStringList());
     }
@@ -621,19 +643,27 @@ QString guardaNoArquivoProprio(const QStringList &chaves, const QStringList &das
     novas = umaVezCada(novas);
     if (novas.isEmpty()) return {};
     QString porque;
+    std::optional<LeituraRecusada> recusada;
     for (const Lugar &l : lugares) {
         QStringList todas;
-        const QString deste = reescreve(
-            l,
-            [&](const QByteArray &antes) -> std::optional<QByteArray> {
-                const QStringList tinha = chavesDoTexto(antes).value_or(QStringList());
-                todas = umaVezCada(tinha + novas);
-                if (todas == umaVezCada(tinha)) return std::nullopt;
-                return textoDasChaves(todas);
-            },
-            [&](const QByteArray &depois) { return chavesDoTexto(depois) == todas; });
+        QString deste;
+        try {
+            deste = reescreve(
+                l,
+                [&](const QByteArray &antes) -> std::optional<QByteArray> {
+                    const QStringList tinha = chavesDoTexto(antes).value_or(QStringList());
+                    todas = umaVezCada(tinha + novas);
+                    if (todas == umaVezCada(tinha)) return std::nullopt;
+                    return textoDasChaves(todas);
+                },
+                [&](const QByteArray &depois) { return chavesDoTexto(depois) == todas; });
+        } catch (const LeituraRecusada &e) {
+            // Raised once the others have taken the keys too.
+            if (!recusada) recusada.emplace(e);
+        }
         if (porque.isEmpty()) porque = deste;
     }
+    if (recusada) throw *recusada;
     return porque;
 }
 
@@ -658,7 +688,7 @@ QString Configuracao::senhaBanco() { return senhaBancoCom(chavesEm(configuracoes
 
 void Configuracao::defineSenhaBancoDestaExecucao(const QString &senha) { senhaDestaExecucao = senha; }
 
-QString Configuracao::senhaBancoOriginal() { return QStringLiteral("5827405128372051"); }
+QString Configuracao::senhaBancoOriginal() { return chaveDistribuida(); }
 
 QString Configuracao::senhaBancoDaEscola() { return chavesEm(configuracoesLidas()).daEscola; }
 
@@ -695,7 +725,7 @@ namespace {
 bool guardaComAsConfiguracoes(const QStringList &chaves, bool asDasConfiguracoes)
 {
     leituraRecusadaAoGuardar = false;
-    const Leitura l = leArquivo(lugarDasConfiguracoes());
+    const Leitura l = leOuRecusa(lugarDasConfiguracoes());
     const QStringList dasConfiguracoes = chavesEm(ArquivoIni::le(l.bytes)).todas();
     erroDaUltimaGravacao =
         !l.motivo.isEmpty()
@@ -721,9 +751,9 @@ Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasCha
     erroDaUltimaGravacao.clear();
     const QList<Lugar> lugares = lugaresDasChaves();
     for (const Lugar &estranho : lugares) {
-        if (leArquivo(estranho).impedimento != Impedimento::ArquivoEstranho) continue;
+        if (leOuRecusa(estranho).impedimento != Impedimento::ArquivoEstranho) continue;
         for (const Lugar &outro : lugares) {
-            const Leitura lida = leArquivo(outro);
+            const Leitura lida = leOuRecusa(outro);
             if (lida.motivo.isEmpty() && !chavesDoTexto(lida.bytes).value_or(QStringList()).isEmpty()) {
                 r.chavesDe = outro.caminho;
                 break;
@@ -735,7 +765,7 @@ Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasCha
         {
             const TravaDaPasta trava(pasta);
             // Looked at again under the lock: another instance may have set it aside already.
-            if (leArquivo(estranho).impedimento != Impedimento::ArquivoEstranho) return {};
+            if (leOuRecusa(estranho).impedimento != Impedimento::ArquivoEstranho) return {};
             // Named as the files set aside beside the school's file are, never over anything.
             const QString como =
                 nomeLivre(estranho.caminho + u'.' + Relogio::agora().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
@@ -759,7 +789,10 @@ Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasCha
 
 bool Configuracao::semChavePropria()
 {
-    return chaveDaExecucao().isEmpty() && erroDeLeitura().isEmpty() && senhaBancoDaEscola().isEmpty();
+    if (!chaveDaExecucao().isEmpty()) return false;
+    // Settings, or a file of the keys, that cannot be read are no settings without a key.
+    if (const QString porque = erroDeLeitura(); !porque.isEmpty()) throw LeituraRecusada(porque);
+    return senhaBancoDaEscola().isEmpty();
 }
 
 Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquivo)
@@ -769,7 +802,7 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     const QString pasta = pastaConfiguracao();
     r.pastaExistia = QFileInfo(pasta).isDir();
     // Nothing is decided over settings, or a file of the keys, that cannot be read.
-    const Leitura antes = leArquivo(lugarDasConfiguracoes());
+    const Leitura antes = leOuRecusa(lugarDasConfiguracoes());
     if (const QString porque = antes.motivo.isEmpty() ? primeiraRecusa(lugaresDasChaves()).motivo : antes.motivo;
         !porque.isEmpty()) {
         erroDaUltimaGravacao = porque;
@@ -880,7 +913,7 @@ bool Configuracao::arquivoPrivado()
 
 QString Configuracao::ondeEstaoOsSegredos()
 {
-    const QString mestre = le(chaveMestre, nullptr, {}, true);
+    const QString mestre = le(chaveMestre, nullptr, {});
     // A key given in the environment is not in the settings: only the master password is.
     const bool chaveDoAmbiente = !qEnvironmentVariableIsEmpty("KORVANDILE_DB_PASSWORD");
     const QString doAmbiente =
@@ -952,7 +985,7 @@ QString Configuracao::senhaMestre()
     // Only a school under the key the program ships with (one installed before keys of their own) takes
     // the built-in master password: a school with a key of its own, whoever gives the key, does not.
     const QString padrao = senhaBanco() == senhaBancoOriginal() ? QStringLiteral("TOLVEK58143629") : QString();
-    return le(chaveMestre, "KORVANDILE_MASTER_PASSWORD", padrao, true);
+    return le(chaveMestre, "KORVANDILE_MASTER_PASSWORD", padrao);
 }
 
 bool Configuracao::temSenhaMestre() { return temNoArquivo(chaveMestre); }
@@ -971,7 +1004,7 @@ bool Configuracao::criaSenhaMestre()
 
 QString Configuracao::codigoPrimeiroAcesso()
 {
-    return le("seguranca/codigo_primeiro_acesso", "KORVANDILE_FIRST_ACCESS_CODE", QStringLiteral("8047"), true);
+    return le("seguranca/codigo_primeiro_acesso", "KORVANDILE_FIRST_ACCESS_CODE", QStringLiteral("8047"));
 }
 
 QString Configuracao::razaoSocial() { return le("escola/razao_social", nullptr, {}); }

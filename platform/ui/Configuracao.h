@@ -39,9 +39,11 @@
 
 namespace ui {
 
-// The settings, or one of the program's own files of the keys, could not be read when a key or another
-// secret was to be read from them (a disk error, no permission, something else in their place): told as
-// such (3043, naming the file and why), never taken for settings without it.
+// The settings, or one of the program's own files of the keys, could not be read when anything was to be
+// read from them or decided over them (a disk error, no permission, something else in their place): told
+// as such (3043, naming the file and why), never taken for settings without it. Every function here that
+// reads them raises it so, rather than answer from a read the disk refused; a write raises it for a read
+// the disk refused before or after it.
 class LeituraRecusada : public ErroNumerado {
 public:
     explicit LeituraRecusada(const QString &motivo) : ErroNumerado(3043, motivo[0].toUpper() + motivo.mid(1) + u'.') {}
@@ -85,7 +87,8 @@ public:
     // Why the settings file, or one of the program's own files of the keys, cannot be read, naming which
     // and what lies where ("" when all can, or are not there at all), and `impedimento` its kind. Only
     // files that are not there at all are none: anything else in their place is never taken for
-    // settings without a key, and whatever would draw or keep a key refuses first, in words.
+    // settings without a key, and whatever would draw or keep a key refuses first, in words. A read the
+    // disk refuses (Impedimento::Sistema) stands for nothing that lies there: it raises LeituraRecusada.
     static QString erroDeLeitura(Impedimento *impedimento = nullptr);
 
     // The database key: the one given for this run (defineSenhaBancoDestaExecucao), else
@@ -114,7 +117,7 @@ public:
     // what either holds to the other, each written whole, synced and read back, and only when a key is new
     // to it: where they hold the same keys, nothing is written or synced. False when one could not be
     // written (the other is written still), or one is there and cannot be read (neither is written over
-    // then): erroAoGuardar says why.
+    // then): erroAoGuardar says why. A read the disk refuses raises LeituraRecusada.
     static bool guardaChaves(const QStringList &chaves);
     // The same for every key the settings hold (their own and the earlier ones), at each start. The
     // settings and the files of the keys are read as every key is: one that cannot be read (a read the
@@ -135,7 +138,8 @@ public:
     static ArquivoDasChavesSeparado separaArquivoEstranhoDasChaves();
     // Whether this installation has no database key of its own: the settings can be read and name none,
     // and no key is given for this run or in the environment; the program would use the one it ships
-    // with. Only a school whose settings predate keys of their own lives so.
+    // with. Only a school whose settings predate keys of their own lives so. Settings or a file of the
+    // keys that cannot be read raise LeituraRecusada: they may hold the key.
     static bool semChavePropria();
 
     // What the settings keep once a file of the school under `chaveDoArquivo` is the installation's
@@ -148,7 +152,9 @@ public:
     // drawn where the settings then keep a key of the school's own and name no master password. All
     // that is written at once, read back and synced (file, folder, the folder above), before anything
     // is written under it; before that, every key the settings hold, the file's and a key drawn go into
-    // the program's own files of the keys (guardaChaves), and a failure there is a failure to keep.
+    // the program's own files of the keys (guardaChaves), and a failure there is a failure to keep. A read
+    // the disk refuses, before any write or of one (which then goes back to what it was), raises
+    // LeituraRecusada instead: keys the program holds may be in what it could not read.
     struct ChaveAdotada {
         bool guardada = false;        // the settings keep what was needed (else erroAoGuardar says why,
                                       // and nothing was changed)
@@ -207,7 +213,8 @@ public:
     static bool criaSenhaMestre();
     static QString codigoPrimeiroAcesso();
 
-    // The school's identity, "" when not set.
+    // The school's identity, "" when not set. Like every value of the settings below, settings that cannot
+    // be read raise LeituraRecusada.
     static QString razaoSocial();
     static QString nomeFantasia();
     static QString cnpj();

@@ -29,8 +29,8 @@ namespace {
 // A fault armed for the next call of the writer of the settings, or of the program's own files of the
 // keys (`alvo`, the end of its path: both, or the one out of the settings folder alone): on the write into
 // the new file, its sync, its rename into place,
-// the sync of its folder, or the read of the file put in place, which then finds it empty (a disk that
-// does not give back what it was given).
+// the sync of its folder, or the read of the file put in place, which then finds other bytes in it (a disk
+// that does not give back what it was given).
 enum class Falha { Nenhuma, Escrita, Sincronia, Renomeacao, SincroniaDaPasta, Releitura };
 std::atomic<Falha> falha{Falha::Nenhuma};
 std::atomic<int> erroDaFalha{0};
@@ -39,6 +39,10 @@ const std::string kConfiguracoes = "/korvandile.conf", kChaves = "/korvandile.ch
                   kReserva = "/estado/korvandile/korvandile.chaves";
 std::atomic<const std::string *> alvo{&kConfiguracoes};
 std::atomic<int> pastasAntes{0};   // syncs of the settings folder that go through before the one that fails
+// Reads of the file `alvo` that give nothing, as a disk may before the file's end, from now on; and, with
+// releituraVazia, every read of it once a write has put a new file in its place.
+std::atomic<int> leiturasVazias{0};
+std::atomic<bool> releituraVazia{false}, postoSemReleitura{false};
 
 std::string caminhoDe(int fd)
 {
@@ -90,6 +94,7 @@ extern "C" int rename(const char *de, const char *para)
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
     const int r = real(de, para);
     if (r == 0 && falha == Falha::Releitura && std::string(para).ends_with(*alvo)) postoNoLugar = true;
+    if (r == 0 && releituraVazia && std::string(para).ends_with(*alvo)) postoSemReleitura = true;
     return r;
 }
 
@@ -97,6 +102,11 @@ extern "C" ssize_t read(int fd, void *dados, size_t n)
 {
     if (postoNoLugar && caminhoDe(fd).ends_with(*alvo) && falhaAgora(Falha::Releitura)) {
         postoNoLugar = false;
+        std::memset(dados, 'x', n);
+        return ssize_t(n);
+    }
+    if ((leiturasVazias > 0 || (releituraVazia && postoSemReleitura)) && caminhoDe(fd).ends_with(*alvo)) {
+        if (leiturasVazias > 0) --leiturasVazias;
         return 0;
     }
     using Real = ssize_t (*)(int, void *, size_t);
@@ -129,6 +139,8 @@ protected:
     {
         falha = Falha::Nenhuma;
         postoNoLugar = false;
+        leiturasVazias = 0;
+        releituraVazia = postoSemReleitura = false;
         alvo = &kConfiguracoes;
         pastasAntes = 0;
         for (int i = 0; i < 5; ++i) {
@@ -319,6 +331,55 @@ TEST_F(ConfiguracaoGravada, GravacaoQueFalhaNaoDeixaNadaParaDepois)
             EXPECT_EQ(bytes(), antes + "\n[escola]\nnome_fantasia=ESCOLA ALFA\n");
             EXPECT_FALSE(bytes().contains("chave digitada"));
         }
+}
+
+// A read that gives nothing before the end of a file that is not empty is a read the disk refused, never a
+// file shorter than it is (settings without a key, a file of the keys that holds none): tried again, and
+// where it gives nothing still, raised as a refused read, nothing written. Before a write, and of the file
+// a write put in place, which then goes back to what it was.
+TEST_F(ConfiguracaoGravada, LeituraQueNaoDaNadaNaoEArquivoVazio)
+{
+    grava("[seguranca]\nsenha_banco=chave de antes\nsenha_mestre=MESTRE\n[escola]\nnome_fantasia=ALFA\n");
+    ASSERT_TRUE(ui::Configuracao::guardaChavesDasConfiguracoes());
+    const QByteArray antes = bytes(), chavesAntes = bytesDasChaves();
+    const QStringList conhecidas = ui::Configuracao::senhasBancoConhecidas();
+    struct Chamada {
+        bool soAsConfiguracoes;   // it reads no file of the keys
+        std::function<void()> faz;
+    };
+    const Chamada chamadas[] = {
+        {true, [] { ui::Configuracao::senhaBanco(); }},
+        {true, [] { ui::Configuracao::razaoSocial(); }},
+        {false, [] { ui::Configuracao::senhasBancoConhecidas(); }},
+        {false, [] { ui::Configuracao::semChavePropria(); }},
+        {false, [] { ui::Configuracao::erroDeLeitura(); }},
+        {false, [] { ui::Configuracao::adotaChave(u("chave digitada")); }},
+        {false, [] { ui::Configuracao::guardaChaves({u("chave digitada")}); }},
+    };
+    for (const std::string *arquivo : {&kConfiguracoes, &kChaves}) {
+        SCOPED_TRACE(*arquivo);
+        alvo = arquivo;
+        // Once: tried again, and read whole.
+        leiturasVazias = 1;
+        EXPECT_EQ(ui::Configuracao::senhasBancoConhecidas(), conhecidas);
+        leiturasVazias = 1;
+        EXPECT_EQ(ui::Configuracao::nomeFantasia(), u("ALFA"));
+        // Every time: refused, for a value and for a write, and nothing written.
+        for (const Chamada &chamada : chamadas) {
+            if (chamada.soAsConfiguracoes && arquivo != &kConfiguracoes) continue;
+            leiturasVazias = 1000;
+            EXPECT_THROW(chamada.faz(), ui::LeituraRecusada);
+            leiturasVazias = 0;
+            EXPECT_EQ(bytes(), antes);
+            EXPECT_EQ(bytesDasChaves(), chavesAntes);
+        }
+    }
+    // Of the file a write put in place: it goes back to what it was.
+    alvo = &kConfiguracoes;
+    releituraVazia = true;
+    EXPECT_THROW(ui::Configuracao::adotaChave(u("chave digitada")), ui::LeituraRecusada);
+    releituraVazia = false;
+    EXPECT_EQ(bytes(), antes);
 }
 
 // The school's keys are never dropped: a key that takes the settings' place keeps the one before among
@@ -727,7 +788,7 @@ TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
             const QString erro = ui::Configuracao::erroDeLeitura(&impedimento);
             EXPECT_TRUE(erro.startsWith(c.motivo)) << erro.toStdString();   // and the system's words
             EXPECT_EQ(impedimento, c.impedimento);
-            EXPECT_FALSE(ui::Configuracao::semChavePropria());
+            EXPECT_THROW(ui::Configuracao::semChavePropria(), ui::LeituraRecusada);
             const ui::Configuracao::ChaveAdotada a =
                 ui::Configuracao::adotaChave(ui::Configuracao::senhaBancoOriginal());
             EXPECT_FALSE(a.guardada);
