@@ -262,10 +262,16 @@ private:
     int fd_;
 };
 
-// The lock this run holds, if any.
+// The lock this run holds, if any. The close removes it last, once everything else the close does is
+// done (the database closed, its log emptied into it): till then no other start takes the folder. A
+// program that returns from main runs the close as well; the static's own end is for one that does not.
 std::unique_ptr<TravaDaPasta> &travaDaPasta()
 {
     static std::unique_ptr<TravaDaPasta> trava;
+    [[maybe_unused]] static const bool soltaAoFechar = [] {
+        ui::Encerramento::porUltimo([] { trava.reset(); });
+        return true;
+    }();
     return trava;
 }
 

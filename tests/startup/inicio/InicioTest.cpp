@@ -654,6 +654,47 @@ INSTANTIATE_TEST_SUITE_P(
                       TravaNaoFeita{.nome = "NumaPastaSemPermissao", .segue = true, .semPermissao = true}),
     [](const auto &p) { return std::string(p.param.nome); });
 
+// A normal close removes the lock, last of all it does and while still holding it: a hook of the close
+// registered once the program runs still finds the folder the program's own and the database closed. So
+// when the user leaves by "Sair" (a handler ends the program at once) and when the main window is gone
+// (the event loop over, the start returns to main, which closes).
+TEST_F(InicioTest, ANormalCloseRemovesTheLockLastOfAll)
+{
+    criaEmpresa();   // the entry window asks for nothing
+    UnloadAll();
+    reinicia();
+    const QByteArray trava = QFile::encodeName(QDir(pastaPrograma()).filePath(u("korvandile.lock")));
+    for (const bool pelaJanela : {false, true}) {
+        SCOPED_TRACE(pelaJanela ? "a janela principal some" : "Sair");
+        EXPECT_EXIT(
+            {
+                ui::Encerramento::modoTeste(false);
+                // Once the program runs (its event loop has opened the entry window), the user leaves.
+                QTimer usuario;
+                QObject::connect(&usuario, &QTimer::timeout, [&] {
+                    if (!IsLoaded<frmentradatormelan>()) return;
+                    usuario.stop();
+                    ui::Encerramento::aoEncerrar([&] {
+                        const int fd = ::open(trava.constData(), O_RDONLY | O_CLOEXEC);
+                        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK && !db().isOpen())
+                            std::fputs("trava presa\n", stderr);
+                    });
+                    if (pelaJanela)
+                        Unload<frmtrabalho>();
+                    else
+                        Form<frmtrabalho>().mnusair_Click();
+                });
+                usuario.start(1);
+                const int codigo = IniciaPrograma();
+                ui::Encerramento::executaGanchos();   // as main does once the start returns
+                std::_Exit(10 + codigo);
+            },
+            ::testing::ExitedWithCode(pelaJanela ? 10 : 0), "trava presa\n$");
+        EXPECT_FALSE(QFile::exists(QFile::decodeName(trava)));
+        EXPECT_FALSE(QFile::exists(arquivoBanco() + u("-wal")));
+    }
+}
+
 TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAndTheOperators)
 {
     // Splash Load: the first opening of the database, which loads the main window hidden.
