@@ -130,14 +130,16 @@ int abreETrava(const QByteArray &nome, int modo)
     return -1;
 }
 
-// Whether the file open as `fd` is still the one named `nome`: a close removes its lock, and a start
-// that opened it a moment before holds a file that no longer counts.
-bool aindaSeChama(int fd, const QByteArray &nome)
+// Whether the file open as `fd` is still the one named `nome` (a close removes its lock, and a start that
+// opened it a moment before holds a file that no longer counts): 1, 0 when the name is gone or names
+// another file, or -1 with the system's error in errno when the system would not say.
+int aindaSeChama(int fd, const QByteArray &nome)
 {
     struct stat aberto {};
     struct stat nomeado {};
-    return ::fstat(fd, &aberto) == 0 && ::lstat(nome.constData(), &nomeado) == 0 && aberto.st_dev == nomeado.st_dev &&
-           aberto.st_ino == nomeado.st_ino;
+    if (::fstat(fd, &aberto) != 0) return -1;
+    if (::lstat(nome.constData(), &nomeado) != 0) return errno == ENOENT ? 0 : -1;
+    return aberto.st_dev == nomeado.st_dev && aberto.st_ino == nomeado.st_ino ? 1 : 0;
 }
 
 // Why a new file cannot be written in `pasta` now: the system's error for a byte written into a file
@@ -149,7 +151,8 @@ int porQueNaoGrava(const QString &pasta)
     const int fd = ::open(p.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
         struct statvfs vfs {};
-        return ::statvfs(p.constData(), &vfs) == 0 && vfs.f_bavail == 0 ? ENOSPC : 0;
+        if (::statvfs(p.constData(), &vfs) != 0) return ui::erroDaChamada();
+        return vfs.f_bavail == 0 ? ENOSPC : 0;
     }
     if (fd < 0) return ui::erroDaChamada();
     const int erro = ui::escreveTudo(fd, QByteArray(1, '\n'));
@@ -175,20 +178,34 @@ QString mensagemTravaNaoGravada(const QString &pasta, int erro)
         .arg(QDir::toNativeSeparators(pasta), QString::number((bloco + 1023) / 1024));
 }
 
-// The lock as this start found it: taken (its descriptor), held by a live process, or one nobody holds
-// that could not be written anew (the system's error).
+// What the user is told of the takeover guard an earlier version leaves beside the lock (`nomeGuarda`)
+// when the system would not let it be opened, looked at or removed (`erro`, the system's error).
+QString mensagemGuardaRecusada(const QByteArray &nomeGuarda, int erro)
+{
+    return QStringLiteral("Não foi possível usar o arquivo %1, que uma versão anterior do programa deixa ao lado do "
+                          "arquivo korvandile.lock: %2.")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(nomeGuarda)), ui::motivoDoSistema(erro));
+}
+
+// The lock as this start found it: taken (its descriptor), held by a live process, or one that could not
+// be taken (the system's error); none of these, a folder where no lock can be made.
 struct Tomada {
     int fd = -1;
     bool deOutro = false;
     int erro = 0;
 };
 
+// Whether the system's refusal `erro` to make a file says the folder cannot hold one at all: a read-only
+// disk, or no right to make files there.
+bool semComoFazer(int erro) { return erro == EROFS || erro == EACCES || erro == EPERM; }
+
 // Takes the lock file `nome` of the program folder `pasta`. One nobody holds, whatever a kill or a power
 // cut left in it, is taken over at once and written anew in its place once the disk is found to take a
 // new file; else, or when the disk refuses the opening or the writing, the system's error (a full disk
 // is found before anything is written over). A file just made is nobody's until its maker holds its
 // flock: of two starts at once, the first to hold it is the instance. None there and none can be made
-// (no right to make files in the folder, a read-only one): neither taken nor an error.
+// in the folder (a read-only disk, no right to make files there): neither taken nor an error; any other
+// refusal of its making (a disk error, a full disk) is the system's error.
 Tomada tomaTrava(const QString &pasta, const QByteArray &nome)
 {
     // Another start may make, take or remove the file between two steps: it is looked at again, a few
@@ -199,47 +216,66 @@ Tomada tomaTrava(const QString &pasta, const QByteArray &nome)
         if (nova) fd = abreETrava(nome, O_RDWR | O_CREAT | O_EXCL);
         if (fd < 0 && errno == EWOULDBLOCK) return {.deOutro = true};
         if (fd < 0 && nova && errno == EEXIST) continue;
-        if (fd < 0) return {.erro = nova ? 0 : ui::erroDaChamada()};
-        if (!aindaSeChama(fd, nome)) {
+        if (fd < 0 && nova && semComoFazer(errno)) return {};
+        if (fd < 0) return {.erro = ui::erroDaChamada()};
+        const int chama = aindaSeChama(fd, nome);
+        if (chama <= 0) {
+            const int erro = chama < 0 ? ui::erroDaChamada() : 0;
             ::close(fd);
+            if (erro) return {.erro = erro};
             continue;
         }
+        // The lock holds the host's name and the machine's id: for the user alone, as the rest of the
+        // folder, before they are written into it.
         const QByteArray texto = textoDaTrava();
         int erro = nova ? 0 : porQueNaoGrava(pasta);
+        if (!erro && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) erro = ui::erroDaChamada();
         if (!erro) erro = ui::escreveTudo(fd, texto);
         if (!erro && ::ftruncate(fd, texto.size()) != 0) erro = ui::erroDaChamada();
         if (erro && !nova) {
             ::close(fd);
             return {.erro = erro};
         }
-        // A lock just made holds by its flock even where the disk would not take its text. It holds the
-        // host's name and the machine's id: for the user alone, as the rest of the folder.
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        // A lock just made holds by its flock even where the disk would not take its text.
         return {.fd = fd};
     }
     return {.deOutro = true};
 }
 
 // The lock held for the run. The close removes it while still holding it, so that no start takes it
-// in between and loses it to the removal; a kill leaves it, for the next start to take over.
+// in between and loses it to the removal; a kill leaves it, for the next start to take over, and so does
+// a close where the system would not say whether it is still in its place.
 class TravaDaPasta {
 public:
     TravaDaPasta(QByteArray nome, int fd) : nome_(std::move(nome)), fd_(fd) {}
     ~TravaDaPasta()
     {
-        if (segura(nome_)) ::unlink(nome_.constData());
+        if (segura(nome_) > 0) ::unlink(nome_.constData());
         ::close(fd_);
     }
     TravaDaPasta(const TravaDaPasta &) = delete;
     TravaDaPasta &operator=(const TravaDaPasta &) = delete;
 
-    // Whether it is the lock file `nome`, still in its place.
-    bool segura(const QByteArray &nome) const { return nome == nome_ && aindaSeChama(fd_, nome_); }
+    // Whether it is the lock file `nome`, still in its place, as aindaSeChama answers.
+    int segura(const QByteArray &nome) const { return nome == nome_ ? aindaSeChama(fd_, nome_) : 0; }
 
 private:
     QByteArray nome_;
     int fd_;
 };
+
+// The lock this run holds, if any. The close removes it last, once everything else the close does is
+// done (the database closed, its log emptied into it): till then no other start takes the folder. A
+// program that returns from main runs the close as well; the static's own end is for one that does not.
+std::unique_ptr<TravaDaPasta> &travaDaPasta()
+{
+    static std::unique_ptr<TravaDaPasta> trava;
+    [[maybe_unused]] static const bool soltaAoFechar = [] {
+        ui::Encerramento::porUltimo([] { trava.reset(); });
+        return true;
+    }();
+    return trava;
+}
 
 // Whether the start acts on `erro` and goes again: a school's file the engine finds damaged on the way to
 // the first window (the restore is offered), a read or an opening the system refused (told, and tried
@@ -295,31 +331,43 @@ bool TravaPastaPrograma()
 {
     // Two instances would share one database file: their saves would wait on each other, and a
     // backup or a restore of one would pull the file from under the other.
-    static std::unique_ptr<TravaDaPasta> trava;
+    auto &trava = travaDaPasta();
     const QString pasta = ui::Configuracao::pastaPrograma();
     const QByteArray nome = QFile::encodeName(QDir(pasta).filePath(QStringLiteral("korvandile.lock")));
-    if (trava && trava->segura(nome)) return true;
+    const auto recusa = [](const QString &porque) {
+        MsgBox(porque, vbCritical);
+        return false;
+    };
+    const int segura = trava ? trava->segura(nome) : 0;
+    if (segura > 0) return true;
+    if (segura < 0) return recusa(mensagemTravaNaoGravada(pasta, ui::erroDaChamada()));
     // Earlier versions took a lock nobody held over through the toolkit's guard file beside it: one a
     // live process holds is such a start taking the folder now; one nobody holds, which a kill in the
     // middle left, is held while this start takes the lock and removed once the folder is its own (a
-    // start that had only just made it finds the lock held).
+    // start that had only just made it finds the lock held). Only a guard that is not there is none.
     const QByteArray nomeGuarda = nome + ".rmlock";
     const int guarda = abreETrava(nomeGuarda, O_RDONLY);
-    const bool guardaViva = guarda < 0 && errno == EWOULDBLOCK;
+    const int erroDaGuarda = guarda >= 0 || errno == ENOENT ? 0 : ui::erroDaChamada();
     const auto fechaGuarda = qScopeGuard([guarda] {
         if (guarda >= 0) ::close(guarda);
     });
-    const Tomada tomada = guardaViva ? Tomada{.deOutro = true} : tomaTrava(pasta, nome);
+    if (erroDaGuarda && erroDaGuarda != EWOULDBLOCK) return recusa(mensagemGuardaRecusada(nomeGuarda, erroDaGuarda));
+    const Tomada tomada = erroDaGuarda ? Tomada{.deOutro = true} : tomaTrava(pasta, nome);
     if (tomada.deOutro) {
         MsgBox(QStringLiteral("O Sistema já está aberto neste computador."), vbExclamation);
         return false;
     }
-    if (tomada.erro) {
-        MsgBox(mensagemTravaNaoGravada(pasta, tomada.erro), vbCritical);
-        return false;
-    }
+    if (tomada.erro) return recusa(mensagemTravaNaoGravada(pasta, tomada.erro));
     if (tomada.fd < 0) return true;   // a folder where no lock can be made: its saves say what fails
-    if (guarda >= 0 && aindaSeChama(guarda, nomeGuarda)) ::unlink(nomeGuarda.constData());
+    if (guarda >= 0) {
+        int chama = aindaSeChama(guarda, nomeGuarda);
+        if (chama > 0 && ::unlink(nomeGuarda.constData()) != 0 && errno != ENOENT) chama = -1;
+        if (chama < 0) {
+            const int erro = ui::erroDaChamada();
+            ::close(tomada.fd);   // nobody's again, for the next start to take over
+            return recusa(mensagemGuardaRecusada(nomeGuarda, erro));
+        }
+    }
     trava = std::make_unique<TravaDaPasta>(nome, tomada.fd);
     return true;
 }

@@ -16,12 +16,13 @@ void PreparaAplicacao();
 void LigaModulos();
 
 // One instance per program folder: a lock file there, held while the program runs (the system's flock
-// on it, which a kill or a power cut lets go) and removed at the close. False, after telling the user,
-// when a live process holds it (another instance, or an earlier version's start taking it over), or
-// when one that nobody holds cannot be written anew in its place (a full disk: the box says so, where,
-// and how much room the start needs; a disk that refuses the opening or the writing, and any other
-// error, in the system's words); nothing else is touched then. A folder where no lock can be made
-// does not stop the start (its saves say what fails).
+// on it, which a kill or a power cut lets go) and removed at the close, last of all that the close does
+// (ui::Encerramento), while still held. False, after telling the user, when a live process holds it
+// (another instance, or an earlier version's start taking it over), or when one cannot be made or one
+// that nobody holds cannot be written anew in its place (a full disk: the box says so, where, and how
+// much room the start needs; a disk that refuses the opening or the writing, and any other error, in
+// the system's words); nothing else is touched then. A folder where no lock can be made at all (a
+// read-only disk, no right to make files there) does not stop the start (its saves say what fails).
 bool TravaPastaPrograma();
 
 // Runs the program (once TravaPastaPrograma() lets it): the splash (whose Load opens the database), which hands over to the entry

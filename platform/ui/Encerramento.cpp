@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -14,11 +15,34 @@ std::vector<std::function<void()>> &ganchos()
     static std::vector<std::function<void()>> g;
     return g;
 }
+std::vector<std::function<void()>> &ganchosFinais()
+{
+    static std::vector<std::function<void()>> g;
+    return g;
+}
 bool teste = false;
 int contagem = 0;
+bool encerrando = false;
 } // namespace
 
 void Encerramento::aoEncerrar(std::function<void()> gancho) { ganchos().push_back(std::move(gancho)); }
+
+void Encerramento::porUltimo(std::function<void()> gancho) { ganchosFinais().push_back(std::move(gancho)); }
+
+void Encerramento::executaGanchos()
+{
+    // A hook that ends the program itself must not start the hooks over.
+    if (std::exchange(encerrando, true)) return;
+    for (const auto *lista : {&ganchos(), &ganchosFinais()}) {
+        for (const auto &g : *lista) {
+            try {
+                g();
+            } catch (...) {
+                // Ending anyway: a hook that fails must not keep the program alive.
+            }
+        }
+    }
+}
 
 void Encerramento::modoTeste(bool ligado) { teste = ligado; }
 
@@ -37,18 +61,7 @@ void EncerraPrograma()
         ++ui::contagem;
         throw ui::ProgramaEncerrado();
     }
-    // A hook that ends the program itself must not start the hooks over.
-    static bool encerrando = false;
-    if (encerrando)
-        std::_Exit(0);
-    encerrando = true;
-    for (const auto &g : ui::ganchos()) {
-        try {
-            g();
-        } catch (...) {
-            // Ending anyway: a hook that fails must not keep the program alive.
-        }
-    }
+    ui::Encerramento::executaGanchos();
     std::fflush(nullptr);
     // No static destructors, no atexit handlers, no window closing: the process just stops.
     std::_Exit(0);

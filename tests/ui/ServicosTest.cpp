@@ -86,12 +86,14 @@ TEST(EncerramentoDeathTest, ProductionRunsTheHooksAndEndsTheProcessAtOnce)
     EXPECT_EXIT(
         {
             ui::Encerramento::modoTeste(false);
+            // What must stand till the rest of the close is done runs last, though registered first.
+            ui::Encerramento::porUltimo([] { std::fputs("trava solta\n", stderr); });
             ui::Encerramento::aoEncerrar([] { std::fputs("banco fechado\n", stderr); });
             ui::Encerramento::aoEncerrar([] { throw 1; });
             ui::Encerramento::aoEncerrar([] { std::fputs("segundo gancho\n", stderr); });
             EncerraPrograma();
         },
-        ::testing::ExitedWithCode(0), "banco fechado\nsegundo gancho\n$");
+        ::testing::ExitedWithCode(0), "banco fechado\nsegundo gancho\ntrava solta\n$");
 }
 
 namespace {

@@ -32,10 +32,12 @@
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/DiscoPequeno.h"
 #include "tests/support/GravacaoQueFalha.h"
+#include "tests/support/LeituraQueFalha.h"
 #include "tests/support/VoltasDoLaco.h"
 #include "tests/support/Modal.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
+#include "tests/support/SemPoderSobreArquivos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -401,6 +403,19 @@ struct TravaDeixada {
 
 class TravaTest : public InicioTest, public ::testing::WithParamInterface<TravaDeixada> {};
 
+// The box of a lock the start could not write in the program folder `programa`: on a full disk, where
+// and how much room (a block of `bloco` bytes); else the system's words for `erro`.
+QString travaNaoGravada(const QString &programa, int erro, qint64 bloco = 0)
+{
+    if (erro == ENOSPC || erro == EDQUOT)
+        return u("Disco cheio: não há espaço no disco da pasta do programa (%1) para gravar o arquivo "
+                 "korvandile.lock, que o programa grava ao ser aberto. Libere pelo menos %2 KB nesse "
+                 "disco e abra o programa de novo.")
+            .arg(programa, QString::number(bloco / 1024));
+    return u("Não foi possível gravar o arquivo %1, que o programa grava ao ser aberto: %2.")
+        .arg(QDir(programa).filePath(u("korvandile.lock")), ui::motivoDoSistema(erro));
+}
+
 }   // namespace
 
 // What another start left in the program folder's lock. A running instance's (held) refuses this start
@@ -471,24 +486,12 @@ TEST_P(TravaTest, SecondInstanceIsRefusedWithoutTouchingTheDatabase)
         };
         const QStringList antesNaPasta = naPasta();
 
-        const auto discoCheio = [&](qint64 bloco) {
-            return u("Disco cheio: não há espaço no disco da pasta do programa (%1) para gravar o arquivo "
-                     "korvandile.lock, que o programa grava ao ser aberto. Libere pelo menos %2 KB nesse "
-                     "disco e abra o programa de novo.")
-                .arg(programa, QString::number(bloco / 1024));
-        };
-        const auto naoGravou = [&](int erro) {
-            return u("Não foi possível gravar o arquivo %1, que o programa grava ao ser aberto: %2.")
-                .arg(trava, ui::motivoDoSistema(erro));
-        };
         if (t.disco == TravaDeixada::Cheio)
-            caixas->espera(discoCheio(::getpagesize()));   // a tmpfs takes a page
+            caixas->espera(travaNaoGravada(programa, ENOSPC, ::getpagesize()));   // a tmpfs takes a page
         else if (t.disco == TravaDeixada::SoLeitura)
-            caixas->espera(naoGravou(EROFS));
-        else if (t.erro == ENOSPC)
-            caixas->espera(discoCheio(QStorageInfo(programa).blockSize()));
+            caixas->espera(travaNaoGravada(programa, EROFS));
         else if (t.erro)
-            caixas->espera(naoGravou(t.erro));
+            caixas->espera(travaNaoGravada(programa, t.erro, QStorageInfo(programa).blockSize()));
         else
             caixas->espera(u("O Sistema já está aberto neste computador."));
         if (t.recusada == TravaDeixada::Abertura)
@@ -577,6 +580,119 @@ TEST_F(InicioTest, ALockJustMadeHoldsWhereTheDiskRefusesItsText)
     EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(errno, EWOULDBLOCK);
     ::close(fd);
+}
+
+namespace {
+
+// A start in a program folder with no lock in it: the system refuses the `vez`-th opening of the file
+// whose name ends with `fim` (the lock, or the takeover guard an earlier version leaves beside it) with
+// `erro`, or the folder is one the user may not write into (`semPermissao`).
+struct TravaNaoFeita {
+    const char *nome;
+    const char *fim = "/korvandile.lock";
+    int vez = 2;   // the first opening of the lock looks for one there, the second makes it
+    int erro = 0;
+    bool segue = false;   // the start goes on, without a lock
+    bool semPermissao = false;
+    friend void PrintTo(const TravaNaoFeita &t, std::ostream *os) { *os << t.nome; }
+};
+
+class TravaNaoFeitaTest : public InicioTest, public ::testing::WithParamInterface<TravaNaoFeita> {};
+
+}   // namespace
+
+// Only a folder that cannot hold a lock at all (a read-only disk, no right to make files there) lets the
+// start go on without one, untold (its saves say what fails). Any other refusal to make it (a disk error,
+// a full disk), or to open the takeover guard (which leaves unknown whether a start is taking the folder
+// over), stops the start saying so in the system's words, with nothing made in the folder; once the disk
+// takes it, the start takes the folder.
+TEST_P(TravaNaoFeitaTest, OnlyAFolderThatCannotHoldALockStartsWithoutOne)
+{
+    const TravaNaoFeita &t = GetParam();
+    const QString programa = pastaPrograma();
+    const QString trava = QDir(programa).filePath(u("korvandile.lock"));
+    const auto naPasta = [&] {
+        return QDir(programa).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    reinicia();
+    const QStringList antes = naPasta();
+    if (!t.segue)
+        caixas->espera(QByteArray(t.fim).endsWith(".rmlock")
+                           ? u("Não foi possível usar o arquivo %1.rmlock, que uma versão anterior do programa deixa "
+                               "ao lado do arquivo korvandile.lock: %2.")
+                                 .arg(trava, ui::motivoDoSistema(t.erro))
+                           : travaNaoGravada(programa, t.erro, QStorageInfo(programa).blockSize()));
+    if (t.semPermissao) {
+        ASSERT_TRUE(QFile::setPermissions(programa, QFile::ReadOwner | QFile::ExeOwner));
+        SemPoderSobreArquivos semPoder;
+        EXPECT_EQ(TravaPastaPrograma(), t.segue);
+    } else {
+        leitura::falhaNaAbertura(u(t.fim), t.vez, t.erro);
+        const auto desarma = qScopeGuard(leitura::desarma);
+        EXPECT_EQ(TravaPastaPrograma(), t.segue);
+        EXPECT_TRUE(leitura::falhouAbertura());
+    }
+    ASSERT_TRUE(QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_EQ(naPasta(), antes);
+    EXPECT_CAIXAS_OK(*caixas);
+
+    EXPECT_TRUE(TravaPastaPrograma());
+    qint64 dono = 0;
+    EXPECT_TRUE(QLockFile(trava).getLockInfo(&dono, nullptr, nullptr));
+    EXPECT_EQ(dono, QCoreApplication::applicationPid());
+    EXPECT_FALSE(QLockFile(trava).tryLock(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Travas, TravaNaoFeitaTest,
+    ::testing::Values(TravaNaoFeita{.nome = "FeituraRecusadaPeloDisco", .erro = EIO},
+                      TravaNaoFeita{.nome = "FeituraSemEspacoNoDisco", .erro = ENOSPC},
+                      TravaNaoFeita{.nome = "FeituraSemCotaNoDisco", .erro = EDQUOT},
+                      TravaNaoFeita{.nome = "GuardaRecusadaPeloDisco", .fim = "/korvandile.lock.rmlock", .vez = 1, .erro = EIO},
+                      TravaNaoFeita{.nome = "FeituraNumDiscoSoDeLeitura", .erro = EROFS, .segue = true},
+                      TravaNaoFeita{.nome = "FeituraSemPermissao", .erro = EACCES, .segue = true},
+                      TravaNaoFeita{.nome = "NumaPastaSemPermissao", .segue = true, .semPermissao = true}),
+    [](const auto &p) { return std::string(p.param.nome); });
+
+// A normal close removes the lock, last of all it does and while still holding it: a hook of the close
+// registered once the program runs still finds the folder the program's own and the database closed. So
+// when the user leaves by "Sair" (a handler ends the program at once) and when the main window is gone
+// (the event loop over, the start returns to main, which closes).
+TEST_F(InicioTest, ANormalCloseRemovesTheLockLastOfAll)
+{
+    criaEmpresa();   // the entry window asks for nothing
+    UnloadAll();
+    reinicia();
+    const QByteArray trava = QFile::encodeName(QDir(pastaPrograma()).filePath(u("korvandile.lock")));
+    for (const bool pelaJanela : {false, true}) {
+        SCOPED_TRACE(pelaJanela ? "a janela principal some" : "Sair");
+        EXPECT_EXIT(
+            {
+                ui::Encerramento::modoTeste(false);
+                // Once the program runs (its event loop has opened the entry window), the user leaves.
+                QTimer usuario;
+                QObject::connect(&usuario, &QTimer::timeout, [&] {
+                    if (!IsLoaded<frmentradatormelan>()) return;
+                    usuario.stop();
+                    ui::Encerramento::aoEncerrar([&] {
+                        const int fd = ::open(trava.constData(), O_RDONLY | O_CLOEXEC);
+                        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK && !db().isOpen())
+                            std::fputs("trava presa\n", stderr);
+                    });
+                    if (pelaJanela)
+                        Unload<frmtrabalho>();
+                    else
+                        Form<frmtrabalho>().mnusair_Click();
+                });
+                usuario.start(1);
+                const int codigo = IniciaPrograma();
+                ui::Encerramento::executaGanchos();   // as main does once the start returns
+                std::_Exit(10 + codigo);
+            },
+            ::testing::ExitedWithCode(pelaJanela ? 10 : 0), "trava presa\n$");
+        EXPECT_FALSE(QFile::exists(QFile::decodeName(trava)));
+        EXPECT_FALSE(QFile::exists(arquivoBanco() + u("-wal")));
+    }
 }
 
 TEST_F(InicioTest, StartOnAnEmptyDatabaseGoesThroughFirstAccessToTheMainWindowAndTheOperators)
