@@ -628,13 +628,24 @@ void carregaEmpresa()
 
 } // namespace
 
-void TentaDeNovoOuSai(const QString &porque)
+void TentaDeNovoOuSai(const QString &porque, int erro, const QString &arquivo)
 {
-    if (MsgBox(porque + n("\n\nO sistema não deixou ler o que o programa precisa para abrir a escola, e nada foi "
-                          "alterado: nenhum arquivo foi mudado de lugar nem gravado. Verifique o disco (ou peça a "
-                          "quem cuida do computador que o verifique) e tente de novo."),
-               vbTentarDeNovoSair + vbCritical) != vbRetry)
-        EncerraPrograma();
+    QString depois = n("\n\nO sistema não deixou ler o que o programa precisa para abrir a escola, e nada foi "
+                       "alterado: nenhum arquivo foi mudado de lugar nem gravado. Verifique o disco (ou peça a quem "
+                       "cuida do computador que o verifique) e tente de novo.");
+    if (ui::discoCheio(erro)) {
+        const QFileInfo refusado(arquivo.isEmpty() ? arquivoDaEscola() : arquivo);
+        const QString pasta = refusado.absolutePath();
+        // What the engine makes beside the school's file as it opens it: the log's index (32 KB), and the
+        // log's header with its first pages.
+        const qint64 precisa = 32 * 1024 + 2 * dao::Database::pageSize;
+        depois = n("\n\nDisco cheio: não há espaço no disco da pasta %1 para o arquivo %2, que o programa grava ao "
+                   "abrir a escola, e nada foi alterado: nenhum arquivo foi mudado de lugar nem gravado. Libere pelo "
+                   "menos %3 KB nesse disco e tente de novo.")
+                     .arg(QDir::toNativeSeparators(pasta), refusado.fileName(),
+                          QString::number(ui::kbNoDisco(pasta, precisa)));
+    }
+    if (MsgBox(porque + depois, vbTentarDeNovoSair + vbCritical) != vbRetry) EncerraPrograma();
 }
 
 void RecuperaBancoDanificado(const dao::DaoError &e)
@@ -1009,7 +1020,8 @@ void AbreBanco()
 void TentaAteIr(const std::function<void()> &passo, const std::function<void()> &desfaz)
 {
     for (;;) {
-        QString porque;
+        QString porque, arquivo;
+        int erro = 0;
         try {
             passo();
             return;
@@ -1018,8 +1030,10 @@ void TentaAteIr(const std::function<void()> &passo, const std::function<void()> 
         } catch (const dao::DaoError &e) {
             if (!e.refusedBySystem()) throw;
             porque = e.description();
+            erro = e.systemError();
+            arquivo = e.file();
         }
         desfaz();
-        TentaDeNovoOuSai(porque);
+        TentaDeNovoOuSai(porque, erro, arquivo);
     }
 }

@@ -42,11 +42,13 @@ void AbreBanco();
 // place. The program ends afterwards.
 [[noreturn]] void RecuperaBancoDanificado(const dao::DaoError &e);
 
-// A read of the school's files, or of the settings, that the system refused at the start (a disk error,
-// a file this user may not read), `porque` in words naming the file: told as such, with "Tentar de
-// novo" and "Sair". Nothing is asked in its place, set aside or offered: a disk well again opens the
-// school at the next try. Returns when the user tries again; the program ends otherwise.
-void TentaDeNovoOuSai(const QString &porque);
+// A read or an opening of the school's files, or of the settings, that the system refused at the start (a
+// disk error, a file this user may not read), `porque` in words naming the file: told as such, with
+// "Tentar de novo" and "Sair"; where the system's error `erro` says the disk is full, where (the folder of
+// `arquivo`, the file refused) and how much room the opening needs. Nothing is asked in its place, set
+// aside or offered: a disk well again opens the school at the next try. Returns when the user tries
+// again; the program ends otherwise.
+void TentaDeNovoOuSai(const QString &porque, int erro = 0, const QString &arquivo = {});
 
 // Runs `passo`, a step on the way to the school's first window, until it goes through: a read or an
 // opening the system refuses in it (ui::LeituraRecusada, a dao::DaoError refusedBySystem) is never taken

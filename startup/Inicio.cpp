@@ -166,16 +166,13 @@ int porQueNaoGrava(const QString &pasta)
 QString mensagemTravaNaoGravada(const QString &pasta, int erro)
 {
     const QString arquivo = QDir(pasta).filePath(QStringLiteral("korvandile.lock"));
-    if (erro != ENOSPC && erro != EDQUOT)
+    if (!ui::discoCheio(erro))
         return QStringLiteral("Não foi possível gravar o arquivo %1, que o programa grava ao ser aberto: %2.")
             .arg(QDir::toNativeSeparators(arquivo), ui::motivoDoSistema(erro));
-    struct statvfs vfs {};
-    const qint64 bloco =
-        ::statvfs(QFile::encodeName(pasta).constData(), &vfs) == 0 && vfs.f_frsize > 0 ? qint64(vfs.f_frsize) : 4096;
     return QStringLiteral("Disco cheio: não há espaço no disco da pasta do programa (%1) para gravar o arquivo "
                           "korvandile.lock, que o programa grava ao ser aberto. Libere pelo menos %2 KB nesse disco "
                           "e abra o programa de novo.")
-        .arg(QDir::toNativeSeparators(pasta), QString::number((bloco + 1023) / 1024));
+        .arg(QDir::toNativeSeparators(pasta), QString::number(ui::kbNoDisco(pasta, 1)));
 }
 
 // What the user is told of the takeover guard an earlier version leaves beside the lock (`nomeGuarda`)
@@ -300,21 +297,21 @@ bool AgeENovamente(std::exception_ptr erro)
 // the restore is offered) is raised to the start's trap like the rest.
 void AgeSobre(std::exception_ptr erro)
 {
-    std::optional<dao::DaoError> dano;
+    std::optional<dao::DaoError> recusa;
     QString porque;
     try {
         std::rethrow_exception(erro);
     } catch (const dao::DaoError &e) {
-        if (e.number() == dao::errDamagedDatabase) dano = e;
-        porque = e.description();
+        recusa = e;
     } catch (const ui::LeituraRecusada &e) {
         porque = e.description();
     }
     UnloadAll();
     auto &db = dao::Database::instance();
     if (db.isOpen()) db.close();
-    if (dano) RecuperaBancoDanificado(*dano);
-    TentaDeNovoOuSai(porque);
+    if (!recusa) return TentaDeNovoOuSai(porque);
+    if (recusa->number() == dao::errDamagedDatabase) RecuperaBancoDanificado(*recusa);
+    TentaDeNovoOuSai(recusa->description(), recusa->systemError(), recusa->file());
 }
 
 // An error of the program's that ends the start (the one being handled), in words and with its number, as

@@ -144,8 +144,11 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
         c.systemError = db ? sqlite3_system_errno(db) : 0;
         // A file the system would not open (the database or its log): its own error, which the
         // engine's record may have lost to a later look at a file that is not there.
-        if (const int refusal = takeOpenRefusal(); refusal != 0 && (c.systemError == 0 || c.systemError == ENOENT))
-            c.systemError = refusal;
+        if (const OpenRefusal refusal = takeOpenRefusal();
+            refusal.error != 0 && (c.systemError == 0 || c.systemError == ENOENT || c.systemError == refusal.error)) {
+            c.systemError = refusal.error;
+            c.refusedFile = refusal.file;
+        }
         sqlite3_close_v2(db);
         c.failedAt = step;
         c.code = code;
@@ -167,9 +170,10 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
     // database or its log) that the system gave for reading only would fail every save to come: the
     // opening fails now, in the system's words.
     if ((flags & SQLITE_OPEN_READWRITE) != 0) {
-        if (const int refusal = takeOpenRefusal(); refusal != 0) {
+        if (const OpenRefusal refusal = takeOpenRefusal(); refusal.error != 0) {
             fail(Connection::Opened, SQLITE_CANTOPEN);
-            c.systemError = refusal;
+            c.systemError = refusal.error;
+            c.refusedFile = refusal.file;
             return c;
         }
     }

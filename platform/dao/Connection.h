@@ -24,6 +24,7 @@ struct Connection {
     // gives SQLITE_NOTADB when the key does not decrypt it, SQLITE_CORRUPT when the file is damaged.
     int code = 0;
     int systemError = 0;     // what the system said of a file there (an errno), when it was asked
+    QString refusedFile;     // the file whose opening the system refused (the database or its log), if known
     // What the look found wrong with the file, in words; or, when the engine found the file damaged
     // as it read the table list, what keeps it from reading it, as far as the program can tell.
     QString damage;

@@ -63,7 +63,8 @@ DaoError DaoError::readFailure(const QString &path, int error)
 {
     return DaoError(errDiskIo, QStringLiteral("O arquivo '%1' não pôde ser lido: %2.")
                                    .arg(QDir::toNativeSeparators(path), ui::motivoDoSistema(error)))
-        .withSystemError(error);
+        .withSystemError(error)
+        .withFile(path);
 }
 
 } // namespace dao

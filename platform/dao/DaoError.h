@@ -60,6 +60,13 @@ public:
         systemError_ = error;
         return *this;
     }
+    // The file the system refused (a read, an opening), where it is known; "" otherwise.
+    QString file() const { return file_; }
+    DaoError &withFile(const QString &file)
+    {
+        file_ = file;
+        return *this;
+    }
     // Whether the system refused the file (a read, or an opening, that failed on the disk's or the
     // system's word: errDiskIo, or errCannotOpenFile with the system's error), not what the file holds:
     // nothing was judged of it, and tried again it may go through.
@@ -74,6 +81,7 @@ private:
     int number_;
     QString description_;
     int systemError_ = 0;
+    QString file_;
     QString damage_;
 };
 

@@ -285,17 +285,20 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     };
     const int rc = c.code & 0xff;
     // Why the file (or one beside it: its log, its log's index) could not be opened, as the system said
-    // it, where it did; the engine's own words otherwise (a file that is not there among them).
+    // it, where it did, naming the file it refused where that is known; the engine's own words otherwise
+    // (a file that is not there among them).
     auto failOpening = [&](int sys) {
         // The engine keeps the system's last error, which may be of an earlier look (at a file not there).
         if (sys == ENOENT) sys = 0;
         if (rc == SQLITE_IOERR && sys == 0) sys = EIO;
         if (sys == 0) fail(errCannotOpenFile);
         sqlite3_close_v2(c.db);
+        const QString refused = c.refusedFile.isEmpty() ? absolute : c.refusedFile;
         throw DaoError(errCannotOpenFile, QStringLiteral("O mecanismo de banco de dados não pôde abrir o arquivo "
                                                          "'%1': %2.")
-                                              .arg(absolute, ui::motivoDoSistema(sys)))
-            .withSystemError(sys);
+                                              .arg(refused, ui::motivoDoSistema(sys)))
+            .withSystemError(sys)
+            .withFile(refused);
     };
     if (!c.db) {
         if (!c.damage.isEmpty()) throw DaoError::make(errDamagedDatabase, absolute, c.damage);

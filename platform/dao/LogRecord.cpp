@@ -291,6 +291,44 @@ int fileWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
 const sqlite3_io_methods methods = FileLayer<real>::methods(fileClose, fileWrite, nullptr);
 
 thread_local int openRefusal = 0;
+thread_local std::string openRefusalName;
+
+// The system refused the opening of `name` (errno `error`).
+void refuseOpening(const char *name, int error)
+{
+    openRefusal = error;
+    openRefusalName = name ? name : "";
+}
+
+// The system's own opening of a file, as the engine's layer calls it, and the same noting what the system
+// refused: a file the engine makes (the log, the log's index) that a full disk refuses is then tried for
+// reading only, and the system's answer to that (the file is not there) would hide why it was not made.
+// A file that is not there, where none is to be made, is no refusal.
+using SystemOpen = int (*)(const char *, int, int);
+SystemOpen systemOpen = nullptr;
+
+int openNotingRefusal(const char *name, int flags, int mode)
+{
+    const int fd = systemOpen(name, flags, mode);
+    if (fd < 0 && ((flags & O_CREAT) != 0 || errno != ENOENT)) {
+        const int error = errno;
+        refuseOpening(name, error);
+        errno = error;
+    }
+    return fd;
+}
+
+void noteEngineRefusals()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_vfs *system = sqlite3_vfs_find("unix");
+        if (!system || system->iVersion < 3 || !system->xSetSystemCall) return;
+        systemOpen = reinterpret_cast<SystemOpen>(system->xGetSystemCall(system, "open"));
+        if (systemOpen)
+            system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(openNotingRefusal));
+    });
+}
 
 int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
 {
@@ -300,13 +338,15 @@ int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *ou
     p->database = nullptr;
     errno = 0;
     if (const int rc = openBeneath(lower(), name, &p->real, flags, outFlags); rc != SQLITE_OK) {
-        if (errno != 0) openRefusal = errno;
+        // The engine's last try may have been for reading only, of a file that is not there: the refusal
+        // of its making is what was noted.
+        if (errno != 0 && errno != ENOENT) refuseOpening(name, errno);
         return rc;
     }
     // Asked for writing and given the file for reading only: the system refused the first opening (the
     // engine tries the second itself).
     if ((flags & SQLITE_OPEN_READWRITE) && outFlags && (*outFlags & SQLITE_OPEN_READONLY) && errno != 0)
-        openRefusal = errno;
+        refuseOpening(name, errno);
     const size_t length = name ? std::strlen(name) : 0;
     if ((flags & SQLITE_OPEN_WAL) && length > 4 && std::strcmp(name + length - 4, "-wal") == 0) {
         p->database = sqlite3_mprintf("%.*s", int(length - 4), name);
@@ -348,9 +388,18 @@ void forgetRecordWithoutLog(const QString &database)
         QFile::remove(logRecordPath(database));
 }
 
-const char *recordingVfs() { return registerLayer<vfsOpen>("korvandile", int(sizeof(File))); }
+const char *recordingVfs()
+{
+    noteEngineRefusals();
+    return registerLayer<vfsOpen>("korvandile", int(sizeof(File)));
+}
 
-int takeOpenRefusal() { return std::exchange(openRefusal, 0); }
+OpenRefusal takeOpenRefusal()
+{
+    OpenRefusal r{std::exchange(openRefusal, 0), QFile::decodeName(QByteArray::fromStdString(openRefusalName))};
+    openRefusalName.clear();
+    return r;
+}
 
 void useKeyForLogs(const QString &database, const QByteArray &key)
 {

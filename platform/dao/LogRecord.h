@@ -28,10 +28,14 @@ void forgetRecordWithoutLog(const QString &database);
 const char *recordingVfs();
 
 // The system's error for the last file the engine asked that layer to open on this thread and that
-// the system would not open (0: none since the last call, which forgets it). The engine keeps its own
-// record of the system's last error, which a later call (a look at a file that is not there) may have
-// replaced by the time it is asked.
-int takeOpenRefusal();
+// the system would not open (0: none since the last call, which forgets it), and that file (the
+// database, or its log). The engine keeps its own record of the system's last error, which a later call
+// (a look at a file that is not there) may have replaced by the time it is asked.
+struct OpenRefusal {
+    int error = 0;
+    QString file;
+};
+OpenRefusal takeOpenRefusal();
 
 // Before a connection opens `database` with `key` through recordingVfs: its logs are recorded and
 // signed with a key derived from `key`. A file opened without a key gets no record (nor mark).

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace ui {
@@ -158,6 +160,16 @@ QString motivoDoSistema(int erro)
     default: return doSistema;
     }
     return motivo + QStringLiteral(" (") + doSistema + QStringLiteral(")");
+}
+
+bool discoCheio(int erro) { return erro == ENOSPC || erro == EDQUOT; }
+
+qint64 kbNoDisco(const QString &pasta, qint64 bytes)
+{
+    struct statvfs vfs {};
+    const qint64 bloco =
+        ::statvfs(QFile::encodeName(pasta).constData(), &vfs) == 0 && vfs.f_frsize > 0 ? qint64(vfs.f_frsize) : 4096;
+    return (std::max<qint64>(1, (bytes + bloco - 1) / bloco) * bloco + 1023) / 1024;
 }
 
 int sincronizaNoDisco(const QString &caminho)

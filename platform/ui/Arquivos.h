@@ -67,6 +67,13 @@ int erroDaChamada();
 // system's own words.
 QString motivoDoSistema(int erro);
 
+// Whether the system's error `erro` says there is no room: the disk is full, or this user's share of it.
+bool discoCheio(int erro);
+
+// The room `bytes` take on the disk of the folder `pasta`, in KB: whole blocks of that disk (4 KB each
+// where the system does not say), as much as a user must free there for them.
+qint64 kbNoDisco(const QString &pasta, qint64 bytes);
+
 // Makes what was written into the file `caminho`, or what was made, renamed or removed in the folder
 // `caminho`, survive a power cut: 0, or the system's error (erroDaChamada). A file system that cannot
 // sync a folder (EINVAL) has nothing to wait for there.

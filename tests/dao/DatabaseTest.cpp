@@ -56,7 +56,7 @@ TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbersAndLeaveTheDatabaseReusable)
     }
 
     // A disk error on the log at the opening of a file in log mode: the number of a file that cannot be
-    // opened, with the reason the disk gave.
+    // opened, naming the log, with the reason the disk gave.
     db().open(file(), password);
     ASSERT_TRUE(db().useWriteAheadLog());
     db().close();
@@ -71,8 +71,9 @@ TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbersAndLeaveTheDatabaseReusable)
             EXPECT_EQ(e.description().toStdString(),
                       QString("O mecanismo de banco de dados não pôde abrir o arquivo '%1': erro de "
                               "leitura ou gravação no disco (%2).")
-                          .arg(file(), QString::fromLocal8Bit(std::strerror(EIO)))
+                          .arg(file() + "-wal", QString::fromLocal8Bit(std::strerror(EIO)))
                           .toStdString());
+            EXPECT_EQ(e.file(), file() + "-wal");
         }
         EXPECT_FALSE(db().isOpen());
     }

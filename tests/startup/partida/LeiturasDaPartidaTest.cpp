@@ -4,6 +4,7 @@
 // done and taking saves, nothing asked, moved, set aside or written but what a start the disk let read
 // writes, and the school's file under its own key, never under the one the program ships with.
 #include "platform/dao/DaoError.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/CaixaVista.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Form.h"
@@ -90,6 +91,8 @@ protected:
         ASSERT_TRUE(
             dao::Database::rewriteUnderKey(arquivoBanco(), ui::Configuracao::senhaBancoOriginal(), u(chaveDaEscola)));
         ASSERT_FALSE(abreBanco());
+        // Named: the entry window asks nothing.
+        insere(u("empresa"), {{u("fantasia"), u("ESCOLA MODELO")}, {u("razão_social"), u("ESCOLA MODELO LTDA")}});
     }
 
     void TearDown() override
@@ -97,6 +100,24 @@ protected:
         leitura::desarma();
         UnloadAll();
         AmbienteTeste::TearDown();
+    }
+
+    // The program's start, up to its event loop's first turn: its exit code.
+    int partida()
+    {
+        QTimer fim;
+        QObject::connect(&fim, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+        fim.start(0);
+        const int r = IniciaPrograma();
+        fim.stop();
+        return r;
+    }
+
+    void fecha()
+    {
+        UnloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        reinicia();
     }
 };
 
@@ -111,7 +132,6 @@ protected:
         if (HasFatalFailure()) return;
         insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
         insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
-        insere(u("empresa"), {{u("fantasia"), u("ESCOLA MODELO")}, {u("razão_social"), u("ESCOLA MODELO LTDA")}});
         reinicia();
         QStringList pessoas;
         for (int i = 0; i < 300; ++i)
@@ -175,17 +195,6 @@ protected:
         }
     }
 
-    // The program's start, up to its event loop's first turn: its exit code.
-    int partida()
-    {
-        QTimer fim;
-        QObject::connect(&fim, &QTimer::timeout, [] { QCoreApplication::exit(0); });
-        fim.start(0);
-        const int r = IniciaPrograma();
-        fim.stop();
-        return r;
-    }
-
     // The calls `g` names that a whole start makes, on the folder as the kill left it; what the settings
     // and the files of the keys hold after it, and the boxes it showed: none, but where it took the
     // school's key back into the settings, the one that says so.
@@ -219,13 +228,6 @@ protected:
             leitura::falhaNaAbertura(u(g.fim), vez);
         else
             leitura::falhaNaLeitura(u(g.fim), vez);
-    }
-
-    void fecha()
-    {
-        UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        reinicia();
     }
 
     QMap<QString, QByteArray> daQueda;
@@ -312,7 +314,6 @@ protected:
     {
         EscolaComChave::SetUp();
         if (HasFatalFailure()) return;
-        insere(u("empresa"), {{u("fantasia"), u("ESCOLA MODELO")}, {u("razão_social"), u("ESCOLA MODELO LTDA")}});
         const qint64 pagina = db().scalar(u("SELECT rootpage FROM sqlite_master WHERE name = 'empresa'")).toLong();
         ASSERT_GT(pagina, 1);
         reinicia();
@@ -340,15 +341,13 @@ protected:
     }
 
     // The start, which the user's "no" to the restore ends: the boxes it showed.
-    QList<ui::CaixaVista> partida()
+    QList<ui::CaixaVista> partidaAteARecuperacao()
     {
         TentaDeNovo respostas;
         ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
         EXPECT_THROW(IniciaPrograma(), ui::ProgramaEncerrado);
         ui::RespondeCaixas::instala(antes);
-        UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        reinicia();
+        fecha();
         return respostas.vistas;
     }
 
@@ -359,7 +358,7 @@ TEST_F(DanoNaPartida, CadaLeituraRecusadaAoOferecerARecuperacaoETentadaDeNovo)
 {
     const QString danificado = u("não pode ser usado pelo programa: ele está danificado");
     leitura::falhaNaLeitura(u("/korvandile.conf"), std::numeric_limits<int>::max());
-    const QList<ui::CaixaVista> semFalha = partida();
+    const QList<ui::CaixaVista> semFalha = partidaAteARecuperacao();
     const int leituras = leitura::lidas();
     leitura::desarma();
     const std::string pastaAntes = naPasta();
@@ -369,7 +368,7 @@ TEST_F(DanoNaPartida, CadaLeituraRecusadaAoOferecerARecuperacaoETentadaDeNovo)
     for (int vez = 1; vez <= leituras; ++vez) {
         SCOPED_TRACE(testing::Message() << "leitura " << vez << " de " << leituras);
         leitura::falhaNaLeitura(u("/korvandile.conf"), vez);
-        const QList<ui::CaixaVista> vistas = partida();
+        const QList<ui::CaixaVista> vistas = partidaAteARecuperacao();
         EXPECT_TRUE(leitura::falhou());
         leitura::desarma();
         // The refused read's box, then what a start the disk let read shows.
@@ -382,6 +381,52 @@ TEST_F(DanoNaPartida, CadaLeituraRecusadaAoOferecerARecuperacaoETentadaDeNovo)
         EXPECT_EQ(naPasta(), pastaAntes);
         EXPECT_EQ(configuracoes::bytes(), configuracoesAntes);
         if (HasFailure()) break;
+    }
+}
+
+// A full disk where the start opens the school's log (or the engine's look beside it): the box names the
+// file refused, says where the disk is full and how much room to free, and the start goes on once the
+// user tries again.
+TEST_F(EscolaComChave, DiscoCheioAoAbrirORegistroDizOndeEQuantoLiberar)
+{
+    reinicia();
+    for (const char *lado : {"-wal", "-shm"}) {
+        const QString fim = u("/escola.mdb") + u(lado), refusado = arquivoBanco() + u(lado);
+        leitura::falhaNaAbertura(fim, std::numeric_limits<int>::max());
+        {
+            TentaDeNovo respostas;
+            ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
+            EXPECT_EQ(partida(), 0);
+            ui::RespondeCaixas::instala(antes);
+            EXPECT_EQ(respostas.vistas.size(), 0);
+        }
+        const int aberturas = leitura::abertas();
+        leitura::desarma();
+        fecha();
+        ASSERT_GT(aberturas, 0) << lado;
+        for (int vez = 1; vez <= aberturas; ++vez) {
+            SCOPED_TRACE(testing::Message() << lado << ", abertura " << vez << " de " << aberturas);
+            leitura::falhaNaAbertura(fim, vez, ENOSPC);
+            TentaDeNovo respostas;
+            ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
+            EXPECT_EQ(partida(), 0);
+            ui::RespondeCaixas::instala(antes);
+            EXPECT_TRUE(leitura::falhouAbertura());
+            leitura::desarma();
+            EXPECT_TRUE(db().isOpen());
+            fecha();
+            ASSERT_EQ(respostas.vistas.size(), 1);
+            const QString &texto = respostas.vistas[0].texto;
+            EXPECT_EQ(respostas.vistas[0].botoes % 16, vbTentarDeNovoSair);
+            EXPECT_TRUE(texto.contains(u("'%1'").arg(refusado))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(u("Disco cheio: não há espaço no disco da pasta %1 para o arquivo %2")
+                                           .arg(pastaPrograma(), QFileInfo(refusado).fileName())))
+                << texto.toStdString();
+            EXPECT_TRUE(texto.contains(u("Libere pelo menos %1 KB nesse disco")
+                                           .arg(ui::kbNoDisco(pastaPrograma(), 32 * 1024 + 2 * dao::Database::pageSize))))
+                << texto.toStdString();
+            EXPECT_FALSE(texto.contains(u("não deixou ler"))) << texto.toStdString();
+        }
     }
 }
 
