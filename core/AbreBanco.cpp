@@ -786,6 +786,8 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
             cifrado = dao::Database::rewriteUnderKey(QFileInfo(arquivo).absoluteFilePath(), QString(), adotada.chave,
                                                      &porque);
     } catch (const dao::DaoError &e) {
+        // A read the system refused is no reason the file cannot be encrypted: told, and tried again.
+        if (e.refusedBySystem()) throw;
         porque = e.description();
     }
     if (!cifrado) {

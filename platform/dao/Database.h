@@ -151,7 +151,8 @@ public:
     // The log of saves beside `path` holds something (saves a crash left there, or a stranger's).
     static bool hasLog(const QString &path);
     // Another process has the file `path` open (another program reading or saving it): the file this
-    // connection has open, or one this process does not have open.
+    // connection has open, or one this process does not have open. A file the system would not open for
+    // the look raises DaoError::readFailure.
     static bool openElsewhere(const QString &path);
     // Raises 3045, saying that another program has the file open, when one has.
     static void refuseIfOpenElsewhere(const QString &path);

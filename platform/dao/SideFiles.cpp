@@ -59,11 +59,14 @@ bool lockedByAnotherProcess(int fd)
 }
 
 // The same look at `database`, through a descriptor of its own. Only for a file nobody in this
-// process has open: closing the descriptor drops every lock this process holds on the file.
+// process has open: closing the descriptor drops every lock this process holds on the file. A file that
+// is not there is nobody's; one the system would not open raises DaoError::readFailure, never taken for
+// a file nobody has open.
 bool lockedByAnotherProcess(const QString &database)
 {
     const int fd = ::open(encoded(database).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0 && errno == ENOENT) return false;
+    if (fd < 0) throw DaoError::readFailure(database, ui::erroDaChamada());
     const bool held = lockedByAnotherProcess(fd);
     ::close(fd);
     return held;
@@ -119,7 +122,8 @@ bool Database::openElsewhere(const QString &path)
     Impl &d = *instance().d_;
     if (!d.db || !sameFile(path, d.path)) return lockedByAnotherProcess(path);
     if (d.lockLook < 0) d.lockLook = ::open(encoded(d.path).constData(), O_RDONLY | O_CLOEXEC);
-    return d.lockLook >= 0 && lockedByAnotherProcess(d.lockLook);
+    if (d.lockLook < 0) throw DaoError::readFailure(d.path, ui::erroDaChamada());
+    return lockedByAnotherProcess(d.lockLook);
 }
 
 void Database::refuseIfOpenElsewhere(const QString &path)
