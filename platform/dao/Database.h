@@ -238,7 +238,8 @@ public:
     // given the system's error.
     static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey,
                                 QString *why = nullptr, int *folderSyncError = nullptr);
-    // True when the file opens as a plain (unencrypted) SQLite database.
+    // True when the file opens as a plain (unencrypted) SQLite database. A read of it the system refuses
+    // is raised (DaoError::readFailure).
     static bool isPlainDatabase(const QString &path);
 
     // Transactions, nestable by counting: only the outermost commit writes; a rollback at any level

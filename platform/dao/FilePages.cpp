@@ -1,6 +1,7 @@
 #include "FilePages.h"
 
 #include "Database.h"
+#include "FileLayer.h"
 #include "FileStart.h"
 
 #include <QFile>
@@ -247,7 +248,7 @@ public:
         QByteArray b(n, '\0');
         if (n > 0) {
             errno = 0;
-            const int rc = file_->pMethods->xRead(file_, b.data(), int(n), at);
+            const int rc = readWhole(file_, b.data(), int(n), at);
             if (rc == SQLITE_IOERR_SHORT_READ) return b.left(0);   // cut short meanwhile: no error of the disk
             if (rc != SQLITE_OK) {
                 failed(errno);

@@ -195,9 +195,7 @@ QList<QPair<QString, Database::SideFile::Kind>> judgeSideFiles(const QString &pa
         if (isLink(path + side)) out.append({side, Database::SideFile::Link});
     if (Database::hasLog(path)) {
         // A read the disk refused proves nothing either way: told as the disk's error, nothing put aside.
-        int error = 0;
-        const LogOrigin origin = logOrigin(path, password.toUtf8(), &error);
-        if (error) throw DaoError::readFailure(path + kLog, error);
+        const LogOrigin origin = logOrigin(path, password.toUtf8());
         if (origin == LogOrigin::Earlier)
             out.append({kLog, Database::SideFile::EarlierLog});
         else if (origin != LogOrigin::Own || !firstPageOfLogIsProgram(path, password))

@@ -154,6 +154,24 @@ TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
         insere(u("pessoal"), {{u("matrícula"), u("A2024-0000%1").arg(i)}, {u("nome"), u("JOÃO %1").arg(i)}});
     db().close();
     ASSERT_TRUE(dao::Database::isPlainDatabase(arquivo()));
+    // A read of it that the system refuses, or that keeps giving nothing before its end, tells nothing of
+    // the file: raised as the disk's refusal. One that gives nothing once is made again.
+    for (const bool sempre : {false, true}) {
+        if (sempre)
+            leitura::curtaNaLeitura(u("/escola.mdb"), 1, 0, std::numeric_limits<int>::max());
+        else
+            leitura::falhaNaLeitura(u("/escola.mdb"));
+        try {
+            dao::Database::isPlainDatabase(arquivo());
+            ADD_FAILURE() << "a leitura recusada virou resposta";
+        } catch (const dao::DaoError &e) {
+            EXPECT_TRUE(e.refusedBySystem()) << e.description().toStdString();
+        }
+    }
+    leitura::curtaNaLeitura(u("/escola.mdb"), 1, 0);
+    EXPECT_TRUE(dao::Database::isPlainDatabase(arquivo()));
+    EXPECT_TRUE(leitura::falhou());
+    leitura::desarma();
 
     // A disk that will not take the encrypted copy: said, with why; the file as it was, and the key
     // drawn for it taken back.
@@ -570,7 +588,8 @@ TEST_F(ArquivosAoLado, LogCujaPrimeiraPaginaNaoEDoProgramaNaoChegaAoMotor)
 // sectors: its first half new, the other half old), the log whole as each save synced it; or one read
 // that the disk refuses at the start (of the first page, of a page the look at the structure reads, of
 // the settings): the school opens with every save told done, and nothing is put aside. A refused read
-// is told as the disk's error, with "Tentar de novo", and no key is asked for.
+// is told as the disk's error, with "Tentar de novo", and no key is asked for; so is a read that keeps
+// giving nothing before the file's end.
 TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
 {
     escolaComAnaEBeto();
@@ -629,6 +648,23 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
          },
          u("O arquivo '%1' não pôde ser lido: %2.").arg(arquivo(), eio) + leituraRecusada},
     };
+    // Reads that give nothing, with no error, though the file holds more: each is made again, and while
+    // every one gives nothing (until the disk is well again, at "Tentar de novo") it is a refused read,
+    // never a file cut short. Reads that give part of what is asked each time go on to the whole.
+    for (const char *lado : {"", "-wal", "-walid"})
+        casos.append({"leituras que nada dão",
+                      [&, lado] {
+                          poeAQueda();
+                          leitura::curtaNaLeitura(u("/escola.mdb") + lado, 1, 0, std::numeric_limits<int>::max());
+                      },
+                      u("O arquivo '%1' não pôde ser lido: %2.").arg(arquivo() + lado, eio) + leituraRecusada});
+    for (const char *lado : {"", "-wal", "-walid"})
+        casos.append({"leituras que dão uma parte do pedido",
+                      [&, lado] {
+                          poeAQueda();
+                          leitura::curtaNaLeitura(u("/escola.mdb") + lado, 1, 100, std::numeric_limits<int>::max());
+                      },
+                      {}});
     // Whatever read of the settings is refused, at any step of the start: the school opens with every
     // save, and the only box that may come is the refused read's, naming the settings file.
     const QString configuracoes = ui::Configuracao::arquivo();
@@ -643,6 +679,7 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
             if (c.tipo == ui::CaixaVista::Mensagem && c.texto == esperada) {
                 ++vezes;
                 c.resposta = vbRetry;
+                leitura::desarma();   // the disk well again
                 return;
             }
             outras << c.texto;
@@ -665,7 +702,7 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
         ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
         EXPECT_FALSE(abre());
         ui::RespondeCaixas::instala(antes);
-        EXPECT_EQ(respostas.outras, QStringList());
+        EXPECT_TRUE(respostas.outras.isEmpty()) << respostas.outras.join(u'\n').toStdString();
         // A read of the school's file that the start makes is refused, and said so once; a refused read of
         // the settings is said where the start needed what it holds (their keys, not the school's name).
         if (c.aviso != configuracoesRecusadas) EXPECT_EQ(respostas.vezes, c.aviso.isEmpty() ? 0 : 1);

@@ -1,7 +1,8 @@
 // Every read, and every opening, that the start makes of the settings, both files of the keys, the
 // school's file and its log, refused in turn by the disk: the program never ends for it, says so in
 // the disk's words with "Tentar de novo", and at the user's word opens the school with every save told
-// done and taking saves, nothing asked, moved, set aside or written.
+// done and taking saves, nothing asked, moved, set aside or written. The same for every read of the
+// school's file, its log and the log's record that gives nothing, with no error, before the file's end.
 #include "platform/dao/DaoError.h"
 #include "platform/ui/CaixaVista.h"
 #include "platform/ui/Configuracao.h"
@@ -27,12 +28,14 @@ namespace {
 
 // What the start refuses: the reads or the openings of the files whose path ends with `fim`, those
 // whose number (from 1) leaves `resto` when divided by `passo` (a long walk spread over several tests).
+// With `nada`, a read is not refused but gives nothing, as at the file's end, though the file holds more.
 struct Golpes {
     const char *nome;
     const char *fim;
     bool aberturas;
     int passo = 1;
     int resto = 0;
+    bool nada = false;
 };
 
 std::ostream &operator<<(std::ostream &o, const Golpes &g) { return o << g.nome; }
@@ -148,6 +151,8 @@ protected:
     {
         if (g.aberturas)
             leitura::falhaNaAbertura(u(g.fim), vez);
+        else if (g.nada)
+            leitura::curtaNaLeitura(u(g.fim), vez, 0);
         else
             leitura::falhaNaLeitura(u(g.fim), vez);
     }
@@ -216,6 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Golpes{"LeiturasDoLog3", "/escola.mdb-wal", false, 4, 2},
                       Golpes{"LeiturasDoLog4", "/escola.mdb-wal", false, 4, 3},
                       Golpes{"LeiturasDoRegistroDoLog", "/escola.mdb-walid", false},
+                      Golpes{"LeiturasDoLogQueNadaDao1", "/escola.mdb-wal", false, 4, 0, true},
+                      Golpes{"LeiturasDoLogQueNadaDao2", "/escola.mdb-wal", false, 4, 1, true},
+                      Golpes{"LeiturasDoLogQueNadaDao3", "/escola.mdb-wal", false, 4, 2, true},
+                      Golpes{"LeiturasDoLogQueNadaDao4", "/escola.mdb-wal", false, 4, 3, true},
+                      Golpes{"LeiturasDoRegistroDoLogQueNadaDao", "/escola.mdb-walid", false, 1, 0, true},
+                      Golpes{"LeiturasDoBancoQueNadaDao1", "/escola.mdb", false, 2, 0, true},
+                      Golpes{"LeiturasDoBancoQueNadaDao2", "/escola.mdb", false, 2, 1, true},
                       Golpes{"AberturasDasConfiguracoes", "/korvandile.conf", true},
                       Golpes{"AberturasDasChaves", "/korvandile.chaves", true},
                       Golpes{"AberturasDoBanco", "/escola.mdb", true},
