@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseImpl.h"
+#include "FilePages.h"
 #include "LogRecord.h"
 #include "RecordsetImpl.h"
 #include "SqlValue.h"
@@ -39,12 +40,13 @@ constexpr qint64 kCipherPageSize = Database::pageSize;
 constexpr int kIdleCheckpointMs = Database::idleCheckpointMs;
 constexpr int kCheckpointPages = 65536;
 
+// Whether the file `path` begins with the engine's unencrypted header. A read the system refuses tells
+// nothing of it: raised.
 bool hasPlainHeader(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    const FirstPage first = readFirstPage(path, {}, true);
+    if (first.readError) throw DaoError::readFailure(path, first.readError);
+    return first.outcome == FirstPage::Unencrypted;
 }
 
 int runSql(sqlite3 *db, const char *sql)

@@ -240,7 +240,8 @@ public:
     // the file is under it already: false, nothing done.
     static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey,
                                 QString *why = nullptr, int *folderSyncError = nullptr);
-    // True when the file opens as a plain (unencrypted) SQLite database.
+    // True when the file opens as a plain (unencrypted) SQLite database. A read of it the system refuses
+    // is raised (DaoError::readFailure).
     static bool isPlainDatabase(const QString &path);
 
     // Transactions, nestable by counting: only the outermost commit writes; a rollback at any level

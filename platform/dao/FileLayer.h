@@ -2,6 +2,8 @@
 // found by `Lower`, except the few a layer handles itself.
 #pragma once
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <sqlcipher/sqlite3.h>
@@ -69,6 +71,35 @@ inline int closeBeneath(sqlite3_file *&real)
     return rc;
 }
 
+// Reads `n` bytes from byte `at` of `file` into `b`, as its layer's read does, except for a read the
+// system gives short: a read may come back with fewer bytes than asked and no error (the engine's own
+// layer then fills the rest with zeros and says so), and only the file's end makes that an answer.
+// While the file's size says the bytes asked are there, the read is made again; still short after a
+// few tries, it is a read the system refused (SQLITE_IOERR_READ, errno EIO), never a file cut short.
+// Asked past the file's end, it gives what the file holds and zeros after it (SQLITE_IOERR_SHORT_READ),
+// as the engine's layer does.
+inline int readWhole(sqlite3_file *file, void *b, int n, sqlite3_int64 at)
+{
+    constexpr int kTries = 3;
+    int rc = file->pMethods->xRead(file, b, n, at);
+    for (int tries = 0; rc == SQLITE_IOERR_SHORT_READ; ++tries) {
+        sqlite3_int64 size = 0;
+        if (const int sized = file->pMethods->xFileSize(file, &size); sized != SQLITE_OK) return sized;
+        const sqlite3_int64 there = at >= size ? 0 : std::min<sqlite3_int64>(n, size - at);
+        if (there == 0) return rc;   // all past the end: zeros, as the engine's layer gave them
+        if (tries == kTries) {
+            errno = EIO;
+            return SQLITE_IOERR_READ;
+        }
+        rc = file->pMethods->xRead(file, b, int(there), at);
+        if (rc == SQLITE_OK && there < n) {
+            std::memset(static_cast<char *>(b) + there, 0, size_t(n - there));
+            return SQLITE_IOERR_SHORT_READ;
+        }
+    }
+    return rc;
+}
+
 template <sqlite3_file *(*Lower)(sqlite3_file *)>
 struct FileLayer {
     using Close = int (*)(sqlite3_file *);
@@ -76,7 +107,7 @@ struct FileLayer {
     using Sync = int (*)(sqlite3_file *, int);
     using Read = int (*)(sqlite3_file *, void *, int, sqlite3_int64);
 
-    // The methods of the layer's files; a null one passes down.
+    // The methods of the layer's files; a null one passes down (a read through readWhole).
     static constexpr sqlite3_io_methods methods(Close close, Write write, Sync sync, Read read = nullptr)
     {
         return {3,
@@ -106,10 +137,7 @@ private:
         return Lower(f)->pMethods->xWrite(Lower(f), b, n, o);
     }
     static int passSync(sqlite3_file *f, int flags) { return Lower(f)->pMethods->xSync(Lower(f), flags); }
-    static int passRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
-    {
-        return Lower(f)->pMethods->xRead(Lower(f), b, n, o);
-    }
+    static int passRead(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return readWhole(Lower(f), b, n, o); }
     static int truncate(sqlite3_file *f, sqlite3_int64 n) { return Lower(f)->pMethods->xTruncate(Lower(f), n); }
     static int size(sqlite3_file *f, sqlite3_int64 *n) { return Lower(f)->pMethods->xFileSize(Lower(f), n); }
     static int lock(sqlite3_file *f, int n) { return Lower(f)->pMethods->xLock(Lower(f), n); }

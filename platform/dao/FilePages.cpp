@@ -1,6 +1,7 @@
 #include "FilePages.h"
 
 #include "Database.h"
+#include "FileLayer.h"
 #include "FileStart.h"
 
 #include <QFile>
@@ -247,7 +248,7 @@ public:
         QByteArray b(n, '\0');
         if (n > 0) {
             errno = 0;
-            const int rc = file_->pMethods->xRead(file_, b.data(), int(n), at);
+            const int rc = readWhole(file_, b.data(), int(n), at);
             if (rc == SQLITE_IOERR_SHORT_READ) return b.left(0);   // cut short meanwhile: no error of the disk
             if (rc != SQLITE_OK) {
                 failed(errno);
@@ -398,6 +399,67 @@ int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_
     for (const int pageSize : sizes)
         if (!decryption.page(start, 1, pageSize).isEmpty()) return pageSize;
     return 0;
+}
+
+bool undoesSwitchToLog(const QString &path, const QByteArray &key)
+{
+    // The journal: a header (its mark, how many records follow, the seed of their checksums, the pages
+    // the file had before, the sector and the page size) filling a sector, then records, each a page's
+    // number, the page as it lay in the file (encrypted) and a checksum. The engine plays the records
+    // the header counts (all that fit when it counts 0xFFFFFFFF), stopping at one whose checksum fails,
+    // then cuts the file to the pages it had, and goes on to the next header, a sector further, when the
+    // journal is long enough to hold one.
+    static const QByteArray kJournalMark("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    const QString journal = path + QStringLiteral("-journal");
+    int error = 0;
+    const int fd = openForLook(QFile::encodeName(journal), &error);
+    if (fd < 0) {
+        if (error) throw DaoError::readFailure(journal, error);
+        return false;
+    }
+    struct stat st {};
+    QByteArray header(28, '\0'), record(4 + Database::pageSize + 4, '\0');
+    if (::fstat(fd, &st) != 0) error = errno ? errno : EIO;
+    const qint64 size = st.st_size;
+    const bool read = !error && readAt(fd, header, 0, &error) == header.size();
+    const qint64 sector = read ? big32(header, 20) : 0;
+    const bool whole = read && sector >= 32 && sector <= 65536 && (sector & (sector - 1)) == 0 &&
+                       readAt(fd, record, sector, &error) == record.size();
+    ::close(fd);
+    if (error) throw DaoError::readFailure(journal, error);
+    if (!whole || !header.startsWith(kJournalMark) || big32(header, 24) != Database::pageSize) return false;
+    // One record, of the first page, with its checksum, and no room for a second header.
+    const qint64 end = sector + record.size();
+    const quint32 counted = big32(header, 8);
+    const qint64 records = counted == 0xFFFFFFFFu ? (size - sector) / record.size() : counted;
+    if (records != 1 || big32(record, 0) != 1 || size >= (end + sector - 1) / sector * sector + sector) return false;
+    const QByteArray before = record.mid(4, Database::pageSize);
+    quint32 sum = big32(header, 12);
+    for (qint64 i = Database::pageSize - 200; i > 0; i -= 200) sum += quint8(before[i]);
+    if (sum != big32(record, 4 + int(Database::pageSize))) return false;
+
+    // The file as it lies: the pages the journal cuts it to, and its first page under the key it is
+    // read with, the journal's the same page under the same key and salt.
+    const Reading file(path);
+    const QByteArray now = file.isOpen() ? file.read(0, Database::pageSize) : QByteArray();
+    if (file.error()) throw DaoError::readFailure(path, file.error());
+    if (file.size() != qint64(big32(header, 16)) * Database::pageSize || now.size() != Database::pageSize ||
+        before.left(kSaltSize) != now.left(kSaltSize))
+        return false;
+    Decryption decryption(stretched(key, now.left(kSaltSize)));
+    QByteArray was = decryption.page(before, 1, int(Database::pageSize));
+    QByteArray is = decryption.page(now, 1, int(Database::pageSize));
+    // The switch sets the two bytes of the version a reader and a writer need from 1 (rollback mode) to 2
+    // (the log), and as every save in rollback mode does, writes a new mark of the file's last change
+    // (the engine counts it on from the encrypted bytes it read there), the same mark where it dates the
+    // count of pages, and the engine's version.
+    if (was.isEmpty() || is.isEmpty() || was[18] != 1 || was[19] != 1 || is[18] != 2 || is[19] != 2 ||
+        big32(is, 92) != big32(is, 24))
+        return false;
+    for (QByteArray *page : {&was, &is})
+        for (const auto &[at, n] : {std::pair(18, 2), std::pair(24, 4), std::pair(92, 8)})
+            page->replace(at, n, QByteArray(n, '\0'));
+    return was == is;
 }
 
 struct FilePages::Files {

@@ -51,6 +51,15 @@ FirstPage readFirstPage(const QString &path, const QByteArray &key, bool alone);
 // database written with the same key and another page size); 0 when at none.
 int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_list<int> sizes);
 
+// Whether the rollback journal beside the database file `path` (the undo of a save cut short, which
+// the engine plays back into the file at its first read) is the one the switch of the file to its log
+// leaves when it is cut short after writing the file's first page: it holds that page alone, under
+// `key` and the file's salt, as it stood before, the file otherwise the same (the pages the journal
+// cuts it to, the first page's header but for what the switch writes), so that played back it only
+// puts the file back in rollback mode. Raises DaoError::readFailure when the system refuses a read of
+// either file.
+bool undoesSwitchToLog(const QString &path, const QByteArray &key);
+
 // The pages of an encrypted database file of the program's page size as the engine reads them now:
 // a page that the saves in the log beside it hold is read from the log's last save that holds it.
 // The file and its log are each opened once, for as long as it lives.

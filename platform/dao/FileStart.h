@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao {
@@ -20,19 +21,28 @@ inline int openForLook(const QByteArray &path, int *error = nullptr)
 
 // Reads `b` whole from byte `at` of the file open as `fd`, going on after a read the system cut short
 // or interrupted: the bytes read (fewer only at the file's end), or -1 when the system refuses the
-// read, `error` (when given) then getting its error.
+// read, `error` (when given) then getting its error. A read that gives nothing before the end the
+// file's size says is made again; still nothing after a few tries, it is a read the system refused
+// (EIO), never a file cut short.
 inline qint64 readAt(int fd, QByteArray &b, qint64 at, int *error = nullptr)
 {
+    constexpr int kTries = 3;
+    const auto refused = [&](int e) {
+        if (error) *error = e ? e : EIO;
+        return qint64(-1);
+    };
     qint64 got = 0;
-    while (got < b.size()) {
+    for (int empty = 0; got < b.size();) {
         const ssize_t n = ::pread(fd, b.data() + got, size_t(b.size() - got), at + got);
         if (n > 0) {
             got += n;
         } else if (n == 0) {
-            break;
+            struct stat st {};
+            if (::fstat(fd, &st) != 0) return refused(errno);
+            if (at + got >= st.st_size) break;   // the file's end
+            if (++empty > kTries) return refused(EIO);
         } else if (errno != EINTR) {
-            if (error) *error = errno ? errno : EIO;
-            return -1;
+            return refused(errno);
         }
     }
     return got;

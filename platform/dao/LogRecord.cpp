@@ -1,5 +1,6 @@
 #include "LogRecord.h"
 
+#include "DaoError.h"
 #include "FileLayer.h"
 #include "FilePages.h"
 #include "FileStart.h"
@@ -188,7 +189,7 @@ bool readFirstPage(const QByteArray &database, int pageSize, QByteArray *page, i
     bool ok = f->pMethods->xFileSize(f, &size) == SQLITE_OK;
     if (ok) {
         page->resize(qsizetype(std::min<sqlite3_int64>(size, pageSize)));
-        ok = page->isEmpty() || f->pMethods->xRead(f, page->data(), int(page->size()), 0) == SQLITE_OK;
+        ok = page->isEmpty() || readWhole(f, page->data(), int(page->size()), 0) == SQLITE_OK;
     }
     if (!ok && error) *error = errno ? errno : EIO;
     closeBeneath(f);
@@ -210,7 +211,11 @@ bool writeMark(const QByteArray &database, qint64 offset, const QByteArray &mark
 // is not `current`, on disk before it returns.
 bool writeRecord(const char *path, const Entry &entry, const QByteArray &current, const QByteArray &key)
 {
-    const auto entries = decode(readFileStart(path, kRecordSize), key);
+    // A read of the record the system refuses tells nothing of which entry is the current log's: nothing
+    // is written over either.
+    int error = 0;
+    const auto entries = decode(readFileStart(path, kRecordSize, &error), key);
+    if (error) return false;
     const int slot = !current.isEmpty() && entries[0].header == current ? 1 : 0;
     struct stat st {};
     const bool existed = ::lstat(path, &st) == 0;
@@ -264,9 +269,12 @@ bool recordRestart(File *p, const char *header)
     const QByteArray key = keyFor(p->database);
     if (key.isEmpty()) return true;
     const QByteArray next(header, kLogHeaderSize);
+    // The header of the log on the disk, if it has one. A read of it the system refuses tells nothing of
+    // which entry of the record stays: the restart is refused, nothing written.
     QByteArray current(kLogHeaderSize, '\0');
-    if (p->real->pMethods->xRead(p->real, current.data(), kLogHeaderSize, 0) != SQLITE_OK || logPageSize(current) == 0)
-        current.clear();
+    const int read = readWhole(p->real, current.data(), kLogHeaderSize, 0);
+    if (read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ) return false;
+    if (read != SQLITE_OK || logPageSize(current) == 0) current.clear();
     const int pageSize = logPageSize(next);
     QByteArray page;
     if (!readFirstPage(p->database, pageSize, &page)) return false;
@@ -439,41 +447,50 @@ int pageMarkSize()
     return size;
 }
 
-LogOrigin logOrigin(const QString &database, const QByteArray &key, int *readError)
+LogOrigin logOrigin(const QString &database, const QByteArray &key)
 {
     const QByteArray file = QFile::encodeName(database);
     const QByteArray log = file + "-wal";
     int error = 0;
-    const auto told = [&](LogOrigin origin) {
-        if (readError) *readError = error;
-        return error ? LogOrigin::Unproven : origin;
+    // A read the system refuses proves nothing either way: raised, naming the file it refused.
+    const auto raiseRefusal = [&error](const QString &path) {
+        if (error) throw DaoError::readFailure(path, error);
     };
     const QByteArray header = readFileStart(log, kLogHeaderSize, &error);
+    raiseRefusal(QFile::decodeName(log));
     const int pageSize = logPageSize(header);
+    if (pageSize == 0) return LogOrigin::Unproven;
     QByteArray page;
-    if (pageSize == 0 || !readFirstPage(file, pageSize, &page, &error)) return told(LogOrigin::Unproven);
+    const bool pageRead = readFirstPage(file, pageSize, &page, &error);
+    raiseRefusal(database);
+    if (!pageRead) return LogOrigin::Unproven;
     const QByteArray pageDigest = digest(page);
-    const QByteArray record = readFileStart(QFile::encodeName(logRecordPath(database)), kRecordSize, &error);
-    if (error) return told(LogOrigin::Unproven);
+    const QString recordPath = logRecordPath(database);
+    const QByteArray record = readFileStart(QFile::encodeName(recordPath), kRecordSize, &error);
+    raiseRefusal(recordPath);
     if (!key.isEmpty()) {
         bool onRecord = false;
         for (const Entry &e : decode(record, signingKey(key))) {
             // The first page as it was when the log began, or as a checkpoint copied it from the log since.
-            if (e.header == header && (e.firstPage == pageDigest || logHoldsFirstPage(log, header, page, error)))
-                return told(LogOrigin::Own);
+            if (e.header == header && e.firstPage == pageDigest) return LogOrigin::Own;
+            if (e.header == header) {
+                const bool held = logHoldsFirstPage(log, header, page, error);
+                raiseRefusal(QFile::decodeName(log));
+                if (held) return LogOrigin::Own;
+            }
             // Marked for the log after this one, whose header never went in.
-            if (e.previous == header && e.firstPage == pageDigest) return told(LogOrigin::Own);
+            if (e.previous == header && e.firstPage == pageDigest) return LogOrigin::Own;
             onRecord |= e.header == header;
         }
         // A checkpoint cut short while it wrote the first page (a power cut: half of it new) left the
         // file's own copy unread by the key: the log, on record, holds the page the engine reads in its place.
-        if (onRecord && !error) {
+        if (onRecord) {
             const FirstPage first = readFirstPage(database, key, false);
-            error = first.readError;
-            if (first.fromLog && first.outcome == FirstPage::Program) return told(LogOrigin::Own);
+            if (first.readError) throw DaoError::readFailure(database, first.readError);
+            if (first.fromLog && first.outcome == FirstPage::Program) return LogOrigin::Own;
         }
     }
-    return told(earlierRecordNames(record, header) ? LogOrigin::Earlier : LogOrigin::Unproven);
+    return earlierRecordNames(record, header) ? LogOrigin::Earlier : LogOrigin::Unproven;
 }
 
 }   // namespace dao

@@ -56,9 +56,9 @@ enum class LogOrigin {
 // (the log on the disk is then the one before, wholly in the file), or the file's own first page is
 // one the key does not read and the log holds the page in its place (a checkpoint cut short while it
 // wrote it). A record kept by an earlier version (the header alone, or unsigned entries) is Earlier
-// when it names this log. A read the system refuses proves nothing: Unproven, with its error in
-// `readError` (when given; 0 otherwise). Only for a file nobody in this process has open.
-LogOrigin logOrigin(const QString &database, const QByteArray &key, int *readError = nullptr);
+// when it names this log. A read the system refuses proves nothing either way: raised as
+// DaoError::readFailure, naming the file refused. Only for a file nobody in this process has open.
+LogOrigin logOrigin(const QString &database, const QByteArray &key);
 
 // How many bytes at the end of each page of an encrypted file the cipher leaves unchecked: random
 // filler the engine never reads, where the mark of a log's beginning goes (0 when the cipher leaves

@@ -199,9 +199,7 @@ QList<QPair<QString, Database::SideFile::Kind>> judgeSideFiles(const QString &pa
         if (isLink(path + side)) out.append({side, Database::SideFile::Link});
     if (Database::hasLog(path)) {
         // A read the disk refused proves nothing either way: told as the disk's error, nothing put aside.
-        int error = 0;
-        const LogOrigin origin = logOrigin(path, password.toUtf8(), &error);
-        if (error) throw DaoError::readFailure(path + kLog, error);
+        const LogOrigin origin = logOrigin(path, password.toUtf8());
         if (origin == LogOrigin::Earlier)
             out.append({kLog, Database::SideFile::EarlierLog});
         else if (origin != LogOrigin::Own || !firstPageOfLogIsProgram(path, password))
@@ -211,14 +209,17 @@ QList<QPair<QString, Database::SideFile::Kind>> judgeSideFiles(const QString &pa
     }
     // The undo of a save cut short, which the engine would play into the file at its first read (unless
     // its first byte is zero: a journal ended, which the engine leaves alone). The program's files are
-    // in log mode from their first opening, so a journal beside one is never its own; only a file
-    // still in rollback mode has one.
+    // in log mode from their first opening: a file still in rollback mode has its own, and one in log
+    // mode only the undo of that first opening's switch to the log (a kill or a power cut after the
+    // switch wrote the file's first page, before it ended), which puts back that page alone. The switch
+    // is made with no log beside the file.
     int journalError = 0;
-    if (plainSize(path + kJournal) > 0 &&
-        readFileStart(encoded(path + kJournal), 1, &journalError) != QByteArray(1, '\0') && !journalError &&
-        !inRollbackMode(path, password))
-        out.append({kJournal, Database::SideFile::ForeignLog});
+    const bool journal = plainSize(path + kJournal) > 0 &&
+                         readFileStart(encoded(path + kJournal), 1, &journalError) != QByteArray(1, '\0');
     if (journalError) throw DaoError::readFailure(path + kJournal, journalError);
+    if (journal && !inRollbackMode(path, password) &&
+        (Database::hasLog(path) || !undoesSwitchToLog(path, password.toUtf8())))
+        out.append({kJournal, Database::SideFile::ForeignLog});
     return out;
 }
 

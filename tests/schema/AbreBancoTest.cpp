@@ -4,6 +4,7 @@
 #include "platform/dao/Collation.h"
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/FilePages.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/RespondeCaixas.h"
@@ -154,6 +155,24 @@ TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
         insere(u("pessoal"), {{u("matrícula"), u("A2024-0000%1").arg(i)}, {u("nome"), u("JOÃO %1").arg(i)}});
     db().close();
     ASSERT_TRUE(dao::Database::isPlainDatabase(arquivo()));
+    // A read of it that the system refuses, or that keeps giving nothing before its end, tells nothing of
+    // the file: raised as the disk's refusal. One that gives nothing once is made again.
+    for (const bool sempre : {false, true}) {
+        if (sempre)
+            leitura::curtaNaLeitura(u("/escola.mdb"), 1, 0, std::numeric_limits<int>::max());
+        else
+            leitura::falhaNaLeitura(u("/escola.mdb"));
+        try {
+            dao::Database::isPlainDatabase(arquivo());
+            ADD_FAILURE() << "a leitura recusada virou resposta";
+        } catch (const dao::DaoError &e) {
+            EXPECT_TRUE(e.refusedBySystem()) << e.description().toStdString();
+        }
+    }
+    leitura::curtaNaLeitura(u("/escola.mdb"), 1, 0);
+    EXPECT_TRUE(dao::Database::isPlainDatabase(arquivo()));
+    EXPECT_TRUE(leitura::falhou());
+    leitura::desarma();
 
     // A disk that will not take the encrypted copy: said, with why; the file as it was, and the key
     // drawn for it taken back.
@@ -441,8 +460,11 @@ TEST_F(ArquivosAoLado, RegistroEscritoSemAChaveNaoFazDoLogAlheioOLogDoArquivo)
 // A rollback journal beside escola.mdb is the undo of a save cut short, which the engine would play into
 // the file at its first read. The program's file is in log mode from its first opening, so a journal
 // beside it is another file's: another school's (the same empty file and password at the start) or
-// one of another password. Each is put aside, as a stranger's log is; escola.mdb keeps its rows. A
-// file still in rollback mode (never opened by the program) takes its own journal back.
+// one of another password, or the undo of another new file's switch to the log (under this password
+// or another). Each is put aside, as a stranger's log is; escola.mdb keeps its rows. A file still in
+// rollback mode (never opened by the program) takes its own journal back, and so does a file whose
+// first opening was cut short in its switch to the log; but that journal kept and put back after
+// saves that grew the file would cut it back to its pages of then: it is put aside.
 TEST_F(ArquivosAoLado, DiarioDeixadoAoLadoSoEntraNoBancoAindaSemLog)
 {
     escolaComAnaEBeto();
@@ -452,9 +474,25 @@ TEST_F(ArquivosAoLado, DiarioDeixadoAoLadoSoEntraNoBancoAindaSemLog)
         EXPECT_GT(QFileInfo(diario).size(), 0);
         return diario;
     };
+    // The switch to the log of a new file of its own (its own salt, unless its key gives one), cut short.
+    auto trocaDeOutra = [&](const char *nome, const QString &senhaDela) {
+        QDir(outras.path()).mkdir(nome);
+        const QString dela = outras.filePath(QString(nome) + "/escola.mdb");
+        schema::criaBancoVazio(dela, senhaDela);
+        quedaNaTrocaParaOLog(dela, senhaDela);
+        EXPECT_GT(QFileInfo(dela + "-journal").size(), 0);
+        EXPECT_EQ(bytes(dela).left(16) == bytes(arquivo()).left(16), senhaDela.endsWith(u'\''));
+        return dela + "-journal";
+    };
     const QString guardado = arquivo() + "-journal.2024-03-15_12-00-00";
     for (const auto &[descricao, diario] : {std::pair{"diário de outra escola", diarioDeOutra("outra", senha())},
-                                            std::pair{"diário de outra senha", diarioDeOutra("senha", u("outra"))}}) {
+                                            std::pair{"diário de outra senha", diarioDeOutra("senha", u("outra"))},
+                                            std::pair{"troca de outro arquivo", trocaDeOutra("nova", senha())},
+                                            std::pair{"troca de outra senha", trocaDeOutra("nova senha", u("outra"))},
+                                            // Another key given with this file's salt: only the key tells the pages apart.
+                                            std::pair{"troca de outra chave com o sal deste arquivo",
+                                                      trocaDeOutra("mesmo sal", u("x'%1%2'").arg(QString(64, u'7'),
+                                                                        QString::fromLatin1(bytes(arquivo()).left(16).toHex())))}}) {
         SCOPED_TRACE(descricao);
         reinicia();
         const QByteArray conteudo = bytes(diario);
@@ -483,6 +521,103 @@ TEST_F(ArquivosAoLado, DiarioDeixadoAoLadoSoEntraNoBancoAindaSemLog)
     QStringList pasta = arquivosEm(pastaPrograma());
     pasta.removeAll(u("config"));   // the settings' folder, in the tests' program folder
     EXPECT_EQ(pasta, QStringList{u("escola.mdb")});
+
+    // The new file's first opening cut short in its switch to the log: its undo played back without a
+    // word. Kept and put back after saves that grew the file, it is put aside.
+    reinicia();
+    QFile::remove(arquivo());
+    ASSERT_TRUE(QFile::copy(inicial(), arquivo()));
+    quedaNaTrocaParaOLog(arquivo(), senha());
+    const QByteArray daTroca = bytes(arquivo() + "-journal");
+    ASSERT_FALSE(daTroca.isEmpty());
+    caixas->limpa();
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_FALSE(QFileInfo::exists(arquivo() + "-journal"));
+    {
+        dao::Transacao t(db());
+        for (const QString &c : muitasPessoas("DEPOIS DA TROCA")) db().execute(c);
+        t.commit();
+    }
+    reinicia();
+    const qint64 tamanho = QFileInfo(arquivo()).size();
+    grava(arquivo() + "-journal", daTroca);
+    caixas->limpa();
+    caixas->espera(avisoDeEstranho("escola.mdb-journal", guardado));
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(db().count(u("pessoal")), 300);
+    EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+    reinicia();
+    EXPECT_EQ(bytes(guardado), daTroca);
+    EXPECT_EQ(QFileInfo(arquivo()).size(), tamanho);
+}
+
+// The very first start on a new installation's file (as kvd_makedb leaves it: under the school's key,
+// still in rollback mode), killed at each write and sync it makes, the switch to the log among them:
+// the next start opens the school with no box and nothing set aside, taking saves, the undo of the
+// switch that a kill left (escola.mdb-journal, beside a file that already names the log) played back
+// into the file as the engine's own.
+TEST_F(ArquivosAoLado, PrimeiraPartidaMortaEmCadaPassoAbreSemCaixa)
+{
+    const QString chave = u("chave desta escola");
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), chave));
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_mestre"), u("MESTREDAESCOLA")));
+    schema::criaBancoVazio(arquivo(), chave);
+    const QByteArray novo = bytes(arquivo());
+    const QByteArray configuracao = configuracoes::bytes();
+    const auto poeNovo = [&] {
+        reinicia();
+        for (const QString &a : QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(pastaPrograma()).filePath(a));
+        grava(arquivo(), novo);
+        ASSERT_TRUE(QFile::setPermissions(arquivo(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        configuracoes::grava(configuracao);
+        configuracoes::esqueceChaves();
+    };
+    // The start in a process of its own, dying at write or sync `passo` (0: never).
+    const auto partida = [&](int passo, QStringList *operacoes) {
+        return morrendoNoPasso(
+            [&](DiscoComFalhas &disco, QStringList &feitas) {
+                caixas->limpa();
+                disco.morreNaOperacao(passo);
+                const bool fim = abre();
+                feitas = disco.operacoes();
+                return !fim && caixas->vistas().isEmpty();
+            },
+            operacoes);
+    };
+    poeNovo();
+    QStringList operacoes;
+    const int inteira = partida(0, &operacoes);
+    ASSERT_TRUE(WIFEXITED(inteira) && WEXITSTATUS(inteira) == 0) << inteira;
+    ASSERT_TRUE(operacoes.contains(u("escrita escola.mdb-journal"))) << operacoes.join(u' ').toStdString();
+    int trocaMorta = 0;   // kills that left the journal beside a file that names the log
+    for (int passo = 1; passo <= operacoes.size(); ++passo) {
+        SCOPED_TRACE(operacoes[passo - 1].toStdString() + " (" + std::to_string(passo) + ")");
+        poeNovo();
+        const int estado = partida(passo, nullptr);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "não morreu";
+        if (QFileInfo(arquivo() + "-journal").size() > 0 && dao::readFirstPage(arquivo(), chave.toUtf8(), true).logMode)
+            ++trocaMorta;
+        reinicia();
+        struct Anota : ui::RespondeCaixas {
+            QStringList textos;
+            void responde(ui::CaixaVista &c) override { textos << c.texto; }
+        } anota;
+        ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&anota);
+        EXPECT_FALSE(abre());
+        ui::RespondeCaixas::instala(antes);
+        EXPECT_TRUE(anota.textos.isEmpty()) << anota.textos.join(u'\n').toStdString();
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_TRUE(db().writeAheadLog());
+        EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+        reinicia();
+        EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden | QDir::Dirs),
+                  QStringList{u("escola.mdb")});
+    }
+    EXPECT_GE(trocaMorta, 1);
 }
 
 // The file's own log, left by a crash, beside an older copy of the same file put back in its place (the
@@ -570,7 +705,8 @@ TEST_F(ArquivosAoLado, LogCujaPrimeiraPaginaNaoEDoProgramaNaoChegaAoMotor)
 // sectors: its first half new, the other half old), the log whole as each save synced it; or one read
 // that the disk refuses at the start (of the first page, of a page the look at the structure reads, of
 // the settings): the school opens with every save told done, and nothing is put aside. A refused read
-// is told as the disk's error, with "Tentar de novo", and no key is asked for.
+// is told as the disk's error, with "Tentar de novo", and no key is asked for; so is a read that keeps
+// giving nothing before the file's end.
 TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
 {
     escolaComAnaEBeto();
@@ -629,6 +765,23 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
          },
          u("O arquivo '%1' não pôde ser lido: %2.").arg(arquivo(), eio) + leituraRecusada},
     };
+    // Reads that give nothing, with no error, though the file holds more: each is made again, and while
+    // every one gives nothing (until the disk is well again, at "Tentar de novo") it is a refused read,
+    // never a file cut short. Reads that give part of what is asked each time go on to the whole.
+    for (const char *lado : {"", "-wal", "-walid"})
+        casos.append({"leituras que nada dão",
+                      [&, lado] {
+                          poeAQueda();
+                          leitura::curtaNaLeitura(u("/escola.mdb") + lado, 1, 0, std::numeric_limits<int>::max());
+                      },
+                      u("O arquivo '%1' não pôde ser lido: %2.").arg(arquivo() + lado, eio) + leituraRecusada});
+    for (const char *lado : {"", "-wal", "-walid"})
+        casos.append({"leituras que dão uma parte do pedido",
+                      [&, lado] {
+                          poeAQueda();
+                          leitura::curtaNaLeitura(u("/escola.mdb") + lado, 1, 100, std::numeric_limits<int>::max());
+                      },
+                      {}});
     // Whatever read of the settings is refused, at any step of the start: the school opens with every
     // save, and the only box that may come is the refused read's, naming the settings file.
     const QString configuracoes = ui::Configuracao::arquivo();
@@ -643,6 +796,7 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
             if (c.tipo == ui::CaixaVista::Mensagem && c.texto == esperada) {
                 ++vezes;
                 c.resposta = vbRetry;
+                leitura::desarma();   // the disk well again
                 return;
             }
             outras << c.texto;
@@ -665,7 +819,7 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
         ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
         EXPECT_FALSE(abre());
         ui::RespondeCaixas::instala(antes);
-        EXPECT_EQ(respostas.outras, QStringList());
+        EXPECT_TRUE(respostas.outras.isEmpty()) << respostas.outras.join(u'\n').toStdString();
         // A read of the school's file that the start makes is refused, and said so once; a refused read of
         // the settings is said where the start needed what it holds (their keys, not the school's name).
         if (c.aviso != configuracoesRecusadas) EXPECT_EQ(respostas.vezes, c.aviso.isEmpty() ? 0 : 1);

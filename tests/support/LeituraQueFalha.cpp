@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <dlfcn.h>
@@ -23,8 +24,9 @@ namespace {
 struct Armada {
     std::atomic<bool> ligada{false};
     std::string fim;
-    int vez = 0, erro = 0, contadas = 0;
+    int vez = 0, seguidas = 1, erro = 0, contadas = 0;
     qint64 posicao = -1;
+    qint64 curta = -1;   // a read: how many bytes it gives at most, with no error (-1: it fails with `erro`)
     bool golpeou = false;
 };
 
@@ -47,18 +49,21 @@ bool falhaAgora(Armada &a, const char *caminho, qint64 posicao)
     if (a.fim.empty() || tamanho < a.fim.size() || std::strcmp(caminho + tamanho - a.fim.size(), a.fim.c_str()) != 0)
         return false;
     if (a.posicao >= 0 && posicao != a.posicao) return false;
-    if (++a.contadas != a.vez) return false;
+    if (++a.contadas < a.vez || a.contadas - a.vez >= a.seguidas) return false;
     a.golpeou = true;
     errno = a.erro;
     return true;
 }
 
-// The same for a read of the open file `fd`.
-bool leituraFalhaAgora(int fd, qint64 posicao)
+// The same for a read of the open file `fd` of `n` bytes: -1 when it goes through, else how many bytes it
+// is to give at most (0 or more), or -2 when it fails (errno set).
+qint64 leituraFalhaAgora(int fd, size_t n, qint64 posicao)
 {
-    if (!leituras.ligada.load(std::memory_order_relaxed)) return false;
+    if (!leituras.ligada.load(std::memory_order_relaxed)) return -1;
     const std::string caminho = caminhoDoDescritor(fd);
-    return !caminho.empty() && falhaAgora(leituras, caminho.c_str(), posicao);
+    if (caminho.empty() || !falhaAgora(leituras, caminho.c_str(), posicao)) return -1;
+    std::lock_guard<std::mutex> trava(mutex);
+    return leituras.curta < 0 ? -2 : std::min<qint64>(leituras.curta, qint64(n));
 }
 
 bool aberturaFalhaAgora(const char *caminho)
@@ -66,10 +71,12 @@ bool aberturaFalhaAgora(const char *caminho)
     return aberturas.ligada.load(std::memory_order_relaxed) && caminho && falhaAgora(aberturas, caminho, -1);
 }
 
-void arma(Armada &a, const QString &fim, int vez, int erro, qint64 posicao)
+void arma(Armada &a, const QString &fim, int vez, int erro, qint64 posicao, qint64 curta = -1, int seguidas = 1)
 {
     std::lock_guard<std::mutex> trava(mutex);
     a.posicao = posicao;
+    a.curta = curta;
+    a.seguidas = seguidas;
     a.fim = QFile::encodeName(fim).toStdString();
     a.vez = vez;
     a.erro = erro;
@@ -81,6 +88,10 @@ void arma(Armada &a, const QString &fim, int vez, int erro, qint64 posicao)
 }   // namespace
 
 void falhaNaLeitura(const QString &fim, int vez, int erro, qint64 posicao) { arma(leituras, fim, vez, erro, posicao); }
+void curtaNaLeitura(const QString &fim, int vez, qint64 bytes, int seguidas)
+{
+    arma(leituras, fim, vez, 0, -1, std::max<qint64>(bytes, 0), std::max(seguidas, 1));
+}
 void falhaNaAbertura(const QString &fim, int vez, int erro) { arma(aberturas, fim, vez, erro, -1); }
 
 int lidas()
@@ -122,7 +133,8 @@ extern "C" ssize_t read(int fd, void *b, size_t n)
 {
     using Real = ssize_t (*)(int, void *, size_t);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "read"));
-    if (leitura::leituraFalhaAgora(fd, -1)) return -1;
+    if (const qint64 golpe = leitura::leituraFalhaAgora(fd, n, -1); golpe != -1)
+        return golpe < 0 ? -1 : golpe == 0 ? 0 : real(fd, b, size_t(golpe));
     return real(fd, b, n);
 }
 
@@ -130,7 +142,8 @@ extern "C" ssize_t pread64(int fd, void *b, size_t n, off_t o)
 {
     using Real = ssize_t (*)(int, void *, size_t, off_t);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pread64"));
-    if (leitura::leituraFalhaAgora(fd, o)) return -1;
+    if (const qint64 golpe = leitura::leituraFalhaAgora(fd, n, o); golpe != -1)
+        return golpe < 0 ? -1 : golpe == 0 ? 0 : real(fd, b, size_t(golpe), o);
     return real(fd, b, n, o);
 }
 

@@ -1,4 +1,4 @@
-// A disk that refuses one read, or one opening: the system's calls that read a file (read, pread) and
+// A disk that refuses one read, or one opening, or gives one read short: the system's calls that read a file (read, pread) and
 // open one (open, open64) stand in for the C library's in the test programs that link it, and pass
 // every call through to it, but the one a test arms.
 #pragma once
@@ -15,6 +15,11 @@ namespace leitura {
 // with the system's error `erro`; the reads after it go through. With `posicao` (0 or more), only the
 // reads from that byte of the file count (a page's). Another call replaces what was armed.
 void falhaNaLeitura(const QString &fim, int vez = 1, int erro = EIO, qint64 posicao = -1);
+// The same read instead comes back short, with no error: it gives `bytes` bytes at most (0: none, as
+// at the file's end) though the file holds more, as the system may (a read interrupted by a signal
+// after it began, a file system over the network); so do the `seguidas` - 1 reads of the file after
+// it, and the reads after those go through whole.
+void curtaNaLeitura(const QString &fim, int vez = 1, qint64 bytes = 0, int seguidas = 1);
 // The reads of such a file since it was armed, and whether the armed one has struck.
 int lidas();
 bool falhou();

@@ -5,9 +5,12 @@
 #include "platform/dao/Database.h"
 #include "tests/support/DiscoComFalhas.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -97,6 +100,37 @@ int morrendoNoPasso(Corpo corpo, QStringList *operacoes)
     ::waitpid(filho, &estado, 0);
     if (operacoes) *operacoes = QString::fromUtf8(texto).split(u'\n', Qt::SkipEmptyParts);
     return estado;
+}
+
+// Opens `arquivo` (a new file, still in rollback mode) under `senha` in a process of its own and switches
+// it to the log as the program's first opening does, the process killed once the switch has written the
+// file's first page, before it ends: the undo of the switch (the journal) stays beside the file, which
+// names the log. The test's own connection must be closed.
+inline void quedaNaTrocaParaOLog(const QString &arquivo, const QString &senha)
+{
+    const QString nome = QFileInfo(arquivo).fileName();
+    const auto troca = [&](const QString &qual, int passo, QStringList *operacoes) {
+        return morrendoNoPasso(
+            [&](DiscoComFalhas &disco, QStringList &feitas) {
+                disco.morreNaOperacao(passo);
+                dao::Database &db = dao::Database::instance();
+                db.open(qual, senha);
+                const bool trocou = db.useWriteAheadLog();
+                feitas = disco.operacoes();
+                return trocou;
+            },
+            operacoes);
+    };
+    // Where: at the sync of the file the switch wrote, as the switch of a copy of it shows.
+    QTemporaryDir pasta;
+    ASSERT_TRUE(QFile::copy(arquivo, pasta.filePath(nome)));
+    QStringList operacoes;
+    ASSERT_EQ(troca(pasta.filePath(nome), 0, &operacoes), 0);
+    const qsizetype sincronia = operacoes.indexOf(QStringLiteral("sincronia ") + nome);
+    ASSERT_GT(sincronia, 0) << operacoes.join(u' ').toStdString();
+    ASSERT_EQ(operacoes[sincronia - 1], QStringLiteral("escrita ") + nome);
+    const int estado = troca(arquivo, int(sincronia) + 1, nullptr);
+    ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << estado;
 }
 
 // Where among `operacoes` (as DiscoComFalhas::operacoes gives them) a kill is worth trying, by number

@@ -2,7 +2,9 @@
 // school's file and its log, refused in turn by the disk: the program never ends for it, says so in
 // the disk's words with "Tentar de novo", and at the user's word opens the school with every save told
 // done and taking saves, nothing asked, moved, set aside or written but what a start the disk let read
-// writes, and the school's file under its own key, never under the one the program ships with.
+// writes, and the school's file under its own key, never under the one the program ships with. The same
+// for every read of the school's file, its log and the log's record that gives nothing, with no error,
+// before the file's end.
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/CaixaVista.h"
@@ -34,12 +36,14 @@ namespace {
 
 // What the start refuses: the reads or the openings of the files whose path ends with `fim`, those
 // whose number (from 1) leaves `resto` when divided by `passo` (a long walk spread over several tests).
+// With `nada`, a read is not refused but gives nothing, as at the file's end, though the file holds more.
 struct Golpes {
     const char *nome;
     const char *fim;
     bool aberturas;
     int passo = 1;
     int resto = 0;
+    bool nada = false;
 };
 
 std::ostream &operator<<(std::ostream &o, const Golpes &g) { return o << g.nome; }
@@ -226,6 +230,8 @@ protected:
     {
         if (g.aberturas)
             leitura::falhaNaAbertura(u(g.fim), vez);
+        else if (g.nada)
+            leitura::curtaNaLeitura(u(g.fim), vez, 0);
         else
             leitura::falhaNaLeitura(u(g.fim), vez);
     }
@@ -302,6 +308,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Golpes{"AberturasDoRegistroDoLog", "/escola.mdb-walid", true},
                       Golpes{"AberturasDoIndiceDoLog", "/escola.mdb-shm", true})),
     [](const auto &i) { return std::string(nomeDe(std::get<0>(i.param))) + '_' + std::get<1>(i.param).nome; });
+
+// Reads that give nothing: where the key lies has no bearing on them.
+INSTANTIATE_TEST_SUITE_P(
+    LeiturasVazias, LeiturasDaPartida,
+    ::testing::Combine(::testing::Values(OndeEstaAChave::NasConfiguracoes),
+                       ::testing::Values(Golpes{"LeiturasDoLogQueNadaDao1", "/escola.mdb-wal", false, 4, 0, true},
+                                         Golpes{"LeiturasDoLogQueNadaDao2", "/escola.mdb-wal", false, 4, 1, true},
+                                         Golpes{"LeiturasDoLogQueNadaDao3", "/escola.mdb-wal", false, 4, 2, true},
+                                         Golpes{"LeiturasDoLogQueNadaDao4", "/escola.mdb-wal", false, 4, 3, true},
+                                         Golpes{"LeiturasDoRegistroDoLogQueNadaDao", "/escola.mdb-walid", false, 1,
+                                                0, true},
+                                         Golpes{"LeiturasDoBancoQueNadaDao1", "/escola.mdb", false, 2, 0, true},
+                                         Golpes{"LeiturasDoBancoQueNadaDao2", "/escola.mdb", false, 2, 1, true})),
+    [](const auto &i) { return std::string(std::get<1>(i.param).nome); });
 
 // A school's file whose damage the start finds only once it reads the rows (the page of the school's record,
 // which its key no longer reads, in a file the program sealed as it closed it: nothing else looks at it
