@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
@@ -473,8 +474,16 @@ void Database::refreshStatistics(const QStringList &watched, bool wait)
     Impl &d = *d_;
     d.conn();
     if (d.readOnly) return;
-    if (!d.statistics || d.statistics->finished())
+    if (!d.statistics || d.statistics->finished()) {
+        // A process that ends while the refresh runs (a return from main, exit) runs its exit handlers
+        // with the refresh's thread inside the engine, and the encryption library's handler frees what
+        // that thread's key derivation and decryption are using. The refresh is stopped first, as a close
+        // stops it: handlers run last registered first, and this one comes after the library's, which
+        // registered itself at the connection's first key.
+        static const bool stoppedAtExit = std::atexit([] { instance().d_->statistics.reset(); }) == 0;
+        Q_UNUSED(stoppedAtExit);
         d.statistics = std::make_unique<StatisticsRefresher>(d.path, d.key, watched);
+    }
     if (!wait) return;
     d.statistics->wait();
     // A pending read of a recordset would keep this connection on the file as it was before them.

@@ -125,7 +125,8 @@ public:
     // hold no save up; the statistics are then written in one short save, and this connection plans
     // with them from its next read of the file. Returns at once, or with `wait` once it has ended and
     // this connection reads them; a refresh under way is waited for, not started again. Every failure leaves the
-    // statistics as they were.
+    // statistics as they were. A process that ends (a return from main, exit) stops a refresh under
+    // way before its other exit handlers run, as a close stops it.
     void refreshStatistics(const QStringList &watched, bool wait);
     // The row count of `table` when the statistics were last taken (0 when they hold nothing for it);
     // nothing when the file has never had statistics.

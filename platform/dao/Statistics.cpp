@@ -222,9 +222,15 @@ void dropStatistics(const QString &path, const QString &key)
     forgetRecordWithoutLog(path);
 }
 
+namespace {
+std::atomic<int> unjoined{0};
+}   // namespace
+
 StatisticsRefresher::StatisticsRefresher(const QString &path, const QByteArray &key, const QStringList &watched)
         : thread_(&StatisticsRefresher::run, this, path, key, watched)
-{}
+{
+    ++unjoined;
+}
 
 StatisticsRefresher::~StatisticsRefresher()
 {
@@ -238,7 +244,10 @@ StatisticsRefresher::~StatisticsRefresher()
         }
     }
     thread_.join();
+    --unjoined;
 }
+
+int StatisticsRefresher::threads() { return unjoined; }
 
 void StatisticsRefresher::wait()
 {

@@ -47,6 +47,9 @@ public:
 
     // Returns once the refresh has ended.
     void wait();
+    // How many refreshes of this process have a thread not yet joined: at work, or ended and not yet
+    // waited for by their destructor.
+    static int threads();
     bool finished() const;
     // Whether the refresh is being stopped: asked to, and its save not yet holding its lock.
     bool stopping() const;

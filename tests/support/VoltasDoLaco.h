@@ -2,17 +2,48 @@
 // every millisecond, whose turns are counted and timed while the work is under way.
 #pragma once
 
-#include "bench/schema/Paradas.h"
-
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
+
+// The time the thread that made it has waited for a processor, as the system counts it for each
+// thread: ready to run while other work ran in its place (the second field of its schedstat, in ns).
+// A busy machine makes a thread wait so however little it has to do; a thread that stalls (blocked
+// on the disk or on a lock, or computing) does not wait so. Where the system keeps no such count,
+// it reads 0 all along.
+class EsperaPorProcessador {
+public:
+    EsperaPorProcessador() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+    ~EsperaPorProcessador()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    EsperaPorProcessador(const EsperaPorProcessador &) = delete;
+    EsperaPorProcessador &operator=(const EsperaPorProcessador &) = delete;
+
+    qint64 ns() const
+    {
+        char texto[96];
+        const ssize_t lidos = fd_ >= 0 ? ::pread(fd_, texto, sizeof texto - 1, 0) : -1;
+        if (lidos <= 0) return 0;
+        texto[lidos] = '\0';
+        unsigned long long rodando = 0, esperando = 0;
+        return std::sscanf(texto, "%llu %llu", &rodando, &esperando) == 2 ? qint64(esperando) : 0;
+    }
+
+private:
+    int fd_;
+};
 
 class VoltasDoLaco {
 public:
     // `sobAObra` tells, at each turn, whether the work is under way (turns outside it do not count);
-    // `aCada` runs at each turn that counts.
+    // `aCada` runs at each turn that counts. Made on the thread whose loop it watches.
     explicit VoltasDoLaco(std::function<bool()> sobAObra, std::function<void()> aCada = {})
             : sobAObra_(std::move(sobAObra)), aCada_(std::move(aCada))
     {
@@ -20,12 +51,12 @@ public:
         tique_.setInterval(1);
         QObject::connect(&tique_, &QTimer::timeout, [this] {
             if (!sobAObra_()) return;
-            const qint64 agora = relogio_.elapsed();
-            if (ultima_ >= 0)
-                maiorParada = qMax(maiorParada, agora - ultima_);
-            else
+            if (ultima_.ns < 0) {
                 desdeAPrimeira_.start();
-            ultima_ = agora;
+                ultima_ = agora();
+            } else {
+                nota();
+            }
             ++voltas;
             if (aCada_) aCada_();
         });
@@ -41,29 +72,58 @@ public:
     // a box, which stops the count before the loop turns again).
     void paraAqui()
     {
-        if (ultima_ >= 0 && sobAObra_()) maiorParada = qMax(maiorParada, relogio_.elapsed() - ultima_);
+        if (ultima_.ns >= 0 && sobAObra_()) nota();
         para();
     }
     // The ms since the first turn that counted; -1 when none did.
     qint64 msDesdeAPrimeira() const { return desdeAPrimeira_.isValid() ? desdeAPrimeira_.elapsed() : -1; }
 
     qint64 voltas = 0;        // the turns that counted
-    qint64 maiorParada = 0;   // the longest gap between two of them, in ms
+    double maiorParada = 0;   // the longest pause between two of them, in ms
 
 private:
+    struct Instante {
+        qint64 ns = -1;        // on the clock
+        qint64 esperaNs = 0;   // waited for a processor so far
+    };
+    Instante agora() const { return {relogio_.nsecsElapsed(), espera_.ns()}; }
+    // A pause is the time between two turns less what the thread waited for a processor meanwhile:
+    // what the program kept the loop from turning (the window's thread blocked or busy), which a busy
+    // machine does not lengthen.
+    void nota()
+    {
+        const Instante a = agora();
+        maiorParada = qMax(maiorParada, double((a.ns - ultima_.ns) - (a.esperaNs - ultima_.esperaNs)) / 1e6);
+        ultima_ = a;
+    }
+
     std::function<bool()> sobAObra_;
     std::function<void()> aCada_;
+    EsperaPorProcessador espera_;
     QTimer tique_;
     QElapsedTimer relogio_, desdeAPrimeira_;
-    qint64 ultima_ = -1;
+    Instante ultima_;
 };
 
-// The longest gap a loop may show while work of `msTrabalhando` ran off the window's thread through
-// a stall of the disk of `paradaDoDiscoMs`: a window frozen by the stall stops its loop for the
-// whole of it, but a machine busy with other work stops a loop too, even one with nothing to do.
-// So the gap is held against an idle loop's longest over as long a span, measured now (as the
-// benchmarks hold theirs, bench/schema/Paradas.h), with half the stall to spare.
+// The longest pause of a loop with nothing to do but the timer's turns over `ms`, measured as
+// VoltasDoLaco measures them: what the machine alone keeps a loop from turning beyond the wait for a
+// processor (memory paged out, the timer's own slack).
+inline double paradaOciosaMs(qint64 ms)
+{
+    QEventLoop ocioso;
+    VoltasDoLaco laco([] { return true; });
+    QTimer::singleShot(ms, Qt::PreciseTimer, &ocioso, &QEventLoop::quit);
+    laco.comeca();
+    ocioso.exec();
+    laco.para();
+    return laco.maiorParada;
+}
+
+// The longest pause a loop may show while work of `msTrabalhando` ran off the window's thread
+// through a stall of the disk of `paradaDoDiscoMs`: a window frozen by the stall stops its loop for
+// the whole of it, blocked, however busy the machine. So the pause is held against an idle loop's
+// longest over as long a span, measured now the same way, with half the stall to spare.
 inline double paradaAceitavelMs(qint64 msTrabalhando, int paradaDoDiscoMs)
 {
-    return bench::paradaOciosa(double(msTrabalhando)) + paradaDoDiscoMs / 2.0;
+    return paradaOciosaMs(msTrabalhando) + paradaDoDiscoMs / 2.0;
 }
