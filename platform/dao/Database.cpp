@@ -403,6 +403,7 @@ bool Database::useWriteAheadLog()
     if (mode != "wal") return false;
     d.wal = true;
     // Replaces the engine's automatic checkpoint.
+    stopsBackgroundWorkAtExit();
     d.checkpointer = std::make_unique<LogCheckpointer>(d.path, d.key);
     sqlite3_wal_hook(d.db, &Impl::walCommitted, &d);
     if (QCoreApplication::instance()) {
@@ -469,19 +470,28 @@ void Database::analyze()
     d.dataChanged();
 }
 
+void Database::stopsBackgroundWorkAtExit()
+{
+    // A process that ends while the work behind the user's back runs (a return from main, exit) runs its
+    // exit handlers with that work's thread inside the engine, and the encryption library's handler frees
+    // what its key derivation and decryption are using. The work is stopped first, as a close stops it:
+    // handlers run last registered first, and this one comes after the library's, which registered itself
+    // at the connection's first key, before any of that work starts.
+    static const bool registered = std::atexit([] {
+        Impl &d = *instance().d_;
+        d.statistics.reset();
+        d.checkpointer.reset();
+    }) == 0;
+    Q_UNUSED(registered);
+}
+
 void Database::refreshStatistics(const QStringList &watched, bool wait)
 {
     Impl &d = *d_;
     d.conn();
     if (d.readOnly) return;
     if (!d.statistics || d.statistics->finished()) {
-        // A process that ends while the refresh runs (a return from main, exit) runs its exit handlers
-        // with the refresh's thread inside the engine, and the encryption library's handler frees what
-        // that thread's key derivation and decryption are using. The refresh is stopped first, as a close
-        // stops it: handlers run last registered first, and this one comes after the library's, which
-        // registered itself at the connection's first key.
-        static const bool stoppedAtExit = std::atexit([] { instance().d_->statistics.reset(); }) == 0;
-        Q_UNUSED(stoppedAtExit);
+        stopsBackgroundWorkAtExit();
         d.statistics = std::make_unique<StatisticsRefresher>(d.path, d.key, watched);
     }
     if (!wait) return;

@@ -307,6 +307,9 @@ private:
     Database();
     ~Database();
     void openFile(const QString &path, const QString &password, bool create, bool readOnly);
+    // Once in a process, before the first work on a thread of its own (the statistics' refresh, the copy
+    // of the log) starts: an end of the process that does not close the database stops that work first.
+    static void stopsBackgroundWorkAtExit();
     std::unique_ptr<Impl> d_;
 };
 
