@@ -25,20 +25,21 @@ bool refused(const QString &path, const QByteArray &key, Connection &c)
     const bool log = Database::hasLog(path);
     const FirstPage first = readFirstPage(path, key, !log);
     // A read the system refused is told as the system's error: nothing of the file was judged.
-    const auto unread = [&c](int error) {
+    const auto unread = [&c](int error, const QString &file) {
         c.code = SQLITE_IOERR;
         c.systemError = error;
+        c.refusedFile = file;
         c.failedAt = Connection::Looked;
         return true;
     };
-    if (first.readError) return unread(first.readError);
+    if (first.readError) return unread(first.readError, first.readErrorFile);
     switch (first.outcome) {
     case FirstPage::Program:
         // The engine reads the first page from the log's last save that holds it, when one does.
         if (log) {
             const FilePages pages(path, key);
             const QString damage = pages.inLog(1) ? firstPageDamage(pages.page(1)) : QString();
-            if (const int error = pages.readError()) return unread(error);
+            if (const int error = pages.readError()) return unread(error, pages.readErrorFile());
             if (!damage.isEmpty())
                 c.damage = QStringLiteral("a primeira página, como o registro de gravações ao lado dele a guarda, não "
                                           "é a do programa: %1")

@@ -339,7 +339,8 @@ QStringList olhaEstrutura(Database &db)
     const FilePages paginasDoArquivo(db.path(), db.impl().key);
     const QStringList danos = structureDamage(paginasDoArquivo, quint32(paginas), objetos);
     // A page the disk would not give is told as the disk's error, never as a fault of the file's.
-    if (const int erro = paginasDoArquivo.readError()) throw DaoError::readFailure(db.path(), erro);
+    if (const int erro = paginasDoArquivo.readError())
+        throw DaoError::readFailure(paginasDoArquivo.readErrorFile(), erro);
     return danos;
 }
 

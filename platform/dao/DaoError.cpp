@@ -59,6 +59,14 @@ DaoError DaoError::make(int number, const QString &arg1, const QString &arg2)
     return e;
 }
 
+DaoError DaoError::openingRefused(const QString &path, int error)
+{
+    return DaoError(errCannotOpenFile, QStringLiteral("O mecanismo de banco de dados não pôde abrir o arquivo '%1': %2.")
+                                           .arg(path, ui::motivoDoSistema(error)))
+        .withSystemError(error)
+        .withFile(path);
+}
+
 DaoError DaoError::readFailure(const QString &path, int error)
 {
     return DaoError(errDiskIo, QStringLiteral("O arquivo '%1' não pôde ser lido: %2.")

@@ -51,6 +51,9 @@ public:
     // The system refused a read of the file `path` (`error`, an errno): errDiskIo, naming the file and
     // the system's reason. Nothing was judged of what the file holds.
     static DaoError readFailure(const QString &path, int error);
+    // The system refused the opening of the file `path` (`error`, an errno): errCannotOpenFile, naming
+    // the file and the system's reason.
+    static DaoError openingRefused(const QString &path, int error);
     int number() const { return number_; }
     QString description() const { return description_; }
     // Why a file could not be used, as the system said it (an errno), where it did; 0 otherwise.

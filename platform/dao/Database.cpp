@@ -46,7 +46,7 @@ constexpr int kCheckpointPages = 65536;
 bool hasPlainHeader(const QString &path)
 {
     const FirstPage first = readFirstPage(path, {}, true);
-    if (first.readError) throw DaoError::readFailure(path, first.readError);
+    if (first.readError) throw DaoError::readFailure(first.readErrorFile, first.readError);
     return first.outcome == FirstPage::Unencrypted;
 }
 
@@ -296,17 +296,12 @@ void Database::openFile(const QString &path, const QString &password, bool creat
         if (rc == SQLITE_IOERR && sys == 0) sys = EIO;
         if (sys == 0) fail(errCannotOpenFile);
         sqlite3_close_v2(c.db);
-        const QString refused = c.refusedFile.isEmpty() ? absolute : c.refusedFile;
-        throw DaoError(errCannotOpenFile, QStringLiteral("O mecanismo de banco de dados não pôde abrir o arquivo "
-                                                         "'%1': %2.")
-                                              .arg(refused, ui::motivoDoSistema(sys)))
-            .withSystemError(sys)
-            .withFile(refused);
+        throw DaoError::openingRefused(c.refusedFile.isEmpty() ? absolute : c.refusedFile, sys);
     };
     if (!c.db) {
         if (!c.damage.isEmpty()) throw DaoError::make(errDamagedDatabase, absolute, c.damage);
         if (c.failedAt == Connection::Looked && rc == SQLITE_IOERR)
-            throw DaoError::readFailure(absolute, c.systemError);
+            throw DaoError::readFailure(c.refusedFile.isEmpty() ? absolute : c.refusedFile, c.systemError);
         if (c.failedAt == Connection::Opened) failOpening(c.systemError);
         if (c.failedAt == Connection::Keyed) fail(errGeneric);
         if (rc == SQLITE_NOTADB) {
@@ -345,8 +340,13 @@ void Database::close()
     d.statistics.reset();
     d.checkpointer.reset();
     // Outside a transaction only: an open one is rolled back by the close, and its pages with it. A
-    // connection that only reads writes nothing, and the engine leaves its log beside the file.
-    if (d.transLevel == 0 && !d.readOnly) d.checkpoint(true);
+    // connection that only reads writes nothing, and the engine leaves its log beside the file. A
+    // connection that cannot read the file now (the system refused to make the log's index, say) is not
+    // asked to copy the log: the engine's copy would run on what it could not set up. The log then stays
+    // beside the file, the file's own, for the next opening.
+    if (d.transLevel == 0 && !d.readOnly &&
+        sqlite3_exec(d.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
+        d.checkpoint(true);
     d.idleCheckpoint.reset();
     const bool sealed = d.wal && !d.readOnly;
     d.wal = false;

@@ -342,6 +342,7 @@ int openLog(const QString &path, int *error)
 FirstPage readFirstPage(const QString &path, const QByteArray &key, bool alone)
 {
     FirstPage r;
+    r.readErrorFile = path;
     const Reading file(path);
     if (!file.isOpen()) {
         r.readError = file.error();
@@ -374,7 +375,10 @@ FirstPage readFirstPage(const QString &path, const QByteArray &key, bool alone)
         const int log = openLog(path, &r.readError);
         const LogSaves saves = readLogSaves(log);
         if (log >= 0) ::close(log);
-        if ((r.readError = r.readError ? r.readError : saves.error)) return r;
+        if ((r.readError = r.readError ? r.readError : saves.error)) {
+            r.readErrorFile = path + QStringLiteral("-wal");
+            return r;
+        }
         if (saves.first.size() == Database::pageSize) {
             page =
                 Decryption(stretched(key, saves.first.left(kSaltSize))).page(saves.first, 1, int(Database::pageSize));
@@ -463,11 +467,12 @@ bool undoesSwitchToLog(const QString &path, const QByteArray &key)
 }
 
 struct FilePages::Files {
-    explicit Files(const QString &path) : file(path) {}
+    explicit Files(const QString &path) : path(path), file(path) {}
     ~Files()
     {
         if (log >= 0) ::close(log);
     }
+    QString path;
     Reading file;
     int log = -1;   // read at an offset of its own by each reading (the engine keeps no lock on it)
     CipherKeys keys;
@@ -553,6 +558,11 @@ int FilePages::readError() const
 {
     if (const int e = files_->logError.load()) return e;
     return files_->file.error();
+}
+
+QString FilePages::readErrorFile() const
+{
+    return files_->logError.load() ? files_->path + QStringLiteral("-wal") : files_->path;
 }
 
 quint32 FilePages::held() const

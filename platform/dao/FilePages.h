@@ -34,8 +34,9 @@ struct FirstPage {
     // and the page was judged as the log's last save of it holds it, with the file's salt.
     bool fromLog = false;
     // The system refused a read of the file or its log (an errno): nothing was judged, and the outcome
-    // is NotRead for want of a page, not for what a page holds.
+    // is NotRead for want of a page, not for what a page holds. `readErrorFile` is the one refused.
     int readError = 0;
+    QString readErrorFile;
 };
 
 // The first page of the file `path` (a plain file), read with `key`: its first 16 bytes are the salt
@@ -78,8 +79,9 @@ public:
     // several at a time (each may touch only what is its page's own).
     void read(std::span<const quint32> numbers, const std::function<void(size_t, const QByteArray &)> &each) const;
     // The system's error of the first read of the file or its log it refused (an errno), 0 when none
-    // was: a page not read for it is no page that failed its check.
+    // was: a page not read for it is no page that failed its check; and the file refused.
     int readError() const;
+    QString readErrorFile() const;
     // Whether the saves in the log hold page `n`: the engine reads it from there.
     bool inLog(quint32 n) const { return inLog_.contains(n); }
     // How many pages the file and the saves in its log hold: the database's size at the log's last

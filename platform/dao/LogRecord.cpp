@@ -486,7 +486,7 @@ LogOrigin logOrigin(const QString &database, const QByteArray &key)
         // file's own copy unread by the key: the log, on record, holds the page the engine reads in its place.
         if (onRecord) {
             const FirstPage first = readFirstPage(database, key, false);
-            if (first.readError) throw DaoError::readFailure(database, first.readError);
+            if (first.readError) throw DaoError::readFailure(first.readErrorFile, first.readError);
             if (first.fromLog && first.outcome == FirstPage::Program) return LogOrigin::Own;
         }
     }

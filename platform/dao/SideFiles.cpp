@@ -88,7 +88,7 @@ bool inRollbackMode(const QString &database, const QString &password)
 {
     if (plainSize(database) == 0) return true;
     const FirstPage first = readFirstPage(database, password.toUtf8(), false);
-    if (first.readError) throw DaoError::readFailure(database, first.readError);
+    if (first.readError) throw DaoError::readFailure(first.readErrorFile, first.readError);
     return first.outcome != FirstPage::NotRead && !first.logMode;
 }
 
@@ -99,7 +99,7 @@ bool firstPageOfLogIsProgram(const QString &database, const QString &password)
 {
     const FilePages pages(database, password.toUtf8());
     const bool program = !pages.inLog(1) || firstPageDamage(pages.page(1)).isEmpty();
-    if (const int error = pages.readError()) throw DaoError::readFailure(database, error);
+    if (const int error = pages.readError()) throw DaoError::readFailure(pages.readErrorFile(), error);
     return program;
 }
 
@@ -146,7 +146,7 @@ Database::FileKey Database::fileKey(const QString &path, const QStringList &keys
     FileKey r;
     const bool alone = !hasLog(path);
     const FirstPage plain = readFirstPage(path, {}, alone);
-    if (plain.readError) throw DaoError::readFailure(path, plain.readError);
+    if (plain.readError) throw DaoError::readFailure(plain.readErrorFile, plain.readError);
     if (plain.outcome == FirstPage::Unencrypted) {
         r.outcome = FileKey::Unencrypted;
         r.damage = plain.damage;
@@ -155,7 +155,7 @@ Database::FileKey Database::fileKey(const QString &path, const QStringList &keys
     for (int i = 0; i < keys.size(); ++i) {
         if (keys[i].isEmpty()) continue;
         const FirstPage first = readFirstPage(path, keys[i].toUtf8(), alone);
-        if (first.readError) throw DaoError::readFailure(path, first.readError);
+        if (first.readError) throw DaoError::readFailure(first.readErrorFile, first.readError);
         if (first.outcome == FirstPage::NotRead) continue;
         r.outcome = first.outcome == FirstPage::Program ? FileKey::Whole : FileKey::Damaged;
         r.key = i;

@@ -1,5 +1,7 @@
 #include "SqlValue.h"
 
+#include "LogRecord.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -357,6 +359,16 @@ void SqlValue::raise(sqlite3 *db, int rc, const QString &what)
     // Why the engine could not use the file: a journal that cannot be made in a write-protected
     // folder comes back as "cannot open", a full disk as an I/O error. What the system said is not
     // always kept, so the file, its folder and the disk are looked at too.
+    // The log or its index, which the engine makes beside the database at the first statement needing
+    // them, and which the system would not open (a disk error, a full disk): its own error and name, as the
+    // engine's file layer noted them, which the engine's record loses to its try for reading only (a file
+    // that is not there). A protected folder or disk is told as such below.
+    if (primary == SQLITE_CANTOPEN && !file.isEmpty()) {
+        const OpenRefusal refusal = takeOpenRefusal();
+        if (refusal.error != 0 && refusal.error != ENOENT && refusal.error != EACCES && refusal.error != EPERM &&
+            refusal.error != EROFS && (refusal.file == file + QStringLiteral("-wal") || refusal.file == file + QStringLiteral("-shm")))
+            throw DaoError::openingRefused(refusal.file, refusal.error);
+    }
     const bool isFileError = primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN
         || primary == SQLITE_PERM || primary == SQLITE_IOERR;
     const int sys = isFileError && db ? sqlite3_system_errno(db) : 0;

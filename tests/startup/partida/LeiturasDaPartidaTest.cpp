@@ -80,7 +80,8 @@ struct TentaDeNovo : ui::RespondeCaixas {
     }
 };
 
-// A school under a key of its own, open in the program (its keys kept where the program keeps them).
+// A school under a key of its own, named (the entry window asks nothing), as a new installation makes it:
+// its file never opened by the program yet (still in rollback mode, as the program's empty database is made).
 class EscolaComChave : public AmbienteTeste {
 protected:
     void SetUp() override
@@ -92,11 +93,9 @@ protected:
         criaBancoVazio();
         ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), u(chaveDaEscola)));
         ASSERT_TRUE(configuracoes::define(u("seguranca/senha_mestre"), u("MESTREDAESCOLA")));
+        ASSERT_TRUE(configuracoes::define(u("escola/nome_fantasia"), u("ESCOLA MODELO")));
         ASSERT_TRUE(
             dao::Database::rewriteUnderKey(arquivoBanco(), ui::Configuracao::senhaBancoOriginal(), u(chaveDaEscola)));
-        ASSERT_FALSE(abreBanco());
-        // Named: the entry window asks nothing.
-        insere(u("empresa"), {{u("fantasia"), u("ESCOLA MODELO")}, {u("razão_social"), u("ESCOLA MODELO LTDA")}});
     }
 
     void TearDown() override
@@ -134,8 +133,10 @@ protected:
         // saves are in the log beside the file.
         EscolaComChave::SetUp();
         if (HasFatalFailure()) return;
+        ASSERT_FALSE(abreBanco());
         insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
         insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
+        insere(u("empresa"), {{u("fantasia"), u("ESCOLA MODELO")}, {u("razão_social"), u("ESCOLA MODELO LTDA")}});
         reinicia();
         QStringList pessoas;
         for (int i = 0; i < 300; ++i)
@@ -334,6 +335,8 @@ protected:
     {
         EscolaComChave::SetUp();
         if (HasFatalFailure()) return;
+        ASSERT_FALSE(abreBanco());
+        insere(u("empresa"), {{u("fantasia"), u("ESCOLA MODELO")}, {u("razão_social"), u("ESCOLA MODELO LTDA")}});
         const qint64 pagina = db().scalar(u("SELECT rootpage FROM sqlite_master WHERE name = 'empresa'")).toLong();
         ASSERT_GT(pagina, 1);
         reinicia();
@@ -404,14 +407,28 @@ TEST_F(DanoNaPartida, CadaLeituraRecusadaAoOferecerARecuperacaoETentadaDeNovo)
     }
 }
 
-// A full disk where the start opens the school's log (or the engine's look beside it): the box names the
-// file refused, says where the disk is full and how much room to free, and the start goes on once the
-// user tries again.
-TEST_F(EscolaComChave, DiscoCheioAoAbrirORegistroDizOndeEQuantoLiberar)
+// Where the start opens the school's log or its index (a file the program has opened before, or one it
+// never opened, which the first statement after the switch to the log makes them for) and the disk refuses
+// it, or is full: the box names the file refused, says what to do (on a full disk where, and how much room
+// to free), and the start goes on once the user tries again.
+class AberturaDoLogRecusada : public EscolaComChave, public ::testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(AberturaDoLogRecusada, DizQualArquivoEOQueFazer)
 {
-    reinicia();
+    const auto [nova, erro] = GetParam();
+    if (!nova) {
+        ASSERT_FALSE(abreBanco());
+        reinicia();
+    }
+    const QString salva = arquivoBanco() + u(".como-estava");
+    ASSERT_TRUE(QFile::copy(arquivoBanco(), salva));
+    const auto comoEstava = [&] {
+        QFile::remove(arquivoBanco());
+        ASSERT_TRUE(QFile::copy(salva, arquivoBanco()));
+    };
     for (const char *lado : {"-wal", "-shm"}) {
         const QString fim = u("/escola.mdb") + u(lado), refusado = arquivoBanco() + u(lado);
+        comoEstava();
         leitura::falhaNaAbertura(fim, std::numeric_limits<int>::max());
         {
             TentaDeNovo respostas;
@@ -426,7 +443,8 @@ TEST_F(EscolaComChave, DiscoCheioAoAbrirORegistroDizOndeEQuantoLiberar)
         ASSERT_GT(aberturas, 0) << lado;
         for (int vez = 1; vez <= aberturas; ++vez) {
             SCOPED_TRACE(testing::Message() << lado << ", abertura " << vez << " de " << aberturas);
-            leitura::falhaNaAbertura(fim, vez, ENOSPC);
+            comoEstava();
+            leitura::falhaNaAbertura(fim, vez, erro);
             TentaDeNovo respostas;
             ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
             EXPECT_EQ(partida(), 0);
@@ -439,6 +457,10 @@ TEST_F(EscolaComChave, DiscoCheioAoAbrirORegistroDizOndeEQuantoLiberar)
             const QString &texto = respostas.vistas[0].texto;
             EXPECT_EQ(respostas.vistas[0].botoes % 16, vbTentarDeNovoSair);
             EXPECT_TRUE(texto.contains(u("'%1'").arg(refusado))) << texto.toStdString();
+            if (erro != ENOSPC) {
+                EXPECT_TRUE(texto.endsWith(depoisDoErro)) << texto.toStdString();
+                continue;
+            }
             EXPECT_TRUE(texto.contains(u("Disco cheio: não há espaço no disco da pasta %1 para o arquivo %2")
                                            .arg(pastaPrograma(), QFileInfo(refusado).fileName())))
                 << texto.toStdString();
@@ -449,5 +471,12 @@ TEST_F(EscolaComChave, DiscoCheioAoAbrirORegistroDizOndeEQuantoLiberar)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Partida, AberturaDoLogRecusada,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(EIO, ENOSPC)),
+                         [](const auto &i) {
+                             return std::string(std::get<0>(i.param) ? "Nova" : "JaAberta") +
+                                    (std::get<1>(i.param) == EIO ? "_ErroDeDisco" : "_DiscoCheio");
+                         });
 
 }   // namespace
