@@ -48,8 +48,10 @@ struct FirstPage {
 FirstPage readFirstPage(const QString &path, const QByteArray &key, bool alone);
 
 // The page size among `sizes` at which the check of the first page of `path` holds under `key` (a
-// database written with the same key and another page size); 0 when at none.
-int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_list<int> sizes);
+// database written with the same key and another page size); 0 when at none, or with `readError` (when
+// given) set to the system's error of a read, or an opening, it refused.
+int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_list<int> sizes,
+                   int *readError = nullptr);
 
 // The pages of an encrypted database file of the program's page size as the engine reads them now:
 // a page that the saves in the log beside it hold is read from the log's last save that holds it.

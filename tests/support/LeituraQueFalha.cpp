@@ -107,6 +107,18 @@ bool falhouAbertura()
     return aberturas.golpeou;
 }
 
+void arma(const Golpes &g, int vez)
+{
+    if (g.aberturas)
+        falhaNaAbertura(QString::fromUtf8(g.fim), vez);
+    else
+        falhaNaLeitura(QString::fromUtf8(g.fim), vez);
+}
+
+int feitas(const Golpes &g) { return g.aberturas ? abertas() : lidas(); }
+
+bool golpeou(const Golpes &g) { return g.aberturas ? falhouAbertura() : falhou(); }
+
 void desarma()
 {
     leituras.ligada = aberturas.ligada = false;

@@ -31,17 +31,8 @@
 
 namespace {
 
-// What the start refuses: the reads or the openings of the files whose path ends with `fim`, those
-// whose number (from 1) leaves `resto` when divided by `passo` (a long walk spread over several tests).
-struct Golpes {
-    const char *nome;
-    const char *fim;
-    bool aberturas;
-    int passo = 1;
-    int resto = 0;
-};
-
-std::ostream &operator<<(std::ostream &o, const Golpes &g) { return o << g.nome; }
+// What the start refuses.
+using leitura::Golpes;
 
 // Where the installation keeps the school's key when the start comes: in the settings (as every start
 // leaves it), or, the settings lacking their senha_banco line (an older file carried back, the line
