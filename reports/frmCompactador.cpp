@@ -1162,8 +1162,12 @@ void frmCompactador::cmdDescompacta_Click()
     }
     lblProgresso->setText(QString());
     // Which key the school is under now and where it lies, without which neither the school nor its
-    // backups open elsewhere.
-    AvisaChaveAdotada(avisoDaChave_);
+    // backups open elsewhere. Told, they stay marked as not told where the disk would not let the settings
+    // be read: the next start tells them again.
+    try {
+        AvisaChaveAdotada(avisoDaChave_);
+    } catch (const ui::LeituraRecusada &) {
+    }
     MsgBox(fechando, botoes);
     EncerraPrograma();
 }
@@ -1251,7 +1255,12 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         sobreOAnterior = poeOAnteriorSobAChave(lugares, chaveAtual, adotada.chave, oQueDizer.isEmpty());
         return oQueDizer;
     });
-    avisoDaChave_ = DescreveChaveAdotada(adotada, origem, sobreOAnterior);
+    // The restored file is in place: settings the disk would not read now leave the secrets kept marked as
+    // not told, for the next start to tell them.
+    try {
+        avisoDaChave_ = DescreveChaveAdotada(adotada, origem, sobreOAnterior);
+    } catch (const ui::LeituraRecusada &) {
+    }
     if (!semConfirmar.isEmpty()) throw PostoSemConfirmar{semConfirmar};
 }
 

@@ -8,7 +8,9 @@
 #include "tests/reports/AmbienteCompactador.h"
 #include "tests/support/LeituraQueFalha.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 #include <limits>
 #include <mutex>
@@ -49,8 +51,37 @@ extern "C" int lstat(const char *caminho, struct stat *st)
 
 namespace {
 
-// What the restore refuses.
+// The walk under way, and whether its refused call came before the restored file took escola.mdb's
+// place (told by the rename that puts it there).
+const leitura::Golpes *golpesAtuais = nullptr;
+std::atomic<bool> recusadaAntesDePorNoLugar{false};
+
+}   // namespace
+
+extern "C" int rename(const char *de, const char *para)
+{
+    if (golpesAtuais && std::strstr(de, "/.restaura-") && QByteArray(para).endsWith("/escola.mdb"))
+        recusadaAntesDePorNoLugar = leitura::golpeou(*golpesAtuais);
+    using Real = int (*)(const char *, const char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
+    return real(de, para);
+}
+
+namespace {
+
 using leitura::Golpes;
+
+// What a restore refuses: the calls `golpes` walks, in a restore of this computer's own backup or of
+// another computer's (its key typed, and taken on by the installation).
+struct Passeio {
+    Golpes golpes;
+    bool deOutroComputador = false;
+};
+
+std::ostream &operator<<(std::ostream &o, const Passeio &p)
+{
+    return o << (p.deOutroComputador ? "DeOutroComputador_" : "") << p.golpes.nome;
+}
 
 const char *const msgFechar = "O programa será fechado para atualização. Favor Reiniciá-lo.";
 
@@ -61,19 +92,30 @@ struct Vista {
     int icone;
 };
 
-class LeiturasDaRestauracao : public CompactadorTest, public ::testing::WithParamInterface<Golpes> {
+class LeiturasDaRestauracao : public CompactadorTest, public ::testing::WithParamInterface<Passeio> {
 protected:
     void SetUp() override
     {
         // The school (ANA, and MARIA saved after its backup on the drive was made), the copy an earlier
-        // restore kept beside it, and the settings and files of the keys the program keeps for them.
+        // restore kept beside it, and the settings and files of the keys the program keeps for them; on
+        // the drive, the backup of this school or of another computer's (ZECA, under that one's key).
         CompactadorTest::SetUp();
         if (HasFatalFailure()) return;
+        const QString doOutro = drive.filePath(u("do outro computador.qbk"));
+        if (deOutroComputador()) {
+            chaveDoOutro = backupDeOutroComputador({u("ZECA")});
+            ASSERT_TRUE(QFile::rename(arquivoBackup(), doOutro));
+        }
         // The installation's key given as the cipher takes a key of its own bytes, which it does not
         // stretch: each of the hundreds of restores opens its files a dozen times.
         gravaConfiguracoes("[seguranca]\nsenha_banco=x'" + QByteArray(64, '7') + "'\nsenha_mestre=" + mestreDaInstalacao +
                            "\n");
         escola = escolaComAnterior();
+        doBackup = escola.doBackup;
+        if (deOutroComputador()) {
+            ASSERT_TRUE(QFile::remove(arquivoBackup()) && QFile::rename(doOutro, arquivoBackup()));
+            doBackup = QStringList{u("A2024-00001 ZECA")};
+        }
         poe(escola);
         AbreBanco();
         // Its planner statistics taken for its rows: no opening takes them again, writing into the file.
@@ -87,9 +129,12 @@ protected:
 
     void TearDown() override
     {
+        golpesAtuais = nullptr;
         leitura::desarma();
         CompactadorTest::TearDown();
     }
+
+    bool deOutroComputador() const { return GetParam().deOutroComputador; }
 
     // The files a refused read must leave as they were: the school's, the copy kept before, the settings
     // and each file of the keys.
@@ -123,6 +168,9 @@ protected:
     {
         vistas.clear();
         caixas->limpa();
+        // The key of another computer's backup, typed when asked.
+        caixas->aceita = deOutroComputador();
+        caixas->entrada = chaveDoOutro;
         caixas->foraDoRoteiro = [&vistas](const ui::CaixaVista &c) {
             vistas << Vista{c.texto, c.botoes, c.icone};
             return true;
@@ -134,16 +182,39 @@ protected:
         return encerrou;
     }
 
-    // The restore that comes to pass: the backup's people in the school's place, the closing box alone.
-    void confereRestauracaoFeita(bool encerrou, const QList<Vista> &vistas)
+    // The restore that comes to pass: the backup's people in the school's place, the closing box last,
+    // after the one that tells the key another computer's backup brought. With `semAvisoDaChave`, that box
+    // may be missing: a try before, refused, left that key in the program's own files of the keys, which
+    // never give a key up (the installation knows it then as one it had, and the school goes under its
+    // own key, nothing to tell); or the disk refused a read of the settings once the restored file was in
+    // place (the next start tells where the secrets lie).
+    void confereRestauracaoFeita(bool encerrou, const QList<Vista> &vistas, bool semAvisoDaChave = false)
     {
         EXPECT_TRUE(encerrou);
-        ASSERT_EQ(vistas.size(), 1);
-        EXPECT_EQ(vistas[0].texto, u(msgFechar));
+        const bool tomaAChave = deOutroComputador() && (!semAvisoDaChave || vistas.size() == 2);
+        ASSERT_EQ(vistas.size(), tomaAChave ? 2 : 1) << vistas.value(0).texto.toStdString();
+        if (tomaAChave) EXPECT_EQ(vistas[0].icone, vbInformation) << vistas[0].texto.toStdString();
+        EXPECT_EQ(vistas.last().texto, u(msgFechar));
         reinicia();
+        caixas->aceitaAvisos = true;
         AbreBanco();
-        EXPECT_EQ(pessoas(), escola.doBackup);
+        caixas->aceitaAvisos = false;
+        EXPECT_EQ(pessoas(), doBackup);
         EXPECT_TRUE(bytes(banco() + u(".anterior")) == antes.value(banco()));
+    }
+
+    // The files a refused read left as they were: byte for byte, but for the key of another computer's
+    // backup that a file of the keys may have taken (they never give one up).
+    void confereArquivosGuardados()
+    {
+        const QStringList dasChaves = ui::Configuracao::arquivosDasChaves();
+        for (const QString &f : arquivosGuardados()) {
+            const QByteArray agora = bytes(f), antes_ = antes.value(f);
+            if (agora == antes_) continue;
+            EXPECT_TRUE(deOutroComputador() && dasChaves.contains(f) &&
+                        agora == antes_ + chaveDoOutro.toUtf8().toBase64() + '\n')
+                << f.toStdString();
+        }
     }
 
     // The box of a refused read: in the disk's words, naming the file, never a damaged backup or a key
@@ -164,13 +235,16 @@ protected:
     }
 
     EscolaComAnterior escola;
+    QString chaveDoOutro;
+    QStringList doBackup;   // who is in the backup on the drive
     QMap<QString, QByteArray> antes;
     QStringList pastaAntes;
 };
 
 TEST_P(LeiturasDaRestauracao, CadaLeituraRecusadaEDitaENadaMuda)
 {
-    const Golpes &g = GetParam();
+    const Golpes &g = GetParam().golpes;
+    golpesAtuais = &g;
     // The calls a restore the disk lets read makes.
     poeAEscola();
     leitura::arma(g, std::numeric_limits<int>::max());
@@ -184,16 +258,18 @@ TEST_P(LeiturasDaRestauracao, CadaLeituraRecusadaEDitaENadaMuda)
     for (int vez = 1 + g.resto; vez <= chamadas; vez += g.passo) {
         SCOPED_TRACE(testing::Message() << g.nome << ", chamada " << vez << " de " << chamadas);
         poeAEscola();
+        recusadaAntesDePorNoLugar = true;
         leitura::arma(g, vez);
         const bool encerrouAqui = restauraVendo(vistas);
         const bool recusada = leitura::golpeou(g);
         const int feitasAqui = leitura::feitas(g);
         leitura::desarma();
-        if (!recusada) {
+        if (!recusada || !recusadaAntesDePorNoLugar) {
             // This restore made fewer such calls than the one counted (the check shares its work among
-            // connections as they come): it went through untouched.
-            EXPECT_LT(feitasAqui, vez);
-            confereRestauracaoFeita(encerrouAqui, vistas);
+            // connections as they come), or the refused one came once the restored file was in place:
+            // it came to pass.
+            if (!recusada) EXPECT_LT(feitasAqui, vez);
+            confereRestauracaoFeita(encerrouAqui, vistas, recusada);
             if (HasFailure()) break;
             continue;
         }
@@ -204,37 +280,43 @@ TEST_P(LeiturasDaRestauracao, CadaLeituraRecusadaEDitaENadaMuda)
         EXPECT_TRUE(db().isOpen());
         EXPECT_EQ(pessoas(), escola.pessoas);
         reinicia();
-        for (const QString &f : arquivosGuardados()) EXPECT_TRUE(bytes(f) == antes.value(f)) << f.toStdString();
+        confereArquivosGuardados();
         EXPECT_EQ(noPrograma(), pastaAntes);
         // Tried again, the restore goes through.
         AbreBanco();
-        confereRestauracaoFeita(restauraVendo(vistas), vistas);
+        confereRestauracaoFeita(restauraVendo(vistas), vistas, true);
         if (HasFailure()) break;
     }
 }
 
-// The reads of the school's file and of the copy of the backup's database (some five hundred in a
-// restore, most of them the check's) in eight parts, so that none runs long.
-std::vector<Golpes> golpes()
+// This computer's backup: the reads of the school's file and of the copy of the backup's database (some
+// five hundred in a restore, most of them the check's) in eight parts, so that none runs long, and every
+// other call. Another computer's: the settings and the files of the keys, which take its key.
+std::vector<Passeio> passeios()
 {
-    std::vector<Golpes> r;
+    std::vector<Passeio> r;
     static const char *const partes[] = {"LeiturasDoBanco1", "LeiturasDoBanco2", "LeiturasDoBanco3",
                                          "LeiturasDoBanco4", "LeiturasDoBanco5", "LeiturasDoBanco6",
                                          "LeiturasDoBanco7", "LeiturasDoBanco8"};
-    for (int i = 0; i < 8; ++i) r.push_back({partes[i], "/escola.mdb", false, 8, i});
+    for (int i = 0; i < 8; ++i) r.push_back({{partes[i], "/escola.mdb", false, 8, i}});
     for (const Golpes &g : {Golpes{"AberturasDoBanco", "/escola.mdb", true},
                             Golpes{"LeiturasDoBackup", "/kvd_bck.qbk", false},
-                            Golpes{"AberturasDoBackup", "/kvd_bck.qbk", true},
-                            Golpes{"LeiturasDasConfiguracoes", "/korvandile.conf", false},
-                            Golpes{"AberturasDasConfiguracoes", "/korvandile.conf", true},
-                            Golpes{"LeiturasDasChaves", "/korvandile.chaves", false},
-                            Golpes{"AberturasDasChaves", "/korvandile.chaves", true}})
-        r.push_back(g);
+                            Golpes{"AberturasDoBackup", "/kvd_bck.qbk", true}})
+        r.push_back({g});
+    for (const bool deOutro : {false, true})
+        for (const Golpes &g : {Golpes{"LeiturasDasConfiguracoes", "/korvandile.conf", false},
+                                Golpes{"AberturasDasConfiguracoes", "/korvandile.conf", true},
+                                Golpes{"LeiturasDasChaves", "/korvandile.chaves", false},
+                                Golpes{"AberturasDasChaves", "/korvandile.chaves", true}})
+            r.push_back({g, deOutro});
     return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Restauracao, LeiturasDaRestauracao, ::testing::ValuesIn(golpes()),
-                         [](const auto &i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Restauracao, LeiturasDaRestauracao, ::testing::ValuesIn(passeios()),
+                         [](const auto &i) {
+                             return std::string(i.param.deOutroComputador ? "DeOutroComputador_" : "") +
+                                    i.param.golpes.nome;
+                         });
 
 // A restore killed on a disk without links, before the file it brought back took escola.mdb's place (the
 // restore's folder still holds it) or after: beside escola.mdb lie the copy of the school's file under the
