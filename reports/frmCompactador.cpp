@@ -110,6 +110,11 @@ const char *const msgGravacoesNaoEntram =
     "incompleta, e o backup não foi posto no lugar: o banco de dados atual e essas gravações ficaram como estavam. "
     "Resolva isso (libere espaço no disco, se for o caso) e recupere o backup de novo.";
 
+const char *const msgLeituraRecusada =
+    "\n\nO sistema não deixou ler o que a recuperação do backup precisa, e nada foi alterado: o backup não foi "
+    "posto no lugar. Verifique o disco (ou peça a quem cuida do computador que o verifique) e recupere o backup de "
+    "novo.";
+
 // The temporary folder in the program folder where a restore checks the file it brings back.
 const char *const prefixoRestaura = ".restaura-";
 
@@ -118,6 +123,19 @@ struct Recusa {
     QString mensagem;
     int botoes = vbOKOnly + vbCritical;   // the box's buttons and icon
 };
+
+// What the restore says of a read (or an opening) the system refused on the way, `oQue` saying of which
+// file and why in the system's words: nothing of that file was judged, nothing was changed, and tried
+// again it may go through. The user checks the disk and clicks "Recuperar Backup" again, as after every
+// refusal here: the question names the backup's date again before anything is done.
+QString mensagemLeituraRecusada(const QString &oQue) { return oQue + n(msgLeituraRecusada); }
+// The same for the archive `arquivo`, which the system would not let be read (`erro`).
+QString mensagemLeituraDoBackupRecusada(const QString &arquivo, int erro)
+{
+    return mensagemLeituraRecusada(n("O arquivo de backup %1 não pôde ser lido: %2.")
+                                       .arg(QDir::toNativeSeparators(arquivo), ui::motivoDoSistema(erro ? erro : EIO)));
+}
+
 // Raised inside the restore when the user gives it up at a question: nothing to say.
 struct Desistencia {};
 // Raised inside the restore once the restored file has taken escola.mdb's place, when the disk did not
@@ -302,10 +320,21 @@ bool soDestaRestauracao(const struct stat &st)
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
+// Whether anything lies at `caminho`, and what (`st`), a link not followed unless `seguindo`. A look the
+// system refused (a disk error) says nothing of what lies there: it raises DaoError::readFailure, never
+// taken for nothing.
+bool olha(const QString &caminho, struct stat &st, bool seguindo = false)
+{
+    const QByteArray c = QFile::encodeName(caminho);
+    if ((seguindo ? ::stat(c.constData(), &st) : ::lstat(c.constData(), &st)) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw dao::DaoError::readFailure(caminho, errno);
+}
+
 bool haAlgoEm(const QString &caminho)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0;
+    return olha(caminho, st);
 }
 
 // A folder of the restore's own made in `pasta` to take what the repair lets go (a copy kept before,
@@ -342,8 +371,7 @@ bool poeEmOrdem(const QString &pasta, const QString &nome)
         if (haAlgoEm(restauracao.filePath(nome))) posto = false;
         const QString copia = restauracao.filePath(n("anterior"));
         struct stat st {};
-        if (velho.isEmpty() && ::lstat(QFile::encodeName(copia).constData(), &st) == 0 && soDestaRestauracao(st))
-            velho = copia;
+        if (velho.isEmpty() && olha(copia, st) && soDestaRestauracao(st)) velho = copia;
     }
     QString descarte;
     // Renames `arquivo` into the folder of what goes, or removes it where that folder cannot be made.
@@ -353,12 +381,11 @@ bool poeEmOrdem(const QString &pasta, const QString &nome)
     };
     bool renomeou = false;
     struct stat lado {};
-    if (::lstat(QFile::encodeName(segundo).constData(), &lado) == 0 && S_ISREG(lado.st_mode) &&
-        lado.st_uid == ::geteuid()) {
+    if (olha(segundo, lado) && S_ISREG(lado.st_mode) && lado.st_uid == ::geteuid()) {
         const QString atual = ui::achaSemCaixa(pasta, nome);
         struct stat escola {};
-        const bool mesmo = !atual.isEmpty() && ::stat(QFile::encodeName(atual).constData(), &escola) == 0 &&
-                           escola.st_dev == lado.st_dev && escola.st_ino == lado.st_ino;
+        const bool mesmo = !atual.isEmpty() && olha(atual, escola, true) && escola.st_dev == lado.st_dev &&
+                           escola.st_ino == lado.st_ino;
         if (mesmo)
             QFile::remove(segundo);   // a second name of the school's file: it frees nothing as it goes
         else if (lado.st_nlink == 1 && !posto)
@@ -367,7 +394,7 @@ bool poeEmOrdem(const QString &pasta, const QString &nome)
             // The copy kept before goes into the folder of what goes (a second name, where the disk
             // has them, so that escola.mdb.anterior is never missing), and the rename frees nothing.
             struct stat kept {};
-            if (::lstat(QFile::encodeName(anterior).constData(), &kept) == 0 && soDestaRestauracao(kept)) {
+            if (olha(anterior, kept) && soDestaRestauracao(kept)) {
                 if (descarte.isEmpty()) descarte = pastaDoDescarte(pasta);
                 const QString la = QDir(descarte).filePath(n("anterior"));
                 if (!descarte.isEmpty() && ::link(QFile::encodeName(anterior).constData(), QFile::encodeName(la).constData()) != 0)
@@ -559,15 +586,20 @@ QString mensagemDaCopiaDoBackup(const dao::DaoError &e, const QString &novo, con
 }
 
 // The key decision on the backup's copy `novo` in the restore's folder: a disk that fails that copy
-// while it is checked (its log's index cannot be made, say) is told in the words of the program folder.
+// while it is checked (its log's index cannot be made, say), or refuses a read of it, is told in the words
+// of the program folder.
 void decideAChaveDaCopia(const QString &novo, const Lugares &l, ui::Configuracao::ChaveAdotada &adotada,
                          OrigemDaChave &origem)
 {
     try {
         decideAChave(novo, l.nome, adotada, origem);
     } catch (const dao::DaoError &e) {
-        if (e.number() != dao::errDiskFull && e.number() != dao::errReadOnly && e.number() != dao::errDiskIo &&
-            e.number() != dao::errCannotOpenFile)
+        // A read of the copy the system refused is told so, the copy named as the user knows it.
+        if (e.refusedBySystem())
+            throw Recusa{mensagemLeituraRecusada(
+                n("O banco de dados do backup, conferido na pasta do programa (%1), não pôde ser lido: %2.")
+                    .arg(QDir::toNativeSeparators(l.pasta), ui::motivoDoSistema(e.systemError() ? e.systemError() : EIO)))};
+        if (e.number() != dao::errDiskFull && e.number() != dao::errReadOnly && e.number() != dao::errCannotOpenFile)
             throw;
         throw Recusa{mensagemDaCopiaDoBackup(e, novo, l.pasta), vbOKOnly};
     }
@@ -721,7 +753,15 @@ QString poeOAnteriorSobAChave(const Lugares &l, const QString &chaveAtual, const
         const QString nome = QFileInfo(l.anterior).fileName();
         AvisaProgresso({archive::acaoCopiando, nome, 0});
         int pastaNaoConfirmada = 0;
-        const bool feito = dao::Database::rewriteUnderKey(l.anterior, chaveAtual, chave, &porque, &pastaNaoConfirmada);
+        bool feito = false;
+        try {
+            feito = dao::Database::rewriteUnderKey(l.anterior, chaveAtual, chave, &porque, &pastaNaoConfirmada);
+        } catch (const dao::DaoError &e) {
+            // A read the disk refused leaves the copy as it was, for the next start to move: the restored
+            // file is in place, and this is only told.
+            porque = n("o sistema não deixou ler o arquivo: %1")
+                         .arg(ui::motivoDoSistema(e.systemError() ? e.systemError() : EIO));
+        }
         AvisaProgresso({archive::acaoCopiando, nome, 100});
         // Put in place without the folder on the disk, the copy under the school's key is there: a power
         // cut may bring back the one under the earlier key, which the next start moves again.
@@ -758,6 +798,18 @@ QString mensagemNomeTomado(const QString &segundo)
            n(msgNaoAlterado);
 }
 
+// The school's database, which a restore that did not come to pass leaves as it was, opened again as the
+// program opens it, for the windows that go on using it. What keeps it from opening (a read the system
+// refused, damage) is met and told by the next operation's own AbreBanco.
+void abreParaAsJanelas()
+{
+    try {
+        AbreBanco();
+    } catch (const dao::DaoError &) {
+    } catch (const ui::LeituraRecusada &) {
+    }
+}
+
 // What a refused restore says: its text, and the box's buttons and icon.
 struct Falha {
     QString mensagem;
@@ -772,13 +824,20 @@ Falha falhaDaRestauracao(const std::exception_ptr &erro)
         std::rethrow_exception(erro);
     } catch (const Recusa &r) {
         return {r.mensagem, r.botoes};
+    } catch (const ui::LeituraRecusada &e) {
+        // The settings', or a file of the keys': the text names it, and says why.
+        return {mensagemLeituraRecusada(e.description()), vbOKOnly + vbCritical};
     } catch (const archive::ArchiveError &e) {
+        if (e.tipo() == archive::ArchiveError::LeituraRecusada)
+            return {mensagemLeituraDoBackupRecusada(e.arquivo(), e.erroDoSistema()), vbOKOnly + vbCritical};
         if (e.tipo() == archive::ArchiveError::Danificado) return {n(msgBackupDanificado), vbOKOnly + vbCritical};
         if (e.tipo() == archive::ArchiveError::NaoEZip) return {n(msgBackupEstranho), vbOKOnly + vbCritical};
         if (e.tipo() == archive::ArchiveError::SemEspaco) return {mensagemDiscoCheio(e.arquivo()), vbOKOnly + vbCritical};
         return {mensagemErroRestauracao(numeroDoErro(e), e.arquivo(), e.erroDoSistema())};
     } catch (const dao::DaoError &e) {
-        // The engine's errors all come before the restored file takes escola.mdb's place.
+        // The engine's errors all come before the restored file takes escola.mdb's place. A read or an
+        // opening the system refused names the file and why.
+        if (e.refusedBySystem()) return {mensagemLeituraRecusada(e.description()), vbOKOnly + vbCritical};
         return {mensagemErroBancoRestauracao(e)};
     }
 }
@@ -1041,9 +1100,13 @@ void frmCompactador::cmdDescompacta_Click()
     // whatever takes its name while the question waits (another archive, a pipe).
     QFile arquivoZip;
     if (!ui::abreArquivoComum(arquivo, arquivoZip)) {
-        // Something else in the archive's place (a pipe, a device) is never opened.
-        if (ui::arquivoComum(arquivo))
-            recusa(mensagemErroRestauracao(errAcessoArquivo, arquivo), vbOKOnly);
+        const int erro = errno;
+        // Something else in the archive's place (a pipe, a device) is never opened. An archive the system
+        // would not open for a disk error is a read it refused; one this user may not read says so.
+        if (ui::arquivoComum(arquivo) && erro != 0 && erro != EACCES && erro != EPERM)
+            recusa(mensagemLeituraDoBackupRecusada(arquivo, erro), vbOKOnly + vbCritical);
+        else if (ui::arquivoComum(arquivo))
+            recusa(mensagemErroRestauracao(errAcessoArquivo, arquivo, erro), vbOKOnly);
         else
             recusa(QFileInfo::exists(arquivo) ? ui::mensagemNaoEArquivoComum(arquivo) + n(msgNaoAlterado)
                                               : n("Não há backup no disco."),
@@ -1087,13 +1150,7 @@ void frmCompactador::cmdDescompacta_Click()
     AvisaArquivosSeparados(separados_);
     if (desistiu || falha) {
         // The school's database is as it was: open it again for the windows that go on using it.
-        if (estavaAberto && !db.isOpen()) {
-            try {
-                AbreBanco();
-            } catch (const dao::DaoError &) {
-                // The next operation's own AbreBanco meets and reports the same error.
-            }
-        }
+        if (estavaAberto && !db.isOpen()) abreParaAsJanelas();
         if (falha) {
             if (!configuracoesNaoVoltaram_.isEmpty())
                 falha->mensagem += n(msgConfiguracoesNaoVoltaram).arg(configuracoesNaoVoltaram_);
@@ -1105,8 +1162,12 @@ void frmCompactador::cmdDescompacta_Click()
     }
     lblProgresso->setText(QString());
     // Which key the school is under now and where it lies, without which neither the school nor its
-    // backups open elsewhere.
-    AvisaChaveAdotada(avisoDaChave_);
+    // backups open elsewhere. Told, they stay marked as not told where the disk would not let the settings
+    // be read: the next start tells them again.
+    try {
+        AvisaChaveAdotada(avisoDaChave_);
+    } catch (const ui::LeituraRecusada &) {
+    }
     MsgBox(fechando, botoes);
     EncerraPrograma();
 }
@@ -1178,13 +1239,7 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         } catch (...) {
             // What could not be taken back is left for the next start, as after a kill.
         }
-        if (fechado && db.isOpen()) {
-            try {
-                AbreBanco();
-            } catch (const dao::DaoError &) {
-                // The next operation's own AbreBanco meets and reports the same error.
-            }
-        }
+        if (fechado && db.isOpen()) abreParaAsJanelas();
         esvaziaPastaDaRestauracao(temporaria, fechado && !db.isOpen());
         throw;
     }
@@ -1200,7 +1255,12 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
         sobreOAnterior = poeOAnteriorSobAChave(lugares, chaveAtual, adotada.chave, oQueDizer.isEmpty());
         return oQueDizer;
     });
-    avisoDaChave_ = DescreveChaveAdotada(adotada, origem, sobreOAnterior);
+    // The restored file is in place: settings the disk would not read now leave the secrets kept marked as
+    // not told, for the next start to tell them.
+    try {
+        avisoDaChave_ = DescreveChaveAdotada(adotada, origem, sobreOAnterior);
+    } catch (const ui::LeituraRecusada &) {
+    }
     if (!semConfirmar.isEmpty()) throw PostoSemConfirmar{semConfirmar};
 }
 

@@ -81,7 +81,9 @@ QString perguntaRestauracao(const QDateTime &data, const QString &anterior, bool
 // otherwise (the copy kept before stays); the restore's temporary folder, which holds a backup's data
 // (another computer's school, perhaps), goes. Only what a restore leaves is touched: anything else at
 // those names stays, and no link is followed. The names are put right here; what goes (a school or
-// two of gigabytes) is freed on a thread of its own, which the first window does not wait for.
+// two of gigabytes) is freed on a thread of its own, which the first window does not wait for. A look at
+// those names that the system refused (a disk error) raises dao::DaoError::readFailure before anything
+// is moved on its account: the start tells it and tries again.
 void ConcluiRestauracaoInterrompida();
 // Waits for what ConcluiRestauracaoInterrompida left to its thread: the program calls it before it
 // ends, and a restore before it begins.

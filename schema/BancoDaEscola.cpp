@@ -306,7 +306,11 @@ QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, c
     if (temLado && QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
         try {
             if (abreSeDaEscola(db, arquivo, senha)) db.checkpoint({}, &porque);
-        } catch (const dao::DaoError &) {
+        } catch (const dao::DaoError &e) {
+            db.close();
+            // A read or an opening the system refused says nothing of the file or its log: nothing is
+            // put aside for it, and the refusal goes up.
+            if (e.refusedBySystem()) throw;
             // Not a school's database that opens: its own log cannot go into it.
         }
         db.close();

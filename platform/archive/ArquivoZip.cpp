@@ -46,10 +46,15 @@ ArchiveError::Tipo tipoDoSistema(int sys)
     }
 }
 
-// `contexto` is the file the error is about.
-ArchiveError erroZip(zip_error_t *erro, const QString &contexto, ArchiveError::Tipo padrao)
+// `contexto` is the file the error is about. Reading the archive `lido` (when given), a read the system
+// refused is told as such, naming it: nothing was judged of what it holds.
+ArchiveError erroZip(zip_error_t *erro, const QString &contexto, ArchiveError::Tipo padrao, const QString &lido = {})
 {
     const QString texto = contexto + QStringLiteral(": ") + QString::fromLocal8Bit(zip_error_strerror(erro));
+    if (!lido.isEmpty() && zip_error_code_zip(erro) == ZIP_ER_READ) {
+        const int sys = zip_error_system_type(erro) == ZIP_ET_SYS ? zip_error_code_system(erro) : 0;
+        return ArchiveError(ArchiveError::LeituraRecusada, texto, lido, sys ? sys : EIO);
+    }
     switch (zip_error_code_zip(erro)) {
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
@@ -105,10 +110,12 @@ ZipPtr abreLeitura(const QFile &arquivo, const QString &nome)
     zip_t *za = zip_fdopen(proprio, ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
     if (za)
         return ZipPtr(za);
+    const int sys = errno;   // the system's word on a read that failed, which the error takes
     ::close(proprio);
+    errno = sys;
     zip_error_t erro;
     zip_error_init_with_code(&erro, codigo);
-    ArchiveError e = erroZip(&erro, nome, ArchiveError::Danificado);
+    ArchiveError e = erroZip(&erro, nome, ArchiveError::Danificado, nome);
     zip_error_fini(&erro);
     if (e.tipo() == ArchiveError::NaoEZip) {
         // A ZIP cut short loses its closing directory; its first bytes still say what it was.
@@ -245,7 +252,7 @@ QList<Entrada> lista(const QFile &arquivo, const QString &arquivoZip)
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) < 0)
-            throw erroZip(zip_get_error(za.get()), arquivoZip, ArchiveError::Danificado);
+            throw erroZip(zip_get_error(za.get()), arquivoZip, ArchiveError::Danificado, arquivoZip);
         entradas.append(Entrada{QString::fromUtf8(st.name), qint64(st.size)});
     }
     return entradas;
@@ -257,26 +264,36 @@ quint16 le16(const char *p) { return quint16(uchar(p[0]) | uchar(p[1]) << 8); }
 quint32 le32(const char *p) { return quint32(le16(p)) | quint32(le16(p + 2)) << 16; }
 quint64 le64(const char *p) { return quint64(le32(p)) | quint64(le32(p + 4)) << 32; }
 
-// `tamanho` bytes of the file `fd` from `posicao`; fewer when it ends sooner.
-QByteArray leDe(int fd, qint64 posicao, qint64 tamanho)
+// `tamanho` bytes of the file `fd` from `posicao`; fewer when it ends sooner. A read the system refuses
+// raises LeituraRecusada, naming the archive `arquivoZip`: it is no archive that ends sooner.
+QByteArray leDe(int fd, qint64 posicao, qint64 tamanho, const QString &arquivoZip)
 {
     QByteArray b(tamanho, Qt::Uninitialized);
     qint64 lidos = 0;
-    for (ssize_t n; lidos < tamanho && (n = ::pread(fd, b.data() + lidos, size_t(tamanho - lidos), posicao + lidos)) > 0;)
-        lidos += n;
+    for (ssize_t n; lidos < tamanho && (n = ::pread(fd, b.data() + lidos, size_t(tamanho - lidos), posicao + lidos)) != 0;) {
+        if (n > 0) {
+            lidos += n;
+        } else if (errno != EINTR) {
+            const int sys = errno;
+            throw ArchiveError(ArchiveError::LeituraRecusada,
+                               arquivoZip + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys)), arquivoZip,
+                               sys);
+        }
+    }
     b.truncate(lidos);
     return b;
 }
 
 // The date and time fields of entry `indice` of the archive's directory, in the file `fd` (whose
-// directory libzip has read already): false when the directory does not read as libzip read it.
-bool camposDeData(int fd, qint64 indice, quint16 &hora, quint16 &dia)
+// directory libzip has read already): false when the directory does not read as libzip read it. A read
+// the system refuses raises LeituraRecusada, naming the archive `arquivoZip`.
+bool camposDeData(int fd, qint64 indice, quint16 &hora, quint16 &dia, const QString &arquivoZip)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
     // Its end record: in the last 64 KiB and 22 bytes (a comment at most that long follows it).
     const qint64 cauda = qMin<qint64>(st.st_size, 0xFFFF + 22);
-    const QByteArray fim = leDe(fd, st.st_size - cauda, cauda);
+    const QByteArray fim = leDe(fd, st.st_size - cauda, cauda, arquivoZip);
     const qsizetype e = fim.lastIndexOf(QByteArray("PK\x05\x06", 4));
     if (e < 0 || fim.size() - e < 22) return false;
     quint64 entradas = le16(fim.constData() + e + 10), tamanho = le32(fim.constData() + e + 12),
@@ -284,14 +301,14 @@ bool camposDeData(int fd, qint64 indice, quint16 &hora, quint16 &dia)
     if (entradas == 0xFFFF || tamanho == 0xFFFFFFFF || inicio == 0xFFFFFFFF) {
         // An archive of more than 4 GiB keeps them in its ZIP64 end record, which a locator before it finds.
         if (e < 20 || !fim.mid(e - 20, 4).startsWith(QByteArray("PK\x06\x07", 4))) return false;
-        const QByteArray fim64 = leDe(fd, qint64(le64(fim.constData() + e - 20 + 8)), 56);
+        const QByteArray fim64 = leDe(fd, qint64(le64(fim.constData() + e - 20 + 8)), 56, arquivoZip);
         if (fim64.size() < 56 || !fim64.startsWith(QByteArray("PK\x06\x06", 4))) return false;
         entradas = le64(fim64.constData() + 32);
         tamanho = le64(fim64.constData() + 40);
         inicio = le64(fim64.constData() + 48);
     }
     if (quint64(indice) >= entradas || tamanho > 64u << 20) return false;
-    const QByteArray diretorio = leDe(fd, qint64(inicio), qint64(tamanho));
+    const QByteArray diretorio = leDe(fd, qint64(inicio), qint64(tamanho), arquivoZip);
     qsizetype p = 0;
     for (qint64 i = 0;; ++i) {
         if (diretorio.size() - p < 46 || !diretorio.mid(p, 4).startsWith(QByteArray("PK\x01\x02", 4))) return false;
@@ -317,7 +334,7 @@ DataDaEntrada dataDaEntrada(const QFile &aberto, const QString &arquivoZip, cons
         const QString entrada = QString::fromUtf8(bruto);
         if (!nomeSeguro(entrada) || entrada.compare(nome, Qt::CaseInsensitive) != 0) continue;
         quint16 hora = 0, dia = 0;
-        if (!camposDeData(aberto.handle(), i, hora, dia))
+        if (!camposDeData(aberto.handle(), i, hora, dia, arquivoZip))
             throw ArchiveError(ArchiveError::Danificado, arquivoZip + QStringLiteral(": diretório ilegível"), arquivoZip);
         if (dia == 0) return {};   // no date recorded
         // Taken as they are: a date the fields do not hold is no date, never the one a calendar
@@ -488,7 +505,7 @@ QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStrin
 
         zip_file_t *zf = zip_fopen_index(za.get(), zip_uint64_t(i), 0);
         if (!zf) {
-            ArchiveError e = erroZip(zip_get_error(za.get()), nome, ArchiveError::Danificado);
+            ArchiveError e = erroZip(zip_get_error(za.get()), nome, ArchiveError::Danificado, arquivoZip);
             desfaz();
             throw e;
         }
@@ -504,7 +521,7 @@ QStringList extrai(const QFile &arquivo, const QString &arquivoZip, const QStrin
         auto le = [&](qint64 de) -> qint64 {
             const zip_int64_t lidos = zip_fread(zf, bloco.data() + de, zip_uint64_t(bloco.size() - de));
             if (lidos < 0) {
-                ArchiveError e = erroZip(zip_file_get_error(zf), nome, ArchiveError::Danificado);
+                ArchiveError e = erroZip(zip_file_get_error(zf), nome, ArchiveError::Danificado, arquivoZip);
                 para();
                 throw e;
             }

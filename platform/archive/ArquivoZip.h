@@ -53,6 +53,8 @@ public:
         Danificado,          // a ZIP archive that is truncated or whose data does not check out
         NaoEZip,             // the file is not a ZIP archive at all
         SemEspaco,           // the disk is full, or an entry is larger than the free space left
+        LeituraRecusada,     // the system refused a read of the archive (a disk error): nothing was judged
+                             // of what it holds, and tried again it may go through
     };
     ArchiveError(Tipo tipo, const QString &descricao, const QString &arquivo = {}, int erroDoSistema = 0)
             : std::runtime_error(descricao.toStdString()), tipo_(tipo), descricao_(descricao), arquivo_(arquivo),
@@ -89,7 +91,8 @@ struct Entrada {
 bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel = 3,
               const AvisoProgresso &aviso = {}, const std::function<bool()> &confirma = {});
 
-// The entries of an archive. Raises Danificado/NaoEZip for a truncated, damaged or foreign file.
+// The entries of an archive. Raises Danificado/NaoEZip for a truncated, damaged or foreign file, and
+// LeituraRecusada, naming it, for a read of it that the system refused.
 QList<Entrada> lista(const QString &arquivoZip);
 // The same of an archive already open for reading (ui::abreArquivoComum) by the name `arquivoZip`:
 // everything is read through that one descriptor, whatever the name leads to by now.
@@ -108,7 +111,8 @@ struct DataDaEntrada {
 };
 // The date of the entry `nome` (the one extrai() would take under that name) of the archive open in
 // `aberto` by the name `arquivoZip`, read through that one opening. Raises Danificado or NaoEZip, as
-// extrai() would, when the archive's directory cannot be read.
+// extrai() would, when the archive's directory is not whole, and LeituraRecusada when the system refused
+// a read of it.
 DataDaEntrada dataDaEntrada(const QFile &aberto, const QString &arquivoZip, const QString &nome);
 
 // True for an entry name that is a bare file name: not absolute, no drive, no folder part, not "..".
@@ -118,7 +122,8 @@ bool nomeSeguro(const QString &nomeEntrada);
 // each written under the spelling that `permitidos` gives and at most once. Entries with a folder
 // part, an absolute path or ".." are never written. Every written file is checked against its CRC
 // and synced. Returns the full paths written; a damaged archive raises Danificado and leaves no
-// partly written file behind. `confere`, when given, sees the start of each entry first, and what
+// partly written file behind, and so does a read of the archive that the system refused, which raises
+// LeituraRecusada naming the archive. `confere`, when given, sees the start of each entry first, and what
 // it raises stops everything, nothing left behind. An entry whose declared size is more than the
 // free space of the folder's volume then raises SemEspaco before anything is written, and one that
 // inflates past its declared size (a crafted archive) raises Danificado as soon as it does, so a

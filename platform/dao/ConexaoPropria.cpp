@@ -20,7 +20,7 @@ void ConexaoPropria::executa(const QString &sql, const std::function<void(qint64
 {
     if (!db_) {
         const Connection c = openConnection(arquivo_, chave_, SQLITE_OPEN_READWRITE);
-        if (!c.db) SqlValue::raise(nullptr, c.code, arquivo_);
+        if (!c.db) raiseFailedOpening(c, arquivo_);
         db_ = c.db;
     }
     struct Contagem {

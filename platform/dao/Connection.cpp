@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "FilePages.h"
 #include "LogRecord.h"
+#include "SqlValue.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -29,6 +30,7 @@ bool refused(const QString &path, const QByteArray &key, Connection &c)
         c.code = SQLITE_IOERR;
         c.systemError = error;
         c.refusedFile = file;
+        c.readRefused = true;
         c.failedAt = Connection::Looked;
         return true;
     };
@@ -141,6 +143,7 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
     if (refused(path, key, c)) return c;
     sqlite3 *db = nullptr;
     takeOpenRefusal();
+    takeReadRefusal();
     const auto fail = [&](Connection::Step step, int code) {
         c.systemError = db ? sqlite3_system_errno(db) : 0;
         // A file the system would not open (the database or its log): its own error, which the
@@ -149,6 +152,14 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
             refusal.error != 0 && (c.systemError == 0 || c.systemError == ENOENT || c.systemError == refusal.error)) {
             c.systemError = refusal.error;
             c.refusedFile = refusal.file;
+        }
+        // A read the system refused on the way, whatever the engine made of it (a salt it could not read
+        // is a key that opens nothing): nothing of the file was judged.
+        if (const int refusal = takeReadRefusal()) {
+            code = SQLITE_IOERR;
+            c.systemError = refusal;
+            c.readRefused = true;
+            c.refusedFile.clear();
         }
         sqlite3_close_v2(db);
         c.failedAt = step;
@@ -167,6 +178,14 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
         if ((rc & 0xff) == SQLITE_CORRUPT && !key.isEmpty()) c.damage = unreadSchema(db, path, key);
         return fail(Connection::Read, rc);
     }
+    // A read the system refused that the engine went on past (taking what it could not read for what is
+    // not there) judged nothing of the file either.
+    if (const int refusal = takeReadRefusal()) {
+        fail(Connection::Read, SQLITE_IOERR);
+        c.systemError = refusal;
+        c.readRefused = true;
+        return c;
+    }
     // The first read opened the log beside the file, where there is one. Asked for writing, a file (the
     // database or its log) that the system gave for reading only would fail every save to come: the
     // opening fails now, in the system's words.
@@ -184,6 +203,15 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
     sqlite3_exec(db, "PRAGMA cache_size = -32768; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     c.db = db;
     return c;
+}
+
+void raiseFailedOpening(const Connection &c, const QString &path)
+{
+    const int system = c.systemError == ENOENT ? 0 : c.systemError;
+    const QString refused = c.refusedFile.isEmpty() ? path : c.refusedFile;
+    if (c.readRefused) throw DaoError::readFailure(refused, system ? system : EIO);
+    if (c.failedAt == Connection::Opened && system != 0) throw DaoError::openingRefused(refused, system);
+    SqlValue::raise(nullptr, c.code, path);
 }
 
 }   // namespace dao

@@ -25,6 +25,9 @@ struct Connection {
     int code = 0;
     int systemError = 0;     // what the system said of a file there (an errno), when it was asked
     QString refusedFile;     // the file whose opening the system refused (the database or its log), if known
+    // The system refused a read of the file (or its log) on the way, the program's or the engine's,
+    // whatever the engine made of it: nothing of the file was judged (`code` is SQLITE_IOERR).
+    bool readRefused = false;
     // What the look found wrong with the file, in words; or, when the engine found the file damaged
     // as it read the table list, what keeps it from reading it, as far as the program can tell.
     QString damage;
@@ -46,6 +49,12 @@ struct Connection {
 // layer of the caller's over recordingVfs() to open the files through (one that counts what a check
 // reads). On failure the connection is closed again.
 Connection openConnection(const QString &path, const QByteArray &key, int flags, const char *vfs = nullptr);
+
+// Raises the error that tells why `c`, an opening of `path` that failed, failed: a read the system
+// refused as DaoError::readFailure, the file the system would not open with its reason (3051, its
+// systemError), anything else as the engine's code says (SqlValue::raise). What the look found wrong
+// with the file (`damage`) is the caller's.
+[[noreturn]] void raiseFailedOpening(const Connection &c, const QString &path);
 
 struct SchemaEntry;
 // Every object the table of objects of the database open on `db` lists, in the order they were

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseImpl.h"
 #include "FilePages.h"
+#include "LogRecord.h"
 #include "SqlValue.h"
 #include "TableSchema.h"
 #include "VerificacaoParalela.h"
@@ -67,11 +68,11 @@ Connection abreParaConferir(Fecha &c, const QString &arquivo, const QString &sen
         *dano = r.damage;
         return r;
     }
+    // A read the system refused (the program's look at the first page, the engine's of the cipher's salt
+    // or of the table list) says nothing of what the file holds.
+    if (r.readRefused) raiseFailedOpening(r, arquivo);
     if ((r.code & 0xff) == SQLITE_NOTADB) throw DaoError::make(errNotADatabase, arquivo);
-    if (r.failedAt != Connection::Read || erroDoDisco(r.code)) {
-        if (r.failedAt == Connection::Opened) throw DaoError::make(errCannotOpenFile, arquivo);
-        SqlValue::raise(nullptr, r.code, arquivo);
-    }
+    if (r.failedAt != Connection::Read || erroDoDisco(r.code)) raiseFailedOpening(r, arquivo);
     *dano = QString::fromUtf8(sqlite3_errstr(r.code));
     return r;
 }
@@ -203,6 +204,7 @@ void copiaPorPaginas(sqlite3 *origem, const QString &arquivo, const QString &alv
     QElapsedTimer relogio;
     relogio.start();
     int rc;
+    takeReadRefusal();
     while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
         if (relogio.elapsed() > kEsperaMaximaMs) break;
         sqlite3_sleep(50);
@@ -211,6 +213,8 @@ void copiaPorPaginas(sqlite3 *origem, const QString &arquivo, const QString &alv
     if (rc != SQLITE_DONE) {
         const int primario = rc & 0xff;
         if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) throw DaoError::make(errFileInUse, arquivo);
+        // A page of the file copied that the system would not give is told as its refusal.
+        if (const int recusa = takeReadRefusal()) throw DaoError::readFailure(arquivo, recusa);
         // What keeps the copy from being written is told as the disk gives it: full, protected.
         SqlValue::raise(copia.db, rc, alvo);
     }
@@ -261,10 +265,11 @@ qint64 cortaAlemDasPaginas(const QString &arquivo, const QString &senha)
         abreParaConferir(c, arquivo, senha, &dano);
         if (!dano.isEmpty()) return 0;   // the check tells what is wrong with it
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(c.db, "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            paginas = sqlite3_column_int64(st, 0);
+        int rc = sqlite3_prepare_v2(c.db, "PRAGMA page_count", -1, &st, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) paginas = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
+        // A count the disk would not give is no count of none: nothing is cut, and the refusal is told.
+        if (rc != SQLITE_ROW && erroDoDisco(rc)) SqlValue::raise(c.db, rc, arquivo);
     }
     const qint64 tamanho = paginas * Database::pageSize, antes = QFileInfo(arquivo).size();
     if (paginas <= 0 || antes <= tamanho) return 0;
@@ -274,7 +279,10 @@ qint64 cortaAlemDasPaginas(const QString &arquivo, const QString &senha)
 
 int paginaQueAbre(const QString &arquivo, const QString &senha)
 {
-    return cipherPageSize(arquivo, senha.toUtf8(), {512, 2048, 4096, 8192, 16384, 32768, 65536});
+    int erro = 0;
+    const int pagina = cipherPageSize(arquivo, senha.toUtf8(), {512, 2048, 4096, 8192, 16384, 32768, 65536}, &erro);
+    if (erro) throw DaoError::readFailure(arquivo, erro);
+    return pagina;
 }
 
 namespace {
@@ -365,7 +373,7 @@ void copiaOnline(Database &db, const QString &destino, const QString &senha, con
     const QByteArray chave = db.impl().key;
     roda(como.longe, [&] {
         Connection fonte = openConnection(origem, chave, SQLITE_OPEN_READWRITE);
-        if (!fonte.db) SqlValue::raise(nullptr, fonte.code, origem);
+        if (!fonte.db) raiseFailedOpening(fonte, origem);
         Fecha fechaFonte;
         fechaFonte.db = fonte.db;
         copiaPorPaginas(fonte.db, origem, alvo, senha, como.andamento);
@@ -376,8 +384,8 @@ void copiaOnline(const QString &arquivo, const QString &destino, const QString &
 {
     const QString alvo = destinoDaCopia(destino);
     Fecha c;
-    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READWRITE).db)
-        throw DaoError::make(errCannotOpenFile, arquivo);
+    if (!QFileInfo(arquivo).isFile()) throw DaoError::make(errCannotOpenFile, arquivo);
+    if (const Connection r = abre(c, arquivo, senha, SQLITE_OPEN_READWRITE); !r.db) raiseFailedOpening(r, arquivo);
     if (!copiaDoArquivo(c.db, arquivo, alvo)) copiaPorPaginas(c.db, arquivo, alvo, senha);
 }
 

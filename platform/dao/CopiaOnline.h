@@ -58,19 +58,22 @@ QStringList verificaIntegridade(const QString &arquivo, const QString &senha);
 // table, as the engine's full check does. Tells `progresso`, on the thread that calls it, how far it
 // has come in whole percents (1 to 99, the return being the end). A file that does not open with
 // `senha` raises DaoError: 3343 when the engine finds no database there with that key (another
-// password, another page size, or no database at all), 3051 when it cannot be read.
+// password, another page size, or no database at all), 3051 when it cannot be opened; a read the system
+// refuses, on any of its connections, raises DaoError::readFailure, never a problem of the file's.
 QStringList verificaIntegridade(const QString &arquivo, const QString &senha,
                                 const std::function<void(int)> &progresso);
 
 // Cuts the database file `arquivo` (nobody has it open) to the pages its first page says it has, as
 // the engine reads it with `senha`: what lies past them is no part of the database, and would be
 // copied by every backup of it. Gives the bytes cut (0 when none, or when it does not open: the check
-// tells why). Raises DaoError as verificaIntegridade does, and 3051 when the file cannot be cut.
+// tells why). Raises DaoError as verificaIntegridade does (a read the system refuses among them), and
+// 3051 when the file cannot be cut.
 qint64 cortaAlemDasPaginas(const QString &arquivo, const QString &senha);
 
 // The page size, other than the program's, at which `senha` decrypts the first page of the file
 // `arquivo` (a database another program wrote with the same password); 0 when at none. The program
-// looks at the page itself: the engine is not given the file.
+// looks at the page itself: the engine is not given the file. A read the system refuses raises
+// DaoError::readFailure.
 int paginaQueAbre(const QString &arquivo, const QString &senha);
 
 // What a database file holds of its own layout: every object of its schema (tables, indexes,

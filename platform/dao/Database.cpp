@@ -300,8 +300,8 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     };
     if (!c.db) {
         if (!c.damage.isEmpty()) throw DaoError::make(errDamagedDatabase, absolute, c.damage);
-        if (c.failedAt == Connection::Looked && rc == SQLITE_IOERR)
-            throw DaoError::readFailure(c.refusedFile.isEmpty() ? absolute : c.refusedFile, c.systemError);
+        if (c.readRefused) throw DaoError::readFailure(c.refusedFile.isEmpty() ? absolute : c.refusedFile,
+                                                       c.systemError ? c.systemError : EIO);
         if (c.failedAt == Connection::Opened) failOpening(c.systemError);
         if (c.failedAt == Connection::Keyed) fail(errGeneric);
         if (rc == SQLITE_NOTADB) {
@@ -449,7 +449,13 @@ bool Database::checkpoint(const Longe &longe, int *systemError)
         statistics.reset();
         if (checkpointer) checkpointer->checkpointAndWait();
     });
-    if (d.checkpoint(true) && !hasLog(d.path)) return true;
+    const bool copied = d.checkpoint(true);
+    if (copied && !hasLog(d.path)) return true;
+    // A read of the log or the file that the system refused is no log that cannot go in: told as the
+    // refusal it is.
+    if (const int rc = sqlite3_extended_errcode(d.db);
+        !copied && (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ))
+        throw DaoError::readFailure(d.path, sqlite3_system_errno(d.db) ? sqlite3_system_errno(d.db) : EIO);
     if (systemError) {
         const int rc = sqlite3_errcode(d.db) & 0xff;
         *systemError = rc == SQLITE_FULL    ? ENOSPC
@@ -689,6 +695,7 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
     sqlite3 *db = c.db;
     if (!db) {
         QFile::remove(temp);
+        if (c.readRefused) raiseFailedOpening(c, absolute);
         if (!c.damage.isEmpty()) return fail(QStringLiteral("o banco de dados está danificado: %1").arg(c.damage));
         return fail((c.code & 0xff) == SQLITE_NOTADB ? QStringLiteral("o banco de dados não abre com a chave anterior")
                                                      : whyEngineFailed(nullptr, c.code));
@@ -703,6 +710,8 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
     }
     if (!ok) {
         QFile::remove(temp);
+        // A page of the file the system would not give: nothing of the file was judged.
+        if (const int refusal = takeReadRefusal()) throw DaoError::readFailure(absolute, refusal);
         return fail(reason);
     }
     // The copy is complete and on disk before it takes the original's place in one rename.

@@ -114,7 +114,7 @@ public:
     // sync) while the file stays open: whether the log is now wholly in the file and empty; when not,
     // `systemError` (when given) gets why as the system would say it (ENOSPC for a full disk, the
     // disk's error), or 0 where nothing of the disk kept it (another program's read, a transaction
-    // open).
+    // open). A read of the log or the file that the system refused raises DaoError::readFailure.
     bool checkpoint(const Longe &longe, int *systemError = nullptr);
     // Brings planner statistics up to date (ANALYZE) so that queries keep to their indexes; costs a
     // read of every index, so it runs where nobody waits for it.
@@ -152,8 +152,8 @@ public:
     // The log of saves beside `path` holds something (saves a crash left there, or a stranger's).
     static bool hasLog(const QString &path);
     // Another process has the file `path` open (another program reading or saving it): the file this
-    // connection has open, or one this process does not have open. A file the system would not open for
-    // the look raises DaoError::readFailure.
+    // connection has open, or one this process does not have open. An opening of it for the look that
+    // the system refused raises DaoError::readFailure: it is no answer either way.
     static bool openElsewhere(const QString &path);
     // Raises 3045, saying that another program has the file open, when one has.
     static void refuseIfOpenElsewhere(const QString &path);
@@ -238,7 +238,8 @@ public:
     // When only the folder's sync after the rename failed, the file is already the copy under `newKey`
     // (which a power cut may yet undo): false all the same, `why` says so, and `folderSyncError` is
     // given the system's error. Never under the key the program ships with (chaveDistribuida), unless
-    // the file is under it already: false, nothing done.
+    // the file is under it already: false, nothing done. A read of the file that the system refused
+    // raises DaoError::readFailure, the file as it was.
     static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey,
                                 QString *why = nullptr, int *folderSyncError = nullptr);
     // True when the file opens as a plain (unencrypted) SQLite database. A read of it the system refuses

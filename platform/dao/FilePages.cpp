@@ -394,10 +394,11 @@ FirstPage readFirstPage(const QString &path, const QByteArray &key, bool alone)
     return r;
 }
 
-int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_list<int> sizes)
+int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_list<int> sizes, int *readError)
 {
     const Reading file(path);
     const QByteArray start = file.isOpen() ? file.read(0, std::max(sizes)) : QByteArray();
+    if (readError && (*readError = file.error())) return 0;
     if (start.size() < kSaltSize || start.startsWith(kPlainHeader)) return 0;
     Decryption decryption(stretched(key, start.left(kSaltSize)));
     for (const int pageSize : sizes)

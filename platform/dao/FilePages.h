@@ -49,8 +49,10 @@ struct FirstPage {
 FirstPage readFirstPage(const QString &path, const QByteArray &key, bool alone);
 
 // The page size among `sizes` at which the check of the first page of `path` holds under `key` (a
-// database written with the same key and another page size); 0 when at none.
-int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_list<int> sizes);
+// database written with the same key and another page size); 0 when at none, or with `readError` (when
+// given) set to the system's error of a read, or an opening, it refused.
+int cipherPageSize(const QString &path, const QByteArray &key, std::initializer_list<int> sizes,
+                   int *readError = nullptr);
 
 // Whether the rollback journal beside the database file `path` (the undo of a save cut short, which
 // the engine plays back into the file at its first read) is the one the switch of the file to its log

@@ -296,8 +296,6 @@ int fileWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
     return p->real->pMethods->xWrite(p->real, buffer, amount, offset);
 }
 
-const sqlite3_io_methods methods = FileLayer<real>::methods(fileClose, fileWrite, nullptr);
-
 thread_local int openRefusal = 0;
 thread_local std::string openRefusalName;
 
@@ -337,6 +335,20 @@ void noteEngineRefusals()
             system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(openNotingRefusal));
     });
 }
+
+thread_local int readRefusal = 0;
+
+// A read the system refused (not one past the end of a file, which the engine asks for and takes as
+// zeros) is noted for takeReadRefusal: the engine may make something else of it.
+int fileRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
+{
+    errno = 0;
+    const int rc = readWhole(real(f), buffer, amount, offset);
+    if ((rc & 0xff) == SQLITE_IOERR && rc != SQLITE_IOERR_SHORT_READ) readRefusal = errno ? errno : EIO;
+    return rc;
+}
+
+const sqlite3_io_methods methods = FileLayer<real>::methods(fileClose, fileWrite, nullptr, fileRead);
 
 int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
 {
@@ -408,6 +420,8 @@ OpenRefusal takeOpenRefusal()
     openRefusalName.clear();
     return r;
 }
+
+int takeReadRefusal() { return std::exchange(readRefusal, 0); }
 
 void useKeyForLogs(const QString &database, const QByteArray &key)
 {

@@ -36,6 +36,11 @@ struct OpenRefusal {
     QString file;
 };
 OpenRefusal takeOpenRefusal();
+// The system's error for the last read of a file through that layer, on this thread, that the system
+// refused (0: none since the last call, which forgets it). The engine makes a read it could not get into
+// something else at times: the cipher's salt, which it could not read, into a key that opens nothing ("not
+// a database"); the full check, into a page of the file that is not as it should be.
+int takeReadRefusal();
 
 // Before a connection opens `database` with `key` through recordingVfs: its logs are recorded and
 // signed with a key derived from `key`. A file opened without a key gets no record (nor mark).

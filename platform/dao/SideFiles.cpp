@@ -58,15 +58,23 @@ bool lockedByAnotherProcess(int fd)
     return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
+// A descriptor of `database` to look at its locks through; -1 when there is no such file. An opening
+// the system refused (a disk error) is no file nobody has open: it raises DaoError::readFailure.
+int openForLocks(const QString &database)
+{
+    const int fd = ::open(encoded(database).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) throw DaoError::readFailure(database, errno);
+    return fd;
+}
+
 // The same look at `database`, through a descriptor of its own. Only for a file nobody in this
 // process has open: closing the descriptor drops every lock this process holds on the file. A file that
 // is not there is nobody's; one the system would not open raises DaoError::readFailure, never taken for
 // a file nobody has open.
 bool lockedByAnotherProcess(const QString &database)
 {
-    const int fd = ::open(encoded(database).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return false;
-    if (fd < 0) throw DaoError::readFailure(database, ui::erroDaChamada());
+    const int fd = openForLocks(database);
+    if (fd < 0) return false;
     const bool held = lockedByAnotherProcess(fd);
     ::close(fd);
     return held;
@@ -121,9 +129,8 @@ bool Database::openElsewhere(const QString &path)
     // The look at that file goes through a descriptor kept until the connection closes.
     Impl &d = *instance().d_;
     if (!d.db || !sameFile(path, d.path)) return lockedByAnotherProcess(path);
-    if (d.lockLook < 0) d.lockLook = ::open(encoded(d.path).constData(), O_RDONLY | O_CLOEXEC);
-    if (d.lockLook < 0) throw DaoError::readFailure(d.path, ui::erroDaChamada());
-    return lockedByAnotherProcess(d.lockLook);
+    if (d.lockLook < 0) d.lockLook = openForLocks(d.path);
+    return d.lockLook >= 0 && lockedByAnotherProcess(d.lockLook);
 }
 
 void Database::refuseIfOpenElsewhere(const QString &path)

@@ -372,6 +372,11 @@ void SqlValue::raise(sqlite3 *db, int rc, const QString &what)
     const bool isFileError = primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN
         || primary == SQLITE_PERM || primary == SQLITE_IOERR;
     const int sys = isFileError && db ? sqlite3_system_errno(db) : 0;
+    // A read the system refused says nothing of the file, nor of its disk's room or rights: told as the
+    // system's refusal, whatever else the disk shows.
+    const int extended = primary == SQLITE_IOERR && rc == SQLITE_IOERR && db ? sqlite3_extended_errcode(db) : rc;
+    if (extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ)
+        throw DaoError::readFailure(file, sys ? sys : EIO);
     if (isFileError) {
         if (primary == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT || sys == EFBIG || (!file.isEmpty() && diskFull(file)))
             throw DaoError::make(errDiskFull, file).withSystemError(sys);

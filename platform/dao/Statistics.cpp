@@ -195,7 +195,7 @@ std::optional<qint64> statisticsRowCount(sqlite3 *db, const QString &table)
 void dropStatistics(const QString &path, const QString &key)
 {
     const Connection c = openConnection(path, key.toUtf8(), SQLITE_OPEN_READWRITE);
-    if (!c.db) SqlValue::raise(nullptr, c.code, path);
+    if (!c.db) raiseFailedOpening(c, path);
     auto closes = qScopeGuard([&] { sqlite3_close_v2(c.db); });
     QList<QByteArray> tables;
     {

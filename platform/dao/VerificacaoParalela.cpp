@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -273,15 +274,39 @@ struct Verificacao {
     int ativos = 0;
     QStringList achados;
     std::vector<sqlite3 *> conexoes;   // those at work, to be interrupted at the first problem
+    // The system's error of the first read (or opening) of the file it refused, on any connection: what
+    // the check found then says nothing of the file (the engine's own check takes a page it could not
+    // get for a fault of the file's), and the check stops.
+    std::atomic<int> recusada{0};
 
     void acha(const QString &problema)
     {
         std::lock_guard<std::mutex> l(trava);
         achados << problema;
+        paraTodas();
+    }
+    void recusa(int erro)
+    {
+        int nenhum = 0;
+        recusada.compare_exchange_strong(nenhum, erro ? erro : EIO);
+        std::lock_guard<std::mutex> l(trava);
+        paraTodas();
+    }
+
+private:
+    void paraTodas()
+    {
         parar = true;
         for (sqlite3 *c : conexoes) sqlite3_interrupt(c);
     }
 };
+
+// Tells `v` of a read of the file that the system refused on this thread since it was last asked
+// (takeReadRefusal): the check's, whatever the engine made of it.
+void contaRecusa(Verificacao &v)
+{
+    if (const int erro = takeReadRefusal()) v.recusa(erro);
+}
 
 // The digest of one entry, an index's keys and its rowid as the row or the index gives them, keyed
 // by `semente`: a number equal to an integer (5.0 and 5) digests as that integer, as the engine
@@ -522,17 +547,20 @@ void trabalha(sqlite3 *db, Verificacao &v)
     }
 }
 
-// A connection of its own taking pieces beside the others. One that cannot be opened leaves its
-// share to them.
+// A connection of its own taking pieces beside the others. One that cannot be opened leaves its share
+// to them; one that the system refused to read or open stops the check.
 void trabalhaAParte(Verificacao &v)
 {
     const Connection c = openConnection(v.arquivo, v.chave, SQLITE_OPEN_READONLY);
+    if (!c.db && (c.readRefused || (c.failedAt == Connection::Opened && c.systemError != 0 && c.systemError != ENOENT)))
+        v.recusa(c.systemError);
     if (c.db) {
         {
             std::lock_guard<std::mutex> l(v.trava);
             v.conexoes.push_back(c.db);
         }
         trabalha(c.db, v);
+        contaRecusa(v);
     }
     std::lock_guard<std::mutex> l(v.trava);
     v.conexoes.erase(std::remove(v.conexoes.begin(), v.conexoes.end(), c.db), v.conexoes.end());
@@ -622,10 +650,10 @@ const char *camadaQueConta()
 QStringList verificaEmParalelo(sqlite3 *primeira, const QString &arquivo, const QString &senha,
                                const std::function<void(int)> &progresso)
 {
+    Verificacao v;
+    takeReadRefusal();   // what this thread met before is not the check's
     std::vector<std::unique_ptr<Tabela>> tabelas;
     const bool procurando = preparaTabelas(primeira, tabelas);
-
-    Verificacao v;
     v.arquivo = arquivo;
     v.chave = senha.toUtf8();
     v.semente = size_t(QRandomGenerator::system()->generate64());
@@ -685,9 +713,11 @@ QStringList verificaEmParalelo(sqlite3 *primeira, const QString &arquivo, const 
     }
     const QStringList estrutura = problemas(primeira, procurando ? "PRAGMA quick_check" : "PRAGMA integrity_check");
     a.estrutura = false;
+    contaRecusa(v);
     if (!estrutura.isEmpty() && !v.parar) v.acha(estrutura.first());
     // Then this connection takes what pieces are left, beside the others.
     trabalha(primeira, v);
+    contaRecusa(v);
     {
         std::unique_lock<std::mutex> l(v.trava);
         while (v.ativos > 0) {
@@ -699,6 +729,7 @@ QStringList verificaEmParalelo(sqlite3 *primeira, const QString &arquivo, const 
         v.conexoes.clear();
     }
     for (std::thread &f : fios) f.join();
+    if (const int erro = v.recusada.load()) throw DaoError::readFailure(arquivo, erro);
 
     QStringList achados = v.achados;
     if (achados.isEmpty())

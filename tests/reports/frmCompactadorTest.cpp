@@ -20,6 +20,7 @@
 #include "core/AbreBanco.h"
 #include "core/ChaveDaEscola.h"
 #include "core/Globais.h"
+#include "tests/reports/AmbienteCompactador.h"
 #include "tests/support/AberturasDeConexao.h"
 #include "tests/support/ArquivosHostis.h"
 #include "tests/support/Caixas.h"
@@ -233,8 +234,6 @@ extern "C" int fsync(int fd)
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
-
 const char *const msgFechar = "O programa será fechado para atualização. Favor Reiniciá-lo.";
 const char *const msgDanificado =
     "O arquivo de backup está danificado ou incompleto. O banco de dados atual não foi alterado.";
@@ -300,269 +299,6 @@ void escritoAntesDeHoje(const QString &arquivo)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     ASSERT_TRUE(f.setFileTime(antesDeHoje, QFileDevice::FileModificationTime));
 }
-
-// Scripted boxes that also let a test look at the window at the moment a box comes up, or take a
-// box whatever it says (`aceita`), to look at its text afterwards. The question before a restore is
-// answered "Sim" outside the script (and left out of the record) unless `confirmaRestauracao` is off.
-struct CaixasComOlho : ui::CaixasRoteiro {
-    std::function<void()> aoMostrar;
-    bool aceita = false;
-    QString entrada;   // what `aceita` answers an input box
-    bool confirmaRestauracao = true;
-    // Boxes that only inform (of a key kept, a file moved to the school's key), and those `foraDoRoteiro`
-    // picks, are taken outside the script and kept in `avisos`.
-    bool aceitaAvisos = false;
-    std::function<bool(const ui::CaixaVista &)> foraDoRoteiro;
-    QStringList avisos;
-    void responde(ui::CaixaVista &c) override
-    {
-        if (confirmaRestauracao && c.icone == vbQuestion && c.texto.contains(QStringLiteral("backup gravado em"))) {
-            c.resposta = vbYes;
-            return;
-        }
-        if (c.tipo == ui::CaixaVista::Mensagem &&
-            ((aceitaAvisos && c.icone == vbInformation) || (foraDoRoteiro && foraDoRoteiro(c)))) {
-            avisos << c.texto;
-            c.resposta = vbOK;
-            return;
-        }
-        if (aoMostrar) aoMostrar();
-        if (aceita && c.tipo == ui::CaixaVista::Entrada)
-            esperaEntrada(c.texto, entrada);
-        else if (aceita)
-            espera(c.texto);
-        CaixasRoteiro::responde(c);
-    }
-};
-
-class CompactadorTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(pasta.isValid() && drive.isValid());
-        qputenv("KORVANDILE_HOME", pasta.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (pasta.path() + "/config").toUtf8());
-        // The second file of the keys out of the settings folder, and out of the program folder's listing.
-        qputenv("XDG_STATE_HOME", (pasta.path() + "/config/estado").toUtf8());
-        qunsetenv("KORVANDILE_DB_PASSWORD");
-        ui::Configuracao::defineSenhaBancoDestaExecucao({});
-        ui::Encerramento::modoTeste(true);
-        ui::Encerramento::limpa();
-        ui::Relogio::fixa(QDate(2024, 3, 15));
-        instalacaoComChave();
-        reinicia();
-        caixas = std::make_unique<CaixasComOlho>();
-    }
-
-    // An installation as the program sets one up: settings with a database key and a master password
-    // of its own, readable by their owner alone.
-    static constexpr const char *chaveDaInstalacao = "chave sorteada desta instalação";
-    static constexpr const char *mestreDaInstalacao = "MESTREDESTAESCOLA";
-    void instalacaoComChave()
-    {
-        gravaConfiguracoes(QByteArray("[seguranca]\nsenha_banco=") + chaveDaInstalacao + "\nsenha_mestre=" +
-                           mestreDaInstalacao + "\n");
-    }
-    // The settings file holding `conteudo`, as an installation keeps it (readable by its owner alone).
-    static void gravaConfiguracoes(const QByteArray &conteudo) { ASSERT_TRUE(configuracoes::grava(conteudo)); }
-    // Another computer's school of `pessoas`, its backup on the drive made under that computer's key (its
-    // settings stay in place); the program folder left without a database. That key.
-    QString backupDeOutroComputador(const QStringList &pessoas)
-    {
-        const QString chave = u("chave do computador antigo");
-        gravaConfiguracoes("[seguranca]\nsenha_banco=" + chave.toUtf8() + "\nsenha_mestre=MESTREDOANTIGO\n");
-        criaBanco(pessoas);
-        janela().cmdCompactar_Click();
-        UnloadAll();
-        reinicia();
-        QFile::remove(banco());
-        // That computer's key stays there: this installation never held it.
-        configuracoes::esqueceChaves();
-        return chave;
-    }
-    // One whose settings predate keys of their own: none at all.
-    void semConfiguracoes()
-    {
-        QDir(QFileInfo(ui::Configuracao::arquivo()).absolutePath()).removeRecursively();
-        configuracoes::esqueceChaves();
-    }
-
-    void TearDown() override
-    {
-        UnloadAll();
-        caixas.reset();
-        reinicia();
-        ui::Relogio::solta();
-        GanchosAbreBanco::compactador() = nullptr;
-        archive::espacoLivre() = nullptr;
-    }
-
-    dao::Database &db() { return dao::Database::instance(); }
-    QString banco() const { return pasta.filePath("escola.mdb"); }
-    QString arquivoBackup() const { return drive.filePath("kvd_bck.qbk"); }
-
-    // A new run of the program, with an administrator logged in: the one who may restore.
-    void reinicia()
-    {
-        reiniciaGlobais();
-        g.operadoratual = u("ANA");
-        g.cargooperador = u("ADMINISTRADOR");
-        if (db().isOpen()) db().close();
-        schema::esqueceEsquemaAtual();
-    }
-
-    // A school database at the latest layout with the given people, opened as the program opens it.
-    void criaBanco(const QStringList &pessoas)
-    {
-        db().open(banco(), ui::Configuracao::senhaBanco(), true);
-        for (const auto &t : schema::layoutsAtuais()) db().createTable(t.nome, t.campos, t.indices);
-        for (const QString &p : pessoas) insere(p);
-        db().close();
-        AbreBanco();
-        AtualizaEstatisticas();   // the start's refresh, ended: a close would stop it
-    }
-
-    void insere(const QString &nome)
-    {
-        dao::Recordset rs = db().openTable(u("pessoal"));
-        rs.addNew();
-        rs.setValue(u("matrícula"), QString(u("A2024-%1")).arg(rs.recordCount() + 1, 5, 10, QLatin1Char('0')));
-        rs.setValue(u("nome"), nome);
-        rs.update();
-    }
-
-    // `quantas` people more, B0000000 on, in one save (within the caller's, when one is open).
-    void insereMuitas(int quantas)
-    {
-        dao::Transacao t;
-        for (int i = 0; i < quantas; ++i)
-            db().execute(u("INSERT INTO pessoal (\"matrícula\", nome, endereço) VALUES (?, ?, ?)"),
-                         {QString(u("B%1")).arg(i, 7, 10, QLatin1Char('0')), u("PESSOA %1").arg(i), QString(50, u'x')});
-        t.commit();
-    }
-
-    QStringList pessoas()
-    {
-        QStringList r;
-        for (const auto &linha : db().select(u("SELECT \"matrícula\", nome FROM pessoal ORDER BY 1")).rows)
-            r << linha[0].toString() + u(" ") + linha[1].toString();
-        return r;
-    }
-
-    // A school (ANA, with MARIA saved after the backup on the drive) and beside it the copy an earlier
-    // restore kept (the school as the backup has it), each as it lies closed, with who is in them.
-    struct EscolaComAnterior {
-        QByteArray escola, anterior;
-        QStringList pessoas, doBackup;
-    };
-    EscolaComAnterior escolaComAnterior()
-    {
-        EscolaComAnterior e;
-        criaBanco({u("ANA")});
-        janela().cmdCompactar_Click();
-        UnloadAll();
-        e.doBackup = pessoas();
-        db().close();
-        e.anterior = bytes(banco());
-        AbreBanco();
-        insere(u("MARIA"));
-        e.pessoas = pessoas();
-        reinicia();
-        e.escola = bytes(banco());
-        return e;
-    }
-    // The program folder holding them alone, the program not running.
-    void poe(const EscolaComAnterior &e)
-    {
-        reinicia();
-        for (const QString &a : noPrograma()) {
-            QDir(pasta.filePath(a)).removeRecursively();
-            QFile::remove(pasta.filePath(a));
-        }
-        ASSERT_TRUE(hostis::grava(banco(), e.escola));
-        ASSERT_TRUE(hostis::grava(banco() + u(".anterior"), e.anterior));
-    }
-
-    static QByteArray bytes(const QString &f)
-    {
-        QFile a(f);
-        return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
-    }
-
-    // What the program folder holds, settings aside (a link to nothing too).
-    QStringList noPrograma() const
-    {
-        QStringList r = QDir(pasta.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
-                                                     QDir::NoDotAndDotDot);
-        r.removeAll("config");
-        return r;
-    }
-
-    // The program folder while the database is open and has saved: the file, its log of saves, the
-    // log's index and the record of the log's header.
-    const QStringList abertoNoPrograma{"escola.mdb", "escola.mdb-shm", "escola.mdb-wal", "escola.mdb-walid"};
-
-    static QStringList arquivosSob(const QString &raiz)
-    {
-        QStringList r;
-        QDirIterator it(raiz, QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) r << QDir(raiz).relativeFilePath(it.next());
-        r.sort();
-        return r;
-    }
-
-    // The window, loaded, with our temporary folder as the chosen drive.
-    frmCompactador &janela()
-    {
-        auto &f = Form<frmCompactador>();
-        f.d1->addItem(drive.path(), drive.path());
-        f.d1->setCurrentIndex(f.d1->count() - 1);
-        return f;
-    }
-
-    // Runs the restore; true when it ended the program.
-    bool restaura(frmCompactador &f)
-    {
-        try {
-            COM_CAIXAS(f.cmdDescompacta_Click());
-            return false;
-        } catch (const ui::ProgramaEncerrado &) {
-            return true;
-        }
-    }
-
-    // The same, telling in `tirado` whether anything was taken out of the archive.
-    bool restaura(frmCompactador &f, bool &tirado)
-    {
-        tirado = false;
-        const QObject enquanto;
-        QObject::connect(f.txtZip, &QLineEdit::textChanged, &enquanto, [&tirado](const QString &t) {
-            tirado = tirado || ObtemAcao(t) == archive::acaoDescompactando;
-        });
-        return restaura(f);
-    }
-
-    // Whether nothing in the window can start anything, as while a backup or a restore runs.
-    static bool desligada(const frmCompactador &f)
-    {
-        return !f.cmdCompactar->isEnabled() && !f.cmdDescompacta->isEnabled() && !f.cmdcancelar->isEnabled() &&
-               !f.d1->isEnabled();
-    }
-
-    // What a user may try while a backup or a restore runs: the window manager's close, a click on
-    // every button, and each handler called again.
-    static void tentaInterromper(frmCompactador &f)
-    {
-        fechaPeloGerenciador(f);
-        for (QPushButton *b : {f.cmdcancelar, f.cmdDescompacta, f.cmdCompactar}) mouse(QTest::MouseClick, b);
-        f.cmdDescompacta_Click();
-        f.cmdCompactar_Click();
-    }
-
-    QTemporaryDir pasta, drive;
-    std::unique_ptr<CaixasComOlho> caixas;
-};
 
 TEST_F(CompactadorTest, BackupERestauracaoDevolvemAsMesmasLinhas)
 {
@@ -3936,7 +3672,12 @@ TEST_F(CompactadorTest, RestauracaoQueODiscoImpedeDizPorQueENaoTocaNoBanco)
          [](DiscoComFalhas &) { archive::espacoLivre() = [](const QString &) { return qint64(1000); }; },
          [&](const QString &t) { return t == mensagemDiscoCheio(banco()); }, vbCritical},
         {"erro de disco ao conferir a cópia", [](DiscoComFalhas &d) { d.falhaAbertura(u("/.restaura-")); },
-         [&](const QString &t) { return t == naConferencia(3043, erroDeDisco); }, 0},
+         [&](const QString &t) {
+             return t == u("O banco de dados do backup, conferido na pasta do programa (%1), não pôde ser lido: %2.")
+                                 .arg(pasta.path(), erroDeDisco) +
+                             depoisDaLeituraRecusada;
+         },
+         vbCritical},
         {"erro de disco no índice da cópia", [](DiscoComFalhas &) { erroNoIndice = EIO; },
          [&](const QString &t) { return t == naConferencia(3051, erroDeDisco); }, 0},
         {"disco cheio no índice da cópia", [](DiscoComFalhas &) { erroNoIndice = ENOSPC; },
@@ -4240,27 +3981,6 @@ TEST_F(CompactadorTest, BancoQueAPartidaNaoUsaVaiAParteEOBackupVolta)
 TEST_F(CompactadorTest, Capturas)
 {
     if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS")) GTEST_SKIP();
-    // Real boxes, each drawn into a picture and answered at once.
-    struct CaixasDesenhadas : ui::RespondeCaixas {
-        CaixasDesenhadas() : anterior(instala(this)) {}
-        ~CaixasDesenhadas() override { instala(anterior); }
-        void responde(ui::CaixaVista &c) override
-        {
-            static int vistas = 0;
-            const QString arquivo = pastaCapturas() + u("frmCompactador-caixa%1.png").arg(++vistas);
-            QTimer::singleShot(100, [arquivo] {
-                if (QWidget *caixa = QApplication::activeModalWidget()) {
-                    caixa->grab().save(arquivo);
-                    // The question before a restore defaults to "Não": the restore goes on by "Sim".
-                    for (QPushButton *b : caixa->findChildren<QPushButton *>())
-                        if (b->text() == u("Sim")) return b->click();
-                    QTest::keyClick(caixa, Qt::Key_Return);
-                }
-            });
-            ui::CaixasReais().responde(c);
-        }
-        ui::RespondeCaixas *anterior;
-    };
     criaBanco({u("ANA")});
     janela().cmdCompactar_Click();
     UnloadAll();

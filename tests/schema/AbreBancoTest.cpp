@@ -875,6 +875,121 @@ TEST_F(ArquivosAoLado, SoOArquivoQueOProgramaNaoGravouPorUltimoTemAEstruturaOlha
     EXPECT_FALSE(partidaOlha(3));
 }
 
+// Before another file takes the school's place, the saves a kill left in its log go into it
+// (assentaArquivosLaterais, as a restore calls it for a school it found closed). Each read, and each
+// opening, of the file, its log and the log's record refused in turn by the disk is told as the disk's
+// refusal, nothing set aside and no save lost: a log that holds saves is never put aside for a read the
+// disk refused, as one that cannot go into its file would be. (An opening for writing that the engine
+// makes for reading only, where reading is all it does then, is no refusal of anything it needs.)
+// What LeituraRecusadaAntesDaSubstituicao refuses: the reads or the openings of the files whose path ends
+// with `fim`, those whose number (from 1) leaves `resto` when divided by `passo`.
+struct RecusaAoAssentar {
+    const char *fim;
+    bool abertura;
+    int passo = 1;
+    int resto = 0;
+};
+
+// A part of the walk, as a test of its own.
+struct ParteDasRecusas {
+    const char *nome;
+    std::vector<RecusaAoAssentar> recusas;
+};
+
+std::ostream &operator<<(std::ostream &o, const ParteDasRecusas &p) { return o << p.nome; }
+
+class LeituraRecusadaAntesDaSubstituicao : public ArquivosAoLado, public ::testing::WithParamInterface<ParteDasRecusas> {};
+
+TEST_P(LeituraRecusadaAntesDaSubstituicao, NaoPoeOLogDeLado)
+{
+    escolaComAnaEBeto();
+    quedaDepoisDeSalvar(arquivo(), senha(), muitasPessoas("DEPOIS"));
+    const QString programa = pastaPrograma();
+    // The school's file and what lies beside it, each by its name and bytes.
+    const auto daEscola = [&] {
+        QMap<QString, QByteArray> r;
+        for (const QString &a : arquivosEm(programa))
+            if (a.startsWith(u("escola.mdb"))) r[a] = bytes(QDir(programa).filePath(a));
+        return r;
+    };
+    const QMap<QString, QByteArray> daQueda = daEscola();
+    ASSERT_TRUE(daQueda.contains(u("escola.mdb-wal")));
+    const auto poeAQueda = [&] {
+        for (const QString &a : daEscola().keys()) QFile::remove(QDir(programa).filePath(a));
+        for (auto i = daQueda.cbegin(); i != daQueda.cend(); ++i) grava(QDir(programa).filePath(i.key()), i.value());
+    };
+    const auto assenta = [&] {
+        reinicia();
+        return schema::assentaArquivosLaterais(arquivo(), senha(), QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+    };
+    // Every save in the file, its log gone into it, nothing set aside.
+    const auto assentado = [&] {
+        const QStringList agora = daEscola().keys();
+        EXPECT_FALSE(agora.contains(u("escola.mdb-wal")));
+        for (const QString &a : agora) EXPECT_TRUE(daQueda.contains(a)) << a.toStdString();
+        db().open(arquivo(), senha());
+        EXPECT_EQ(db().count(u("pessoal")), 302);
+        reinicia();
+    };
+    for (const RecusaAoAssentar &g : GetParam().recusas) {
+        const auto arma = [&](int vez) {
+            if (g.abertura)
+                leitura::falhaNaAbertura(u(g.fim), vez);
+            else
+                leitura::falhaNaLeitura(u(g.fim), vez);
+        };
+        // The calls a settling the disk lets read makes.
+        poeAQueda();
+        arma(std::numeric_limits<int>::max());
+        EXPECT_TRUE(assenta().isEmpty());
+        const int chamadas = g.abertura ? leitura::abertas() : leitura::lidas();
+        leitura::desarma();
+        assentado();
+        for (int vez = 1 + g.resto; vez <= chamadas; vez += g.passo) {
+            SCOPED_TRACE(testing::Message() << g.fim << (g.abertura ? ", abertura " : ", leitura ") << vez << " de "
+                                            << chamadas);
+            poeAQueda();
+            arma(vez);
+            bool recusada = false;
+            try {
+                EXPECT_TRUE(assenta().isEmpty());
+            } catch (const dao::DaoError &e) {
+                EXPECT_TRUE(e.refusedBySystem()) << e.description().toStdString();
+                recusada = true;
+            }
+            EXPECT_TRUE(g.abertura ? leitura::falhouAbertura() : leitura::falhou());
+            leitura::desarma();
+            EXPECT_FALSE(db().isOpen());
+            const QMap<QString, QByteArray> agora = daEscola();
+            if (!recusada || !agora.contains(u("escola.mdb-wal"))) {
+                // Settled, or, where the refused read stopped the opening for the saves, the engine emptied
+                // the log into the file as it let the file go.
+                if (!recusada) EXPECT_TRUE(g.abertura) << "uma leitura recusada não foi dita";
+                assentado();
+            } else {
+                // Nothing set aside: the file and its log as they were (the log's index is the engine's own,
+                // made anew from the log at every opening).
+                EXPECT_EQ(agora.keys(), daQueda.keys());
+                for (auto i = daQueda.cbegin(); i != daQueda.cend(); ++i)
+                    if (i.key() != u("escola.mdb-shm"))
+                        EXPECT_TRUE(agora.value(i.key()) == i.value()) << i.key().toStdString();
+            }
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// In parts (the look at the file reads many of its pages), so that none runs long.
+INSTANTIATE_TEST_SUITE_P(
+    Partes, LeituraRecusadaAntesDaSubstituicao,
+    ::testing::Values(ParteDasRecusas{"LeiturasDoBanco1", {{"/escola.mdb", false, 2, 0}}},
+                      ParteDasRecusas{"LeiturasDoBanco2", {{"/escola.mdb", false, 2, 1}}},
+                      ParteDasRecusas{"LeiturasDoLog1", {{"/escola.mdb-wal", false, 2, 0}}},
+                      ParteDasRecusas{"LeiturasDoLog2", {{"/escola.mdb-wal", false, 2, 1}, {"/escola.mdb-walid", false}}},
+                      ParteDasRecusas{"Aberturas",
+                                      {{"/escola.mdb", true}, {"/escola.mdb-wal", true}, {"/escola.mdb-walid", true}}}),
+    [](const auto &i) { return std::string(i.param.nome); });
+
 // Over days in which the office only edits rows (addresses), the engine leaves the file's first page as
 // it was, and a copy taken on the first day has the first page of the file the third day's crash log
 // began on, unless each log marks the file as it begins. The copy, copied over the file (the same

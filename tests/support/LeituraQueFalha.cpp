@@ -118,6 +118,20 @@ bool falhouAbertura()
     return aberturas.golpeou;
 }
 
+void arma(const Golpes &g, int vez)
+{
+    if (g.aberturas)
+        falhaNaAbertura(QString::fromUtf8(g.fim), vez);
+    else if (g.nada)
+        curtaNaLeitura(QString::fromUtf8(g.fim), vez, 0);
+    else
+        falhaNaLeitura(QString::fromUtf8(g.fim), vez);
+}
+
+int feitas(const Golpes &g) { return g.aberturas ? abertas() : lidas(); }
+
+bool golpeou(const Golpes &g) { return g.aberturas ? falhouAbertura() : falhou(); }
+
 void desarma()
 {
     leituras.ligada = aberturas.ligada = false;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <ostream>
 
 namespace leitura {
 
@@ -29,5 +30,26 @@ int abertas();
 bool falhouAbertura();
 // Nothing armed any more, reads or openings.
 void desarma();
+
+// A walk of refused calls, spread over several tests: the reads, or the openings, of the files whose path
+// ends with `fim`, those whose number (from 1) leaves `resto` when divided by `passo`; `nome` names the
+// test. With `nada`, a read is not refused but gives nothing, as at the file's end, though the file holds
+// more.
+struct Golpes {
+    const char *nome;
+    const char *fim;
+    bool aberturas;
+    int passo = 1;
+    int resto = 0;
+    bool nada = false;
+};
+
+inline std::ostream &operator<<(std::ostream &o, const Golpes &g) { return o << g.nome; }
+
+// Call number `vez` of those `g` walks fails (falhaNaLeitura or falhaNaAbertura); how many of them were
+// made since, and whether the armed one struck.
+void arma(const Golpes &g, int vez);
+int feitas(const Golpes &g);
+bool golpeou(const Golpes &g);
 
 }   // namespace leitura

@@ -34,19 +34,8 @@
 
 namespace {
 
-// What the start refuses: the reads or the openings of the files whose path ends with `fim`, those
-// whose number (from 1) leaves `resto` when divided by `passo` (a long walk spread over several tests).
-// With `nada`, a read is not refused but gives nothing, as at the file's end, though the file holds more.
-struct Golpes {
-    const char *nome;
-    const char *fim;
-    bool aberturas;
-    int passo = 1;
-    int resto = 0;
-    bool nada = false;
-};
-
-std::ostream &operator<<(std::ostream &o, const Golpes &g) { return o << g.nome; }
+// What the start refuses.
+using leitura::Golpes;
 
 // Where the installation keeps the school's key when the start comes: in the settings (as every start
 // leaves it), or, the settings lacking their senha_banco line (an older file carried back, the line
@@ -206,12 +195,12 @@ protected:
     int contaNaPartida(const Golpes &g)
     {
         poeAQueda();
-        arma(g, std::numeric_limits<int>::max());
+        leitura::arma(g, std::numeric_limits<int>::max());
         TentaDeNovo respostas;
         ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
         EXPECT_EQ(partida(), 0);
         ui::RespondeCaixas::instala(antes);
-        const int n = g.aberturas ? leitura::abertas() : leitura::lidas();
+        const int n = leitura::feitas(g);
         leitura::desarma();
         const bool retoma = std::get<0>(GetParam()) != OndeEstaAChave::NasConfiguracoes;
         EXPECT_EQ(respostas.vistas.size(), retoma ? 1 : 0);
@@ -225,16 +214,6 @@ protected:
         }
         EXPECT_EQ(configuracoes::valor(u("seguranca/senha_banco")), u(chaveDaEscola));
         return n;
-    }
-
-    static void arma(const Golpes &g, int vez)
-    {
-        if (g.aberturas)
-            leitura::falhaNaAbertura(u(g.fim), vez);
-        else if (g.nada)
-            leitura::curtaNaLeitura(u(g.fim), vez, 0);
-        else
-            leitura::falhaNaLeitura(u(g.fim), vez);
     }
 
     QMap<QString, QByteArray> daQueda;
@@ -253,12 +232,12 @@ TEST_P(LeiturasDaPartida, CadaLeituraRecusadaNaPartidaEDitaETentadaDeNovo)
     for (int vez = 1 + g.resto; vez <= chamadas; vez += g.passo) {
         SCOPED_TRACE(testing::Message() << g.nome << ", chamada " << vez << " de " << chamadas);
         poeAQueda();
-        arma(g, vez);
+        leitura::arma(g, vez);
         TentaDeNovo respostas;
         ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
         EXPECT_EQ(partida(), 0);
         ui::RespondeCaixas::instala(antes);
-        EXPECT_TRUE(g.aberturas ? leitura::falhouAbertura() : leitura::falhou());
+        EXPECT_TRUE(leitura::golpeou(g));
         leitura::desarma();
         // At most one box of a refused read, in the disk's words, naming the file; besides it, only the
         // one that tells the key taken back into the settings, where that was done.

@@ -1,0 +1,392 @@
+// Reads the disk refuses in a restore. Every read, and every opening, that a restore of this computer's
+// own backup makes of the school's file and of the copy of the backup's database it checks, of the
+// archive, of the settings and of both files of the keys, refused in turn: the restore says so in the
+// disk's words, naming the file, never as a damaged backup or a key that could not be kept; nothing is
+// changed (the school's file, the copy kept before, the settings and the files of the keys byte for byte,
+// nothing left in the program folder) and the school is open again; and the restore tried again goes
+// through. And the repair of a restore cut short, which takes no look the disk refused for an answer.
+#include "tests/reports/AmbienteCompactador.h"
+#include "tests/support/LeituraQueFalha.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace {
+
+// The look (lstat) at the file whose path ends with this fails once with a disk error, while it is set.
+std::mutex travaDoOlhar;
+std::string olharFalhaEm;
+
+void falhaAoOlhar(const QString &fim)
+{
+    const std::lock_guard trava(travaDoOlhar);
+    olharFalhaEm = QFile::encodeName(fim).toStdString();
+}
+
+}   // namespace
+
+extern "C" int lstat(const char *caminho, struct stat *st)
+{
+    {
+        const std::lock_guard trava(travaDoOlhar);
+        const std::string_view c(caminho);
+        if (!olharFalhaEm.empty() && c.size() >= olharFalhaEm.size() &&
+            c.substr(c.size() - olharFalhaEm.size()) == olharFalhaEm) {
+            olharFalhaEm.clear();
+            errno = EIO;
+            return -1;
+        }
+    }
+    using Real = int (*)(const char *, struct stat *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "lstat"));
+    return real(caminho, st);
+}
+
+namespace {
+
+// The walk under way, and whether its refused call came before the restored file took escola.mdb's
+// place (told by the rename that puts it there).
+const leitura::Golpes *golpesAtuais = nullptr;
+std::atomic<bool> recusadaAntesDePorNoLugar{false};
+
+}   // namespace
+
+extern "C" int rename(const char *de, const char *para)
+{
+    if (golpesAtuais && std::strstr(de, "/.restaura-") && QByteArray(para).endsWith("/escola.mdb"))
+        recusadaAntesDePorNoLugar = leitura::golpeou(*golpesAtuais);
+    using Real = int (*)(const char *, const char *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
+    return real(de, para);
+}
+
+namespace {
+
+using leitura::Golpes;
+
+// What a restore refuses: the calls `golpes` walks, in a restore of this computer's own backup or of
+// another computer's (its key typed, and taken on by the installation).
+struct Passeio {
+    Golpes golpes;
+    bool deOutroComputador = false;
+};
+
+std::ostream &operator<<(std::ostream &o, const Passeio &p)
+{
+    return o << (p.deOutroComputador ? "DeOutroComputador_" : "") << p.golpes.nome;
+}
+
+const char *const msgFechar = "O programa será fechado para atualização. Favor Reiniciá-lo.";
+
+// A box as it came up.
+struct Vista {
+    QString texto;
+    int botoes;
+    int icone;
+};
+
+class LeiturasDaRestauracao : public CompactadorTest, public ::testing::WithParamInterface<Passeio> {
+protected:
+    void SetUp() override
+    {
+        // The school (ANA, and MARIA saved after its backup on the drive was made), the copy an earlier
+        // restore kept beside it, and the settings and files of the keys the program keeps for them; on
+        // the drive, the backup of this school or of another computer's (ZECA, under that one's key).
+        CompactadorTest::SetUp();
+        if (HasFatalFailure()) return;
+        const QString doOutro = drive.filePath(u("do outro computador.qbk"));
+        if (deOutroComputador()) {
+            chaveDoOutro = backupDeOutroComputador({u("ZECA")});
+            ASSERT_TRUE(QFile::rename(arquivoBackup(), doOutro));
+        }
+        // The installation's key given as the cipher takes a key of its own bytes, which it does not
+        // stretch: each of the hundreds of restores opens its files a dozen times.
+        gravaConfiguracoes("[seguranca]\nsenha_banco=x'" + QByteArray(64, '7') + "'\nsenha_mestre=" + mestreDaInstalacao +
+                           "\n");
+        escola = escolaComAnterior();
+        doBackup = escola.doBackup;
+        if (deOutroComputador()) {
+            ASSERT_TRUE(QFile::remove(arquivoBackup()) && QFile::rename(doOutro, arquivoBackup()));
+            doBackup = QStringList{u("A2024-00001 ZECA")};
+        }
+        poe(escola);
+        AbreBanco();
+        // Its planner statistics taken for its rows: no opening takes them again, writing into the file.
+        AtualizaEstatisticas();
+        reinicia();
+        for (const QString &f : arquivosGuardados()) antes[f] = bytes(f);
+        ASSERT_TRUE(antes.value(banco() + u(".anterior")) == escola.anterior);
+        ASSERT_FALSE(antes.value(ui::Configuracao::arquivo()).isEmpty());
+        pastaAntes = noPrograma();
+    }
+
+    void TearDown() override
+    {
+        golpesAtuais = nullptr;
+        leitura::desarma();
+        CompactadorTest::TearDown();
+    }
+
+    bool deOutroComputador() const { return GetParam().deOutroComputador; }
+
+    // The files a refused read must leave as they were: the school's, the copy kept before, the settings
+    // and each file of the keys.
+    QStringList arquivosGuardados() const
+    {
+        return QStringList{banco(), banco() + u(".anterior"), ui::Configuracao::arquivo()} +
+               ui::Configuracao::arquivosDasChaves();
+    }
+
+    // The program folder, the settings and the files of the keys as the setup left them, the school open
+    // in the program.
+    void poeAEscola()
+    {
+        reinicia();
+        for (const QString &a : noPrograma()) {
+            QDir(pasta.filePath(a)).removeRecursively();
+            QFile::remove(pasta.filePath(a));
+        }
+        for (auto i = antes.cbegin(); i != antes.cend(); ++i) {
+            QFile::remove(i.key());
+            if (i.value().isEmpty()) continue;
+            ASSERT_TRUE(hostis::grava(i.key(), i.value())) << i.key().toStdString();
+            QFile::setPermissions(i.key(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        AbreBanco();
+    }
+
+    // A restore from the window, every box taken and kept in `vistas` (the question answered "Sim"):
+    // whether it ended the program, as a restore that comes to pass does.
+    bool restauraVendo(QList<Vista> &vistas)
+    {
+        vistas.clear();
+        caixas->limpa();
+        // The key of another computer's backup, typed when asked.
+        caixas->aceita = deOutroComputador();
+        caixas->entrada = chaveDoOutro;
+        caixas->foraDoRoteiro = [&vistas](const ui::CaixaVista &c) {
+            vistas << Vista{c.texto, c.botoes, c.icone};
+            return true;
+        };
+        const bool encerrou = restaura(janela());
+        caixas->foraDoRoteiro = nullptr;
+        EXPECT_CAIXAS_OK(*caixas);
+        UnloadAll();
+        return encerrou;
+    }
+
+    // The restore that comes to pass: the backup's people in the school's place, the closing box last,
+    // after the one that tells the key another computer's backup brought. With `semAvisoDaChave`, that box
+    // may be missing: a try before, refused, left that key in the program's own files of the keys, which
+    // never give a key up (the installation knows it then as one it had, and the school goes under its
+    // own key, nothing to tell); or the disk refused a read of the settings once the restored file was in
+    // place (the next start tells where the secrets lie).
+    void confereRestauracaoFeita(bool encerrou, const QList<Vista> &vistas, bool semAvisoDaChave = false)
+    {
+        EXPECT_TRUE(encerrou);
+        const bool tomaAChave = deOutroComputador() && (!semAvisoDaChave || vistas.size() == 2);
+        ASSERT_EQ(vistas.size(), tomaAChave ? 2 : 1) << vistas.value(0).texto.toStdString();
+        if (tomaAChave) EXPECT_EQ(vistas[0].icone, vbInformation) << vistas[0].texto.toStdString();
+        EXPECT_EQ(vistas.last().texto, u(msgFechar));
+        reinicia();
+        caixas->aceitaAvisos = true;
+        AbreBanco();
+        caixas->aceitaAvisos = false;
+        EXPECT_EQ(pessoas(), doBackup);
+        EXPECT_TRUE(bytes(banco() + u(".anterior")) == antes.value(banco()));
+    }
+
+    // The files a refused read left as they were: byte for byte, but for the key of another computer's
+    // backup that a file of the keys may have taken (they never give one up).
+    void confereArquivosGuardados()
+    {
+        const QStringList dasChaves = ui::Configuracao::arquivosDasChaves();
+        for (const QString &f : arquivosGuardados()) {
+            const QByteArray agora = bytes(f), antes_ = antes.value(f);
+            if (agora == antes_) continue;
+            EXPECT_TRUE(deOutroComputador() && dasChaves.contains(f) &&
+                        agora == antes_ + chaveDoOutro.toUtf8().toBase64() + '\n')
+                << f.toStdString();
+        }
+    }
+
+    // The box of a refused read: in the disk's words, naming the file, never a damaged backup or a key
+    // that could not be kept. The copy of the backup's database that the system would not make in the
+    // restore's folder is a write it refused, told as such.
+    void confereRecusa(const Golpes &g, const Vista &v)
+    {
+        EXPECT_EQ(v.botoes, vbOKOnly);
+        if (g.aberturas && v.texto == mensagemErroRestauracao(75, banco(), EIO)) return;
+        EXPECT_EQ(v.icone, vbCritical);
+        EXPECT_TRUE(v.texto.endsWith(depoisDaLeituraRecusada)) << v.texto.toStdString();
+        EXPECT_TRUE(v.texto.contains(u("não pode ser lido: erro de leitura ou gravação no disco")) ||
+                    v.texto.contains(u("não pôde ser lido: erro de leitura ou gravação no disco")))
+            << v.texto.toStdString();
+        EXPECT_TRUE(v.texto.contains(pasta.path()) || v.texto.contains(drive.path())) << v.texto.toStdString();
+        for (const char *nunca : {"danificad", "não pôde ser guardada", "3043"})
+            EXPECT_FALSE(v.texto.contains(u(nunca))) << v.texto.toStdString();
+    }
+
+    EscolaComAnterior escola;
+    QString chaveDoOutro;
+    QStringList doBackup;   // who is in the backup on the drive
+    QMap<QString, QByteArray> antes;
+    QStringList pastaAntes;
+};
+
+TEST_P(LeiturasDaRestauracao, CadaLeituraRecusadaEDitaENadaMuda)
+{
+    const Golpes &g = GetParam().golpes;
+    golpesAtuais = &g;
+    // The calls a restore the disk lets read makes.
+    poeAEscola();
+    leitura::arma(g, std::numeric_limits<int>::max());
+    QList<Vista> vistas;
+    const bool encerrou = restauraVendo(vistas);
+    const int chamadas = leitura::feitas(g);
+    leitura::desarma();
+    confereRestauracaoFeita(encerrou, vistas);
+    ASSERT_GT(chamadas, 0);
+
+    for (int vez = 1 + g.resto; vez <= chamadas; vez += g.passo) {
+        SCOPED_TRACE(testing::Message() << g.nome << ", chamada " << vez << " de " << chamadas);
+        poeAEscola();
+        recusadaAntesDePorNoLugar = true;
+        leitura::arma(g, vez);
+        const bool encerrouAqui = restauraVendo(vistas);
+        const bool recusada = leitura::golpeou(g);
+        const int feitasAqui = leitura::feitas(g);
+        leitura::desarma();
+        if (!recusada || !recusadaAntesDePorNoLugar) {
+            // This restore made fewer such calls than the one counted (the check shares its work among
+            // connections as they come), or the refused one came once the restored file was in place:
+            // it came to pass.
+            if (!recusada) EXPECT_LT(feitasAqui, vez);
+            confereRestauracaoFeita(encerrouAqui, vistas, recusada);
+            if (HasFailure()) break;
+            continue;
+        }
+        EXPECT_FALSE(encerrouAqui);
+        ASSERT_EQ(vistas.size(), 1) << (vistas.isEmpty() ? std::string() : vistas[0].texto.toStdString());
+        confereRecusa(g, vistas[0]);
+        // The school open again, as it was; nothing changed or left behind.
+        EXPECT_TRUE(db().isOpen());
+        EXPECT_EQ(pessoas(), escola.pessoas);
+        reinicia();
+        confereArquivosGuardados();
+        EXPECT_EQ(noPrograma(), pastaAntes);
+        // Tried again, the restore goes through.
+        AbreBanco();
+        confereRestauracaoFeita(restauraVendo(vistas), vistas, true);
+        if (HasFailure()) break;
+    }
+}
+
+// This computer's backup: the reads of the school's file and of the copy of the backup's database (some
+// five hundred in a restore, most of them the check's) in eight parts, so that none runs long, and every
+// other call. Another computer's: the settings and the files of the keys, which take its key.
+std::vector<Passeio> passeios()
+{
+    std::vector<Passeio> r;
+    static const char *const partes[] = {"LeiturasDoBanco1", "LeiturasDoBanco2", "LeiturasDoBanco3",
+                                         "LeiturasDoBanco4", "LeiturasDoBanco5", "LeiturasDoBanco6",
+                                         "LeiturasDoBanco7", "LeiturasDoBanco8"};
+    for (int i = 0; i < 8; ++i) r.push_back({{partes[i], "/escola.mdb", false, 8, i}});
+    for (const Golpes &g : {Golpes{"AberturasDoBanco", "/escola.mdb", true},
+                            Golpes{"LeiturasDoBackup", "/kvd_bck.qbk", false},
+                            Golpes{"AberturasDoBackup", "/kvd_bck.qbk", true}})
+        r.push_back({g});
+    for (const bool deOutro : {false, true})
+        for (const Golpes &g : {Golpes{"LeiturasDasConfiguracoes", "/korvandile.conf", false},
+                                Golpes{"AberturasDasConfiguracoes", "/korvandile.conf", true},
+                                Golpes{"LeiturasDasChaves", "/korvandile.chaves", false},
+                                Golpes{"AberturasDasChaves", "/korvandile.chaves", true}})
+            r.push_back({g, deOutro});
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Restauracao, LeiturasDaRestauracao, ::testing::ValuesIn(passeios()),
+                         [](const auto &i) {
+                             return std::string(i.param.deOutroComputador ? "DeOutroComputador_" : "") +
+                                    i.param.golpes.nome;
+                         });
+
+// A restore killed on a disk without links, before the file it brought back took escola.mdb's place (the
+// restore's folder still holds it) or after: beside escola.mdb lie the copy of the school's file under the
+// restore's name for it and the copy kept before. The look at one of those names refused by the disk is
+// no answer (a file it could not look at is no file that is not there): the repair raises it, nothing
+// moved, and the start tells it and tries again. Then the repair puts them right: the school's file and
+// the copy kept before as they were, the restore's copy gone; or the file it replaced as the copy kept.
+TEST_F(CompactadorTest, ReparoDaRestauracaoCortadaNaoTomaUmOlharRecusadoPorNada)
+{
+    const EscolaComAnterior e = escolaComAnterior();
+    const QString anterior = banco() + u(".anterior"), segundo = anterior + u(".tmp"),
+                  trazido = pasta.filePath(u(".restaura-abc123/escola.mdb"));
+    struct Caso {
+        bool posto;         // the restored file had taken escola.mdb's place
+        QString recusado;   // the name whose look the disk refuses
+    };
+    for (const Caso &c : {Caso{false, trazido}, Caso{false, segundo}, Caso{true, segundo}, Caso{true, anterior}}) {
+        SCOPED_TRACE(testing::Message() << (c.posto ? "posto no lugar, " : "antes de pôr no lugar, ")
+                                        << c.recusado.toStdString());
+        poe(e);
+        ASSERT_TRUE(hostis::grava(segundo, e.escola));
+        if (c.posto) {
+            ASSERT_TRUE(hostis::grava(banco(), e.anterior));   // the backup brought back
+        } else {
+            ASSERT_TRUE(QDir().mkdir(QFileInfo(trazido).path()));
+            ASSERT_TRUE(hostis::grava(trazido, e.anterior));
+        }
+        const QStringList antes = noPrograma();
+        falhaAoOlhar(c.recusado);
+        try {
+            ConcluiRestauracaoInterrompida();
+            ADD_FAILURE() << "o olhar recusado não foi dito";
+        } catch (const dao::DaoError &erro) {
+            EXPECT_TRUE(erro.refusedBySystem());
+            EXPECT_TRUE(erro.description().contains(c.recusado)) << erro.description().toStdString();
+        }
+        EsperaConclusaoDaRestauracao();
+        falhaAoOlhar({});
+        EXPECT_EQ(noPrograma(), antes);
+        EXPECT_TRUE(bytes(anterior) == e.anterior);
+        ConcluiRestauracaoInterrompida();
+        EsperaConclusaoDaRestauracao();
+        EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));
+        EXPECT_TRUE(bytes(banco()) == (c.posto ? e.anterior : e.escola));
+        EXPECT_TRUE(bytes(anterior) == (c.posto ? e.escola : e.anterior));
+    }
+}
+
+// The box of a read the disk refused in a restore, as the program draws it: of the settings (the
+// longest path), and of the copy of the backup's database being checked.
+TEST_F(CompactadorTest, Capturas)
+{
+    if (qEnvironmentVariableIsEmpty("KVD_CAPTURAS")) GTEST_SKIP();
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    for (const char *fim : {"/korvandile.conf", "/escola.mdb"}) {
+        reinicia();
+        AbreBanco();
+        auto &f = janela();
+        f.Show();
+        // The first read of the settings once the question is answered; a read of the copy in the check.
+        leitura::falhaNaLeitura(u(fim), QByteArray(fim) == "/korvandile.conf" ? 1 : 60);
+        {
+            CaixasDesenhadas caixasReais(u("frmCompactador-leitura-recusada"));
+            EXPECT_FALSE(restaura(f));
+        }
+        leitura::desarma();
+        UnloadAll();
+    }
+}
+
+}   // namespace
