@@ -147,6 +147,30 @@ int chaveJulgada(const dao::Database::FileKey &lida, const QString &arquivo)
     return lida.outcome == dao::Database::FileKey::Unencrypted ? 0 : lida.key;
 }
 
+// Runs `passo`, which comes after adotaChave kept `adotada` and before anything else is done with it.
+// Where the disk refuses a read in it, the settings are put back as they were (the files of the keys
+// keep what they took) before the refusal goes on to the box that offers to try again, which says that
+// nothing was changed: the next try does it all anew.
+template <typename Passo>
+auto DesfazSeRecusado(const ui::Configuracao::ChaveAdotada &adotada, Passo passo) -> decltype(passo())
+{
+    try {
+        return passo();
+    } catch (const ui::LeituraRecusada &) {
+        ui::Configuracao::desfaz(adotada);
+        throw;
+    } catch (const dao::DaoError &e) {
+        if (e.refusedBySystem()) ui::Configuracao::desfaz(adotada);
+        throw;
+    }
+}
+
+// The text of what `adotada` kept, read before its box; see DesfazSeRecusado.
+QString DescreveOuDesfaz(const ui::Configuracao::ChaveAdotada &adotada, OrigemDaChave origem)
+{
+    return DesfazSeRecusado(adotada, [&] { return DescreveChaveAdotada(adotada, origem); });
+}
+
 // The school's file was found under `chave`, a key the program holds, while the settings name no key
 // of the school's own (they were carried from elsewhere or edited): that key is the school's again,
 // kept in the settings and told, never the key the program ships with put in its place. Where the
@@ -155,7 +179,7 @@ void RetomaChaveDaEscola(const QString &chave)
 {
     const ui::Configuracao::ChaveAdotada adotada = ui::Configuracao::adotaChave(chave);
     if (adotada.guardada) {
-        AvisaChaveAdotada(DescreveChaveAdotada(adotada, OrigemDaChave::Anterior));
+        AvisaChaveAdotada(DescreveOuDesfaz(adotada, OrigemDaChave::Anterior));
         return;
     }
     ui::Configuracao::defineSenhaBancoDestaExecucao(chave);
@@ -319,7 +343,7 @@ bool PedeChaveDoBanco(const QString &arquivo)
                    vbExclamation + vbOKOnly);
             return true;
         }
-        AvisaChaveAdotada(DescreveChaveAdotada(adotada, OrigemDaChave::Digitada));
+        AvisaChaveAdotada(DescreveOuDesfaz(adotada, OrigemDaChave::Digitada));
         return true;
     }
 }
@@ -775,18 +799,25 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
             EncerraPrograma();
         }
     }
-    QString porque;
+    QString porque, aviso;
     bool cifrado = false;
     try {
-        // The key is kept where no edit of the settings reaches it before the file goes under it.
-        if (!ui::Configuracao::guardaChaves({adotada.chave}))
-            porque = n("a chave não pôde ser guardada nos arquivos em que o programa guarda as chaves: %1")
-                         .arg(ui::Configuracao::erroAoGuardar());
-        else
-            cifrado = dao::Database::rewriteUnderKey(QFileInfo(arquivo).absoluteFilePath(), QString(), adotada.chave,
-                                                     &porque);
-    } catch (const dao::DaoError &e) {
         // A read the system refused is no reason the file cannot be encrypted: told, and tried again.
+        DesfazSeRecusado(adotada, [&] {
+            // What the box after it says is read before the file is written: a refusal then changes nothing.
+            if (adotada.sorteouChave)
+                aviso = n("O banco de dados da escola, em:\n%1\nnão era cifrado, e agora é. ")
+                            .arg(QDir::toNativeSeparators(arquivo)) +
+                        DescreveChaveAdotada(adotada, OrigemDaChave::Digitada);
+            // The key is kept where no edit of the settings reaches it before the file goes under it.
+            if (!ui::Configuracao::guardaChaves({adotada.chave}))
+                porque = n("a chave não pôde ser guardada nos arquivos em que o programa guarda as chaves: %1")
+                             .arg(ui::Configuracao::erroAoGuardar());
+            else
+                cifrado = dao::Database::rewriteUnderKey(QFileInfo(arquivo).absoluteFilePath(), QString(),
+                                                         adotada.chave, &porque);
+        });
+    } catch (const dao::DaoError &e) {
         if (e.refusedBySystem()) throw;
         porque = e.description();
     }
@@ -800,10 +831,7 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
         EncerraPrograma();
         return senha;
     }
-    if (adotada.sorteouChave)
-        AvisaChaveAdotada(n("O banco de dados da escola, em:\n%1\nnão era cifrado, e agora é. ")
-                              .arg(QDir::toNativeSeparators(arquivo)) +
-                          DescreveChaveAdotada(adotada, OrigemDaChave::Digitada));
+    AvisaChaveAdotada(aviso);
     return adotada.chave;
 }
 
@@ -925,7 +953,7 @@ void GaranteSenhaMestre()
         !qEnvironmentVariableIsEmpty("KORVANDILE_MASTER_PASSWORD"))
         return;
     const ui::Configuracao::ChaveAdotada adotada = ui::Configuracao::adotaChave(ui::Configuracao::senhaBanco());
-    AvisaChaveAdotada(DescreveChaveAdotada(adotada, OrigemDaChave::Digitada));
+    AvisaChaveAdotada(DescreveOuDesfaz(adotada, OrigemDaChave::Digitada));
 }
 
 } // namespace

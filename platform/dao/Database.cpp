@@ -517,10 +517,16 @@ bool Database::isPlainDatabase(const QString &path)
 {
     if (!hasPlainHeader(path))
         return false;
-    // The connection reads the file's table list as it opens: no key, so only a plain file passes.
-    sqlite3 *db = openConnection(path, {}, SQLITE_OPEN_READONLY).db;
-    sqlite3_close_v2(db);
-    return db != nullptr;
+    // The connection reads the file's table list as it opens: no key, so only a plain file passes. A
+    // read the disk refused on the way tells nothing of the file: raised as such.
+    const Connection c = openConnection(path, {}, SQLITE_OPEN_READONLY);
+    if (!c.db) {
+        if (c.readRefused) raiseFailedOpening(c, path);
+        if (const int refusal = takeReadRefusal()) throw DaoError::readFailure(path, refusal);
+        return false;
+    }
+    sqlite3_close_v2(c.db);
+    return true;
 }
 
 bool Database::encryptPlainFile(const QString &path, const QString &password)

@@ -225,6 +225,78 @@ TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
     EXPECT_EQ(dao::Database::fileKey(arquivo(), {ui::Configuracao::senhaBancoDaEscola()}).key, 0);
 }
 
+// A read the disk refuses while an unencrypted school goes under a key drawn for it (of the settings,
+// of either file of the keys, of the school's file: never taken for a file that is not plain) is told
+// with "Tentar de novo", which says nothing was written: the settings are as they were until a box
+// tells what they keep. Tried again, the school goes under the key the settings keep.
+class CifraComLeituraRecusada : public FixtureEsquema, public ::testing::WithParamInterface<leitura::Golpes> {};
+
+TEST_P(CifraComLeituraRecusada, DeixaAsConfiguracoesComoEstavam)
+{
+    db().open(arquivo(), QString(), true);
+    for (const auto &t : schema::layoutsAtuais()) db().createTable(t.nome, t.campos, t.indices);
+    insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+    db().close();
+    const QByteArray plano = bytes(arquivo());
+    // Answers "Tentar de novo", noting a box of a refused read that finds settings no box told of.
+    struct Recusas : ui::RespondeCaixas {
+        int caixas = 0, recusas = 0;
+        QStringList comConfiguracoes;
+        void responde(ui::CaixaVista &c) override
+        {
+            if (c.botoes % 16 == vbTentarDeNovoSair) {
+                ++recusas;
+                if (caixas == 0 && QFileInfo::exists(ui::Configuracao::arquivo())) comConfiguracoes << c.texto;
+                c.resposta = vbRetry;
+            }
+            ++caixas;
+        }
+    };
+    auto comoAntes = [&] {
+        reinicia();
+        grava(arquivo(), plano);
+        for (const QString &f : QStringList{ui::Configuracao::arquivo()} + ui::Configuracao::arquivosDasChaves())
+            QFile::remove(f);
+    };
+    const leitura::Golpes &g = GetParam();
+    comoAntes();
+    leitura::arma(g, std::numeric_limits<int>::max());
+    {
+        Recusas r;
+        ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&r);
+        EXPECT_FALSE(abre());
+        ui::RespondeCaixas::instala(antes);
+    }
+    const int chamadas = leitura::feitas(g);
+    leitura::desarma();
+    EXPECT_GT(chamadas, 0) << g.nome;
+    for (int vez = 1 + g.resto; vez <= chamadas; vez += g.passo) {
+        SCOPED_TRACE(testing::Message() << g.nome << ", chamada " << vez << " de " << chamadas);
+        comoAntes();
+        leitura::arma(g, vez);
+        Recusas r;
+        ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&r);
+        EXPECT_FALSE(abre());
+        ui::RespondeCaixas::instala(antes);
+        leitura::desarma();
+        // (A read of the statistics, taken in the background once the school is open, is the one the
+        // disk may refuse with nothing to tell: the plans stay as they were.)
+        EXPECT_LE(r.recusas, 1);
+        EXPECT_EQ(r.comConfiguracoes, QStringList());
+        EXPECT_FALSE(dao::Database::isPlainDatabase(arquivo()));
+        EXPECT_EQ(dao::Database::fileKey(arquivo(), {ui::Configuracao::senhaBancoDaEscola()}).key, 0);
+        if (HasFailure()) break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ArquivoSemSenha, CifraComLeituraRecusada,
+                         ::testing::Values(leitura::Golpes{"LeiturasDasChaves", "/korvandile.chaves", false},
+                                           leitura::Golpes{"LeiturasDasConfiguracoes", "/korvandile.conf", false},
+                                           leitura::Golpes{"LeiturasDoBanco1", "/escola.mdb", false, 3, 0},
+                                           leitura::Golpes{"LeiturasDoBanco2", "/escola.mdb", false, 3, 1},
+                                           leitura::Golpes{"LeiturasDoBanco3", "/escola.mdb", false, 3, 2}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
 // A file that has not passed the school's check is never written: with the wrong password (a key given
 // in the environment for the run, which is refused in words: no other key is asked for, and the school
 // is not set aside), a log of its own saves left by a crash stays beside it, and the file stays as it

@@ -59,13 +59,21 @@ const QString depoisDoErro =
                       "nenhum arquivo foi mudado de lugar nem gravado. Verifique o disco (ou peça a quem cuida do "
                       "computador que o verifique) e tente de novo.");
 
-// Answers "Tentar de novo" to the box of a refused read, and records every box.
+// Answers "Tentar de novo" to the box of a refused read, and records every box, and what the settings
+// held when a box of a refused read was shown with nothing told before it (that box says nothing was
+// written; a key taken back into the settings is told in a box of its own).
 struct TentaDeNovo : ui::RespondeCaixas {
     QList<ui::CaixaVista> vistas;
+    QList<QByteArray> configuracoesNaRecusa;
     void responde(ui::CaixaVista &c) override
     {
+        const bool recusa = c.tipo == ui::CaixaVista::Mensagem && c.botoes % 16 == vbTentarDeNovoSair;
+        if (recusa && vistas.isEmpty()) {
+            QFile f(ui::Configuracao::arquivo());
+            configuracoesNaRecusa << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        }
         vistas << c;
-        c.resposta = c.tipo == ui::CaixaVista::Mensagem && c.botoes % 16 == vbTentarDeNovoSair ? vbRetry : vbCancel;
+        c.resposta = recusa ? vbRetry : vbCancel;
     }
 };
 
@@ -252,6 +260,9 @@ TEST_P(LeiturasDaPartida, CadaLeituraRecusadaNaPartidaEDitaETentadaDeNovo)
             EXPECT_TRUE(c.texto.contains(u("/korvandile.")) || c.texto.contains(arquivoBanco())) << c.texto.toStdString();
         }
         EXPECT_LE(recusas, 1);
+        // The settings as the start found them when the box says nothing was written.
+        for (const QByteArray &c : std::as_const(respostas.configuracoesNaRecusa))
+            EXPECT_EQ(c.toStdString(), configuracaoDaQueda[0]);
         ASSERT_TRUE(db().isOpen());
         // Under the school's own key, never under the one the program ships with.
         EXPECT_EQ(db().key().toStdString(), chaveDaEscola);
