@@ -505,11 +505,15 @@ void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
 // are raised to the caller.
 QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
 {
-    if (struct stat st{}; !ui::arquivoComum(arquivo))
-        return n("no lugar do arquivo há %1, e não um arquivo comum")
-            .arg(::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? ui::oQueE(st.st_mode)
-                                                                          : n("algo que não pode ser lido"));
-    if (QFileInfo(arquivo).size() == 0) return n("o arquivo está vazio (0 bytes)");
+    struct stat st {};
+    if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0) {
+        // A look the disk refused tells nothing of the file: never a reason to set it aside.
+        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != EACCES && errno != EPERM)
+            throw dao::DaoError::readFailure(arquivo, errno);
+        return n("no lugar do arquivo há algo que não pode ser lido, e não um arquivo comum");
+    }
+    if (!S_ISREG(st.st_mode)) return n("no lugar do arquivo há %1, e não um arquivo comum").arg(ui::oQueE(st.st_mode));
+    if (st.st_size == 0) return n("o arquivo está vazio (0 bytes)");
     try {
         switch (abreComAChaveDaEscola(db, arquivo)) {
         case Abertura::Aberto: return {};

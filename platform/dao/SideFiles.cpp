@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +28,17 @@ const QString kRecord = logRecordPath(QString());   // the log's record
 
 QByteArray encoded(const QString &file) { return QFile::encodeName(file); }
 
-bool lstatOf(const QString &file, struct stat *st) { return ::lstat(encoded(file).constData(), st) == 0; }
+// Whether there is anything at `file`, and what (into `st`). A look the disk refused tells nothing, and is
+// raised: never taken for a file that is not there.
+bool lstatOf(const QString &file, struct stat *st)
+{
+    if (::lstat(encoded(file).constData(), st) == 0) return true;
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == ELOOP ||
+        error == ENAMETOOLONG)
+        return false;
+    throw DaoError::readFailure(file, error);
+}
 
 bool isLink(const QString &file)
 {

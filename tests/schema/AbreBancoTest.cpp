@@ -18,6 +18,7 @@
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/LeituraQueFalha.h"
 #include "tests/support/ModoArquivo.h"
+#include "tests/support/OlharDoNome.h"
 #include "tests/support/Queda.h"
 
 #include <QCryptographicHash>
@@ -296,6 +297,33 @@ INSTANTIATE_TEST_SUITE_P(ArquivoSemSenha, CifraComLeituraRecusada,
                                            leitura::Golpes{"LeiturasDoBanco2", "/escola.mdb", false, 3, 1},
                                            leitura::Golpes{"LeiturasDoBanco3", "/escola.mdb", false, 3, 2}),
                          [](const auto &i) { return std::string(i.param.nome); });
+
+// A look at the school's file that the disk refuses tells nothing of it: told with "Tentar de novo",
+// never as something in its place that cannot be read, which would lead to setting the school aside.
+TEST_F(FixtureEsquema, OlharRecusadoNoArquivoDaEscolaETentadoDeNovo)
+{
+    criaBancoVazio();
+    ASSERT_FALSE(abre());
+    reinicia();
+    struct Anota : ui::RespondeCaixas {
+        QStringList textos;
+        void responde(ui::CaixaVista &c) override
+        {
+            textos << c.texto;
+            if (c.botoes % 16 == vbTentarDeNovoSair) c.resposta = vbRetry;
+        }
+    } anota;
+    olhar::falhaAoOlhar(arquivo(), EIO);
+    ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&anota);
+    EXPECT_FALSE(abre());
+    ui::RespondeCaixas::instala(antes);
+    olhar::falhaAoOlhar({}, 0);
+    ASSERT_EQ(anota.textos.size(), 1) << anota.textos.join(u'\n').toStdString();
+    EXPECT_TRUE(anota.textos[0].contains(u("O sistema não deixou ler o que o programa precisa para abrir a escola")))
+        << anota.textos[0].toStdString();
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(QDir(QFileInfo(arquivo()).absolutePath()).entryList({u("*inutilizavel*")}), QStringList());
+}
 
 // A file that has not passed the school's check is never written: with the wrong password (a key given
 // in the environment for the run, which is refused in words: no other key is asked for, and the school

@@ -13,5 +13,7 @@ namespace olhar {
 void aoOlhar(const QString &caminho, std::function<void()> acao);
 // How many times the name has been looked at since.
 int vezes();
+// The next look at `caminho` fails with `erro`, as a disk that refuses it would.
+void falhaAoOlhar(const QString &caminho, int erro);
 
 }   // namespace olhar
