@@ -1007,11 +1007,18 @@ void AbreBanco()
     auto &db = dao::Database::instance();
     if (!schema::reabreBanco()) schema::reabreBanco() = AbreBanco;
 
-    // Once the connection is open on the file, the file carries the password: no need to look.
-    const QString arquivo = arquivoBanco();
-    const bool aberto = db.isOpen() && !arquivo.isEmpty() && QFileInfo(db.path()) == QFileInfo(arquivo);
-    // Files that a copy or an older version left readable by everyone are closed first.
-    if (!aberto) ui::Configuracao::protegeArquivos();
+    // Once the connection is open on the file, the file carries the password: no need to look. A listing
+    // of the program folder the system refused (the file spelt another way) is told and looked at again,
+    // the connection kept: it says nothing of whether the file is still the one open.
+    bool aberto = false;
+    TentaAteIr(
+        [&db, &aberto] {
+            const QString arquivo = arquivoBanco();
+            aberto = db.isOpen() && !arquivo.isEmpty() && QFileInfo(db.path()) == QFileInfo(arquivo);
+            // Files that a copy or an older version left readable by everyone are closed first.
+            if (!aberto) ui::Configuracao::protegeArquivos();
+        },
+        [] {});
 
     g.simbolomoeda = n("R$ ");
     g.arquivoajuda = QDir(ui::Configuracao::pastaPrograma()).filePath(QStringLiteral("korvand.hlp"));

@@ -355,8 +355,10 @@ QString pastaDoDescarte(const QString &pasta)
 // school's file, and goes, the copy kept before staying. What goes is renamed into a restore's folder
 // (`descarte`, made when first needed), to be freed with the restore's folders, which hold a backup's
 // data (another computer's school perhaps) that nothing else will remove: removeSobras. Only what a
-// restore leaves is acted on; anything else at those names stays. Whether anything was renamed in
-// `pasta`, which is then to be synced.
+// restore leaves is acted on; anything else at those names stays. A look or a listing of `pasta` the
+// system refused says nothing of what lies there (a restore's folder it could not see may still hold
+// the file brought back): it raises the refusal (DaoError, errDiskIo), never taken for nothing. Whether
+// anything was renamed in `pasta`, which is then to be synced.
 bool poeEmOrdem(const QString &pasta, const QString &nome)
 {
     const QString alvo = QDir(pasta).filePath(nome), anterior = alvo + n(".anterior"), segundo = anterior + n(".tmp");
@@ -366,11 +368,11 @@ bool poeEmOrdem(const QString &pasta, const QString &nome)
     // there alone. It is the school's earlier data.
     QString velho;
     for (const QFileInfo &f : archive::sobras(pasta, n(prefixoRestaura))) {
-        if (!f.isDir() || f.isSymLink()) continue;
+        struct stat st {};
+        if (!olha(f.absoluteFilePath(), st) || !S_ISDIR(st.st_mode)) continue;
         const QDir restauracao(f.absoluteFilePath());
         if (haAlgoEm(restauracao.filePath(nome))) posto = false;
         const QString copia = restauracao.filePath(n("anterior"));
-        struct stat st {};
         if (velho.isEmpty() && olha(copia, st) && soDestaRestauracao(st)) velho = copia;
     }
     QString descarte;
@@ -404,7 +406,7 @@ bool poeEmOrdem(const QString &pasta, const QString &nome)
         }
     }
     // The earlier version's copy takes its name again where nothing has it.
-    if (!velho.isEmpty() && !QFileInfo::exists(anterior) && renomeia(velho, anterior)) renomeou = true;
+    if (!velho.isEmpty() && !haAlgoEm(anterior) && renomeia(velho, anterior)) renomeou = true;
     return renomeou;
 }
 
@@ -1086,7 +1088,15 @@ void frmCompactador::cmdDescompacta_Click()
     // The archive's database replaces the school's whole data, its operators and their rights with
     // it: only an operator who may change everything puts one in place. With no database there is
     // nothing to replace and nobody to log in (the start offers the restore then).
-    const QString atual = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), txtArqOrigem->text());
+    // A listing of the program folder the system refused is told as such: the school's file may be there.
+    QString atual;
+    try {
+        atual = ui::achaSemCaixa(ui::Configuracao::pastaPrograma(), txtArqOrigem->text());
+    } catch (...) {
+        const Falha f = falhaDaRestauracao(std::current_exception());
+        MsgBox(f.mensagem, f.botoes);
+        return;
+    }
     if (!atual.isEmpty() && !VerificaAcesso(acessoRecuperaBackup)) return;
     // A refusal says what stands: nothing of the current database changed, where there is one. The
     // progress line no longer shows work that did not come to pass.

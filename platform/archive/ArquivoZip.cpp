@@ -1,6 +1,7 @@
 // ZIP archives for the backup, on libzip.
 #include "ArquivoZip.h"
 
+#include "platform/dao/DaoError.h"
 #include "platform/ui/Arquivos.h"
 
 #include <QDir>
@@ -365,9 +366,8 @@ QFileInfoList sobras(const QString &pasta, const QString &prefixo)
     const QRegularExpression temporario(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(prefixo) + QStringLiteral("[A-Za-z0-9]{6}")));
     QFileInfoList r;
-    for (const QFileInfo &f :
-         QDir(pasta).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        if (temporario.match(f.fileName()).hasMatch()) r.append(f);
+    for (const QString &nome : ui::nomesNaPasta(pasta))
+        if (temporario.match(nome).hasMatch()) r.append(QFileInfo(QDir(pasta).filePath(nome)));
     return r;
 }
 
@@ -438,7 +438,14 @@ void removeSobras(const QString &pasta, const QString &prefixo)
 {
     const int fd = ::open(nativo(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    for (const QFileInfo &f : sobras(pasta, prefixo)) removeSemSeguirLinks(fd, nativo(f.fileName()).constData());
+    QFileInfoList deixadas;
+    try {
+        deixadas = sobras(pasta, prefixo);
+    } catch (const dao::DaoError &) {
+        // A folder whose listing the system refused keeps them, as what cannot be removed stays: the next
+        // removal finds them again.
+    }
+    for (const QFileInfo &f : std::as_const(deixadas)) removeSemSeguirLinks(fd, nativo(f.fileName()).constData());
     ::close(fd);
 }
 

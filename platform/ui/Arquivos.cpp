@@ -1,11 +1,14 @@
 #include "Arquivos.h"
 
+#include "platform/dao/DaoError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -24,6 +27,38 @@ bool nomeSimples(const QString &nome)
     return !QDir::isAbsolutePath(nome);
 }
 
+QStringList nomesNaPasta(const QString &pasta)
+{
+    // Opened as a file, then read as a folder: the system's word on either is kept, where the toolkit's
+    // listing would give no names for both a folder that is not there and one it could not read.
+    const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int erro = fd < 0 ? erroDaChamada() : 0;
+    if (erro == ENOENT || erro == ENOTDIR) return {};
+    DIR *d = erro ? nullptr : ::fdopendir(fd);
+    if (!erro && !d) {
+        erro = erroDaChamada();
+        ::close(fd);
+    }
+    QStringList nomes;
+    while (d) {
+        errno = 0;
+        const dirent *e = ::readdir(d);
+        if (!e) {
+            erro = errno;
+            break;
+        }
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            nomes << QFile::decodeName(e->d_name);
+    }
+    if (d) ::closedir(d);
+    if (erro)
+        throw dao::DaoError(dao::errDiskIo, QStringLiteral("A pasta '%1' não pôde ser lida: %2.")
+                                                .arg(QDir::toNativeSeparators(pasta), motivoDoSistema(erro)))
+            .withSystemError(erro)
+            .withFile(pasta);
+    return nomes;
+}
+
 QString achaSemCaixa(const QString &pasta, const QString &nome)
 {
     if (!nomeSimples(nome))
@@ -31,8 +66,7 @@ QString achaSemCaixa(const QString &pasta, const QString &nome)
     const QDir d(pasta);
     if (d.exists(nome))
         return d.filePath(nome);
-    const QStringList entradas = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &e : entradas)
+    for (const QString &e : nomesNaPasta(pasta))
         if (e.compare(nome, Qt::CaseInsensitive) == 0)
             return d.filePath(e);
     return {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -15,8 +16,15 @@ namespace ui {
 // not absolute, no drive letter, no NUL.
 bool nomeSimples(const QString &nome);
 
+// The names of what the folder `pasta` holds ("." and ".." left out), as the system lists them; none
+// when there is no such folder (ENOENT, ENOTDIR). A listing the system refused (a disk error, no
+// permission) says nothing of what the folder holds, and is never taken for an empty folder: it raises
+// dao::DaoError (errDiskIo, naming the folder and the system's reason).
+QStringList nomesNaPasta(const QString &pasta);
+
 // The full path of the entry of `pasta` whose name is `nome` without regard to letter case
-// (an exact spelling wins); "" when there is none or `nome` is not a plain name.
+// (an exact spelling wins); "" when there is none or `nome` is not a plain name. The folder's
+// listing refused raises as nomesNaPasta does.
 QString achaSemCaixa(const QString &pasta, const QString &nome);
 
 // `pasta`/`nome` when `nome` is a plain name, else "": for files the program is about to write.

@@ -324,6 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Restauracao, LeiturasDaRestauracao, ::testing::ValuesIn
 // no answer (a file it could not look at is no file that is not there): the repair raises it, nothing
 // moved, and the start tells it and tries again. Then the repair puts them right: the school's file and
 // the copy kept before as they were, the restore's copy gone; or the file it replaced as the copy kept.
+// So too for the listing of the program folder refused (its opening), which would hide the restore's folder.
 TEST_F(CompactadorTest, ReparoDaRestauracaoCortadaNaoTomaUmOlharRecusadoPorNada)
 {
     const EscolaComAnterior e = escolaComAnterior();
@@ -331,9 +332,10 @@ TEST_F(CompactadorTest, ReparoDaRestauracaoCortadaNaoTomaUmOlharRecusadoPorNada)
                   trazido = pasta.filePath(u(".restaura-abc123/escola.mdb"));
     struct Caso {
         bool posto;         // the restored file had taken escola.mdb's place
-        QString recusado;   // the name whose look the disk refuses
+        QString recusado;   // the name whose look, or the folder whose listing, the disk refuses
     };
-    for (const Caso &c : {Caso{false, trazido}, Caso{false, segundo}, Caso{true, segundo}, Caso{true, anterior}}) {
+    for (const Caso &c : {Caso{false, trazido}, Caso{false, segundo}, Caso{true, segundo}, Caso{true, anterior},
+                          Caso{false, pasta.path()}, Caso{true, pasta.path()}}) {
         SCOPED_TRACE(testing::Message() << (c.posto ? "posto no lugar, " : "antes de pôr no lugar, ")
                                         << c.recusado.toStdString());
         poe(e);
@@ -345,7 +347,10 @@ TEST_F(CompactadorTest, ReparoDaRestauracaoCortadaNaoTomaUmOlharRecusadoPorNada)
             ASSERT_TRUE(hostis::grava(trazido, e.anterior));
         }
         const QStringList antes = noPrograma();
-        falhaAoOlhar(c.recusado);
+        if (c.recusado == pasta.path())
+            leitura::falhaNaAbertura(c.recusado);
+        else
+            falhaAoOlhar(c.recusado);
         try {
             ConcluiRestauracaoInterrompida();
             ADD_FAILURE() << "o olhar recusado não foi dito";
@@ -355,8 +360,10 @@ TEST_F(CompactadorTest, ReparoDaRestauracaoCortadaNaoTomaUmOlharRecusadoPorNada)
         }
         EsperaConclusaoDaRestauracao();
         falhaAoOlhar({});
+        leitura::desarma();
         EXPECT_EQ(noPrograma(), antes);
         EXPECT_TRUE(bytes(anterior) == e.anterior);
+        EXPECT_TRUE(bytes(segundo) == e.escola);
         ConcluiRestauracaoInterrompida();
         EsperaConclusaoDaRestauracao();
         EXPECT_EQ(noPrograma(), (QStringList{"escola.mdb", "escola.mdb.anterior"}));

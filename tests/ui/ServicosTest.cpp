@@ -206,6 +206,9 @@ TEST(Arquivos, NamesStayInTheirFolderAndAreFoundWithoutCase)
     EXPECT_EQ(ui::achaSemCaixa(dir.path(), "fotos"), dir.filePath("FOTOS"));
     EXPECT_EQ(ui::achaSemCaixa(dir.path(), "falta.mdb"), "");
     EXPECT_EQ(ui::achaSemCaixa(dir.filePath("FOTOS"), "../escola.mdb"), "");
+    // A folder that is not there, or a file in its place, holds nothing (a refused listing raises instead).
+    EXPECT_EQ(ui::achaSemCaixa(dir.filePath("falta"), "Escola.mdb"), "");
+    EXPECT_EQ(ui::achaSemCaixa(dir.filePath("escola.mdb"), "Escola.mdb"), "");
     EXPECT_EQ(ui::caminhoDentro(dir.path(), "novo.bmp"), dir.filePath("novo.bmp"));
     EXPECT_EQ(ui::caminhoDentro(dir.path(), "../novo.bmp"), "");
 }

@@ -314,6 +314,56 @@ INSTANTIATE_TEST_SUITE_P(
                                          Golpes{"LeiturasDoBancoQueNadaDao2", "/escola.mdb", false, 2, 1, true})),
     [](const auto &i) { return std::string(std::get<1>(i.param).nome); });
 
+// The school's file spelt as Windows left it (Escola.mdb), which the start finds by listing the program
+// folder: each opening of that folder refused in turn is told with "Tentar de novo", never as a school's
+// file that is missing (the restore offered in its place), and at the user's word the school opens.
+TEST_F(EscolaComChave, ListagemRecusadaDaPastaNaoFazFaltarOBanco)
+{
+    const QString grafada = QDir(pastaPrograma()).filePath(u("Escola.mdb"));
+    ASSERT_TRUE(QFile::rename(arquivoBanco(), grafada));
+    // Counted at the second start: the first makes what the later ones find (the lock, the seal).
+    int aberturas = 0;
+    for (int i = 0; i < 2; ++i) {
+        leitura::falhaNaAbertura(pastaPrograma(), std::numeric_limits<int>::max());
+        TentaDeNovo respostas;
+        ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
+        EXPECT_EQ(partida(), 0);
+        ui::RespondeCaixas::instala(antes);
+        EXPECT_EQ(respostas.vistas.size(), 0);
+        aberturas = leitura::abertas();
+        leitura::desarma();
+        fecha();
+    }
+    ASSERT_GT(aberturas, 0);
+    int ditas = 0;   // the refusals told: the listings' at least
+    for (int vez = 1; vez <= aberturas; ++vez) {
+        SCOPED_TRACE(testing::Message() << "abertura " << vez << " de " << aberturas);
+        leitura::falhaNaAbertura(pastaPrograma(), vez);
+        TentaDeNovo respostas;
+        ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
+        try {
+            EXPECT_EQ(partida(), 0);
+        } catch (const ui::ProgramaEncerrado &) {
+            ADD_FAILURE() << "a partida terminou";
+        }
+        ui::RespondeCaixas::instala(antes);
+        EXPECT_TRUE(leitura::falhouAbertura());
+        leitura::desarma();
+        EXPECT_TRUE(db().isOpen());
+        EXPECT_EQ(db().path().toStdString(), grafada.toStdString());
+        fecha();
+        EXPECT_LE(respostas.vistas.size(), 1);
+        ditas += int(respostas.vistas.size());
+        for (const ui::CaixaVista &c : std::as_const(respostas.vistas)) {
+            EXPECT_EQ(c.botoes % 16, vbTentarDeNovoSair) << c.texto.toStdString();
+            EXPECT_TRUE(c.texto.contains(u("'%1'").arg(pastaPrograma()))) << c.texto.toStdString();
+            EXPECT_TRUE(c.texto.endsWith(depoisDoErro)) << c.texto.toStdString();
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(ditas, 0);
+}
+
 // A school's file whose damage the start finds only once it reads the rows (the page of the school's record,
 // which its key no longer reads, in a file the program sealed as it closed it: nothing else looks at it
 // before): the restore is offered in its place. Every read of the settings on the way refused in turn, the
