@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dao {
 
@@ -119,7 +120,7 @@ int copiaArquivo(const QString &de, const QString &para, const std::function<voi
     if (::fstat(origem.fd, &st) != 0) throw recusa(errno);
     const qint64 total = st.st_size;
     errno = 0;
-    const Descritor destino{ui::criaArquivoPrivado(para)};
+    Descritor destino{ui::criaArquivoPrivado(para)};
     if (destino.fd < 0) return errno ? errno : EIO;
     // The kernel copies between the two files without bringing the bytes up here; a file system
     // that cannot is copied through a buffer. The kernel's copy does not say which side failed (a disk
@@ -164,7 +165,8 @@ int copiaArquivo(const QString &de, const QString &para, const std::function<voi
             andamento(percentual);
         }
     }
-    return 0;
+    // What the system still had to write of it may fail only now.
+    return ::close(std::exchange(destino.fd, -1)) == 0 ? 0 : errno;
 }
 
 namespace {
