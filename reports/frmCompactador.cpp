@@ -285,7 +285,7 @@ bool renomeia(const QString &de, const QString &para)
 }
 
 // Copies `de` to the new file `para`, for its owner alone, and syncs it, off the window's thread; 0,
-// or the system's error.
+// or the system's error on `para`. A read of `de` the system refuses raises DaoError::readFailure.
 int copiaSincronizada(const QString &de, const QString &para)
 {
     const QString nome = QFileInfo(de).fileName();
@@ -1060,24 +1060,31 @@ void frmCompactador::cmdCompactar_Click()
             MsgBox(n(msgCopiaDanificada), vbOKOnly + vbCritical);
             return;
         }
-        lblProgresso->setText(QString());
-        AbreBanco();
     } catch (const archive::ArchiveError &e) {
         // The copy of the database is made in the program folder first: what fills up on the way
         // to the archive is the chosen drive.
         if (e.tipo() == archive::ArchiveError::SemEspaco)
             MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, QFileInfo(arquivo).absolutePath()),
                    vbOKOnly + vbCritical);
+        else if (e.tipo() == archive::ArchiveError::LeituraRecusada)
+            MsgBox(mensagemLeituraRecusadaNoBackup(e.arquivo(), e.erroDoSistema()), vbOKOnly + vbCritical);
         else
             MsgBox(mensagemErroBackup(numeroDoErro(e)), vbOKOnly);
         return;
     } catch (const dao::DaoError &e) {
+        // A read the system refused (of the school's file, of the copy while it is checked) judged
+        // nothing: said so, never as a copy that did not pass the check.
         if (e.number() == dao::errDiskFull)
             MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta), vbOKOnly + vbCritical);
+        else if (e.refusedBySystem())
+            MsgBox(mensagemLeituraRecusadaNoBackup(e), vbOKOnly + vbCritical);
         else
             MsgBox(mensagemErroBackup(e.number()), vbOKOnly);
         return;
     }
+    // The backup is made: what keeps the school from opening again now is no failure of it.
+    lblProgresso->setText(QString());
+    abreParaAsJanelas();
     Unload(this);
 }
 

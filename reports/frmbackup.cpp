@@ -100,15 +100,17 @@ QString ArquivaComArj(const QString &destino)
     std::unique_ptr<CopiaDoBanco> copia;
     try {
         copia = std::make_unique<CopiaDoBanco>(db, QFileInfo(db.path()).fileName());
+        if (!copia->inteira()) return n(msgCopiaDanificada);
     } catch (const dao::DaoError &e) {
         if (e.number() == dao::errDiskFull) return mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta);
+        // A read the system refused (of the school's file, of the copy while it is checked) judged nothing.
+        if (e.refusedBySystem()) return mensagemLeituraRecusadaNoBackup(e);
         return n("O backup não foi feito: ") + e.description();
     } catch (const archive::ArchiveError &e) {
         // The copy's temporary folder could not be made.
         return n("O backup não foi feito: não foi possível gravar a cópia do banco de dados em ") +
                QDir::toNativeSeparators(e.arquivo()) + n(".");
     }
-    if (!copia->inteira()) return n(msgCopiaDanificada);
     QStringList bancos{copia->arquivo()};
     for (const QString &outro : arquivos(pasta, ".mdb"))
         if (QFileInfo(outro) != QFileInfo(db.path())) bancos << outro;

@@ -2,6 +2,7 @@
 
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/ForaDaJanela.h"
 #include "platform/ui/Relogio.h"
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <cerrno>
 #include <cmath>
 #include <future>
 #include <limits>
@@ -71,11 +73,16 @@ void CompactaArquivo(const QString &arquivoZip, const QString &origem)
 const char *const msgCopiaDanificada =
     "A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito.";
 
+namespace {
+// The temporary folders in the program folder where a backup makes its copy of the database.
+const char *const prefixoDaCopia = ".copia-";
+}   // namespace
+
 CopiaDoBanco::CopiaDoBanco(dao::Database &db, const QString &nome, const dao::ComoCopiar &como)
         : senha_(db.key())
 {
     const QString pasta = ui::Configuracao::pastaPrograma();
-    const QString prefixo = QStringLiteral(".copia-");
+    const QString prefixo = QString::fromLatin1(prefixoDaCopia);
     archive::removeSobras(pasta, prefixo);   // what an interrupted backup left
     // The copy takes about what the file and its log hold: a disk without that room is told before
     // anything is written on it.
@@ -149,6 +156,29 @@ QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta)
             : QStringLiteral("na unidade escolhida (%1) para gravar o backup");
     return QStringLiteral("Disco cheio: não há espaço ") + lugar.arg(QDir::toNativeSeparators(pasta)) +
            QStringLiteral(". O backup não foi feito. Os dados da escola não foram alterados.");
+}
+
+QString mensagemLeituraRecusadaNoBackup(const QString &arquivo, int erro)
+{
+    // The backup's own copy of the database is named as the user knows it, not by its hidden folder.
+    const QString pasta = ui::Configuracao::pastaPrograma();
+    const QFileInfo deDentro(QFileInfo(arquivo).absolutePath());
+    const bool copia = deDentro.fileName().startsWith(QLatin1String(prefixoDaCopia)) &&
+                       QFileInfo(deDentro.absolutePath()) == QFileInfo(pasta);
+    const QString motivo = ui::motivoDoSistema(erro ? erro : EIO);
+    const QString oQue =
+        copia ? QStringLiteral("A cópia do banco de dados que vai no backup, feita na pasta do programa (%1), não "
+                               "pôde ser lida: %2.")
+                    .arg(QDir::toNativeSeparators(pasta), motivo)
+              : QStringLiteral("O arquivo %1 não pôde ser lido: %2.").arg(QDir::toNativeSeparators(arquivo), motivo);
+    return oQue + QStringLiteral("\n\nO sistema não deixou ler o que o backup precisa: o backup não foi feito, e os "
+                                 "dados da escola não foram alterados. Verifique o disco (ou peça a quem cuida do "
+                                 "computador que o verifique) e faça o backup de novo.");
+}
+
+QString mensagemLeituraRecusadaNoBackup(const dao::DaoError &e)
+{
+    return mensagemLeituraRecusadaNoBackup(e.file(), e.systemError());
 }
 
 QString RegistroProgresso(const archive::Progresso &p)

@@ -32,8 +32,9 @@ public:
     CopiaDoBanco(dao::Database &db, const QString &nome, const dao::ComoCopiar &como = {});
     ~CopiaDoBanco();
     const QString &arquivo() const { return arquivo_; }
-    // Reads every page of the copy once and checks its structure: true when it is whole. May run on
-    // another thread.
+    // Reads every page of the copy once and checks its structure: true when it is whole, false when it
+    // read whole and is damaged. A read (or an opening) of it that the system refuses raises
+    // dao::DaoError::readFailure: nothing was judged of it. May run on another thread.
     bool inteira() const;
 
 private:
@@ -70,6 +71,13 @@ void AvisaProgresso(const archive::Progresso &p);
 // Where a backup found the disk full: the program folder, where the copy of the database is made
 // first, or the chosen drive, where the archive goes.
 enum class DiscoCheio { PastaDoPrograma, Unidade };
+// The message of a backup stopped by a read (or an opening) that the system refused of `arquivo` (`erro`,
+// an errno): which file (the backup's own copy of the database as the user knows it) and why in the
+// system's words, that no backup was made and the school's data is as it was, and that the backup may be
+// made again once the disk is checked. The second for a dao::DaoError the system refused (refusedBySystem).
+QString mensagemLeituraRecusadaNoBackup(const QString &arquivo, int erro);
+QString mensagemLeituraRecusadaNoBackup(const dao::DaoError &e);
+
 // The message of a backup stopped by a full disk: which disk (`pasta`, its folder), and that the
 // school's data is as it was.
 QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta);

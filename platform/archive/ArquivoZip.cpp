@@ -217,8 +217,20 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
 
     EstadoCompacta estado{&origens, &aviso};
     zip_register_progress_callback_with_state(za, 0.01, progressoCompacta, nullptr, &estado);
-    if (zip_close(za) < 0)
-        throw erroZip(zip_get_error(za), arquivoZip, ArchiveError::AcessoNegado);   // dono discards it
+    if (zip_close(za) < 0) {
+        // A source file the system would not open or read (a disk error) is a read it refused, of that
+        // file, and no fault of the archive's drive. With one source it is that one.
+        zip_error_t *erro = zip_get_error(za);
+        const int codigo = zip_error_code_zip(erro);
+        if ((codigo == ZIP_ER_READ || codigo == ZIP_ER_OPEN) && origens.size() == 1) {
+            const int sys = zip_error_system_type(erro) == ZIP_ET_SYS ? zip_error_code_system(erro) : 0;
+            if (sys != ENOENT)
+                throw ArchiveError(ArchiveError::LeituraRecusada,
+                                   origens.first() + QStringLiteral(": ") + QString::fromLocal8Bit(zip_error_strerror(erro)),
+                                   origens.first(), sys ? sys : EIO);
+        }
+        throw erroZip(erro, arquivoZip, ArchiveError::AcessoNegado);   // dono discards it
+    }
     (void)dono.release();
 
     if (const int sys = ui::sincronizaNoDisco(caminhoTemp))

@@ -53,8 +53,8 @@ public:
         Danificado,          // a ZIP archive that is truncated or whose data does not check out
         NaoEZip,             // the file is not a ZIP archive at all
         SemEspaco,           // the disk is full, or an entry is larger than the free space left
-        LeituraRecusada,     // the system refused a read of the archive (a disk error): nothing was judged
-                             // of what it holds, and tried again it may go through
+        LeituraRecusada,     // the system refused a read of the archive, or of a file going into one (a disk
+                             // error): nothing was judged of what it holds, and tried again it may go through
     };
     ArchiveError(Tipo tipo, const QString &descricao, const QString &arquivo = {}, int erroDoSistema = 0)
             : std::runtime_error(descricao.toStdString()), tipo_(tipo), descricao_(descricao), arquivo_(arquivo),
@@ -87,7 +87,8 @@ struct Entrada {
 // target volume: without it SemEspaco is raised before anything is written.
 // Temporary files that an interrupted earlier run left beside `arquivoZip` are removed first.
 // `confirma`, when given, is asked once the new archive is complete: false discards it, keeps the
-// old one, and compacta returns false.
+// old one, and compacta returns false. A read of the one source file that the system refuses raises
+// LeituraRecusada naming that file.
 bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel = 3,
               const AvisoProgresso &aviso = {}, const std::function<bool()> &confirma = {});
 

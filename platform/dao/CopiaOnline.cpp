@@ -14,11 +14,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dao {
 
@@ -80,26 +82,49 @@ Connection abreParaConferir(Fecha &c, const QString &arquivo, const QString &sen
 QStringList verificaArquivo(const QString &arquivo, const QString &senha, const char *verificacao)
 {
     Fecha c;
-    if (!QFileInfo(arquivo).isFile() || !abre(c, arquivo, senha, SQLITE_OPEN_READONLY).db)
-        return {QStringLiteral("não foi possível abrir ") + arquivo};
-    return problemas(c.db, verificacao);
+    const QString naoAbre = QStringLiteral("não foi possível abrir ") + arquivo;
+    if (!QFileInfo(arquivo).isFile()) return {naoAbre};
+    if (const Connection r = abre(c, arquivo, senha, SQLITE_OPEN_READONLY); !r.db) {
+        // An opening or a read the system refused says nothing of what the file holds.
+        if (r.readRefused || (r.failedAt == Connection::Opened && r.systemError != 0 && r.systemError != ENOENT))
+            raiseFailedOpening(r, arquivo);
+        return {naoAbre};
+    }
+    takeReadRefusal();
+    const QStringList achados = problemas(c.db, verificacao);
+    // A page the system would not give, which the engine's check takes for one that is not as it should be.
+    if (const int recusa = takeReadRefusal()) throw DaoError::readFailure(arquivo, recusa);
+    return achados;
 }
 
 }   // namespace
 
 int copiaArquivo(const QString &de, const QString &para, const std::function<void(int)> &andamento)
 {
-    QFile origem(de), destino;
-    if (!origem.open(QIODevice::ReadOnly)) return errno ? errno : EACCES;
-    const int fd = ui::criaArquivoPrivado(para);
-    if (fd < 0) return errno;
-    if (!destino.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return EIO;
-    }
-    const qint64 total = origem.size();
+    // Each side's failure is told as its own: the school's file that the system would not open or read
+    // raises the refusal, naming it; what keeps the copy from being written comes back as the system's
+    // error, never the other way round.
+    struct Descritor {
+        int fd;
+        ~Descritor()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    const auto recusa = [&de](int erro) { return DaoError::readFailure(de, erro ? erro : EIO); };
+    errno = 0;
+    const Descritor origem{::open(QFile::encodeName(de).constData(), O_RDONLY | O_CLOEXEC)};
+    if (origem.fd < 0 && errno == ENOENT) throw DaoError::make(errCannotOpenFile, de);
+    if (origem.fd < 0) throw recusa(errno);
+    struct stat st {};
+    if (::fstat(origem.fd, &st) != 0) throw recusa(errno);
+    const qint64 total = st.st_size;
+    errno = 0;
+    Descritor destino{ui::criaArquivoPrivado(para)};
+    if (destino.fd < 0) return errno ? errno : EIO;
     // The kernel copies between the two files without bringing the bytes up here; a file system
-    // that cannot is copied through a buffer.
+    // that cannot is copied through a buffer. The kernel's copy does not say which side failed (a disk
+    // error may be either's): what it could not copy is copied again through the buffer, which tells.
     constexpr qint64 kPedaco = 16 << 20;
     qint64 feito = 0;
     int ultimo = -1;
@@ -107,50 +132,60 @@ int copiaArquivo(const QString &de, const QString &para, const std::function<voi
     QByteArray bloco;
     while (feito < total) {
         const qint64 quanto = qMin(kPedaco, total - feito);
-        qint64 copiados = -1;
+        qint64 copiados = 0;
         errno = 0;
         if (peloNucleo) {
             loff_t de0 = feito, para0 = feito;
-            copiados = ::copy_file_range(origem.handle(), &de0, destino.handle(), &para0, size_t(quanto), 0);
-            if (copiados < 0 && feito == 0 &&
-                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            copiados = ::copy_file_range(origem.fd, &de0, destino.fd, &para0, size_t(quanto), 0);
+            if (copiados < 0 && errno == EINTR) continue;
+            if (copiados < 0 && (errno == ENOSPC || errno == EDQUOT)) return errno;
+            if (copiados <= 0) {
                 peloNucleo = false;
                 continue;
             }
         } else {
             if (bloco.isEmpty()) bloco.resize(kPedaco);
-            origem.seek(feito);
-            destino.seek(feito);
-            const qint64 lidos = origem.read(bloco.data(), quanto);
-            copiados = lidos > 0 && destino.write(bloco.constData(), lidos) == lidos ? lidos : -1;
+            copiados = ::pread(origem.fd, bloco.data(), size_t(quanto), feito);
+            if (copiados < 0 && errno == EINTR) continue;
+            // A read that gives nothing before the file's end is as refused as one that fails: the file
+            // is not copied whole.
+            if (copiados <= 0) throw recusa(copiados < 0 ? errno : EIO);
+            for (qint64 escritos = 0; escritos < copiados;) {
+                errno = 0;
+                const ssize_t n = ::pwrite(destino.fd, bloco.constData() + escritos, size_t(copiados - escritos),
+                                           feito + escritos);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return errno ? errno : EIO;
+                escritos += n;
+            }
         }
-        // A file that ends before its size (cut meanwhile) is not copied whole either.
-        if (copiados <= 0) return errno ? errno : EIO;
         feito += copiados;
         if (const int percentual = int(feito * 100 / total); andamento && percentual != ultimo) {
             ultimo = percentual;
             andamento(percentual);
         }
     }
-    errno = 0;
-    return destino.flush() && destino.size() == total ? 0 : (errno ? errno : EIO);
+    // What the system still had to write of it may fail only now.
+    return ::close(std::exchange(destino.fd, -1)) == 0 ? 0 : errno;
 }
 
 namespace {
 
 // The file `origem` copied as it lies to `alvo`, where nothing is yet, its part run as `como` says.
-// Raises 3026 when the disk of `alvo` has no room for it, 3051 otherwise, leaving nothing there.
+// Raises DaoError::readFailure when the system refuses the opening or a read of `origem`, 3026 when the
+// disk of `alvo` has no room for it, 3051 when `alvo` cannot be written otherwise, leaving nothing there.
 void copiaBytes(const QString &origem, const QString &alvo, const ComoCopiar &como = {})
 {
-    const qint64 tamanho = QFileInfo(origem).size();
     int erro = 0;
-    roda(como.longe, [&] { erro = copiaArquivo(origem, alvo, como.andamento); });
+    try {
+        roda(como.longe, [&] { erro = copiaArquivo(origem, alvo, como.andamento); });
+    } catch (...) {
+        QFile::remove(alvo);
+        throw;
+    }
     if (erro == 0) return;
     QFile::remove(alvo);
-    if (erro == ENOSPC || erro == EDQUOT) throw DaoError::make(errDiskFull, alvo);
-    // The system does not always say why; a disk without room for the file is the likely reason.
-    const QStorageInfo disco(QFileInfo(alvo).absolutePath());
-    throw DaoError::make(disco.isValid() && disco.bytesAvailable() < tamanho ? errDiskFull : errCannotOpenFile, alvo);
+    throw DaoError::make(erro == ENOSPC || erro == EDQUOT ? errDiskFull : errCannotOpenFile, alvo);
 }
 
 // The file as it lies on disk, copied while the engine keeps every writer out and the log holds

@@ -21,7 +21,8 @@ namespace dao {
 // read lock, encrypting the copy with `senha`, which must be the key `db` was opened with. Raises
 // DaoError: 3045 while `db` has a transaction of its own open or another program keeps the file
 // locked for long, 3026 when the disk of `destino` is full, 3051 (or the disk's error) when
-// `destino` cannot be written, 91 when `db` is closed.
+// `destino` cannot be written, DaoError::readFailure naming the database's file when the system
+// refuses a read of it, 91 when `db` is closed.
 //
 // A copy of gigabytes takes seconds: `como` may run its long part elsewhere. Its `longe` is given
 // that part (the file's bytes copied, or the engine's pages on a connection of the part's own) and
@@ -41,7 +42,9 @@ void copiaOnline(const QString &arquivo, const QString &destino, const QString &
 
 // Copies the file `de` as it lies to the new file `para` (nothing may be there yet), made for its owner
 // alone before a byte is in it, telling `andamento` how far it has come in whole percents; 0, or the
-// system's error, what was written left for the caller. Nothing is synced.
+// system's error on `para`, what was written left for the caller. Nothing is synced. An opening or a
+// read of `de` that the system refuses raises DaoError::readFailure naming `de` (3051 when it is not
+// there), what was written of `para` left for the caller too.
 int copiaArquivo(const QString &de, const QString &para, const std::function<void(int)> &andamento = {});
 
 // PRAGMA integrity_check on the database open on `db`: the problems found, empty when it is whole.
@@ -49,7 +52,9 @@ int copiaArquivo(const QString &de, const QString &para, const std::function<voi
 QStringList verificaIntegridade(Database &db);
 
 // The same check on the database file `arquivo`, opened with `senha` on a connection of its own, so
-// that it may run on another thread; a file that does not open gives that as its one problem.
+// that it may run on another thread; a file that does not open gives that as its one problem. An
+// opening or a read of it that the system refuses says nothing of what it holds: it raises
+// DaoError::readFailure (or the refused opening's DaoError), never a problem of the file's.
 QStringList verificaIntegridade(const QString &arquivo, const QString &senha);
 
 // The same full check, for a file about to take the school's place, on connections of its own (it
@@ -107,7 +112,8 @@ QStringList olhaEstrutura(Database &db);
 
 // The check of a copy (PRAGMA quick_check), as the one above: every page read once and the structure
 // of every table and index checked, which is what a torn or damaged copy breaks, without comparing
-// each index with its table again (the full check sorts them all, and takes three times as long).
+// each index with its table again (the full check sorts them all, and takes three times as long). A
+// read the system refuses raises as it does there.
 QStringList verificaEstrutura(const QString &arquivo, const QString &senha);
 
 }   // namespace dao

@@ -1,5 +1,6 @@
 // The backup archive layer: round trip, safe replacement, and what a hostile or broken archive may not do.
 #include "platform/archive/ArquivoZip.h"
+#include "tests/support/LeituraQueFalha.h"
 #include "tests/support/ModoArquivo.h"
 
 #include <QDir>
@@ -156,6 +157,32 @@ TEST_F(ArquivoZipTest, ArquivoAntigoSoESubstituidoQuandoONovoEstaCompleto)
         FAIL() << "sem erro";
     } catch (const ArchiveError &e) {
         EXPECT_EQ(e.tipo(), ArchiveError::PastaIndisponivel);
+    }
+}
+
+// A read of the file going into the archive that the system refuses is told as such, naming that file, not
+// as the archive's drive refusing the archive; the archive before it stays, and nothing is left.
+TEST_F(ArquivoZipTest, LeituraRecusadaDaOrigemEDitaNomeandoAOrigem)
+{
+    grava("escola.mdb", 400 * 1024);
+    compacta(caminho("kvd_bck.qbk"), {caminho("escola.mdb")});
+    const QByteArray antes = le(caminho("kvd_bck.qbk"));
+    const QStringList arquivos = arquivosSob(tmp.path());
+    for (const int nivel : {0, 3}) {
+        SCOPED_TRACE(nivel);
+        leitura::falhaNaLeituraDoFluxo(caminho("escola.mdb"));
+        try {
+            compacta(caminho("kvd_bck.qbk"), {caminho("escola.mdb")}, nivel);
+            ADD_FAILURE() << "sem erro";
+        } catch (const ArchiveError &e) {
+            EXPECT_EQ(e.tipo(), ArchiveError::LeituraRecusada) << e.descricao().toStdString();
+            EXPECT_EQ(e.arquivo(), caminho("escola.mdb"));
+            EXPECT_EQ(e.erroDoSistema(), EIO);
+        }
+        EXPECT_TRUE(leitura::falhouFluxo());
+        leitura::desarma();
+        EXPECT_EQ(le(caminho("kvd_bck.qbk")), antes);
+        EXPECT_EQ(arquivosSob(tmp.path()), arquivos);
     }
 }
 

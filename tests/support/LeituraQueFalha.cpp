@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <cstdarg>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/prctl.h>
@@ -31,7 +32,7 @@ struct Armada {
 };
 
 std::mutex mutex;
-Armada leituras, aberturas;
+Armada leituras, aberturas, fluxos;
 
 // Whether the call about to be made on the file `caminho` (from `posicao`, -1: where the file stands)
 // is the one `a` fails: then errno is set for it.
@@ -66,6 +67,14 @@ qint64 leituraFalhaAgora(int fd, size_t n, qint64 posicao)
     return leituras.curta < 0 ? -2 : std::min<qint64>(leituras.curta, qint64(n));
 }
 
+// The same for a read of the stream open on `fd` (fread).
+bool fluxoFalhaAgora(int fd)
+{
+    if (!fluxos.ligada.load(std::memory_order_relaxed)) return false;
+    const std::string caminho = caminhoDoDescritor(fd);
+    return !caminho.empty() && falhaAgora(fluxos, caminho.c_str(), -1);
+}
+
 bool aberturaFalhaAgora(const char *caminho)
 {
     return aberturas.ligada.load(std::memory_order_relaxed) && caminho && falhaAgora(aberturas, caminho, -1);
@@ -87,36 +96,37 @@ void arma(Armada &a, const QString &fim, int vez, int erro, qint64 posicao, qint
 
 }   // namespace
 
-void falhaNaLeitura(const QString &fim, int vez, int erro, qint64 posicao) { arma(leituras, fim, vez, erro, posicao); }
+void falhaNaLeitura(const QString &fim, int vez, int erro, qint64 posicao, int seguidas)
+{
+    arma(leituras, fim, vez, erro, posicao, -1, std::max(seguidas, 1));
+}
 void curtaNaLeitura(const QString &fim, int vez, qint64 bytes, int seguidas)
 {
     arma(leituras, fim, vez, 0, -1, std::max<qint64>(bytes, 0), std::max(seguidas, 1));
 }
 void falhaNaAbertura(const QString &fim, int vez, int erro) { arma(aberturas, fim, vez, erro, -1); }
+void falhaNaLeituraDoFluxo(const QString &fim, int vez, int erro) { arma(fluxos, fim, vez, erro, -1); }
 
-int lidas()
+namespace {
+// How many calls `a` counted since it was armed, and whether the armed one struck.
+int contadas(const Armada &a)
 {
     std::lock_guard<std::mutex> trava(mutex);
-    return leituras.contadas;
+    return a.contadas;
 }
-
-bool falhou()
+bool golpeou(const Armada &a)
 {
     std::lock_guard<std::mutex> trava(mutex);
-    return leituras.golpeou;
+    return a.golpeou;
 }
+}   // namespace
 
-int abertas()
-{
-    std::lock_guard<std::mutex> trava(mutex);
-    return aberturas.contadas;
-}
-
-bool falhouAbertura()
-{
-    std::lock_guard<std::mutex> trava(mutex);
-    return aberturas.golpeou;
-}
+int lidas() { return contadas(leituras); }
+bool falhou() { return golpeou(leituras); }
+int abertas() { return contadas(aberturas); }
+bool falhouAbertura() { return golpeou(aberturas); }
+int lidasDoFluxo() { return contadas(fluxos); }
+bool falhouFluxo() { return golpeou(fluxos); }
 
 void arma(const Golpes &g, int vez)
 {
@@ -134,10 +144,11 @@ bool golpeou(const Golpes &g) { return g.aberturas ? falhouAbertura() : falhou()
 
 void desarma()
 {
-    leituras.ligada = aberturas.ligada = false;
+    leituras.ligada = aberturas.ligada = fluxos.ligada = false;
     std::lock_guard<std::mutex> trava(mutex);
     leituras.fim.clear();
     aberturas.fim.clear();
+    fluxos.fim.clear();
 }
 
 }   // namespace leitura
@@ -162,6 +173,29 @@ extern "C" ssize_t pread64(int fd, void *b, size_t n, off_t o)
 }
 
 extern "C" ssize_t pread(int fd, void *b, size_t n, off_t o) __attribute__((alias("pread64")));
+
+// A read through the C library's streams (as the archive library reads its files), whose reads beneath
+// are the library's own: refused, it fails as a stream whose read the system refused does.
+extern "C" size_t fread(void *b, size_t tamanho, size_t n, FILE *f)
+{
+    using Real = size_t (*)(void *, size_t, size_t, FILE *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fread"));
+    if (tamanho > 0 && n > 0 && leitura::fluxoFalhaAgora(fileno(f))) {
+        f->_flags |= _IO_ERR_SEEN;   // what ferror() tells; errno is set
+        return 0;
+    }
+    return real(b, tamanho, n, f);
+}
+
+// A copy the kernel makes from one file to another reads the first: counted and refused as a read of it.
+extern "C" ssize_t copy_file_range(int de, off64_t *deOnde, int para, off64_t *paraOnde, size_t n, unsigned opcoes)
+{
+    using Real = ssize_t (*)(int, off64_t *, int, off64_t *, size_t, unsigned);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "copy_file_range"));
+    if (const qint64 golpe = leitura::leituraFalhaAgora(de, n, deOnde ? *deOnde : -1); golpe != -1)
+        return golpe < 0 ? -1 : golpe == 0 ? 0 : real(de, deOnde, para, paraOnde, size_t(golpe), opcoes);
+    return real(de, deOnde, para, paraOnde, n, opcoes);
+}
 
 // Every opening of a file by its name lands here before the C library's (the engine's is open64, the
 // program's and the toolkit's open): a refused opening, or a refused opening for writing
