@@ -14,6 +14,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,13 +48,20 @@ ArchiveError::Tipo tipoDoSistema(int sys)
     }
 }
 
+// A read of the archive being read that the system refused (its errno), on this thread, since the archive
+// was opened: whatever libzip makes of it (it takes a failed read inside an entry for an archive cut
+// short), nothing was judged of what the archive holds.
+thread_local int leituraRecusadaDoArquivo = 0;
+
 // `contexto` is the file the error is about. Reading the archive `lido` (when given), a read the system
 // refused is told as such, naming it: nothing was judged of what it holds.
 ArchiveError erroZip(zip_error_t *erro, const QString &contexto, ArchiveError::Tipo padrao, const QString &lido = {})
 {
     const QString texto = contexto + QStringLiteral(": ") + QString::fromLocal8Bit(zip_error_strerror(erro));
-    if (!lido.isEmpty() && zip_error_code_zip(erro) == ZIP_ER_READ) {
-        const int sys = zip_error_system_type(erro) == ZIP_ET_SYS ? zip_error_code_system(erro) : 0;
+    if (!lido.isEmpty() && (zip_error_code_zip(erro) == ZIP_ER_READ || leituraRecusadaDoArquivo)) {
+        const int sys = leituraRecusadaDoArquivo                          ? leituraRecusadaDoArquivo
+                        : zip_error_system_type(erro) == ZIP_ET_SYS ? zip_error_code_system(erro)
+                                                                     : 0;
         return ArchiveError(ArchiveError::LeituraRecusada, texto, lido, sys ? sys : EIO);
     }
     switch (zip_error_code_zip(erro)) {
@@ -90,6 +98,68 @@ struct FechaZip {
 };
 using ZipPtr = std::unique_ptr<zip_t, FechaZip>;
 
+// The archive as libzip reads it: the descriptor `fd`, of `tamanho` bytes, read where libzip asks. A read
+// the system refuses, or one that gives nothing before the end though tried again, is noted
+// (leituraRecusadaDoArquivo) and fails.
+struct FonteDoArquivo {
+    int fd = -1;
+    zip_uint64_t tamanho = 0, posicao = 0;
+    zip_error_t erro;
+};
+
+zip_int64_t leFonte(void *dados, void *destino, zip_uint64_t n, zip_source_cmd_t comando)
+{
+    auto *f = static_cast<FonteDoArquivo *>(dados);
+    switch (comando) {
+    case ZIP_SOURCE_OPEN:
+        f->posicao = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t pedido = std::min(n, f->tamanho > f->posicao ? f->tamanho - f->posicao : 0);
+        ssize_t lidos = 0;
+        for (int tentativa = 0; pedido > 0 && tentativa < 3; ++tentativa) {
+            lidos = ::pread64(f->fd, destino, size_t(std::min<zip_uint64_t>(pedido, 1u << 30)), off64_t(f->posicao));
+            if (lidos > 0 || (lidos < 0 && errno != EINTR)) break;
+        }
+        if (pedido > 0 && lidos <= 0) {
+            leituraRecusadaDoArquivo = lidos < 0 ? errno : EIO;
+            zip_error_set(&f->erro, ZIP_ER_READ, leituraRecusadaDoArquivo);
+            return -1;
+        }
+        f->posicao += zip_uint64_t(lidos);
+        return lidos;
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = static_cast<zip_stat_t *>(destino);
+        zip_stat_init(st);
+        st->size = f->tamanho;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&f->erro, destino, n);
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t nova = zip_source_seek_compute_offset(f->posicao, f->tamanho, destino, n, &f->erro);
+        if (nova < 0) return -1;
+        f->posicao = zip_uint64_t(nova);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL: return zip_int64_t(f->posicao);
+    case ZIP_SOURCE_FREE:
+        ::close(f->fd);
+        zip_error_fini(&f->erro);
+        delete f;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&f->erro, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 // Reads the archive in `arquivo`, open for reading (by the name `nome`, for what is said of it), through a descriptor
 // of its own on the same open file, telling a truncated ZIP apart from a file that never was one. Nothing is opened by
 // name: what the name leads to by now is never read.
@@ -100,22 +170,30 @@ ZipPtr abreLeitura(const QFile &arquivo, const QString &nome)
         throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + nome);
     if (st.st_size == 0)   // libzip would take an empty file for an empty archive
         throw ArchiveError(ArchiveError::NaoEZip, nome + QStringLiteral(": arquivo vazio"));
-    // libzip takes the descriptor it is given (and closes it once it has its own): ours stays open.
+    // The archive's source closes the descriptor it is given: ours stays open.
     const int proprio = ::fcntl(arquivo.handle(), F_DUPFD_CLOEXEC, 0);
     if (proprio < 0) {
         const int sys = errno;
         throw ArchiveError(tipoDoSistema(sys), nome + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys)),
                            nome, sys);
     }
-    int codigo = 0;
-    zip_t *za = zip_fdopen(proprio, ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
-    if (za)
-        return ZipPtr(za);
-    const int sys = errno;   // the system's word on a read that failed, which the error takes
-    ::close(proprio);
-    errno = sys;
+    leituraRecusadaDoArquivo = 0;
+    auto *dados = new FonteDoArquivo{proprio, zip_uint64_t(st.st_size), 0, {}};
+    zip_error_init(&dados->erro);
     zip_error_t erro;
-    zip_error_init_with_code(&erro, codigo);
+    zip_error_init(&erro);
+    zip_source_t *fonte = zip_source_function_create(leFonte, dados, &erro);
+    if (!fonte) {
+        leFonte(dados, nullptr, 0, ZIP_SOURCE_FREE);
+        ArchiveError e = erroZip(&erro, nome, ArchiveError::Danificado, nome);
+        zip_error_fini(&erro);
+        throw e;
+    }
+    if (zip_t *za = zip_open_from_source(fonte, ZIP_RDONLY | ZIP_CHECKCONS, &erro)) {
+        zip_error_fini(&erro);
+        return ZipPtr(za);
+    }
+    zip_source_free(fonte);
     ArchiveError e = erroZip(&erro, nome, ArchiveError::Danificado, nome);
     zip_error_fini(&erro);
     if (e.tipo() == ArchiveError::NaoEZip) {
