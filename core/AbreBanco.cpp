@@ -32,7 +32,13 @@ QString arquivoDaEscola() { return ui::achaSemCaixa(ui::Configuracao::pastaProgr
 QString arquivoBanco()
 {
     const QString arquivo = arquivoDaEscola();
-    return !arquivo.isEmpty() && QFileInfo(arquivo).size() > 0 ? arquivo : QString();
+    if (arquivo.isEmpty()) return {};
+    struct stat st {};
+    if (::stat(QFile::encodeName(arquivo).constData(), &st) == 0) return st.st_size > 0 ? arquivo : QString();
+    // A look the disk refused says nothing of the file: never taken for a file that is missing.
+    if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != EACCES && errno != EPERM)
+        throw dao::DaoError::readFailure(arquivo, errno);
+    return {};
 }
 
 // Writes `arquivo` anew under `nova` in place of its copy under `antiga`: the key it is under

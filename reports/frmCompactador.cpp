@@ -484,7 +484,9 @@ Lugares lugaresDaRestauracao(const QString &nome)
     l.alvo = QDir(l.pasta).filePath(nome);
     // The school's file as it is spelt now: what it holds is kept when the restored file takes its place.
     l.atual = ui::achaSemCaixa(l.pasta, nome);
-    l.guarda = !l.atual.isEmpty() && QFileInfo(l.atual).isFile();
+    // (A look the disk refuses is raised: the file's data are never let go for it.)
+    struct stat st {};
+    l.guarda = !l.atual.isEmpty() && olha(l.atual, st, true) && S_ISREG(st.st_mode);
     l.anterior = l.alvo + n(".anterior");
     l.segundo = l.anterior + n(".tmp");
     return l;

@@ -19,12 +19,6 @@ namespace {
 // What keeps the engine from being given the file `path` with `key`, in `c`; false when nothing does.
 bool refused(const QString &path, const QByteArray &key, Connection &c)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
-        return false;   // a new file, or what the engine tells apart itself
-    // A file that nothing beside it holds saves for must hold every page its header counts.
-    const bool log = Database::hasLog(path);
-    const FirstPage first = readFirstPage(path, key, !log);
     // A read the system refused is told as the system's error: nothing of the file was judged.
     const auto unread = [&c](int error, const QString &file) {
         c.code = SQLITE_IOERR;
@@ -34,6 +28,20 @@ bool refused(const QString &path, const QByteArray &key, Connection &c)
         c.failedAt = Connection::Looked;
         return true;
     };
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        // A new file, or one the engine is not let open, which it tells itself; any other failure is a
+        // look the system refused.
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == ELOOP ||
+            error == ENAMETOOLONG)
+            return false;
+        return unread(error, path);
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size == 0) return false;   // what the engine tells apart itself
+    // A file that nothing beside it holds saves for must hold every page its header counts.
+    const bool log = Database::hasLog(path);
+    const FirstPage first = readFirstPage(path, key, !log);
     if (first.readError) return unread(first.readError, first.readErrorFile);
     switch (first.outcome) {
     case FirstPage::Program:

@@ -7,6 +7,7 @@
 // through. And the repair of a restore cut short, which takes no look the disk refused for an answer.
 #include "tests/reports/AmbienteCompactador.h"
 #include "tests/support/LeituraQueFalha.h"
+#include "tests/support/OlharDoNome.h"
 
 #include <atomic>
 #include <cerrno>
@@ -234,6 +235,23 @@ protected:
             EXPECT_FALSE(v.texto.contains(u(nunca))) << v.texto.toStdString();
     }
 
+    // A restore refused by the disk (whether it ended the program, and its boxes): told in the one box of
+    // a refused read; the school open again, as it was, nothing changed or left behind; tried again, the
+    // restore goes through.
+    void confereRecusadaETentadaDeNovo(const Golpes &g, bool encerrou, QList<Vista> &vistas)
+    {
+        EXPECT_FALSE(encerrou);
+        ASSERT_EQ(vistas.size(), 1) << (vistas.isEmpty() ? std::string() : vistas[0].texto.toStdString());
+        confereRecusa(g, vistas[0]);
+        EXPECT_TRUE(db().isOpen());
+        EXPECT_EQ(pessoas(), escola.pessoas);
+        reinicia();
+        confereArquivosGuardados();
+        EXPECT_EQ(noPrograma(), pastaAntes);
+        AbreBanco();
+        confereRestauracaoFeita(restauraVendo(vistas), vistas, true);
+    }
+
     EscolaComAnterior escola;
     QString chaveDoOutro;
     QStringList doBackup;   // who is in the backup on the drive
@@ -273,21 +291,28 @@ TEST_P(LeiturasDaRestauracao, CadaLeituraRecusadaEDitaENadaMuda)
             if (HasFailure()) break;
             continue;
         }
-        EXPECT_FALSE(encerrouAqui);
-        ASSERT_EQ(vistas.size(), 1) << (vistas.isEmpty() ? std::string() : vistas[0].texto.toStdString());
-        confereRecusa(g, vistas[0]);
-        // The school open again, as it was; nothing changed or left behind.
-        EXPECT_TRUE(db().isOpen());
-        EXPECT_EQ(pessoas(), escola.pessoas);
-        reinicia();
-        confereArquivosGuardados();
-        EXPECT_EQ(noPrograma(), pastaAntes);
-        // Tried again, the restore goes through.
-        AbreBanco();
-        confereRestauracaoFeita(restauraVendo(vistas), vistas, true);
+        confereRecusadaETentadaDeNovo(g, encerrouAqui, vistas);
         if (HasFailure()) break;
     }
 }
+
+// The look at the school's file that tells whether its data are kept as the copy kept before, refused
+// by the disk: told as a refused read, nothing changed; never a restore that lets the school's data go.
+class OlharRecusadoNaRestauracao : public LeiturasDaRestauracao {};
+
+TEST_P(OlharRecusadoNaRestauracao, EDitoENadaMuda)
+{
+    poeAEscola();
+    olhar::falhaAoOlhar(banco(), EIO);
+    QList<Vista> vistas;
+    const bool encerrou = restauraVendo(vistas);
+    olhar::falhaAoOlhar({}, 0);
+    confereRecusadaETentadaDeNovo(GetParam().golpes, encerrou, vistas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restauracao, OlharRecusadoNaRestauracao,
+                         ::testing::Values(Passeio{Golpes{"OlharDaEscola", "/escola.mdb", false}}),
+                         [](const auto &i) { return std::string(i.param.golpes.nome); });
 
 // This computer's backup: the reads of the school's file and of the copy of the backup's database (some
 // five hundred in a restore, most of them the check's) in eight parts, so that none runs long, and every

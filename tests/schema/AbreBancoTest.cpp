@@ -298,31 +298,42 @@ INSTANTIATE_TEST_SUITE_P(ArquivoSemSenha, CifraComLeituraRecusada,
                                            leitura::Golpes{"LeiturasDoBanco3", "/escola.mdb", false, 3, 2}),
                          [](const auto &i) { return std::string(i.param.nome); });
 
-// A look at the school's file that the disk refuses tells nothing of it: told with "Tentar de novo",
-// never as something in its place that cannot be read, which would lead to setting the school aside.
+// Each look at the school's file that the disk refuses tells nothing of it: told with "Tentar de novo",
+// never as a file missing, empty or something in its place that cannot be read, which would lead to a
+// restore or to setting the school aside.
 TEST_F(FixtureEsquema, OlharRecusadoNoArquivoDaEscolaETentadoDeNovo)
 {
     criaBancoVazio();
     ASSERT_FALSE(abre());
     reinicia();
-    struct Anota : ui::RespondeCaixas {
-        QStringList textos;
-        void responde(ui::CaixaVista &c) override
-        {
-            textos << c.texto;
-            if (c.botoes % 16 == vbTentarDeNovoSair) c.resposta = vbRetry;
-        }
-    } anota;
-    olhar::falhaAoOlhar(arquivo(), EIO);
-    ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&anota);
-    EXPECT_FALSE(abre());
-    ui::RespondeCaixas::instala(antes);
+    olhar::falhaAoOlhar(arquivo(), EIO, std::numeric_limits<int>::max());
+    ASSERT_FALSE(abre());
+    const int olhares = olhar::olhadas();
     olhar::falhaAoOlhar({}, 0);
-    ASSERT_EQ(anota.textos.size(), 1) << anota.textos.join(u'\n').toStdString();
-    EXPECT_TRUE(anota.textos[0].contains(u("O sistema não deixou ler o que o programa precisa para abrir a escola")))
-        << anota.textos[0].toStdString();
-    EXPECT_TRUE(db().isOpen());
-    EXPECT_EQ(QDir(QFileInfo(arquivo()).absolutePath()).entryList({u("*inutilizavel*")}), QStringList());
+    ASSERT_GT(olhares, 0);
+    for (int vez = 1; vez <= olhares; ++vez) {
+        SCOPED_TRACE(testing::Message() << "olhar " << vez << " de " << olhares);
+        reinicia();
+        struct Anota : ui::RespondeCaixas {
+            QStringList textos;
+            void responde(ui::CaixaVista &c) override
+            {
+                textos << c.texto;
+                if (c.botoes % 16 == vbTentarDeNovoSair) c.resposta = vbRetry;
+            }
+        } anota;
+        olhar::falhaAoOlhar(arquivo(), EIO, vez);
+        ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&anota);
+        EXPECT_FALSE(abre());
+        ui::RespondeCaixas::instala(antes);
+        EXPECT_TRUE(olhar::recusou());
+        olhar::falhaAoOlhar({}, 0);
+        ASSERT_EQ(anota.textos.size(), 1) << anota.textos.join(u'\n').toStdString();
+        EXPECT_TRUE(anota.textos[0].contains(u("O sistema não deixou ler o que o programa precisa para abrir a escola")))
+            << anota.textos[0].toStdString();
+        EXPECT_TRUE(db().isOpen());
+        EXPECT_EQ(QDir(QFileInfo(arquivo()).absolutePath()).entryList({u("*inutilizavel*")}), QStringList());
+    }
 }
 
 // A file that has not passed the school's check is never written: with the wrong password (a key given

@@ -13,7 +13,10 @@ namespace olhar {
 void aoOlhar(const QString &caminho, std::function<void()> acao);
 // How many times the name has been looked at since.
 int vezes();
-// The next look at `caminho` fails with `erro`, as a disk that refuses it would.
-void falhaAoOlhar(const QString &caminho, int erro);
+// Look number `vez` at `caminho` from now on, by this thread, fails with `erro`, as a disk that refuses
+// it would; how many looks at it this thread made since, and whether the one armed failed.
+void falhaAoOlhar(const QString &caminho, int erro, int vez = 1);
+int olhadas();
+bool recusou();
 
 }   // namespace olhar
