@@ -33,12 +33,9 @@ QString arquivoBanco()
 {
     const QString arquivo = arquivoDaEscola();
     if (arquivo.isEmpty()) return {};
+    // (A look the disk refused is raised: never taken for a file that is missing.)
     struct stat st {};
-    if (::stat(QFile::encodeName(arquivo).constData(), &st) == 0) return st.st_size > 0 ? arquivo : QString();
-    // A look the disk refused says nothing of the file: never taken for a file that is missing.
-    if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != EACCES && errno != EPERM)
-        throw dao::DaoError::readFailure(arquivo, errno);
-    return {};
+    return dao::Database::lookAt(arquivo, st, true) && st.st_size > 0 ? arquivo : QString();
 }
 
 // Writes `arquivo` anew under `nova` in place of its copy under `antiga`: the key it is under
@@ -511,13 +508,10 @@ void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
 // are raised to the caller.
 QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
 {
+    // (A look the disk refused tells nothing of the file, and is raised: never a reason to set it aside.)
     struct stat st {};
-    if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0) {
-        // A look the disk refused tells nothing of the file: never a reason to set it aside.
-        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != EACCES && errno != EPERM)
-            throw dao::DaoError::readFailure(arquivo, errno);
+    if (!dao::Database::lookAt(arquivo, st, true))
         return n("no lugar do arquivo há algo que não pode ser lido, e não um arquivo comum");
-    }
     if (!S_ISREG(st.st_mode)) return n("no lugar do arquivo há %1, e não um arquivo comum").arg(ui::oQueE(st.st_mode));
     if (st.st_size == 0) return n("o arquivo está vazio (0 bytes)");
     try {

@@ -33,10 +33,7 @@ bool refused(const QString &path, const QByteArray &key, Connection &c)
         // A new file, or one the engine is not let open, which it tells itself; any other failure is a
         // look the system refused.
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == ELOOP ||
-            error == ENAMETOOLONG)
-            return false;
-        return unread(error, path);
+        return Database::nothingToSee(error) ? false : unread(error, path);
     }
     if (!S_ISREG(st.st_mode) || st.st_size == 0) return false;   // what the engine tells apart itself
     // A file that nothing beside it holds saves for must hold every page its header counts.

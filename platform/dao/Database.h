@@ -15,6 +15,7 @@
 #include <vector>
 
 struct sqlite3;
+struct stat;
 
 namespace dao {
 
@@ -148,6 +149,14 @@ public:
     // record. Only for a file nobody has open: they may hold committed saves or the undo of a
     // half-written one, and played into a file put in its place they would change or damage it.
     static void removeSideFiles(const QString &path);
+
+    // Whether the error of a look at a name says there is nothing there this program can see (no such
+    // name, a path through no folder, no right, a loop of links, a name too long), as against a look the
+    // system refused (a disk error), which tells nothing of what lies there.
+    static bool nothingToSee(int error);
+    // Looks at `path` (through a link when `follow`) into `st`: whether there is anything there. A look
+    // the system refused raises DaoError::readFailure: never taken for nothing there.
+    static bool lookAt(const QString &path, struct stat &st, bool follow = false);
 
     // The log of saves beside `path` holds something (saves a crash left there, or a stranger's).
     static bool hasLog(const QString &path);

@@ -28,17 +28,7 @@ const QString kRecord = logRecordPath(QString());   // the log's record
 
 QByteArray encoded(const QString &file) { return QFile::encodeName(file); }
 
-// Whether there is anything at `file`, and what (into `st`). A look the disk refused tells nothing, and is
-// raised: never taken for a file that is not there.
-bool lstatOf(const QString &file, struct stat *st)
-{
-    if (::lstat(encoded(file).constData(), st) == 0) return true;
-    const int error = errno;
-    if (error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == ELOOP ||
-        error == ENAMETOOLONG)
-        return false;
-    throw DaoError::readFailure(file, error);
-}
+bool lstatOf(const QString &file, struct stat *st) { return Database::lookAt(file, *st); }
 
 bool isLink(const QString &file)
 {
@@ -129,6 +119,21 @@ bool isLinkOrPlain(const QString &file)
 }
 
 }   // namespace
+
+bool Database::nothingToSee(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == ELOOP ||
+           error == ENAMETOOLONG;
+}
+
+bool Database::lookAt(const QString &path, struct stat &st, bool follow)
+{
+    const QByteArray name = encoded(path);
+    if ((follow ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) == 0) return true;
+    const int error = errno;
+    if (nothingToSee(error)) return false;
+    throw DaoError::readFailure(path, error);
+}
 
 bool Database::hasLog(const QString &path) { return plainSize(path + kLog) > 0; }
 
