@@ -2,6 +2,7 @@
 #include "ArquivoZip.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/FileStart.h"
 #include "platform/ui/Arquivos.h"
 
 #include <QDir>
@@ -98,9 +99,9 @@ struct FechaZip {
 };
 using ZipPtr = std::unique_ptr<zip_t, FechaZip>;
 
-// The archive as libzip reads it: the descriptor `fd`, of `tamanho` bytes, read where libzip asks. A read
-// the system refuses, or one that gives nothing before the end though tried again, is noted
-// (leituraRecusadaDoArquivo) and fails.
+// The archive as libzip reads it: the descriptor `fd`, of `tamanho` bytes, read where libzip asks
+// (dao::readAt). A read the system refuses, or one that gives nothing before the end though tried again,
+// is noted (leituraRecusadaDoArquivo) and fails.
 struct FonteDoArquivo {
     int fd = -1;
     zip_uint64_t tamanho = 0, posicao = 0;
@@ -115,15 +116,12 @@ zip_int64_t leFonte(void *dados, void *destino, zip_uint64_t n, zip_source_cmd_t
         f->posicao = 0;
         return 0;
     case ZIP_SOURCE_READ: {
-        const zip_uint64_t pedido = std::min(n, f->tamanho > f->posicao ? f->tamanho - f->posicao : 0);
-        ssize_t lidos = 0;
-        for (int tentativa = 0; pedido > 0 && tentativa < 3; ++tentativa) {
-            lidos = ::pread64(f->fd, destino, size_t(std::min<zip_uint64_t>(pedido, 1u << 30)), off64_t(f->posicao));
-            if (lidos > 0 || (lidos < 0 && errno != EINTR)) break;
-        }
-        if (pedido > 0 && lidos <= 0) {
-            leituraRecusadaDoArquivo = lidos < 0 ? errno : EIO;
-            zip_error_set(&f->erro, ZIP_ER_READ, leituraRecusadaDoArquivo);
+        int recusa = 0;
+        const qint64 lidos = dao::readAt(f->fd, static_cast<char *>(destino), qint64(std::min<zip_uint64_t>(n, 1u << 30)),
+                                         qint64(f->posicao), &recusa);
+        if (lidos < 0) {
+            leituraRecusadaDoArquivo = recusa;
+            zip_error_set(&f->erro, ZIP_ER_READ, recusa);
             return -1;
         }
         f->posicao += zip_uint64_t(lidos);
@@ -360,17 +358,12 @@ quint64 le64(const char *p) { return quint64(le32(p)) | quint64(le32(p + 4)) << 
 QByteArray leDe(int fd, qint64 posicao, qint64 tamanho, const QString &arquivoZip)
 {
     QByteArray b(tamanho, Qt::Uninitialized);
-    qint64 lidos = 0;
-    for (ssize_t n; lidos < tamanho && (n = ::pread(fd, b.data() + lidos, size_t(tamanho - lidos), posicao + lidos)) != 0;) {
-        if (n > 0) {
-            lidos += n;
-        } else if (errno != EINTR) {
-            const int sys = errno;
-            throw ArchiveError(ArchiveError::LeituraRecusada,
-                               arquivoZip + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys)), arquivoZip,
-                               sys);
-        }
-    }
+    int sys = 0;
+    const qint64 lidos = dao::readAt(fd, b, posicao, &sys);
+    if (lidos < 0)
+        throw ArchiveError(ArchiveError::LeituraRecusada,
+                           arquivoZip + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sys)), arquivoZip,
+                           sys);
     b.truncate(lidos);
     return b;
 }

@@ -19,12 +19,12 @@ inline int openForLook(const QByteArray &path, int *error = nullptr)
     return fd;
 }
 
-// Reads `b` whole from byte `at` of the file open as `fd`, going on after a read the system cut short
-// or interrupted: the bytes read (fewer only at the file's end), or -1 when the system refuses the
-// read, `error` (when given) then getting its error. A read that gives nothing before the end the
+// Reads `size` bytes into `b` (or `b` whole) from byte `at` of the file open as `fd`, going on after a
+// read the system cut short or interrupted: the bytes read (fewer only at the file's end), or -1 when
+// the system refuses the read, `error` (when given) then getting its error. A read that gives nothing before the end the
 // file's size says is made again; still nothing after a few tries, it is a read the system refused
 // (EIO), never a file cut short.
-inline qint64 readAt(int fd, QByteArray &b, qint64 at, int *error = nullptr)
+inline qint64 readAt(int fd, char *b, qint64 size, qint64 at, int *error = nullptr)
 {
     constexpr int kTries = 3;
     const auto refused = [&](int e) {
@@ -32,8 +32,8 @@ inline qint64 readAt(int fd, QByteArray &b, qint64 at, int *error = nullptr)
         return qint64(-1);
     };
     qint64 got = 0;
-    for (int empty = 0; got < b.size();) {
-        const ssize_t n = ::pread(fd, b.data() + got, size_t(b.size() - got), at + got);
+    for (int empty = 0; got < size;) {
+        const ssize_t n = ::pread(fd, b + got, size_t(size - got), at + got);
         if (n > 0) {
             got += n;
         } else if (n == 0) {
@@ -46,6 +46,11 @@ inline qint64 readAt(int fd, QByteArray &b, qint64 at, int *error = nullptr)
         }
     }
     return got;
+}
+
+inline qint64 readAt(int fd, QByteArray &b, qint64 at, int *error = nullptr)
+{
+    return readAt(fd, b.data(), b.size(), at, error);
 }
 
 // The first `n` bytes of the file `path` (fewer when it is shorter), never through a link; empty when
