@@ -1292,8 +1292,12 @@ void ConcluiRestauracaoInterrompida()
     if (!sincroniza && archive::sobras(pasta, n(prefixoRestaura)).isEmpty()) return;
     const std::lock_guard<std::mutex> trava(fundo.mutex);
     fundo.fio = std::jthread([pasta, sincroniza] {
-        if (sincroniza) ui::sincronizaNoDisco(pasta);
-        archive::removeSobras(pasta, n(prefixoRestaura));
+        // Nothing leaves a thread of its own: what could not be freed stays for the next start.
+        try {
+            if (sincroniza) ui::sincronizaNoDisco(pasta);
+            archive::removeSobras(pasta, n(prefixoRestaura));
+        } catch (const std::exception &) {
+        }
     });
 }
 

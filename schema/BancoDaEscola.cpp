@@ -5,10 +5,10 @@
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace schema {
 
@@ -301,9 +301,15 @@ QList<dao::Database::SideFile> assentaArquivosLaterais(const QString &arquivo, c
     auto &db = dao::Database::instance();
     // Only a log or the undo of a save cut short has anything to go into the file: the program's own
     // close leaves neither, and the file is not opened again for nothing (the key takes a while).
-    const bool temLado = dao::Database::hasLog(arquivo) || QFileInfo(arquivo + QStringLiteral("-journal")).size() > 0;
+    // (A look the system refused, at the journal or at the file, raises: never taken for an empty one,
+    // which would leave the file's own saves out of it and put them aside, or remove its undo.)
+    const auto naoVazio = [](const QString &f) {
+        struct stat st {};
+        return dao::Database::lookAt(f, st, true) && st.st_size > 0;
+    };
+    const bool temLado = dao::Database::hasLog(arquivo) || naoVazio(arquivo + QStringLiteral("-journal"));
     int porque = 0;
-    if (temLado && QFileInfo(arquivo).size() > 0 && !db.isOpen()) {
+    if (temLado && naoVazio(arquivo) && !db.isOpen()) {
         try {
             if (abreSeDaEscola(db, arquivo, senha)) db.checkpoint({}, &porque);
         } catch (const dao::DaoError &e) {

@@ -62,7 +62,7 @@ bool escolaQueAbre(dao::Database &db, const QString &arquivo, const QString &sen
 // log that is not provably its own, or that a missing, empty, foreign or damaged file cannot take,
 // is put aside under a dated name, never removed; what else remains is removed. Gives what was put
 // aside, for the user to be told. Raises 3045, nothing touched, while another program has it open, and
-// a read or an opening of the file or what lies beside it that the system refused
+// a read, an opening or a look of the file or what lies beside it that the system refused
 // (dao::DaoError::refusedBySystem), nothing put aside for it.
 // With `naoEntrou`, the file's own log that could not go into it (a full disk) is left where it lies,
 // nothing else removed, and `naoEntrou` gets why as the system says it (an errno; 0 when it went in).

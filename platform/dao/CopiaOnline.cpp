@@ -195,7 +195,9 @@ bool copiaDoArquivo(Database &db, const QString &alvo, const ComoCopiar &como)
 {
     if (!db.impl().checkpoint(false)) return false;
     Transacao escrita(db);   // BEGIN IMMEDIATE: no save anywhere until it ends
-    if (QFileInfo(db.path() + QStringLiteral("-wal")).size() > 0) return false;
+    // A save that came between the checkpoint and the lock is in the log; a look at the log that the
+    // system refused raises, never taken for an empty log.
+    if (Database::hasLog(db.path())) return false;
     copiaBytes(db.path(), alvo, como);
     escrita.commit();   // nothing was written: no sync
     return true;
@@ -212,7 +214,7 @@ bool copiaDoArquivo(sqlite3 *c, const QString &arquivo, const QString &alvo)
         sqlite3 *c;
         ~Termina() { sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr); }   // nothing was written
     } termina{c};
-    if (QFileInfo(arquivo + QStringLiteral("-wal")).size() > 0) return false;
+    if (Database::hasLog(arquivo)) return false;   // a refused look raises, as above
     copiaBytes(arquivo, alvo);
     return true;
 }

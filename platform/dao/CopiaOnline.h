@@ -22,7 +22,8 @@ namespace dao {
 // DaoError: 3045 while `db` has a transaction of its own open or another program keeps the file
 // locked for long, 3026 when the disk of `destino` is full, 3051 (or the disk's error) when
 // `destino` cannot be written, DaoError::readFailure naming the database's file when the system
-// refuses a read of it, 91 when `db` is closed.
+// refuses a read of it (or its log, when it refuses the look that tells whether a save is there), 91
+// when `db` is closed.
 //
 // A copy of gigabytes takes seconds: `como` may run its long part elsewhere. Its `longe` is given
 // that part (the file's bytes copied, or the engine's pages on a connection of the part's own) and

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <openssl/evp.h>
 #include <openssl/core_names.h>
+#include <pthread.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -540,19 +542,37 @@ void FilePages::read(std::span<const quint32> numbers,
             }
     };
     if (threads <= 1) return work(files_->decryption.get());
+    // What `each` raises on any thread stops the others at their next run, and is raised here once they
+    // have all ended: nothing leaves a thread of its own.
+    std::mutex failing;
+    std::exception_ptr failed;
+    const auto guarded = [&](auto &&reads) {
+        try {
+            reads();
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failing);
+            if (!failed) failed = std::current_exception();
+            next = numbers.size();
+        }
+    };
     std::vector<std::thread> others;
     for (size_t t = 1; t < threads; ++t) {
         try {
             others.emplace_back([&] {
-                Decryption own(files_->keys);
-                work(files_->decryption ? &own : nullptr);
+                // Named for whoever looks at the process (a debugger, top).
+                pthread_setname_np(pthread_self(), "kvd-paginas");
+                guarded([&] {
+                    Decryption own(files_->keys);
+                    work(files_->decryption ? &own : nullptr);
+                });
             });
         } catch (const std::system_error &) {
             break;   // the threads there are read them all
         }
     }
-    work(files_->decryption.get());
+    guarded([&] { work(files_->decryption.get()); });
     for (std::thread &t : others) t.join();
+    if (failed) std::rethrow_exception(failed);
 }
 
 int FilePages::readError() const

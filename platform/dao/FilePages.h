@@ -78,7 +78,8 @@ public:
     QByteArray page(quint32 n) const;
     // Each page of `numbers` as page() gives it, read on the machine's cores at once when they are
     // many: `each` is given the page's place in `numbers` and the page, on the thread that read it,
-    // several at a time (each may touch only what is its page's own).
+    // several at a time (each may touch only what is its page's own). What `each` raises stops the
+    // reading and is raised here, once every thread has ended.
     void read(std::span<const quint32> numbers, const std::function<void(size_t, const QByteArray &)> &each) const;
     // The system's error of the first read of the file or its log it refused (an errno), 0 when none
     // was: a page not read for it is no page that failed its check; and the file refused.

@@ -1,6 +1,7 @@
 #include "LogCheckpointer.h"
 
 #include "Connection.h"
+#include "DaoError.h"
 
 #include <pthread.h>
 #include <sqlcipher/sqlite3.h>
@@ -70,9 +71,14 @@ void LogCheckpointer::checkpointOnce()
 {
     if (!db_) {
         // Opened as the program's own connection is. Its first read opens the log: a checkpoint on a
-        // connection that has read nothing yet would find no log to copy.
-        db_ = openConnection(path_, key_, SQLITE_OPEN_READWRITE).db;
-        if (!db_) return;   // the program's own checkpoint at close still empties the log
+        // connection that has read nothing yet would find no log to copy. One that could not be opened
+        // (a look beside the file that the system refused, too) leaves the log to the next request: the
+        // program's own checkpoint at close still empties it.
+        try {
+            db_ = openConnection(path_, key_, SQLITE_OPEN_READWRITE).db;
+        } catch (const DaoError &) {
+        }
+        if (!db_) return;
     }
     // Passive: takes no lock that a save needs, so the program's saves go on while the pages are copied
     // and the file synced; what they add stays in the log for the next time. The log's file keeps its

@@ -282,18 +282,21 @@ void StatisticsRefresher::run(const QString &path, const QByteArray &key, const 
 {
     // Named for whoever looks at the process (a debugger, top): work that nobody waits for.
     pthread_setname_np(pthread_self(), "kvd-fundo-estat");
-    sqlite3 *db = openConnection(path, key, SQLITE_OPEN_READWRITE).db;
-    if (db) {
-        sqlite3_busy_handler(db, waitUnlessStopped, this);
-        // Each index is read in order, once per prefix of its key: a cache the size of the program's
-        // (32 MiB) would only fill with pages read once, and a start would keep that memory after.
-        sqlite3_exec(db, "PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
-    }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        db_ = db;
-    }
+    sqlite3 *db = nullptr;
     try {
+        // A look or a read beside the file that the system refused, on the way to the opening too, leaves
+        // the statistics to the next refresh: the start's own look tells the user when the disk refuses.
+        db = openConnection(path, key, SQLITE_OPEN_READWRITE).db;
+        if (db) {
+            sqlite3_busy_handler(db, waitUnlessStopped, this);
+            // Each index is read in order, once per prefix of its key: a cache the size of the program's
+            // (32 MiB) would only fill with pages read once, and a start would keep that memory after.
+            sqlite3_exec(db, "PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            db_ = db;
+        }
         if (db && stale(db, watched, stop_)) {
             QStringList later;
             const QList<StatRow> rows = compute(db, stop_, &later);

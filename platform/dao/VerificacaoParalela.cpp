@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -274,10 +275,12 @@ struct Verificacao {
     int ativos = 0;
     QStringList achados;
     std::vector<sqlite3 *> conexoes;   // those at work, to be interrupted at the first problem
-    // The system's error of the first read (or opening) of the file it refused, on any connection: what
-    // the check found then says nothing of the file (the engine's own check takes a page it could not
-    // get for a fault of the file's), and the check stops.
+    // The system's error of the first read (or opening, or look) of the file or of what lies beside it
+    // that it refused, on any connection: what the check found then says nothing of the file (the
+    // engine's own check takes a page it could not get for a fault of the file's), and the check stops.
+    // The file it refused, where it is known (guarded by `trava`).
     std::atomic<int> recusada{0};
+    QString recusadoEm;
 
     void acha(const QString &problema)
     {
@@ -285,11 +288,12 @@ struct Verificacao {
         achados << problema;
         paraTodas();
     }
-    void recusa(int erro)
+    void recusa(int erro, const QString &em = {})
     {
         int nenhum = 0;
-        recusada.compare_exchange_strong(nenhum, erro ? erro : EIO);
+        const bool primeira = recusada.compare_exchange_strong(nenhum, erro ? erro : EIO);
         std::lock_guard<std::mutex> l(trava);
+        if (primeira) recusadoEm = em;
         paraTodas();
     }
 
@@ -547,13 +551,21 @@ void trabalha(sqlite3 *db, Verificacao &v)
     }
 }
 
-// A connection of its own taking pieces beside the others. One that cannot be opened leaves its share
-// to them; one that the system refused to read or open stops the check.
+// A connection of its own taking pieces beside the others, on a thread of its own. One that cannot be
+// opened leaves its share to them; one that the system refused to read, open or look at (the file, or
+// what lies beside it) stops the check, which tells the refusal.
 void trabalhaAParte(Verificacao &v)
 {
-    const Connection c = openConnection(v.arquivo, v.chave, SQLITE_OPEN_READONLY);
+    // Named for whoever looks at the process (a debugger, top).
+    pthread_setname_np(pthread_self(), "kvd-verifica");
+    Connection c;
+    try {
+        c = openConnection(v.arquivo, v.chave, SQLITE_OPEN_READONLY);
+    } catch (const DaoError &e) {
+        if (e.refusedBySystem()) v.recusa(e.systemError(), e.file());
+    }
     if (!c.db && (c.readRefused || (c.failedAt == Connection::Opened && c.systemError != 0 && c.systemError != ENOENT)))
-        v.recusa(c.systemError);
+        v.recusa(c.systemError, c.refusedFile);
     if (c.db) {
         {
             std::lock_guard<std::mutex> l(v.trava);
@@ -729,7 +741,8 @@ QStringList verificaEmParalelo(sqlite3 *primeira, const QString &arquivo, const 
         v.conexoes.clear();
     }
     for (std::thread &f : fios) f.join();
-    if (const int erro = v.recusada.load()) throw DaoError::readFailure(arquivo, erro);
+    if (const int erro = v.recusada.load())
+        throw DaoError::readFailure(v.recusadoEm.isEmpty() ? arquivo : v.recusadoEm, erro);
 
     QStringList achados = v.achados;
     if (achados.isEmpty())

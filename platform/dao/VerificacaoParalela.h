@@ -26,9 +26,10 @@ QStringList problemas(sqlite3 *db, const char *verificacao = "PRAGMA integrity_c
 // those look-ups cannot follow (a partial index, a table without rowids, an index they could not
 // search) is checked by the engine's full check on `primeira` alone. Empty when it is whole; the
 // check stops at the first problems found. `progresso` is told, on the calling thread, how far it has
-// come in whole percents (1 to 99). A read (or an opening) of the file that the system refuses on any
-// of the connections, which the engine's own check takes for a page of the file that is not as it
-// should be, stops the check and raises DaoError::readFailure.
+// come in whole percents (1 to 99). A read, an opening or a look (of the file or of what lies beside
+// it) that the system refuses on any of the connections, which the engine's own check takes for a page
+// of the file that is not as it should be, stops the check and raises DaoError::readFailure, naming the
+// file refused where it is known.
 QStringList verificaEmParalelo(sqlite3 *primeira, const QString &arquivo, const QString &senha,
                                const std::function<void(int)> &progresso);
 

@@ -6,8 +6,10 @@
 #include "tests/support/AberturasDeConexao.h"
 #include "tests/support/DiscoComFalhas.h"
 #include "tests/support/ModoArquivo.h"
+#include "tests/support/OlharDoNome.h"
 
 #include <QFile>
+#include <cerrno>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 
@@ -50,6 +52,38 @@ TEST_F(CopiaOnlineTest, CopiaTemAsMesmasLinhasEAMesmaSenha)
     EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
     db().close();
     db().open(original, password);
+}
+
+// The look at the log that tells whether a save came between the checkpoint and the copy of the file as it
+// lies, refused by the disk (each look at the log in turn): raised, naming the log, no copy left; never
+// taken for an empty log, which would copy the file without that save.
+TEST_F(CopiaOnlineTest, OlharRecusadoNoLogNaoETomadoPorUmLogVazio)
+{
+    ASSERT_TRUE(db().useWriteAheadLog());
+    const QString copia = file(QStringLiteral("copia.mdb")), log = file() + QStringLiteral("-wal");
+    int vez = 1;
+    for (;; ++vez) {
+        SCOPED_TRACE(testing::Message() << "olhar " << vez);
+        QFile::remove(copia);
+        olhar::falhaAoOlharNosFios(log, "", EIO, vez);
+        QString recusado;
+        try {
+            dao::copiaOnline(db(), copia, password);
+        } catch (const dao::DaoError &e) {
+            EXPECT_TRUE(e.refusedBySystem()) << e.description().toStdString();
+            recusado = e.file();
+        }
+        const bool recusou = olhar::recusou();
+        olhar::falhaAoOlhar({}, 0);
+        if (!recusou) {
+            EXPECT_EQ(recusado, QString());
+            break;
+        }
+        EXPECT_EQ(recusado, log);
+        EXPECT_FALSE(QFile::exists(copia));
+    }
+    EXPECT_GT(vez, 1);
+    EXPECT_EQ(dao::verificaIntegridade(copia, password), QStringList());
 }
 
 TEST_F(CopiaOnlineTest, CopiaRecusadaNaoDeixaArquivoPelaMetade)

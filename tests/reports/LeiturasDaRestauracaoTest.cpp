@@ -14,41 +14,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <limits>
-#include <mutex>
 #include <string>
-#include <string_view>
-#include <sys/stat.h>
-
-namespace {
-
-// The look (lstat) at the file whose path ends with this fails once with a disk error, while it is set.
-std::mutex travaDoOlhar;
-std::string olharFalhaEm;
-
-void falhaAoOlhar(const QString &fim)
-{
-    const std::lock_guard trava(travaDoOlhar);
-    olharFalhaEm = QFile::encodeName(fim).toStdString();
-}
-
-}   // namespace
-
-extern "C" int lstat(const char *caminho, struct stat *st)
-{
-    {
-        const std::lock_guard trava(travaDoOlhar);
-        const std::string_view c(caminho);
-        if (!olharFalhaEm.empty() && c.size() >= olharFalhaEm.size() &&
-            c.substr(c.size() - olharFalhaEm.size()) == olharFalhaEm) {
-            olharFalhaEm.clear();
-            errno = EIO;
-            return -1;
-        }
-    }
-    using Real = int (*)(const char *, struct stat *);
-    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "lstat"));
-    return real(caminho, st);
-}
 
 namespace {
 
@@ -132,6 +98,7 @@ protected:
     {
         golpesAtuais = nullptr;
         leitura::desarma();
+        olhar::falhaAoOlhar({}, 0);
         CompactadorTest::TearDown();
     }
 
@@ -314,6 +281,38 @@ INSTANTIATE_TEST_SUITE_P(Restauracao, OlharRecusadoNaRestauracao,
                          ::testing::Values(Passeio{Golpes{"OlharDaEscola", "/escola.mdb", false}}),
                          [](const auto &i) { return std::string(i.param.golpes.nome); });
 
+// The check of the backup's database, on connections of its own on threads of their own: each look they
+// make at the file and at its log refused in turn by the disk is told as a refused read, nothing changed;
+// never a damaged backup, nor a program that ends.
+class OlharesDaVerificacaoNaRestauracao : public LeiturasDaRestauracao {};
+
+TEST_P(OlharesDaVerificacaoNaRestauracao, EDitoENadaMuda)
+{
+    for (const char *fim : {"/escola.mdb", "/escola.mdb-wal"}) {
+        int vez = 1;
+        for (;; ++vez) {
+            SCOPED_TRACE(testing::Message() << fim << ", olhar " << vez);
+            poeAEscola();
+            QList<Vista> vistas;
+            olhar::falhaAoOlharNosFios(u(fim), "kvd-verifica", EIO, vez);
+            const bool encerrou = restauraVendo(vistas);
+            const bool recusou = olhar::recusou();
+            olhar::falhaAoOlhar({}, 0);
+            if (!recusou) {
+                confereRestauracaoFeita(encerrou, vistas);
+                break;
+            }
+            confereRecusadaETentadaDeNovo(GetParam().golpes, encerrou, vistas);
+            if (HasFailure()) return;
+        }
+        EXPECT_GT(vez, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Restauracao, OlharesDaVerificacaoNaRestauracao,
+                         ::testing::Values(Passeio{Golpes{"OlharesDaVerificacao", "/escola.mdb", false}}),
+                         [](const auto &i) { return std::string(i.param.golpes.nome); });
+
 // This computer's backup: the reads of the school's file and of the copy of the backup's database (some
 // five hundred in a restore, most of them the check's) in eight parts, so that none runs long, and every
 // other call. Another computer's: the settings and the files of the keys, which take its key.
@@ -375,7 +374,7 @@ TEST_F(CompactadorTest, ReparoDaRestauracaoCortadaNaoTomaUmOlharRecusadoPorNada)
         if (c.recusado == pasta.path())
             leitura::falhaNaAbertura(c.recusado);
         else
-            falhaAoOlhar(c.recusado);
+            olhar::falhaAoOlharNosFios(c.recusado, "", EIO);
         try {
             ConcluiRestauracaoInterrompida();
             ADD_FAILURE() << "o olhar recusado não foi dito";
@@ -384,7 +383,7 @@ TEST_F(CompactadorTest, ReparoDaRestauracaoCortadaNaoTomaUmOlharRecusadoPorNada)
             EXPECT_TRUE(erro.description().contains(c.recusado)) << erro.description().toStdString();
         }
         EsperaConclusaoDaRestauracao();
-        falhaAoOlhar({});
+        olhar::falhaAoOlhar({}, 0);
         leitura::desarma();
         EXPECT_EQ(noPrograma(), antes);
         EXPECT_TRUE(bytes(anterior) == e.anterior);

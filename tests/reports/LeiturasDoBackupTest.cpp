@@ -1,6 +1,6 @@
 // Reads the disk refuses in a backup, and in the copy of the school's file that a restore keeps on a disk
 // without links. Every read, or opening, of the school's file and of the backup's own copy of it (made,
-// then checked in the program folder) refused in turn: the backup says so in the disk's words, naming
+// then checked in the program folder), and every look at their logs, refused in turn: the backup says so in the disk's words, naming
 // the file, never as a copy that did not pass the check, a full disk or a copy that could not be opened;
 // the archive on the drive stays as it was and nothing is left in the program folder. The restore's copy
 // of the school's file the same: told as a refused read of escola.mdb, never as escola.mdb.anterior that
@@ -8,6 +8,7 @@
 #include "reports/frmbackup.h"
 #include "tests/reports/AmbienteCompactador.h"
 #include "tests/support/LeituraQueFalha.h"
+#include "tests/support/OlharDoNome.h"
 
 #include <atomic>
 #include <cerrno>
@@ -43,14 +44,15 @@ const QString depoisNoBackup =
 const QString erroDeDisco = u("não pôde ser lido: erro de leitura ou gravação no disco");
 
 // What a walk strikes: the reads (`seguidas` in a row, as a read the kernel's copy could not make is made
-// again through a buffer), the openings, or the archive library's reads of the files whose path ends with
-// `fim` ("" for the school's own file), in the backup of the zip window, of the archiver's window, or in a
-// restore on a disk without links, the school's file open or closed.
+// again through a buffer), the openings, the archive library's reads, or the looks (on every thread but the
+// work behind the user's back: the check of the copy runs beside the archiving) of the files whose path ends
+// with `fim` ("" for the school's own file), in the backup of the zip window, of the archiver's window, or in
+// a restore on a disk without links, the school's file open or closed.
 struct Passeio {
     const char *nome;
     enum Via { Zip, Arj, Restauracao, RestauracaoFechado } via;
     const char *fim;
-    enum Chamadas { Leituras, Aberturas, Fluxo } chamadas = Leituras;   // Fluxo: the archive library's reads
+    enum Chamadas { Leituras, Aberturas, Fluxo, Olhares } chamadas = Leituras;   // Fluxo: the archive library's reads
     int seguidas = 1;
     qint64 posicao = -1;   // only the reads from this byte of the file, when 0 or more
     int passo = 1;         // every call, or one in so many (the check's reads of the copy are many, and alike)
@@ -75,7 +77,7 @@ protected:
 
     void TearDown() override
     {
-        leitura::desarma();
+        desarma();
         semLinks = false;
         CompactadorTest::TearDown();
     }
@@ -83,11 +85,15 @@ protected:
     const Passeio &p() const { return GetParam(); }
     bool restauracao() const { return p().via == Passeio::Restauracao || p().via == Passeio::RestauracaoFechado; }
     QString fim() const { return *p().fim ? u(p().fim) : banco(); }
+    // The school's file, or its log, as a box names it when the system refused it.
+    QString daEscola() const { return QString::fromUtf8(p().fim).endsWith(u("-wal")) ? banco() + u("-wal") : banco(); }
 
     void arma(int vez)
     {
         if (p().chamadas == Passeio::Aberturas)
             leitura::falhaNaAbertura(fim(), vez);
+        else if (p().chamadas == Passeio::Olhares)
+            olhar::falhaAoOlharNosFios(fim(), "", EIO, vez);
         else if (p().chamadas == Passeio::Fluxo)
             leitura::falhaNaLeituraDoFluxo(fim(), vez);
         else
@@ -97,13 +103,21 @@ protected:
     {
         return p().chamadas == Passeio::Aberturas ? leitura::abertas()
                : p().chamadas == Passeio::Fluxo   ? leitura::lidasDoFluxo()
+               : p().chamadas == Passeio::Olhares ? olhar::olhadas()
                                                   : leitura::lidas();
     }
     bool golpeou() const
     {
         return p().chamadas == Passeio::Aberturas ? leitura::falhouAbertura()
                : p().chamadas == Passeio::Fluxo   ? leitura::falhouFluxo()
+               : p().chamadas == Passeio::Olhares ? olhar::recusou()
                                                   : leitura::falhou();
+    }
+
+    void desarma()
+    {
+        leitura::desarma();
+        olhar::falhaAoOlhar({}, 0);
     }
 
     // The backup, or the restore, from its window: the boxes it showed (the question before a restore
@@ -159,7 +173,7 @@ TEST_P(LeiturasDoBackup, CadaLeituraRecusadaEDitaComoTal)
     QStringList vistas;
     ASSERT_TRUE(faz(vistas)) << vistas.join(u(" | ")).toStdString();
     const int chamadas = feitas();
-    leitura::desarma();
+    desarma();
     ASSERT_GT(chamadas, 0);
 
     int ditas = 0, daCopia = 0;
@@ -170,7 +184,7 @@ TEST_P(LeiturasDoBackup, CadaLeituraRecusadaEDitaComoTal)
         arma(vez);
         const bool feito = faz(vistas);
         const bool recusada = golpeou();
-        leitura::desarma();
+        desarma();
         if (feito) continue;   // the refused call was made again, or not made this time
         ASSERT_EQ(vistas.size(), 1) << vistas.join(u(" | ")).toStdString();
         const QString &t = vistas[0];
@@ -182,13 +196,13 @@ TEST_P(LeiturasDoBackup, CadaLeituraRecusadaEDitaComoTal)
         if (restauracao()) {
             // The school's file is what the system would not read.
             EXPECT_TRUE(t.endsWith(depoisDaLeituraRecusada)) << t.toStdString();
-            EXPECT_TRUE(t.contains(banco())) << t.toStdString();
+            EXPECT_TRUE(t.contains(daEscola())) << t.toStdString();
         } else {
             EXPECT_TRUE(t.endsWith(depoisNoBackup)) << t.toStdString();
             const bool copia = t.startsWith(u("A cópia do banco de dados que vai no backup, feita na pasta do programa "
                                               "(%1), não pôde ser lida: erro de leitura ou gravação no disco")
                                                 .arg(pasta.path()));
-            EXPECT_TRUE(copia || t.startsWith(u("O arquivo %1 %2").arg(banco(), erroDeDisco))) << t.toStdString();
+            EXPECT_TRUE(copia || t.startsWith(u("O arquivo %1 %2").arg(daEscola(), erroDeDisco))) << t.toStdString();
             daCopia += copia;
             // The archive on the drive as it was.
             EXPECT_TRUE(bytes(arquivoBackup()) == backup);
@@ -226,6 +240,9 @@ std::vector<Passeio> passeios()
         {"LeiturasDaCopiaArj", Passeio::Arj, "/escola.mdb", Passeio::Leituras, 1, -1, 5},
         {"AberturasDaCopia", Passeio::Zip, "/escola.mdb", Passeio::Aberturas},
         {"LeiturasDaCopiaNoArquivo", Passeio::Zip, "/escola.mdb", Passeio::Fluxo},
+        // The looks at the school's log and at the copy's, which tell whether a save came after the
+        // checkpoint, and whether the check's connection has a log to read.
+        {"OlharesDoRegistro", Passeio::Zip, "/escola.mdb-wal", Passeio::Olhares},
     };
 }
 

@@ -1101,6 +1101,60 @@ INSTANTIATE_TEST_SUITE_P(
                                       {{"/escola.mdb", true}, {"/escola.mdb-wal", true}, {"/escola.mdb-walid", true}}}),
     [](const auto &i) { return std::string(i.param.nome); });
 
+// The same for the looks that tell whether anything beside the file is to go into it: a file still in
+// rollback mode, its own save cut short (its undo, the journal, beside it, no log). Each look at the file
+// and at its journal refused in turn by the disk is told as the disk's refusal, the file and its journal as
+// they were; never taken for no journal or an empty file, which would leave the undo unplayed and remove it
+// with the file holding part of the save.
+TEST_F(ArquivosAoLado, OlharRecusadoAntesDaSubstituicaoNaoTomaODiarioPorNenhum)
+{
+    criaBanco({}, [&] {
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00002")}, {u("nome"), u("BETO")}});
+    });
+    quedaNoMeioDaGravacao(arquivo(), senha(), muitasPessoas("METADE"));
+    const QString diario = arquivo() + "-journal";
+    const QByteArray banco = bytes(arquivo()), undo = bytes(diario);
+    ASSERT_FALSE(undo.isEmpty());
+    for (const QString &fim : {diario, arquivo()}) {
+        int vez = 1;
+        for (;; ++vez) {
+            SCOPED_TRACE(testing::Message() << fim.toStdString() << ", olhar " << vez);
+            reinicia();
+            for (const QString &a : QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
+                QFile::remove(QDir(pastaPrograma()).filePath(a));
+            grava(arquivo(), banco);
+            grava(diario, undo);
+            olhar::falhaAoOlharNosFios(fim, "", EIO, vez);
+            bool recusada = false;
+            try {
+                EXPECT_TRUE(
+                    schema::assentaArquivosLaterais(arquivo(), senha(), QDateTime(QDate(2024, 3, 15), QTime(12, 0)))
+                        .isEmpty());
+            } catch (const dao::DaoError &e) {
+                EXPECT_TRUE(e.refusedBySystem()) << e.description().toStdString();
+                recusada = true;
+            }
+            const bool recusou = olhar::recusou();
+            olhar::falhaAoOlhar({}, 0);
+            EXPECT_FALSE(db().isOpen());
+            // Refused before the file was opened: the file and its journal as they were.
+            if (recusada && bytes(arquivo()) == banco) {
+                EXPECT_TRUE(bytes(diario) == undo);
+                continue;
+            }
+            // Else the save's undo played into the file: ANA and BETO alone, the file whole, nothing beside it.
+            EXPECT_FALSE(QFileInfo::exists(diario));
+            db().open(arquivo(), senha());
+            EXPECT_EQ(nomesNoBanco(db()), (QStringList{u("ANA"), u("BETO")}));
+            EXPECT_EQ(dao::verificaIntegridade(db()), QStringList());
+            reinicia();
+            if (!recusou || HasFailure()) break;
+        }
+        EXPECT_GT(vez, 1);
+    }
+}
+
 // Over days in which the office only edits rows (addresses), the engine leaves the file's first page as
 // it was, and a copy taken on the first day has the first page of the file the third day's crash log
 // began on, unless each log marks the file as it begins. The copy, copied over the file (the same
