@@ -13,21 +13,31 @@
 
 namespace {
 
-// The empty database is made once per test binary and copied for each test: making it costs more
-// than copying it.
-QString modeloBancoVazio(const QString &senha)
+// The empty database under the key the program ships with, as the program ships it: made once per test
+// binary, in a folder of its own, and copied for each test (making it costs more than copying it).
+QString modeloBancoVazio()
 {
     static QTemporaryDir pastaModelo;
     static QString modelo;
     if (modelo.isEmpty()) {
         const QString caminho = pastaModelo.filePath(QStringLiteral("modelo.mdb"));
-        schema::criaBancoVazio(caminho, senha);
+        schema::criaBancoDistribuido(caminho);
         modelo = caminho;
     }
     return modelo;
 }
 
 } // namespace
+
+void criaBancoVazioEm(const QString &caminho, const QString &senha)
+{
+    if (senha != ui::Configuracao::senhaBancoOriginal()) {
+        schema::criaBancoVazio(caminho, senha);
+        return;
+    }
+    ASSERT_TRUE(QFile::copy(modeloBancoVazio(), caminho));
+    QFile(caminho).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
 
 void AmbienteTeste::SetUp()
 {
@@ -93,8 +103,7 @@ void AmbienteTeste::reinicia()
 void AmbienteTeste::criaBancoVazio()
 {
     QFile::remove(arquivoBanco());
-    ASSERT_TRUE(QFile::copy(modeloBancoVazio(senhaBanco()), arquivoBanco()));
-    QFile(arquivoBanco()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    criaBancoVazioEm(arquivoBanco(), senhaBanco());
 }
 
 bool AmbienteTeste::abreBanco()

@@ -17,6 +17,11 @@
 
 inline QString u(const char *s) { return QString::fromUtf8(s); }
 
+// A new database file at `caminho`, at the latest layout with every table empty, under `senha`: as the
+// program makes a school's (schema::criaBancoVazio), or, under the key the program ships with (a school
+// installed before keys of its own), a copy of the empty database the program ships.
+void criaBancoVazioEm(const QString &caminho, const QString &senha);
+
 class AmbienteTeste : public ::testing::Test {
 protected:
     // The day every test lives on, unless it fixes another.
