@@ -27,6 +27,13 @@ QString modeloBancoVazio()
     return modelo;
 }
 
+// A copy of `origem` at `caminho`, readable by its owner only.
+void copiaPrivada(const QString &origem, const QString &caminho)
+{
+    ASSERT_TRUE(QFile::copy(origem, caminho));
+    QFile(caminho).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
 } // namespace
 
 void criaBancoVazioEm(const QString &caminho, const QString &senha)
@@ -35,8 +42,11 @@ void criaBancoVazioEm(const QString &caminho, const QString &senha)
         schema::criaBancoVazio(caminho, senha);
         return;
     }
-    ASSERT_TRUE(QFile::copy(modeloBancoVazio(), caminho));
-    QFile(caminho).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    // A file of its own (its own salt), made apart from the program folder.
+    QTemporaryDir pasta;
+    const QString novo = pasta.filePath(QStringLiteral("escola.mdb"));
+    schema::criaBancoDistribuido(novo);
+    copiaPrivada(novo, caminho);
 }
 
 void AmbienteTeste::SetUp()
@@ -103,7 +113,10 @@ void AmbienteTeste::reinicia()
 void AmbienteTeste::criaBancoVazio()
 {
     QFile::remove(arquivoBanco());
-    criaBancoVazioEm(arquivoBanco(), senhaBanco());
+    if (senhaBanco() == ui::Configuracao::senhaBancoOriginal())
+        copiaPrivada(modeloBancoVazio(), arquivoBanco());
+    else
+        criaBancoVazioEm(arquivoBanco(), senhaBanco());
 }
 
 bool AmbienteTeste::abreBanco()
