@@ -48,6 +48,8 @@ QString DescreveChaveAdotada(const ui::Configuracao::ChaveAdotada &a, OrigemDaCh
     if (origem == OrigemDaChave::DoBackup && a.trocou)
         texto += n(" A senha mestre do outro computador não entra aqui, a menos que o arquivo de configurações dele "
                    "seja trazido para este computador (com ele, a escola abre do mesmo jeito).");
+    // What the settings named before, which is why the key changed.
+    if (a.tirouDistribuida) texto = ui::Configuracao::avisoDaChaveDistribuidaTirada() + u' ' + texto;
     if (!maisSobreOsArquivos.isEmpty()) texto += u' ' + maisSobreOsArquivos;
     return texto + n("\n\n") + ui::Configuracao::ondeEstaoOsSegredos();
 }

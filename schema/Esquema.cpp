@@ -1,13 +1,16 @@
 #include "schema/Esquema.h"
 
+#include "platform/ChaveDistribuida.h"
 #include "platform/dao/ConexaoPropria.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/Configuracao.h"
 #include "platform/ui/ForaDaJanela.h"
 #include "schema/AlteraTabelas.h"
 #include "schema/Layouts.h"
 #include "schema/confirmadados.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -200,7 +203,8 @@ void atualizaEsquema()
     atual = true;
 }
 
-void criaBancoVazio(const QString &caminho, const QString &senha)
+namespace {
+void escreveBancoVazio(const QString &caminho, const QString &senha)
 {
     auto &db = dao::Database::instance();
     db.open(caminho, senha, true);
@@ -211,6 +215,25 @@ void criaBancoVazio(const QString &caminho, const QString &senha)
         t.commit();
     }
     db.close();
+}
+}   // namespace
+
+void criaBancoVazio(const QString &caminho, const QString &senha)
+{
+    if (const QString recusa = recusaDaChaveDistribuida(senha, {}); !recusa.isEmpty())
+        throw dao::DaoError(dao::errGeneric, recusa);
+    escreveBancoVazio(caminho, senha);
+}
+
+void criaBancoDistribuido(const QString &caminho)
+{
+    const QString pasta = QFileInfo(QFileInfo(caminho).absolutePath()).canonicalFilePath();
+    if (!pasta.isEmpty() && pasta == QFileInfo(ui::Configuracao::pastaPrograma()).canonicalFilePath())
+        throw dao::DaoError(dao::errGeneric,
+                            QStringLiteral("o banco de dados vazio com a chave com que o programa é distribuído não "
+                                           "vai para a pasta do programa: ") +
+                                recusaDaChaveDistribuida(chaveDistribuida(), {}));
+    escreveBancoVazio(caminho, chaveDistribuida());
 }
 
 } // namespace schema

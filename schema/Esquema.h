@@ -45,8 +45,14 @@ void esqueceEsquemaAtual();
 // Re-runs the database-opening routine; set by the start-up module (no-op until then).
 std::function<void()> &reabreBanco();
 
-// Writes a new database file at the latest layout, with every table empty, encrypted with `senha`.
-// The file must not exist; the program-wide connection must not be open.
+// Writes a new school's database file at the latest layout, with every table empty, encrypted with
+// `senha`. The file must not exist; the program-wide connection must not be open. Whatever its caller
+// decided, no school starts under the key the program ships with: given that key, it writes nothing and
+// raises DaoError, saying why.
 void criaBancoVazio(const QString &caminho, const QString &senha);
+// The empty database the program ships beside its resources, as the one it always shipped: the same,
+// under the key the program ships with. No school's file: it refuses the program folder (raises
+// DaoError, nothing written), where a new school goes under a key of its own (criaBancoVazio).
+void criaBancoDistribuido(const QString &caminho);
 
 } // namespace schema

@@ -1,11 +1,14 @@
 // Writes the empty database at the latest layout that a fresh installation starts from. The key never
 // comes on the command line, where every user of the machine sees it while the program runs:
 //     kvd_makedb <arquivo>                     the school's key: $KORVANDILE_DB_PASSWORD, else the
-//                                              settings'; with neither (a new installation) a key is
-//                                              drawn at random and kept in the settings, and a master
-//                                              password where the settings name none
+//                                              settings'; with neither (a new installation; the key
+//                                              the program ships with in the settings is none) a key
+//                                              is drawn at random and kept in the settings, and a
+//                                              master password where the settings name none
 //     kvd_makedb --senha-na-entrada <arquivo>  the key as the first line of standard input
-//     kvd_makedb --original <arquivo>          the key the program ships with (the build's copy)
+//     kvd_makedb --original <arquivo>          the empty database the program ships, under the key it
+//                                              ships with (the build's copy; never a school's file, never
+//                                              in the program folder)
 // A file already in the place is a school: it is left as it is unless --substituir is given as well.
 // A school made for the program folder (not --original) prints what its office needs to know.
 #include "platform/ui/Configuracao.h"
@@ -24,13 +27,15 @@ namespace {
 void escreve(std::FILE *saida, const QString &texto) { std::fputs(texto.toUtf8().constData(), saida); }
 
 // How the office gets in the first time, and where the key lies without which neither the file nor
-// any backup of it opens on another computer. Neither the key nor the master password is shown.
-void avisaEscolaNova(const QString &arquivo, bool dizOndeEstao)
+// any backup of it opens on another computer, and that the key the program ships with, named in the
+// settings, was put aside (`tirouDistribuida`). Neither the key nor the master password is shown.
+void avisaEscolaNova(const QString &arquivo, bool dizOndeEstao, bool tirouDistribuida)
 {
     QString aviso = QStringLiteral("Banco de dados da escola criado em:\n  %1\n"
                                    "Código de primeiro acesso: %2\n"
                                    "  (o botão \"Abrir\" o pede enquanto nenhum operador estiver cadastrado)\n")
                         .arg(QFileInfo(arquivo).absoluteFilePath(), ui::Configuracao::codigoPrimeiroAcesso());
+    if (tirouDistribuida) aviso += ui::Configuracao::avisoDaChaveDistribuidaTirada() + u'\n';
     // The settings' key, or the environment's with the master password kept for it: where they lie.
     aviso += dizOndeEstao ? ui::Configuracao::ondeEstaoOsSegredos()
                                  : QStringLiteral("O banco está sob a chave dada, que não fica nas configurações: o "
@@ -68,16 +73,14 @@ int criaEscola(QStringList args)
         return 1;
     }
     QString senha;
-    bool dizOndeEstao = false;
-    if (modo == QStringLiteral("--original")) {
-        senha = ui::Configuracao::senhaBancoOriginal();
-    } else if (modo == QStringLiteral("--senha-na-entrada")) {
+    bool dizOndeEstao = false, tirouDistribuida = false;
+    if (modo == QStringLiteral("--senha-na-entrada")) {
         senha = QTextStream(stdin).readLine();
         if (senha.isEmpty()) {
             std::fprintf(stderr, "kvd_makedb: nenhuma senha na entrada\n");
             return 2;
         }
-    } else {
+    } else if (modo.isEmpty()) {
         // Settings that cannot be read may hold the school's key: nothing is drawn over them.
         if (const QString porque = ui::Configuracao::erroDeLeitura(); !porque.isEmpty()) {
             escreve(stderr, QStringLiteral("kvd_makedb: %1; nenhum banco foi criado\n").arg(porque));
@@ -109,11 +112,15 @@ int criaEscola(QStringList args)
                                            "programa fica sem senha mestre\n")
                                 .arg(ui::Configuracao::arquivo(), ui::Configuracao::erroAoGuardar()));
         dizOndeEstao = true;
+        tirouDistribuida = adotada.tirouDistribuida;
     }
     const QString provisorio = destino + QStringLiteral(".novo");
     QFile::remove(provisorio);
     try {
-        schema::criaBancoVazio(provisorio, senha);
+        if (modo == QStringLiteral("--original"))
+            schema::criaBancoDistribuido(provisorio);
+        else
+            schema::criaBancoVazio(provisorio, senha);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "kvd_makedb: %s\n", e.what());
         QFile::remove(provisorio);
@@ -127,7 +134,7 @@ int criaEscola(QStringList args)
         return 1;
     }
     if (modo != QStringLiteral("--original")) {
-        avisaEscolaNova(destino, dizOndeEstao);
+        avisaEscolaNova(destino, dizOndeEstao, tirouDistribuida);
         ui::Configuracao::avisouSegredos();
     }
     return 0;

@@ -242,7 +242,12 @@ int rodaSemNinguem(int argc, char **argv)
 void geraEscolaGrande(const QString &arquivo, const QString &senha, const TamanhoEscola &t)
 {
     QFile::remove(arquivo);
-    schema::criaBancoVazio(arquivo, senha);
+    // Under the key the program ships with, a school installed before keys of its own: its empty database
+    // is the one the program ships.
+    if (senha == ui::Configuracao::senhaBancoOriginal())
+        schema::criaBancoDistribuido(arquivo);
+    else
+        schema::criaBancoVazio(arquivo, senha);
     auto &db = dao::Database::instance();
     db.open(arquivo, senha);
     dao::Transacao tr(db);

@@ -671,9 +671,7 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // Whatever a caller decided, no file goes under the key the program ships with, which anyone with the
     // source reads, unless it is under that key already.
-    if (newKey == chaveDistribuida() && oldKey != newKey)
-        return fail(QStringLiteral("a chave com que o programa é distribuído, a mesma em todas as instalações, não "
-                                   "guarda escola nenhuma"));
+    if (const QString recusa = recusaDaChaveDistribuida(newKey, oldKey); !recusa.isEmpty()) return fail(recusa);
     if (newKey.isEmpty() || (instance().isOpen() && instance().path() == absolute))
         return fail(QStringLiteral("o banco de dados está aberto"));
     const QString temp = absolute + QStringLiteral(".cifrando");

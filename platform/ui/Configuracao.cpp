@@ -543,6 +543,7 @@ qint64 ordemDaAnterior(const QString &nome)
 struct ChavesDasConfiguracoes {
     QString daEscola;         // their own: the last senha_banco line that is not blank ("" none)
     QStringList anteriores;   // every other, the latest first, once each
+    bool distribuida = false;   // their last senha_banco line that is not blank held the key the program ships with
     QStringList todas() const { return umaVezCada(QStringList{daEscola} + anteriores); }
 };
 
@@ -561,12 +562,16 @@ bool nomeDeChave(const QString &nome)
 // any [seguranca] section, with or without a gap in the numbers. A line of a key in any other section (one
 // typed at the end of the file lands in the section the program writes last there, [escola]) is a key held
 // before, tried and kept like the numbered ones, never the settings' own: a line typed in the wrong place
-// moves no school to another key.
+// moves no school to another key. A line that holds the key the program ships with (a person typed it
+// from the source) holds no key of the school's own, nor any key kept: it counts as no line at all.
 ChavesDasConfiguracoes chavesEm(const ArquivoIni &ini)
 {
     ChavesDasConfiguracoes r;
+    const QString original = Configuracao::senhaBancoOriginal();
     QStringList linhas = ini.valores(QLatin1String(chaveDoBanco));
     linhas.removeAll(QString());
+    r.distribuida = !linhas.isEmpty() && linhas.constLast() == original;
+    linhas.removeAll(original);
     if (!linhas.isEmpty()) r.daEscola = linhas.takeLast();
     std::reverse(linhas.begin(), linhas.end());
     QList<QPair<qint64, QString>> numeradas;
@@ -587,6 +592,7 @@ ChavesDasConfiguracoes chavesEm(const ArquivoIni &ini)
     std::reverse(foraDoLugar.begin(), foraDoLugar.end());
     r.anteriores = umaVezCada(linhas + foraDoLugar);
     r.anteriores.removeAll(r.daEscola);
+    r.anteriores.removeAll(original);
     return r;
 }
 
@@ -842,6 +848,8 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
         r.sorteouChave = true;
     }
     r.reescreve = r.chave != arquivo;
+    // The settings' senha_banco held the key the program ships with: the key written there takes its place.
+    r.tirouDistribuida = dasConfiguracoes.distribuida && (r.trocou || r.sorteouChave);
     // Settings that keep a key of the school's own never leave the built-in master password in force.
     const bool propria = r.chave != original;
     if (propria && !ini.valor(QLatin1String(chaveMestre)) && qEnvironmentVariableIsEmpty("KORVANDILE_MASTER_PASSWORD")) {
@@ -864,7 +872,7 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     if (!r.guardada) {
         // Nothing was kept: the file stays under the key it is under.
         r.chave = r.trocou || r.sorteouChave ? QString() : r.chave;
-        r.trocou = r.guardouAnterior = r.sorteouChave = r.sorteouMestre = false;
+        r.trocou = r.guardouAnterior = r.sorteouChave = r.sorteouMestre = r.tirouDistribuida = false;
         // A folder made for the settings goes with them (not while it holds the program's own file of the
         // keys, which never gives a key up).
         if (!r.pastaExistia) QDir().rmdir(pasta);
@@ -944,6 +952,13 @@ QString Configuracao::ondeEstaoOsSegredos()
                                 "abrem as cópias e os backups feitos com elas.\n");
     return texto + QStringLiteral("O banco e os backups só abrem em outro computador com essa chave: guarde uma cópia "
                                   "desse arquivo de configurações junto com os backups.\n");
+}
+
+QString Configuracao::avisoDaChaveDistribuidaTirada()
+{
+    return QStringLiteral("A linha senha_banco das configurações do programa guardava a chave com que o programa é "
+                          "distribuído, a mesma em todas as instalações, que não guarda escola nenhuma: no lugar "
+                          "dela está agora a chave do banco de dados desta escola.");
 }
 
 bool Configuracao::segredosAAvisar() { return temNoArquivo(chaveAviso); }

@@ -5,7 +5,9 @@
 //
 // korvandile.conf:
 //     [seguranca]
-//     senha_banco=...            (env KORVANDILE_DB_PASSWORD; the last line of it that is not blank)
+//     senha_banco=...            (env KORVANDILE_DB_PASSWORD; the last line of it that is not blank. A
+//                                 line of any of these names that holds the key the program ships with
+//                                 holds no key: it counts as no line at all)
 //     senha_banco_anterior=...   (the key the installation had before, which a school's file, the
 //     senha_banco_anterior2=...   copy a restore kept or a backup may still be under; the earlier ones
 //     ...                         after it: no key the installation has held is ever dropped. Every
@@ -98,8 +100,8 @@ public:
     // The key the program ships with, the same in every installation: a file under it is readable by
     // anyone with the source.
     static QString senhaBancoOriginal();
-    // The school's own key, as the settings name it (their last senha_banco line that is not blank); ""
-    // when they name none.
+    // The school's own key, as the settings name it (their last senha_banco line that is not blank, nor
+    // the key the program ships with); "" when they name none.
     static QString senhaBancoDaEscola();
     // The keys the installation had before, besides the settings' own: the settings' earlier keys, the
     // latest first, then those of the program's own files of the keys; each once.
@@ -164,6 +166,8 @@ public:
         bool guardouAnterior = false; // the settings' earlier key kept among the earlier keys
         bool sorteouChave = false;    // the settings' key was drawn for the school
         bool sorteouMestre = false;   // a master password was drawn and kept
+        bool tirouDistribuida = false;   // the settings' senha_banco held the key the program ships with, which
+                                         // is no key of the school's own: `chave` stands there now
         bool estavaSemArquivo = false;   // the settings file was not there before
         QByteArray antes;             // the settings file as it was, to take it all back
         bool pastaExistia = true;
@@ -189,6 +193,9 @@ public:
     // password, when there is one) lie, "readable by this user only" when the file's mode says so, and
     // that the database and its backups open on another computer only with that key. Never a secret.
     static QString ondeEstaoOsSegredos();
+    // What the user is told when a key of the school's own took the place of the key the program ships
+    // with on the settings' senha_banco line (ChaveAdotada::tirouDistribuida): one sentence, never a secret.
+    static QString avisoDaChaveDistribuidaTirada();
     // Whether secrets were kept (drawn, or a key taken) and the user was not told where they lie yet: a
     // run cut short before its box. avisouSegredos() once the box has been shown.
     static bool segredosAAvisar();

@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -301,6 +302,19 @@ protected:
         } catch (const ui::ProgramaEncerrado &) {
             return true;
         }
+    }
+
+    // The start's restore on a folder without a database, as a clerk answers it: "Sim" to the restore the
+    // start offers, and the backup restored from the window it opens. What comes after is the caller's to
+    // script, before the start runs.
+    ui::CaixasRoteiro &recuperacaoNaPartida()
+    {
+        QTimer::singleShot(0, [this] {
+            restaura(janela());
+            Unload<frmCompactador>();
+        });
+        return caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
+            .espera(u("Recuperar backup"), vbYes);
     }
 
     // The same, telling in `tirado` whether anything was taken out of the archive.

@@ -2716,15 +2716,7 @@ TEST_F(CompactadorTest, NenhumaEntradaDeixaAEscolaSobAChaveOuAMestreEmbutidas)
         caixas->limpa();
         caixas->avisos.clear();
         caixas->aceitaAvisos = true;
-        if (c.recuperacao) {
-            QTimer::singleShot(0, [&] {
-                restaura(janela());
-                Unload<frmCompactador>();
-            });
-            caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."))
-                .espera(u("Recuperar backup"), vbYes)
-                .espera(u(msgFechar));
-        }
+        if (c.recuperacao) recuperacaoNaPartida().espera(u(msgFechar));
         COM_CAIXAS(AbreBanco());
         caixas->aceitaAvisos = false;
         EXPECT_CAIXAS_OK(*caixas);
@@ -2805,6 +2797,47 @@ TEST_F(CompactadorTest, ChaveDistribuidaNoAmbienteNaoPoeEscolaNenhumaSobEla)
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
     EXPECT_EQ(g.senhamestre, mestre);
+}
+
+// Settings whose senha_banco line holds the key the program ships with (a person typed it from the source),
+// on a school under a key of its own: the restore from the start, the school's file gone, takes the
+// school's key back from the files of the keys as with no line at all and puts the backup in place under
+// it (nothing goes under the key the program ships with, and nothing had to); its box says what the line
+// held and what stands there now. The next start says nothing.
+TEST_F(CompactadorTest, ChaveDistribuidaNasConfiguracoesNaoRecusaARecuperacao)
+{
+    const QString original = ui::Configuracao::senhaBancoOriginal(), propria = u(chaveDaInstalacao);
+    RegistraJanelaBackup();
+    criaBanco({u("ANA")});
+    janela().cmdCompactar_Click();
+    UnloadAll();
+    reinicia();
+    ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), original));
+    QFile::remove(banco());
+    reiniciaGlobais();   // no login
+    caixas->limpa();
+    caixas->avisos.clear();
+    caixas->aceitaAvisos = true;
+    recuperacaoNaPartida().espera(u(msgFechar));
+    COM_CAIXAS(AbreBanco());
+    caixas->aceitaAvisos = false;
+    EXPECT_CAIXAS_OK(*caixas);
+    ASSERT_EQ(caixas->avisos.size(), 1);
+    EXPECT_TRUE(caixas->avisos[0].startsWith(
+        u("A linha senha_banco das configurações do programa guardava a chave com que o programa é distribuído, a "
+          "mesma em todas as instalações, que não guarda escola nenhuma: no lugar dela está agora a chave do banco "
+          "de dados desta escola. O banco de dados da escola está gravado com uma chave que esta instalação teve "
+          "antes, e ela passou a ser a chave do banco de dados desta instalação")))
+        << caixas->avisos[0].toStdString();
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+    EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), propria);
+    EXPECT_EQ(g.senhamestre, u(mestreDaInstalacao));
+    reinicia();
+    EXPECT_EQ(dao::Database::fileKey(banco(), {original, propria}).key, 1);
+    caixas->limpa();
+    AbreBanco();
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
 }
 
 // The start's restore in an installation without a key of its own: the key and master password drawn

@@ -115,7 +115,7 @@ protected:
     QString inicial()
     {
         const QString arquivoInicial = outras.filePath("inicial.mdb");
-        if (!QFile::exists(arquivoInicial)) schema::criaBancoVazio(arquivoInicial, senha());
+        if (!QFile::exists(arquivoInicial)) criaBancoVazioEm(arquivoInicial, senha());
         return arquivoInicial;
     }
 
@@ -129,7 +129,7 @@ protected:
         if (senhaDela == senha())
             EXPECT_TRUE(QFile::copy(inicial(), dela));
         else
-            schema::criaBancoVazio(dela, senhaDela);
+            criaBancoVazioEm(dela, senhaDela);
         queda(dela, senhaDela, muitasPessoas("OUTRA ESCOLA"));
         return dela;
     }
@@ -589,7 +589,7 @@ TEST_F(ArquivosAoLado, DiarioDeixadoAoLadoSoEntraNoBancoAindaSemLog)
     auto trocaDeOutra = [&](const char *nome, const QString &senhaDela) {
         QDir(outras.path()).mkdir(nome);
         const QString dela = outras.filePath(QString(nome) + "/escola.mdb");
-        schema::criaBancoVazio(dela, senhaDela);
+        criaBancoVazioEm(dela, senhaDela);
         quedaNaTrocaParaOLog(dela, senhaDela);
         EXPECT_GT(QFileInfo(dela + "-journal").size(), 0);
         EXPECT_EQ(bytes(dela).left(16) == bytes(arquivo()).left(16), senhaDela.endsWith(u'\''));
@@ -674,7 +674,7 @@ TEST_F(ArquivosAoLado, PrimeiraPartidaMortaEmCadaPassoAbreSemCaixa)
     const QString chave = u("chave desta escola");
     ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), chave));
     ASSERT_TRUE(configuracoes::define(u("seguranca/senha_mestre"), u("MESTREDAESCOLA")));
-    schema::criaBancoVazio(arquivo(), chave);
+    criaBancoVazioEm(arquivo(), chave);
     const QByteArray novo = bytes(arquivo());
     const QByteArray configuracao = configuracoes::bytes();
     const auto poeNovo = [&] {
@@ -1589,7 +1589,7 @@ TEST_F(FixtureEsquema, ArquivoFaltando)
         int janelas = 0;
         GanchosAbreBanco::compactador() = [&] {
             ++janelas;
-            if (c.restaura) schema::criaBancoVazio(arquivo(), senha());
+            if (c.restaura) criaBancoVazioEm(arquivo(), senha());
         };
         caixas->espera(u("Faltando arquivo de banco de dados. Favor recuperar o backup ou reinstalar o programa."));
         caixas->espera(u("Recuperar backup"), c.resposta);

@@ -104,7 +104,7 @@ protected:
         ASSERT_EQ(ui::Configuracao::guardaChaveDaEscola(kDaEscola), kDaEscola);
         ui::Configuracao::avisouSegredos();
         QFile::remove(backup);
-        for (const QString &f : {arquivo(), anterior, backup}) schema::criaBancoVazio(f, kDaEscola);
+        for (const QString &f : {arquivo(), anterior, backup}) criaBancoVazioEm(f, kDaEscola);
         edita();
         {
             AvisosAceitos partida;
@@ -133,7 +133,7 @@ protected:
         reinicia();
         for (const QString &a : QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
             QFile::remove(QDir(pastaPrograma()).filePath(a));
-        schema::criaBancoVazio(arquivo(), chave);
+        criaBancoVazioEm(arquivo(), chave);
         db().open(arquivo(), chave);
         {
             dao::Transacao t;
@@ -272,7 +272,7 @@ TEST_F(ChaveDaEscolaTest, PartidaComAsConfiguracoesDeOutraEscolaPedeAChave)
         const QByteArray home = qgetenv("KORVANDILE_HOME");
         qputenv("KORVANDILE_HOME", suaPasta.path().toUtf8());
         const QString suaEscola = suaPasta.filePath(u("escola.mdb"));
-        schema::criaBancoVazio(suaEscola, kDaEscola);
+        criaBancoVazioEm(suaEscola, kDaEscola);
         caixas->limpa();
         caixas->espera(configuracoes::avisoDeMudanca(suaEscola, false));
         EXPECT_FALSE(abre());
@@ -384,10 +384,10 @@ TEST_F(ChaveDaEscolaTest, PartidaDizQualArquivoDaEscolaNenhumaChaveAbre)
     defineNaConfiguracao(u("seguranca/senha_mestre"), u("MESTREDAESCOLA"));
     const QString anterior = arquivo() + u(".anterior"), aParte = arquivo() + u(".inutilizavel-20240101-120000"),
                   estranho = arquivo() + u(".inutilizavel-20240102-120000");
-    schema::criaBancoVazio(anterior, u("chave de outro computador"));
-    schema::criaBancoVazio(aParte, u("chave de outro computador"));
+    criaBancoVazioEm(anterior, u("chave de outro computador"));
+    criaBancoVazioEm(aParte, u("chave de outro computador"));
     grava(estranho, "%PDF-1.4\n" + QByteArray(5000, 'x'));
-    schema::criaBancoVazio(arquivo(), kDaEscola);
+    criaBancoVazioEm(arquivo(), kDaEscola);
     const QString aviso =
         u("Na pasta do programa há arquivos da escola que nenhuma chave do banco de dados guardada nas configurações "
           "do programa abre:\n%1\n%2\nEles foram gravados com uma chave que essas configurações não guardam (a de "
@@ -482,11 +482,53 @@ TEST_F(ChaveDaEscolaTest, ConfiguracoesSemChavePropriaNaoPerdemAChaveDaEscola)
         {"as linhas das chaves apagadas",
          [&] { ASSERT_TRUE(configuracoes::define(u("seguranca/senha_banco"), std::nullopt)); }},
         {"o arquivo de configurações apagado", [&] { ASSERT_TRUE(QFile::remove(ui::Configuracao::arquivo())); }},
+        {"a linha senha_banco com a chave com que o programa é distribuído",
+         [&] { defineNaConfiguracao(u("seguranca/senha_banco"), ui::Configuracao::senhaBancoOriginal()); }},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.descricao);
         configuracoesEditadasNaoPerdemAChave(c.edita);
     }
+}
+
+// Settings whose senha_banco line holds the key the program ships with (a person typed it from the source)
+// name no key of the school's own. A school under its own key opens under it, taken back from the files of
+// the keys as with no line at all: no box promises a move that cannot be made; the box says what the line
+// held and what stands there now, the master password the installation's. The next start says nothing.
+TEST_F(ChaveDaEscolaTest, ChaveDistribuidaNasConfiguracoesNaoEChaveDaEscola)
+{
+    ASSERT_EQ(ui::Configuracao::guardaChaveDaEscola(kDaEscola), kDaEscola);
+    ui::Configuracao::avisouSegredos();
+    const QString mestre = mestreGuardada();
+    criaBancoVazioEm(arquivo(), kDaEscola);
+    defineNaConfiguracao(u("seguranca/senha_banco"), ui::Configuracao::senhaBancoOriginal());
+    {
+        AvisosAceitos partida;
+        EXPECT_FALSE(abre());
+        EXPECT_CAIXAS_OK(partida);
+        ASSERT_EQ(partida.avisos.size(), 1);
+        EXPECT_TRUE(partida.avisos[0].startsWith(
+            u("A linha senha_banco das configurações do programa guardava a chave com que o programa é distribuído, "
+              "a mesma em todas as instalações, que não guarda escola nenhuma: no lugar dela está agora a chave do "
+              "banco de dados desta escola. O banco de dados da escola está gravado com uma chave que esta "
+              "instalação teve antes, e ela passou a ser a chave do banco de dados desta instalação, guardada nas "
+              "configurações do programa. A senha mestre continua a desta instalação.\n\nA chave do banco de dados "
+              "da escola (senha_banco) e a senha mestre")))
+            << partida.avisos[0].toStdString();
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(db().key(), kDaEscola);
+        EXPECT_EQ(g.senhamestre, mestre);
+    }
+    EXPECT_EQ(configuracoes::valor(u("seguranca/senha_banco")), kDaEscola);
+    EXPECT_EQ(mestreGuardada(), mestre);
+    reinicia();
+    EXPECT_TRUE(abreCom(arquivo(), kDaEscola));
+    EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden),
+              QStringList{u("escola.mdb")});
+    AvisosAceitos outraPartida;
+    EXPECT_FALSE(abre());
+    EXPECT_CAIXAS_OK(outraPartida);
+    EXPECT_TRUE(outraPartida.avisos.isEmpty()) << outraPartida.avisos.join(u'\n').toStdString();
 }
 
 // Settings that are there but cannot be read (something else than a plain file in their place, a file
@@ -584,7 +626,7 @@ TEST_F(ChaveDaEscolaTest, ChavesSoDasConfiguracoesVaoParaOsArquivosDasChavesNaPa
         "[seguranca]\nsenha_banco=" + kDaEscola.toUtf8() +
         "\nsenha_mestre=MESTREDAESCOLA\n\n[escola]\nnome_fantasia=ALFA\nsenha_banco=" + kAnterior.toUtf8() + "\n"));
     const QByteArray configuracao = configuracoes::bytes();
-    schema::criaBancoVazio(arquivo(), kDaEscola);
+    criaBancoVazioEm(arquivo(), kDaEscola);
     configuracoes::esqueceChaves();
     const QStringList arquivosDasChaves = ui::Configuracao::arquivosDasChaves();
 
@@ -640,7 +682,7 @@ TEST_F(ChaveDaEscolaTest, ArquivoEstranhoNoLugarDasChavesFicaGuardadoAParte)
         ASSERT_EQ(ui::Configuracao::guardaChaveDaEscola(kDaEscola), kDaEscola);
         ui::Configuracao::avisouSegredos();
         QFile::remove(arquivo());
-        schema::criaBancoVazio(arquivo(), kDaEscola);
+        criaBancoVazioEm(arquivo(), kDaEscola);
         grava(arquivosDasChaves[i], estranho);
         const QString guardadoComo =
             arquivosDasChaves[i] + u(".") + ui::Relogio::agora().toString(u("yyyy-MM-dd_HH-mm-ss"));
@@ -825,7 +867,11 @@ QString segredo(const QTemporaryDir &pasta, const char *nome) { return configura
 // nothing named, a key and a master password are drawn at random and kept in the settings, readable
 // by their owner only, and it says where they lie and the first-access code, never the secrets; the
 // key in the environment or on standard input is used as given, not written, and the environment's
-// gets a master password of its own (the built-in one never enters a school with a key of its own).
+// gets a master password of its own (the built-in one never enters a school with a key of its own). The
+// key the program ships with starts no school: given in the environment or on standard input it makes no
+// file; in the settings it is no key of the school's own, and a key and a master password are drawn as
+// with none there, and it is said what the line held; the empty database the program ships, under that
+// key, is never made in the program folder.
 TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
 {
     struct Caso {
@@ -842,9 +888,24 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
         {"outra nova instalação", {}, {}, {}, 0, {}},
         {"chave no ambiente", {}, {}, u("chave do ambiente"), 0, u("chave do ambiente")},
         {"chave na entrada", {u("--senha-na-entrada")}, "chave da entrada\n", {}, 0, u("chave da entrada")},
-        {"chave original", {u("--original")}, {}, {}, 0, ui::Configuracao::senhaBancoOriginal()},
+        // The empty database the program ships is no school's: never in the program folder.
+        {"chave original", {u("--original")}, {}, {}, 1, {}},
         {"senha na linha de comando", {u("senha")}, {}, {}, 2, {}},
         {"a chave com que o programa é distribuído no ambiente", {}, {}, ui::Configuracao::senhaBancoOriginal(), 1, {}, {}},
+        {"a chave com que o programa é distribuído na entrada",
+         {u("--senha-na-entrada")},
+         ui::Configuracao::senhaBancoOriginal().toUtf8() + "\n",
+         {},
+         1,
+         {}},
+        // Typed from the source into the settings: no key of the school's own, as if the line were not there.
+        {"a chave com que o programa é distribuído nas configurações",
+         {},
+         {},
+         {},
+         0,
+         {},
+         "[seguranca]\nsenha_banco=" + ui::Configuracao::senhaBancoOriginal().toUtf8() + "\n"},
         // The mark an editor puts at the start of a UTF-8 file: the key read, nothing drawn over it.
         {"configurações com a marca UTF-8",
          {},
@@ -867,8 +928,16 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
         EXPECT_EQ(r.saida, c.saida);
         if (c.saida != 0) {
             EXPECT_FALSE(QFile::exists(banco));
+            EXPECT_FALSE(QFile::exists(banco + u(".novo")));
+            EXPECT_TRUE(r.erros.contains(u("distribuído")) || c.saida == 2) << r.erros.toStdString();
             continue;
         }
+        // What the settings' senha_banco held before is told: the key the program ships with is set aside.
+        const QString tirada = u("A linha senha_banco das configurações do programa guardava a chave com que o "
+                                 "programa é distribuído, a mesma em todas as instalações, que não guarda escola "
+                                 "nenhuma: no lugar dela está agora a chave do banco de dados desta escola.");
+        EXPECT_EQ(r.texto.contains(tirada), c.configuracao.contains(ui::Configuracao::senhaBancoOriginal().toUtf8()))
+            << r.texto.toStdString();
         QString chave = c.chave;
         if (chave.isEmpty()) {
             chave = segredo(pasta, "senha_banco");
@@ -880,6 +949,10 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
             EXPECT_TRUE(r.texto.contains(conf)) << r.texto.toStdString();
             EXPECT_FALSE(r.texto.contains(chave));
             EXPECT_FALSE(r.texto.contains(mestre));
+            // Kept in both files of the keys as well, out of reach of any edit of the settings.
+            for (const QString &f : {pasta.filePath(u("config/korvandile/korvandile.chaves")),
+                                     pasta.filePath(u("estado/korvandile/korvandile.chaves"))})
+                EXPECT_TRUE(configuracoes::temChave(f, chave)) << f.toStdString();
         } else if (!c.ambiente.isEmpty()) {
             // A key given for the run gets a master password of its own, kept; the key is not written.
             EXPECT_FALSE(configuracaoDe(pasta, "senha_banco"));
@@ -892,21 +965,17 @@ TEST(MakeDb, ChaveDaNovaInstalacaoSorteadaEGuardadaNuncaNaLinhaDeComando)
             EXPECT_FALSE(QFile::exists(conf));
         }
         // What the office needs: the first-access code in force, and where the key lies.
-        if (c.argumentos.contains(u("--original"))) {
-            EXPECT_TRUE(r.texto.isEmpty());
-        } else {
-            EXPECT_TRUE(r.texto.contains(u("primeiro acesso: 8047"))) << r.texto.toStdString();
-            EXPECT_TRUE(r.texto.contains(u("outro computador"))) << r.texto.toStdString();
-        }
+        EXPECT_TRUE(r.texto.contains(u("primeiro acesso: 8047"))) << r.texto.toStdString();
+        EXPECT_TRUE(r.texto.contains(u("outro computador"))) << r.texto.toStdString();
         EXPECT_TRUE(abreCom(banco, chave));
-        EXPECT_EQ(abreCom(banco, ui::Configuracao::senhaBancoOriginal()),
-                  chave == ui::Configuracao::senhaBancoOriginal());
+        EXPECT_FALSE(abreCom(banco, ui::Configuracao::senhaBancoOriginal()));
         EXPECT_EQ(modoDoArquivo(banco), 0600);
     }
     // Each new installation draws its own key and master password.
-    ASSERT_EQ(sorteadas.size(), 4);
+    ASSERT_EQ(sorteadas.size(), 6);
     EXPECT_NE(sorteadas[0], sorteadas[2]);
     EXPECT_NE(sorteadas[1], sorteadas[3]);
+    EXPECT_NE(sorteadas[4], sorteadas[0]);
 }
 
 // A school already in the place stays as it was unless the replacement is asked in so many words; a

@@ -1,12 +1,15 @@
 // The layouts of a new database, and every upgrade step on a file of the layout before it.
 #include "FixtureEsquema.h"
 
+#include "platform/dao/DaoError.h"
+#include "platform/ui/Configuracao.h"
 #include "platform/ui/MsgBox.h"
 #include "schema/AlteraTabelas.h"
 #include "schema/Senhas.h"
 #include "schema/confirmadados.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using schema::TabelaLayout;
 
@@ -49,7 +52,7 @@ TEST_F(FixtureEsquema, BancoVazioTemCadaTabelaNoLayoutAtualEPartidaSemPassos)
         reinicia();
         QFile::remove(arquivo());
         if (origem.isEmpty())
-            schema::criaBancoVazio(arquivo(), senha());
+            criaBancoVazioEm(arquivo(), senha());
         else
             ASSERT_TRUE(QFile::copy(origem, arquivo()));
         EXPECT_FALSE(dao::Database::isPlainDatabase(arquivo()));
@@ -61,6 +64,30 @@ TEST_F(FixtureEsquema, BancoVazioTemCadaTabelaNoLayoutAtualEPartidaSemPassos)
             EXPECT_EQ(db().count(t.nome), 0);
         }
     }
+}
+
+// No school starts under the key the program ships with, whatever its caller decided: the maker of a
+// school's file refuses that key, in the program folder or anywhere else, and writes nothing. The empty
+// database the program ships, under that key, is made anywhere but in the program folder.
+TEST_F(FixtureEsquema, NenhumaEscolaNasceSobAChaveDistribuida)
+{
+    const QString original = ui::Configuracao::senhaBancoOriginal(), fora = doOperador.filePath(u("escola.mdb"));
+    for (const QString &destino : {arquivo(), fora}) {
+        SCOPED_TRACE(destino.toStdString());
+        QFile::remove(destino);
+        try {
+            schema::criaBancoVazio(destino, original);
+            ADD_FAILURE() << "criado sob a chave com que o programa é distribuído";
+        } catch (const dao::DaoError &e) {
+            EXPECT_EQ(e.description(), u("a chave com que o programa é distribuído, a mesma em todas as instalações, "
+                                         "não guarda escola nenhuma"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(destino));
+    }
+    EXPECT_THROW(schema::criaBancoDistribuido(arquivo()), dao::DaoError);
+    EXPECT_FALSE(QFileInfo::exists(arquivo()));
+    schema::criaBancoDistribuido(fora);
+    EXPECT_EQ(dao::Database::fileKey(fora, {original}).outcome, dao::Database::FileKey::Whole);
 }
 
 TEST_F(FixtureEsquema, CriadoresFazemAsTabelasComoNasceram)

@@ -30,7 +30,7 @@ protected:
     {
         reinicia();
         QFile::remove(arquivo());
-        schema::criaBancoVazio(arquivo(), senha());
+        criaBancoVazioEm(arquivo(), senha());
     }
 };
 

@@ -78,7 +78,7 @@ TEST_F(ModosArquivoTest, FirstStartMakesEverythingTheUsersAlone)
     qputenv("XDG_STATE_HOME", pasta.filePath(u("novo/estado")).toUtf8());
 
     EXPECT_EQ(ui::Configuracao::pastaPrograma(), programa);
-    schema::criaBancoVazio(programa + u("/escola.mdb"), senhaBanco());   // as the installation writes it
+    criaBancoVazioEm(programa + u("/escola.mdb"), senhaBanco());   // as the installation writes it
     ui::Configuracao::defineNomeFantasia(u("ESCOLA ALFA"));
     ASSERT_FALSE(abreBanco());
 

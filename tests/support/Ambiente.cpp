@@ -13,21 +13,41 @@
 
 namespace {
 
-// The empty database is made once per test binary and copied for each test: making it costs more
-// than copying it.
-QString modeloBancoVazio(const QString &senha)
+// The empty database under the key the program ships with, as the program ships it: made once per test
+// binary, in a folder of its own, and copied for each test (making it costs more than copying it).
+QString modeloBancoVazio()
 {
     static QTemporaryDir pastaModelo;
     static QString modelo;
     if (modelo.isEmpty()) {
         const QString caminho = pastaModelo.filePath(QStringLiteral("modelo.mdb"));
-        schema::criaBancoVazio(caminho, senha);
+        schema::criaBancoDistribuido(caminho);
         modelo = caminho;
     }
     return modelo;
 }
 
+// A copy of `origem` at `caminho`, readable by its owner only.
+void copiaPrivada(const QString &origem, const QString &caminho)
+{
+    ASSERT_TRUE(QFile::copy(origem, caminho));
+    QFile(caminho).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
 } // namespace
+
+void criaBancoVazioEm(const QString &caminho, const QString &senha)
+{
+    if (senha != ui::Configuracao::senhaBancoOriginal()) {
+        schema::criaBancoVazio(caminho, senha);
+        return;
+    }
+    // A file of its own (its own salt), made apart from the program folder.
+    QTemporaryDir pasta;
+    const QString novo = pasta.filePath(QStringLiteral("escola.mdb"));
+    schema::criaBancoDistribuido(novo);
+    copiaPrivada(novo, caminho);
+}
 
 void AmbienteTeste::SetUp()
 {
@@ -93,8 +113,10 @@ void AmbienteTeste::reinicia()
 void AmbienteTeste::criaBancoVazio()
 {
     QFile::remove(arquivoBanco());
-    ASSERT_TRUE(QFile::copy(modeloBancoVazio(senhaBanco()), arquivoBanco()));
-    QFile(arquivoBanco()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (senhaBanco() == ui::Configuracao::senhaBancoOriginal())
+        copiaPrivada(modeloBancoVazio(), arquivoBanco());
+    else
+        criaBancoVazioEm(arquivoBanco(), senhaBanco());
 }
 
 bool AmbienteTeste::abreBanco()

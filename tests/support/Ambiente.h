@@ -17,6 +17,12 @@
 
 inline QString u(const char *s) { return QString::fromUtf8(s); }
 
+// A new database file at `caminho`, at the latest layout with every table empty, under `senha`: as the
+// program makes a school's (schema::criaBancoVazio), or, under the key the program ships with (a school
+// installed before keys of its own), as the empty database the program ships is made: a file of its own,
+// with its own salt, as every new file.
+void criaBancoVazioEm(const QString &caminho, const QString &senha);
+
 class AmbienteTeste : public ::testing::Test {
 protected:
     // The day every test lives on, unless it fixes another.
