@@ -438,14 +438,18 @@ void faltaBanco()
 const char *const ladosDoArquivo[] = {"", "-wal", "-shm", "-walid", "-journal"};
 
 // Renames `de` and what lies beside it to `para`; false, with what was renamed put back, when the
-// system refuses (errno kept).
+// system refuses (errno kept). What lies there is looked at before anything is renamed: a look the
+// system refused is raised (never taken for nothing there, which would part the file from its log).
 bool renomeiaComOsLados(const QString &de, const QString &para)
 {
-    QStringList feitos;
+    QStringList lados;
     for (const char *lado : ladosDoArquivo) {
-        const QString a = de + n(lado), b = para + n(lado);
         struct stat st {};
-        if (::lstat(QFile::encodeName(a).constData(), &st) != 0) continue;
+        if (dao::Database::lookAt(de + n(lado), st)) lados << n(lado);
+    }
+    QStringList feitos;
+    for (const QString &lado : std::as_const(lados)) {
+        const QString a = de + lado, b = para + lado;
         if (std::rename(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) != 0) {
             const int erro = errno;
             for (const QString &f : std::as_const(feitos))
@@ -453,10 +457,19 @@ bool renomeiaComOsLados(const QString &de, const QString &para)
             errno = erro;
             return false;
         }
-        feitos << n(lado);
+        feitos << lado;
     }
     ui::sincronizaNoDisco(QFileInfo(de).absolutePath());
     return true;
+}
+
+// Sets the school's file `arquivo` aside as `aParte` (renomeiaComOsLados), whatever led there: never a
+// file whose opening or read the system refuses now, which tells nothing of it (a refusal that made a
+// healthy school look unusable): raised as that refusal, nothing renamed.
+bool poeAParte(const QString &arquivo, const QString &aParte)
+{
+    (void)dao::Database::fileKey(arquivo, {});
+    return renomeiaComOsLados(arquivo, aParte);
 }
 
 // A name of its own beside `arquivo` for a school's file the start cannot use, never one in use.
@@ -489,7 +502,7 @@ void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
                      .arg(QDir::toNativeSeparators(arquivo), QFileInfo(arquivo).fileName());
     MsgBox(texto, vbCritical + vbOKOnly);
     if (MsgBox(n("Recuperar backup"), vbYesNo) != vbYes) EncerraPrograma();
-    if (!renomeiaComOsLados(arquivo, aParte)) {
+    if (!poeAParte(arquivo, aParte)) {
         MsgBox(n("O banco de dados da escola, em:\n%1\nnão pôde ser guardado à parte: %2.\nNada foi alterado. O "
                  "programa será fechado agora.")
                    .arg(QDir::toNativeSeparators(arquivo), ui::motivoDoSistema(errno)),

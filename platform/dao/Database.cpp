@@ -529,10 +529,10 @@ bool Database::isPlainDatabase(const QString &path)
     if (!hasPlainHeader(path))
         return false;
     // The connection reads the file's table list as it opens: no key, so only a plain file passes. A
-    // read the disk refused on the way tells nothing of the file: raised as such.
+    // read or an opening the system refused on the way tells nothing of the file: raised as such.
     const Connection c = openConnection(path, {}, SQLITE_OPEN_READONLY);
     if (!c.db) {
-        if (c.readRefused) raiseFailedOpening(c, path);
+        if (c.refusedBySystem()) raiseFailedOpening(c, path);
         if (const int refusal = takeReadRefusal()) throw DaoError::readFailure(path, refusal);
         return false;
     }
@@ -712,7 +712,7 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
     sqlite3 *db = c.db;
     if (!db) {
         QFile::remove(temp);
-        if (c.readRefused) raiseFailedOpening(c, absolute);
+        if (c.refusedBySystem()) raiseFailedOpening(c, absolute);
         if (!c.damage.isEmpty()) return fail(QStringLiteral("o banco de dados está danificado: %1").arg(c.damage));
         return fail((c.code & 0xff) == SQLITE_NOTADB ? QStringLiteral("o banco de dados não abre com a chave anterior")
                                                      : whyEngineFailed(nullptr, c.code));
