@@ -114,7 +114,9 @@ void AvisaMudancaDeChave(const QString &arquivo, const QString &antiga, const QS
 void MudaAnteriorDaChaveDistribuida(const QString &arquivo, const QString &chave)
 {
     const QString anterior = arquivo + QStringLiteral(".anterior"), original = ui::Configuracao::senhaBancoOriginal();
-    if (chave == original || !QFileInfo(anterior).isFile()) return;
+    // (A look the disk refused is raised: never taken for no copy there.)
+    struct stat st {};
+    if (chave == original || !dao::Database::lookAt(anterior, st, true) || !S_ISREG(st.st_mode)) return;
     // Only a whole copy moves: a damaged one would fail at every start.
     const dao::Database::FileKey lida = dao::Database::fileKey(anterior, {original});
     if (lida.outcome != dao::Database::FileKey::Whole) return;
@@ -302,7 +304,9 @@ bool PedeChaveDoBanco(const QString &arquivo)
     }
     const QString configuracoes = QDir::toNativeSeparators(ui::Configuracao::arquivo());
     QString causa;
-    if (!QFileInfo::exists(ui::Configuracao::arquivo()))
+    // (A look the disk refused is raised: never said to be no settings file.)
+    struct stat st {};
+    if (!dao::Database::lookAt(ui::Configuracao::arquivo(), st, true))
         causa = n("com que o programa é distribuído: não há arquivo de configurações do programa, que guardaria a "
                   "chave desta escola, em:\n%1\nOu esse arquivo se perdeu (ou ficou no computador de onde a escola "
                   "veio), ou o banco de dados está danificado.")
@@ -438,14 +442,18 @@ void faltaBanco()
 const char *const ladosDoArquivo[] = {"", "-wal", "-shm", "-walid", "-journal"};
 
 // Renames `de` and what lies beside it to `para`; false, with what was renamed put back, when the
-// system refuses (errno kept).
+// system refuses (errno kept). What lies there is looked at before anything is renamed: a look the
+// system refused is raised (never taken for nothing there, which would part the file from its log).
 bool renomeiaComOsLados(const QString &de, const QString &para)
 {
-    QStringList feitos;
+    QStringList lados;
     for (const char *lado : ladosDoArquivo) {
-        const QString a = de + n(lado), b = para + n(lado);
         struct stat st {};
-        if (::lstat(QFile::encodeName(a).constData(), &st) != 0) continue;
+        if (dao::Database::lookAt(de + n(lado), st)) lados << n(lado);
+    }
+    QStringList feitos;
+    for (const QString &lado : std::as_const(lados)) {
+        const QString a = de + lado, b = para + lado;
         if (std::rename(QFile::encodeName(a).constData(), QFile::encodeName(b).constData()) != 0) {
             const int erro = errno;
             for (const QString &f : std::as_const(feitos))
@@ -453,10 +461,19 @@ bool renomeiaComOsLados(const QString &de, const QString &para)
             errno = erro;
             return false;
         }
-        feitos << n(lado);
+        feitos << lado;
     }
     ui::sincronizaNoDisco(QFileInfo(de).absolutePath());
     return true;
+}
+
+// Sets the school's file `arquivo` aside as `aParte` (renomeiaComOsLados), whatever led there: never a
+// file whose opening or read the system refuses now, which tells nothing of it (a refusal that made a
+// healthy school look unusable): raised as that refusal, nothing renamed.
+bool poeAParte(const QString &arquivo, const QString &aParte)
+{
+    (void)dao::Database::fileKey(arquivo, {});
+    return renomeiaComOsLados(arquivo, aParte);
 }
 
 // A name of its own beside `arquivo` for a school's file the start cannot use, never one in use.
@@ -489,7 +506,7 @@ void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
                      .arg(QDir::toNativeSeparators(arquivo), QFileInfo(arquivo).fileName());
     MsgBox(texto, vbCritical + vbOKOnly);
     if (MsgBox(n("Recuperar backup"), vbYesNo) != vbYes) EncerraPrograma();
-    if (!renomeiaComOsLados(arquivo, aParte)) {
+    if (!poeAParte(arquivo, aParte)) {
         MsgBox(n("O banco de dados da escola, em:\n%1\nnão pôde ser guardado à parte: %2.\nNada foi alterado. O "
                  "programa será fechado agora.")
                    .arg(QDir::toNativeSeparators(arquivo), ui::motivoDoSistema(errno)),
@@ -544,16 +561,22 @@ void AvisaArquivosSemChave(const QString &arquivo)
     const QFileInfo escola(arquivo);
     QStringList candidatos{arquivo + n(".anterior")};
     const QDir pasta = escola.absoluteDir();
-    for (const QString &f : pasta.entryList({escola.fileName() + n(".inutilizavel-*")}, QDir::Files | QDir::Hidden)) {
+    // (A listing or a look the disk refused is raised: never taken for no file there.)
+    const QString aParte = escola.fileName() + n(".inutilizavel-");
+    QStringList nomes = ui::nomesNaPasta(pasta.path());
+    nomes.sort(Qt::CaseInsensitive);
+    for (const QString &f : std::as_const(nomes)) {
         bool lateral = false;
         for (const char *lado : ladosDoArquivo) lateral |= *lado && f.endsWith(n(lado));
-        if (!lateral) candidatos << pasta.filePath(f);
+        if (f.startsWith(aParte, Qt::CaseInsensitive) && !lateral) candidatos << pasta.filePath(f);
     }
     const QStringList chaves = ui::Configuracao::senhasBancoConhecidas();
     QStringList semChave;
     for (const QString &c : std::as_const(candidatos)) {
-        const QFileInfo i(c);
-        if (!i.isFile() || i.isSymLink() || i.size() == 0 || i.size() % dao::Database::pageSize != 0) continue;
+        struct stat st {};
+        if (!dao::Database::lookAt(c, st) || !S_ISREG(st.st_mode) || st.st_size == 0 ||
+            st.st_size % dao::Database::pageSize != 0)
+            continue;
         if (dao::Database::fileKey(c, chaves).outcome == dao::Database::FileKey::NoKey)
             semChave << QDir::toNativeSeparators(c);
     }

@@ -210,6 +210,11 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
     return c;
 }
 
+bool Connection::refusedBySystem() const
+{
+    return readRefused || (failedAt == Opened && systemError != 0 && !Database::nothingToSee(systemError));
+}
+
 void raiseFailedOpening(const Connection &c, const QString &path)
 {
     const int system = c.systemError == ENOENT ? 0 : c.systemError;

@@ -31,6 +31,10 @@ struct Connection {
     // What the look found wrong with the file, in words; or, when the engine found the file damaged
     // as it read the table list, what keeps it from reading it, as far as the program can tell.
     QString damage;
+    // The system refused the file on the way: a read, or an opening for a reason that is no "nothing
+    // there" (Database::nothingToSee), as a disk error: nothing of the file was judged, and tried again
+    // it may go through. raiseFailedOpening raises it as such.
+    bool refusedBySystem() const;
 };
 
 // Opens `path` (an absolute path) with the engine's `flags` (the connection is used from one thread at

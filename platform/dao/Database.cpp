@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QSet>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,9 @@ bool hasPlainHeader(const QString &path)
     if (first.readError) throw DaoError::readFailure(first.readErrorFile, first.readError);
     return first.outcome == FirstPage::Unencrypted;
 }
+
+// The process-wide connection while it is open (Database::Impl::letGoOfReads, from any thread).
+std::atomic<sqlite3 *> openInstance{nullptr};
 
 int runSql(sqlite3 *db, const char *sql)
 {
@@ -100,6 +104,11 @@ void Database::Impl::quiesce()
 {
     for (Recordset::Impl *rs : recordsets)
         rs->quiesce();
+}
+
+void Database::Impl::letGoOfReads(sqlite3 *db)
+{
+    if (db && db == openInstance.load()) instance().d_->quiesce();
 }
 
 bool Database::Impl::checkpoint(bool wait)
@@ -319,6 +328,7 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1) fail(errCannotOpenFile);
 
     d.db = db;
+    openInstance = db;
     d.path = absolute;
     d.key = password.toUtf8();
     d.transLevel = 0;
@@ -354,6 +364,7 @@ void Database::close()
         rs->detach();
     d.recordsets.clear();
     d.pool.clear();
+    openInstance = nullptr;
     sqlite3_close_v2(d.db);   // an open transaction is rolled back
     // Only now: closing it drops this process's locks on the file.
     if (d.lockLook >= 0) ::close(std::exchange(d.lockLook, -1));
@@ -518,10 +529,10 @@ bool Database::isPlainDatabase(const QString &path)
     if (!hasPlainHeader(path))
         return false;
     // The connection reads the file's table list as it opens: no key, so only a plain file passes. A
-    // read the disk refused on the way tells nothing of the file: raised as such.
+    // read or an opening the system refused on the way tells nothing of the file: raised as such.
     const Connection c = openConnection(path, {}, SQLITE_OPEN_READONLY);
     if (!c.db) {
-        if (c.readRefused) raiseFailedOpening(c, path);
+        if (c.refusedBySystem()) raiseFailedOpening(c, path);
         if (const int refusal = takeReadRefusal()) throw DaoError::readFailure(path, refusal);
         return false;
     }
@@ -699,7 +710,7 @@ bool Database::rewriteUnderKey(const QString &path, const QString &oldKey, const
     sqlite3 *db = c.db;
     if (!db) {
         QFile::remove(temp);
-        if (c.readRefused) raiseFailedOpening(c, absolute);
+        if (c.refusedBySystem()) raiseFailedOpening(c, absolute);
         if (!c.damage.isEmpty()) return fail(QStringLiteral("o banco de dados está danificado: %1").arg(c.damage));
         return fail((c.code & 0xff) == SQLITE_NOTADB ? QStringLiteral("o banco de dados não abre com a chave anterior")
                                                      : whyEngineFailed(nullptr, c.code));

@@ -247,12 +247,12 @@ public:
     // When only the folder's sync after the rename failed, the file is already the copy under `newKey`
     // (which a power cut may yet undo): false all the same, `why` says so, and `folderSyncError` is
     // given the system's error. Never under the key the program ships with (chaveDistribuida), unless
-    // the file is under it already: false, nothing done. A read of the file that the system refused
-    // raises DaoError::readFailure, the file as it was.
+    // the file is under it already: false, nothing done. A read or an opening of the file that the
+    // system refused raises DaoError::readFailure or DaoError::openingRefused, the file as it was.
     static bool rewriteUnderKey(const QString &path, const QString &oldKey, const QString &newKey,
                                 QString *why = nullptr, int *folderSyncError = nullptr);
-    // True when the file opens as a plain (unencrypted) SQLite database. A read of it the system refuses
-    // is raised (DaoError::readFailure).
+    // True when the file opens as a plain (unencrypted) SQLite database. A read or an opening of it the
+    // system refuses is raised (DaoError::readFailure, DaoError::openingRefused).
     static bool isPlainDatabase(const QString &path);
 
     // Transactions, nestable by counting: only the outermost commit writes; a rollback at any level

@@ -45,6 +45,12 @@ struct Database::Impl {
     void dataChanged() { ++gen; }
     void schemaChanged();                         // forget schemas and prepared statements
     void quiesce();                               // reset every recordset's pending read
+    // A statement of `db` failed on the disk (a read the system refused): when `db` is the process-wide
+    // connection, every recordset's pending read is let go (quiesce), each keeping its place. While one
+    // is pending the engine holds on to what it read and to the error with it: every later read of
+    // the connection failed ("SQL logic error") until all were let go. Any thread may call it with its
+    // own connection, which it leaves alone.
+    static void letGoOfReads(sqlite3 *db);
     bool checkpoint(bool wait);                   // TRUNCATE; without waiting for other connections' reads
     static int walCommitted(void *self, sqlite3 *db, const char *name, int pages);
     [[noreturn]] void commitFailed(int rc);   // raises the failed COMMIT's error, after settling the log

@@ -1,5 +1,6 @@
 #include "SqlValue.h"
 
+#include "DatabaseImpl.h"
 #include "LogRecord.h"
 
 #include <QFile>
@@ -348,6 +349,9 @@ void SqlValue::raise(sqlite3 *db, int rc, const QString &what)
 {
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const int primary = rc & 0xff;
+    // What the engine read before the disk refused stays with it (and fails every later read) while any
+    // read of the connection is pending.
+    if (primary == SQLITE_IOERR) Database::Impl::letGoOfReads(db);
     if (primary == SQLITE_CONSTRAINT && (msg.contains(QLatin1String("UNIQUE")) || rc == SQLITE_CONSTRAINT_UNIQUE))
         throw DaoError::make(errDuplicate);
     // A file error names the database file: the user has to find it to free its disk or unprotect it.

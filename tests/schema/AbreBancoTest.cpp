@@ -295,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(ArquivoSemSenha, CifraComLeituraRecusada,
                                            leitura::Golpes{"LeiturasDasConfiguracoes", "/korvandile.conf", false},
                                            leitura::Golpes{"LeiturasDoBanco1", "/escola.mdb", false, 3, 0},
                                            leitura::Golpes{"LeiturasDoBanco2", "/escola.mdb", false, 3, 1},
-                                           leitura::Golpes{"LeiturasDoBanco3", "/escola.mdb", false, 3, 2}),
+                                           leitura::Golpes{"LeiturasDoBanco3", "/escola.mdb", false, 3, 2},
+                                           leitura::Golpes{"AberturasDoBanco", "/escola.mdb", true}),
                          [](const auto &i) { return std::string(i.param.nome); });
 
 // Each look at the school's file that the disk refuses tells nothing of it: told with "Tentar de novo",
@@ -334,6 +335,42 @@ TEST_F(FixtureEsquema, OlharRecusadoNoArquivoDaEscolaETentadoDeNovo)
         EXPECT_TRUE(db().isOpen());
         EXPECT_EQ(QDir(QFileInfo(arquivo()).absolutePath()).entryList({u("*inutilizavel*")}), QStringList());
     }
+}
+
+// The school's file is set aside for a restore only when it can be read then: an opening of it that
+// the system refuses as it is about to be set aside (whatever called it unusable) is told with "Tentar de
+// novo", nothing renamed; tried again, the restore is offered once more.
+TEST_F(FixtureEsquema, ArquivoQueNaoSeAbreNaoEPostoAParte)
+{
+    QFile::remove(arquivo());
+    grava(arquivo(), QByteArray(3000, 'x'));   // no database of the program's
+    struct Respostas : ui::RespondeCaixas {
+        int ofertas = 0;
+        QStringList recusas;
+        void responde(ui::CaixaVista &c) override
+        {
+            if (c.botoes % 16 == vbTentarDeNovoSair) {
+                recusas << c.texto;
+                c.resposta = vbRetry;
+            } else if (c.texto == u("Recuperar backup")) {
+                // The first "yes" meets a disk that refuses the next opening of the file.
+                if (++ofertas == 1) leitura::falhaNaAbertura(u("/escola.mdb"), 1);
+                c.resposta = ofertas == 1 ? vbYes : vbNo;
+            }
+        }
+    } r;
+    int restauracoes = 0;
+    GanchosAbreBanco::compactador() = [&] { ++restauracoes; };
+    ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&r);
+    EXPECT_TRUE(abre());
+    ui::RespondeCaixas::instala(antes);
+    EXPECT_TRUE(leitura::falhouAbertura());
+    leitura::desarma();
+    EXPECT_EQ(r.ofertas, 2);
+    ASSERT_EQ(r.recusas.size(), 1);
+    EXPECT_TRUE(r.recusas[0].contains(arquivo())) << r.recusas[0].toStdString();
+    EXPECT_EQ(restauracoes, 0);
+    EXPECT_EQ(QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files), QStringList{u("escola.mdb")});
 }
 
 // A file that has not passed the school's check is never written: with the wrong password (a key given

@@ -6,12 +6,16 @@
 #include "platform/dao/DaoError.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/RespondeCaixas.h"
 #include "platform/ui/Relogio.h"
 #include "schema/Esquema.h"
 #include "tests/support/Configuracoes.h"
 #include "tests/support/GravacaoQueFalha.h"
 #include "tests/support/DiscoComFalhas.h"
+#include "tests/support/LeituraQueFalha.h"
 #include "tests/support/ModoArquivo.h"
+#include "tests/support/OlharDoNome.h"
 #include "tests/support/Queda.h"
 
 #include <QDir>
@@ -21,6 +25,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
+#include <limits>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -413,6 +419,118 @@ TEST_F(ChaveDaEscolaTest, PartidaDizQualArquivoDaEscolaNenhumaChaveAbre)
     COM_CAIXAS(EXPECT_FALSE(abre()));
     EXPECT_CAIXAS_OK(*caixas);
     EXPECT_EQ(bytes(anterior), doAnterior);
+}
+
+// Answers "Tentar de novo" to the box of a refused read, counting them, and no to any other question (no
+// key typed, no restore), noting its words.
+struct Respostas : ui::RespondeCaixas {
+    int recusas = 0;
+    QStringList outras;
+    void responde(ui::CaixaVista &c) override
+    {
+        if (c.botoes % 16 == vbTentarDeNovoSair) {
+            ++recusas;
+            c.resposta = vbRetry;
+            return;
+        }
+        outras << c.texto;
+        if (c.botoes % 16 != vbOKOnly) c.resposta = vbNo;
+    }
+};
+
+// The same start with each look at those files, and each opening of the program folder to list them,
+// refused in turn: told with "Tentar de novo", never taken for no file there; tried again, the start names
+// them as before.
+TEST_F(ChaveDaEscolaTest, OlharRecusadoNosArquivosQueNenhumaChaveAbreEDitoETentadoDeNovo)
+{
+    defineNaConfiguracao(u("seguranca/senha_banco"), kDaEscola);
+    defineNaConfiguracao(u("seguranca/senha_mestre"), u("MESTREDAESCOLA"));
+    const QString anterior = arquivo() + u(".anterior"), aParte = arquivo() + u(".inutilizavel-20240101-120000");
+    schema::criaBancoVazio(anterior, u("chave de outro computador"));
+    schema::criaBancoVazio(aParte, u("chave de outro computador"));
+    schema::criaBancoVazio(arquivo(), kDaEscola);
+    // The start with the call `vez` that `arma` arms refused: how many such calls it made, and its boxes.
+    const auto partida = [&](const std::function<void(int)> &arma, const std::function<int()> &feitas, int vez,
+                             Respostas &r) {
+        reinicia();
+        arma(vez);
+        ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&r);
+        EXPECT_FALSE(abre());
+        ui::RespondeCaixas::instala(antes);
+        const int n = feitas();
+        olhar::falhaAoOlharNosFios({}, "", 0);
+        leitura::desarma();
+        EXPECT_TRUE(db().isOpen());
+        return n;
+    };
+    struct Golpe {
+        const char *nome;
+        std::function<void(int)> arma;
+        std::function<int()> feitas;
+        std::function<bool()> golpeou;
+    };
+    const QString pasta = pastaPrograma();
+    const Golpe golpes[] = {
+        {"olhar a cópia", [&](int vez) { olhar::falhaAoOlharNosFios(u("/escola.mdb.anterior"), "", EIO, vez); },
+         olhar::olhadas, olhar::recusou},
+        {"olhar o arquivo à parte", [&](int vez) { olhar::falhaAoOlharNosFios(u(".inutilizavel-20240101-120000"), "", EIO, vez); },
+         olhar::olhadas, olhar::recusou},
+        {"listar a pasta", [&](int vez) { leitura::falhaNaAbertura(pasta, vez); }, leitura::abertas,
+         leitura::falhouAbertura},
+    };
+    for (const Golpe &g : golpes) {
+        Respostas semFalha;
+        const int chamadas = partida(g.arma, g.feitas, std::numeric_limits<int>::max(), semFalha);
+        ASSERT_GT(chamadas, 0) << g.nome;
+        ASSERT_EQ(semFalha.recusas, 0) << g.nome;
+        ASSERT_EQ(semFalha.outras.size(), 1) << g.nome;
+        for (int vez = 1; vez <= chamadas; ++vez) {
+            SCOPED_TRACE(testing::Message() << g.nome << ", " << vez << " de " << chamadas);
+            Respostas r;
+            EXPECT_EQ(partida(g.arma, [&] { return int(g.golpeou()); }, vez, r), 1);
+            EXPECT_EQ(r.recusas, 1);
+            EXPECT_EQ(r.outras, semFalha.outras);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// A school's file the settings' key does not open: the box that asks for its key says why from a look at
+// the settings; a look at them refused is never said to be no settings file: that look's refusal is told
+// with "Tentar de novo", and tried again the start asks as before (and, given up, ends at the restore
+// refused).
+TEST_F(ChaveDaEscolaTest, OlharRecusadoNasConfiguracoesNaoDizQueElasFaltam)
+{
+    defineNaConfiguracao(u("seguranca/senha_banco"), u("chave de outra escola"));
+    schema::criaBancoVazio(arquivo(), kDaEscola);
+    const auto partida = [&](int vez, Respostas &r) {
+        reinicia();
+        olhar::falhaAoOlharNosFios(u("/korvandile.conf"), "", EIO, vez);
+        ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&r);
+        EXPECT_TRUE(abre());
+        ui::RespondeCaixas::instala(antes);
+        const int n = vez == std::numeric_limits<int>::max() ? olhar::olhadas() : int(olhar::recusou());
+        olhar::falhaAoOlharNosFios({}, "", 0);
+        return n;
+    };
+    Respostas semFalha;
+    const int olhadas = partida(std::numeric_limits<int>::max(), semFalha);
+    ASSERT_GT(olhadas, 0);
+    ASSERT_EQ(semFalha.recusas, 0);
+    ASSERT_FALSE(semFalha.outras.isEmpty());
+    ASSERT_TRUE(semFalha.outras[0].contains(u("guardada nas configurações do programa"))) << semFalha.outras[0].toStdString();
+    // (A look the settings' own reading makes is told in words of its own.)
+    int tentadas = 0;
+    for (int vez = 1; vez <= olhadas; ++vez) {
+        SCOPED_TRACE(testing::Message() << "olhada " << vez << " de " << olhadas);
+        Respostas r;
+        EXPECT_EQ(partida(vez, r), 1);
+        for (const QString &t : std::as_const(r.outras))
+            EXPECT_FALSE(t.contains(u("não há arquivo de configurações"))) << t.toStdString();
+        tentadas += r.recusas == 1 && r.outras == semFalha.outras;
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(tentadas, 0);
 }
 
 // The settings file is the clerk's to edit and carry, and no edit of it loses the school's key, which the

@@ -16,12 +16,14 @@
 #include "core/AbreBanco.h"
 #include "startup/Inicio.h"
 #include "startup/frmentradatormelan.h"
+#include "startup/frmrosto.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/Configuracoes.h"
 #include "tests/support/LeituraQueFalha.h"
 #include "tests/support/Queda.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -119,6 +121,35 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         reinicia();
     }
+
+    static QByteArray conteudo(const QString &arquivo)
+    {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // What the school's files (escola.mdb and what lies beside it) hold, by name.
+    QMap<QString, QByteArray> arquivosDaEscola() const
+    {
+        QMap<QString, QByteArray> r;
+        const QDir pasta(pastaPrograma());
+        for (const QString &a : pasta.entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
+            r[a] = conteudo(pasta.filePath(a));
+        return r;
+    }
+
+    // The school's files as `arquivos` holds them, and no other.
+    void poeArquivosDaEscola(const QMap<QString, QByteArray> &arquivos)
+    {
+        const QDir pasta(pastaPrograma());
+        for (const QString &a : pasta.entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(pasta.filePath(a));
+        for (auto i = arquivos.cbegin(); i != arquivos.cend(); ++i) {
+            QFile f(pasta.filePath(i.key()));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(i.value()), i.value().size());
+        }
+    }
 };
 
 class LeiturasDaPartida : public EscolaComChave,
@@ -139,8 +170,7 @@ protected:
         for (int i = 0; i < 300; ++i)
             pessoas << u("INSERT INTO pessoal (\"matrícula\", nome) VALUES ('X%1', 'PESSOA %1')").arg(i);
         quedaDepoisDeSalvar(arquivoBanco(), u(chaveDaEscola), pessoas);
-        for (const QString &a : QDir(pastaPrograma()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
-            daQueda[a] = conteudo(QDir(pastaPrograma()).filePath(a));
+        daQueda = arquivosDaEscola();
         ASSERT_TRUE(daQueda.contains(u("escola.mdb-wal")));
         for (const QString &f : ui::Configuracao::arquivosDasChaves())
             ASSERT_TRUE(configuracoes::temChave(f, u(chaveDaEscola))) << f.toStdString();
@@ -152,12 +182,6 @@ protected:
             if (onde == OndeEstaAChave::SoNoDoEstado) QFile::remove(arquivos[0]);
         }
         configuracaoDaQueda = configuracaoAgora();
-    }
-
-    static QByteArray conteudo(const QString &arquivo)
-    {
-        QFile f(arquivo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     // The settings, then each file of the keys.
@@ -177,14 +201,7 @@ protected:
     // The program folder as the kill left it, and the settings and the files of the keys as they were then.
     void poeAQueda()
     {
-        const QDir pasta(pastaPrograma());
-        for (const QString &a : pasta.entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden))
-            QFile::remove(pasta.filePath(a));
-        for (auto i = daQueda.cbegin(); i != daQueda.cend(); ++i) {
-            QFile f(pasta.filePath(i.key()));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_EQ(f.write(i.value()), i.value().size());
-        }
+        poeArquivosDaEscola(daQueda);
         const QStringList arquivos = arquivosDeConfiguracao();
         for (int i = 0; i < arquivos.size(); ++i) {
             QFile::remove(arquivos[i]);
@@ -518,5 +535,83 @@ INSTANTIATE_TEST_SUITE_P(Partida, AberturaDoLogRecusada,
                              return std::string(std::get<0>(i.param) ? "Nova" : "JaAberta") +
                                     (std::get<1>(i.param) == EIO ? "_ErroDeDisco" : "_DiscoCheio");
                          });
+
+// The entry window's Load opens the school again, the splash's opening having refreshed the statistics
+// (their save, on a connection of their own, leaves the program's to read the file's pages anew): each
+// read of the school's file that Load makes, refused in turn, is told with "Tentar de novo", and at the
+// user's word the window loads, the school open and taking saves. (What the engine read before the
+// refusal stayed with it while the recordsets' reads were pending: the next Load failed with "SQL logic
+// error" and the program ended.)
+class LeiturasDaEntrada : public EscolaComChave {
+protected:
+    void SetUp() override
+    {
+        EscolaComChave::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(abreBanco());
+        insere(u("empresa"), {{u("fantasia"), u("ESCOLA MODELO")}, {u("razão_social"), u("ESCOLA MODELO LTDA")}});
+        insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
+        reinicia();
+        antes = arquivosDaEscola();
+    }
+
+    // The school's files as they were, the splash loaded (which opens the school), and the entry window
+    // opened as the start opens it, with the read `vez` of the school's file refused from there on: the
+    // boxes shown, and whether the program ended.
+    bool abreAEntrada(int vez, TentaDeNovo &respostas)
+    {
+        fecha();
+        poeArquivosDaEscola(antes);
+        LigaModulos();
+        frmrosto &rosto = Form<frmrosto>();
+        // The refresh of the statistics that the opening started, ended: its save on a connection of its
+        // own leaves this one to read the file's pages again.
+        AtualizaEstatisticas(true);
+        leitura::falhaNaLeitura(u("/escola.mdb"), vez);
+        ui::RespondeCaixas *era = ui::RespondeCaixas::instala(&respostas);
+        bool encerrou = false;
+        try {
+            rosto.AbreEntrada();
+        } catch (const ui::ProgramaEncerrado &) {
+            encerrou = true;
+        }
+        ui::RespondeCaixas::instala(era);
+        return encerrou;
+    }
+
+    QMap<QString, QByteArray> antes;
+};
+
+TEST_F(LeiturasDaEntrada, CadaLeituraRecusadaAoCarregarAEntradaETentadaDeNovo)
+{
+    int leituras = 0;
+    {
+        TentaDeNovo respostas;
+        ASSERT_FALSE(abreAEntrada(std::numeric_limits<int>::max(), respostas));
+        leituras = leitura::lidas();
+        leitura::desarma();
+        for (const auto &v : std::as_const(respostas.vistas)) ADD_FAILURE() << v.texto.toStdString();
+        ASSERT_TRUE(IsLoaded<frmentradatormelan>());
+    }
+    ASSERT_GT(leituras, 0);
+    for (int vez = 1; vez <= leituras; ++vez) {
+        SCOPED_TRACE(testing::Message() << "leitura " << vez << " de " << leituras);
+        TentaDeNovo respostas;
+        EXPECT_FALSE(abreAEntrada(vez, respostas));
+        EXPECT_TRUE(leitura::falhou());
+        leitura::desarma();
+        // The refused read's box alone, in the disk's words, naming the file; then the window, loaded.
+        ASSERT_EQ(respostas.vistas.size(), 1);
+        EXPECT_EQ(respostas.vistas[0].botoes % 16, vbTentarDeNovoSair) << respostas.vistas[0].texto.toStdString();
+        EXPECT_TRUE(respostas.vistas[0].texto.contains(arquivoBanco())) << respostas.vistas[0].texto.toStdString();
+        ASSERT_TRUE(IsLoaded<frmentradatormelan>());
+        EXPECT_TRUE(Form<frmentradatormelan>().isVisible());
+        EXPECT_EQ(Form<frmentradatormelan>().lblescola->text(), u("ESCOLA MODELO"));
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(db().count(u("pessoal")), 1);
+        EXPECT_NO_THROW(db().execute(u("UPDATE pessoal SET nome = 'ANA MARIA' WHERE \"matrícula\" = 'A2024-00001'")));
+        if (HasFailure()) break;
+    }
+}
 
 }   // namespace
