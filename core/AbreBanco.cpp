@@ -511,7 +511,7 @@ QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
     // (A look the disk refused tells nothing of the file, and is raised: never a reason to set it aside.)
     struct stat st {};
     if (!dao::Database::lookAt(arquivo, st, true))
-        return n("no lugar do arquivo há algo que não pode ser lido, e não um arquivo comum");
+        return n("no lugar do arquivo há algo que não pôde ser lido, e não um arquivo comum");
     if (!S_ISREG(st.st_mode)) return n("no lugar do arquivo há %1, e não um arquivo comum").arg(ui::oQueE(st.st_mode));
     if (st.st_size == 0) return n("o arquivo está vazio (0 bytes)");
     try {
@@ -926,7 +926,7 @@ void RecusaConfiguracoesIlegiveis()
               "e abra o programa de novo.");
         break;
     }
-    MsgBox(n("As configurações do programa não podem ser lidas: %1.\n\nElas guardam a chave do banco de dados da "
+    MsgBox(n("As configurações do programa não puderam ser lidas: %1.\n\nElas guardam a chave do banco de dados da "
              "escola e a senha mestre, e sem elas o programa não abre a escola. %2\n\nO programa será fechado agora. "
              "Nada foi alterado.")
                .arg(porque, oQueFazer),

@@ -134,7 +134,7 @@ Leitura impedidaPeloSistema(const Lugar &l, int erro)
 {
     return impedida(erro == EACCES || erro == EPERM ? Configuracao::Impedimento::SemPermissao
                                                     : Configuracao::Impedimento::Sistema,
-                    QStringLiteral("o %1, em %2, não pode ser lido: %3")
+                    QStringLiteral("o %1, em %2, não pôde ser lido: %3")
                         .arg(l.nome, QDir::toNativeSeparators(l.caminho), motivoDoSistema(erro)));
 }
 

@@ -897,7 +897,7 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
     // save, and the only box that may come is the refused read's, naming the settings file.
     const QString configuracoes = ui::Configuracao::arquivo();
     const QString configuracoesRecusadas =
-        u("O arquivo de configurações, em %1, não pode ser lido: %2.").arg(configuracoes, eio) + leituraRecusada;
+        u("O arquivo de configurações, em %1, não pôde ser lido: %2.").arg(configuracoes, eio) + leituraRecusada;
     struct SoALeituraRecusada : ui::RespondeCaixas {
         QString esperada;
         QStringList outras;
