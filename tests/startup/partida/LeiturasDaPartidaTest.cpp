@@ -53,25 +53,42 @@ void PrintTo(OndeEstaAChave o, std::ostream *saida) { *saida << nomeDe(o); }
 
 const char *const chaveDaEscola = "chave desta escola";
 
-// The words that follow the disk's error in the box of a refused read at the start.
+// The words that follow the disk's error in the box of a refused read at the start, when nothing was done
+// before it.
 const QString depoisDoErro =
     QString::fromUtf8("\n\nO sistema não deixou ler o que o programa precisa para abrir a escola, e nada foi alterado: "
                       "nenhum arquivo foi mudado de lugar nem gravado. Verifique o disco (ou peça a quem cuida do "
                       "computador que o verifique) e tente de novo.");
 
-// Answers "Tentar de novo" to the box of a refused read, and records every box, and what the settings
-// held when a box of a refused read was shown with nothing told before it (that box says nothing was
-// written; a key taken back into the settings is told in a box of its own).
+// The settings, then each file of the keys.
+QStringList arquivosDeConfiguracao()
+{
+    return QStringList{ui::Configuracao::arquivo()} + ui::Configuracao::arquivosDasChaves();
+}
+
+QByteArray conteudo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What each of arquivosDeConfiguracao holds now ("" for none).
+std::vector<std::string> configuracaoAgora()
+{
+    std::vector<std::string> r;
+    for (const QString &f : arquivosDeConfiguracao()) r.push_back(conteudo(f).toStdString());
+    return r;
+}
+
+// Answers "Tentar de novo" to the box of a refused read, and records every box, and, with each box of a
+// refused read, what the settings and the files of the keys held when it was shown.
 struct TentaDeNovo : ui::RespondeCaixas {
     QList<ui::CaixaVista> vistas;
-    QList<QByteArray> configuracoesNaRecusa;
+    QList<std::pair<QString, std::vector<std::string>>> recusas;
     void responde(ui::CaixaVista &c) override
     {
         const bool recusa = c.tipo == ui::CaixaVista::Mensagem && c.botoes % 16 == vbTentarDeNovoSair;
-        if (recusa && vistas.isEmpty()) {
-            QFile f(ui::Configuracao::arquivo());
-            configuracoesNaRecusa << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
-        }
+        if (recusa) recusas.append({c.texto, configuracaoAgora()});
         vistas << c;
         c.resposta = recusa ? vbRetry : vbCancel;
     }
@@ -154,26 +171,6 @@ protected:
         configuracaoDaQueda = configuracaoAgora();
     }
 
-    static QByteArray conteudo(const QString &arquivo)
-    {
-        QFile f(arquivo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    // The settings, then each file of the keys.
-    static QStringList arquivosDeConfiguracao()
-    {
-        return QStringList{ui::Configuracao::arquivo()} + ui::Configuracao::arquivosDasChaves();
-    }
-
-    // What each of arquivosDeConfiguracao holds now ("" for none).
-    static std::vector<std::string> configuracaoAgora()
-    {
-        std::vector<std::string> r;
-        for (const QString &f : arquivosDeConfiguracao()) r.push_back(conteudo(f).toStdString());
-        return r;
-    }
-
     // The program folder as the kill left it, and the settings and the files of the keys as they were then.
     void poeAQueda()
     {
@@ -249,20 +246,26 @@ TEST_P(LeiturasDaPartida, CadaLeituraRecusadaNaPartidaEDitaETentadaDeNovo)
         leitura::desarma();
         // At most one box of a refused read, in the disk's words, naming the file; besides it, only the
         // one that tells the key taken back into the settings, where that was done.
-        int recusas = 0;
-        for (const ui::CaixaVista &c : std::as_const(respostas.vistas)) {
+        for (const ui::CaixaVista &c : std::as_const(respostas.vistas))
             if (c.botoes % 16 != vbTentarDeNovoSair) {
                 EXPECT_EQ(c.icone, vbInformation) << c.texto.toStdString();
-                continue;
             }
-            ++recusas;
-            EXPECT_TRUE(c.texto.endsWith(depoisDoErro)) << c.texto.toStdString();
-            EXPECT_TRUE(c.texto.contains(u("/korvandile.")) || c.texto.contains(arquivoBanco())) << c.texto.toStdString();
+        EXPECT_LE(respostas.recusas.size(), 1);
+        // It says that nothing was changed where the settings and the files of the keys are as the start
+        // found them, else which of them the start wrote.
+        for (const auto &[texto, naRecusa] : std::as_const(respostas.recusas)) {
+            SCOPED_TRACE(texto.toStdString());
+            EXPECT_TRUE(texto.contains(u("/korvandile.")) || texto.contains(arquivoBanco()));
+            const bool configuracoes = naRecusa[0] != configuracaoDaQueda[0];
+            const bool chaves = naRecusa[1] != configuracaoDaQueda[1] || naRecusa[2] != configuracaoDaQueda[2];
+            EXPECT_EQ(texto.endsWith(depoisDoErro), !configuracoes && !chaves);
+            EXPECT_EQ(texto.contains(u("gravou as configurações do programa, em %1").arg(ui::Configuracao::arquivo())),
+                      configuracoes);
+            EXPECT_EQ(texto.contains(u("gravou as chaves do banco de dados nos arquivos em que o programa as guarda")),
+                      chaves);
+            EXPECT_TRUE(texto.endsWith(u("Verifique o disco (ou peça a quem cuida do computador que o verifique) e "
+                                         "tente de novo.")));
         }
-        EXPECT_LE(recusas, 1);
-        // The settings as the start found them when the box says nothing was written.
-        for (const QByteArray &c : std::as_const(respostas.configuracoesNaRecusa))
-            EXPECT_EQ(c.toStdString(), configuracaoDaQueda[0]);
         ASSERT_TRUE(db().isOpen());
         // Under the school's own key, never under the one the program ships with.
         EXPECT_EQ(db().key().toStdString(), chaveDaEscola);
