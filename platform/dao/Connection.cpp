@@ -124,6 +124,12 @@ QString unreadSchema(sqlite3 *db, const QString &path, const QByteArray &key)
     return d.join(QStringLiteral("; "));
 }
 
+// Whether the engine's error `extended` is of the log's index (its making, its growth, its mapping).
+bool indexError(int extended)
+{
+    return extended == SQLITE_IOERR_SHMOPEN || extended == SQLITE_IOERR_SHMSIZE || extended == SQLITE_IOERR_SHMMAP;
+}
+
 }   // namespace
 
 int schemaEntries(sqlite3 *db, QList<SchemaEntry> *entries)
@@ -151,6 +157,9 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
     takeReadRefusal();
     const auto fail = [&](Connection::Step step, int code) {
         c.systemError = db ? sqlite3_system_errno(db) : 0;
+        // The log's index, which the engine makes and grows at the first read, that the system would not
+        // let it make or grow (a full disk): the file named is the index, not the database.
+        if (db && indexError(sqlite3_extended_errcode(db))) c.refusedFile = path + QStringLiteral("-shm");
         // A file the system would not open (the database or its log): its own error, which the
         // engine's record may have lost to a later look at a file that is not there.
         if (const OpenRefusal refusal = takeOpenRefusal();

@@ -18,6 +18,7 @@
 #include "startup/frmentradatormelan.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/Configuracoes.h"
+#include "tests/support/DiscoPequeno.h"
 #include "tests/support/LeituraQueFalha.h"
 #include "tests/support/Queda.h"
 
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTimer>
 #include <limits>
 #include <fcntl.h>
@@ -521,5 +523,44 @@ INSTANTIATE_TEST_SUITE_P(Partida, AberturaDoLogRecusada,
                              return std::string(std::get<0>(i.param) ? "Nova" : "JaAberta") +
                                     (std::get<1>(i.param) == EIO ? "_ErroDeDisco" : "_DiscoCheio");
                          });
+
+// A full disk at the start of a school the program opened before (in the log's mode): the engine makes
+// the log and its index beside the file at its first read, and the disk will not let the index grow. The
+// box names the index, where and how much room to free; once room is freed, "Tentar de novo" opens the
+// school.
+TEST_F(EscolaComChave, DiscoCheioNaPartidaNomeiaOIndiceDoLog)
+{
+    ASSERT_FALSE(abreBanco());
+    reinicia();
+    DiscoPequeno disco(4096);
+    if (!disco.montado()) GTEST_SKIP() << "o sistema não deixa montar um disco pequeno";
+    ASSERT_TRUE(QFile::copy(arquivoBanco(), disco.filePath(u("escola.mdb"))));
+    qputenv("KORVANDILE_HOME", disco.path().toUtf8());
+    const auto devolvePasta = qScopeGuard([&] { qputenv("KORVANDILE_HOME", pastaPrograma().toUtf8()); });
+    ASSERT_TRUE(disco.enche());
+    // Frees the room before "Tentar de novo".
+    struct LiberaEspaco : TentaDeNovo {
+        DiscoPequeno *disco = nullptr;
+        void responde(ui::CaixaVista &c) override
+        {
+            disco->esvazia();
+            TentaDeNovo::responde(c);
+        }
+    } respostas;
+    respostas.disco = &disco;
+    ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
+    EXPECT_EQ(partida(), 0);
+    ui::RespondeCaixas::instala(antes);
+    ASSERT_EQ(respostas.recusas.size(), 1);
+    const QString &texto = respostas.recusas[0].first;
+    const QString pasta = QDir::toNativeSeparators(disco.path());
+    EXPECT_TRUE(texto.contains(u("Disco cheio: não há espaço no disco da pasta %1 para o arquivo escola.mdb-shm, que o "
+                                 "programa grava ao abrir a escola, e nada foi alterado")
+                                   .arg(pasta)))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u("'%1'").arg(disco.filePath(u("escola.mdb-shm"))))) << texto.toStdString();
+    EXPECT_TRUE(db().isOpen());
+    fecha();
+}
 
 }   // namespace
