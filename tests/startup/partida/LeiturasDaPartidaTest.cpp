@@ -526,9 +526,9 @@ INSTANTIATE_TEST_SUITE_P(Partida, AberturaDoLogRecusada,
 
 // A full disk at the start of a school the program opened before (in the log's mode): the engine makes
 // the log and its index beside the file at its first read, and the disk will not let the index grow. The
-// box names the index, where and how much room to free; once room is freed, "Tentar de novo" opens the
-// school.
-TEST_F(EscolaComChave, DiscoCheioNaPartidaNomeiaOIndiceDoLog)
+// box names the index, where and how much room to free, and nothing of them is left beside the school's
+// file; once room is freed, "Tentar de novo" opens the school.
+TEST_F(EscolaComChave, DiscoCheioNaPartidaNomeiaOIndiceDoLogENadaDeixaAoLado)
 {
     ASSERT_FALSE(abreBanco());
     reinicia();
@@ -538,11 +538,13 @@ TEST_F(EscolaComChave, DiscoCheioNaPartidaNomeiaOIndiceDoLog)
     qputenv("KORVANDILE_HOME", disco.path().toUtf8());
     const auto devolvePasta = qScopeGuard([&] { qputenv("KORVANDILE_HOME", pastaPrograma().toUtf8()); });
     ASSERT_TRUE(disco.enche());
-    // Frees the room before "Tentar de novo".
+    // Notes what lies beside the school's file when the box comes, and frees the room before "Tentar de novo".
     struct LiberaEspaco : TentaDeNovo {
         DiscoPequeno *disco = nullptr;
+        QStringList aoLado;
         void responde(ui::CaixaVista &c) override
         {
+            aoLado << QDir(disco->path()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden);
             disco->esvazia();
             TentaDeNovo::responde(c);
         }
@@ -559,6 +561,7 @@ TEST_F(EscolaComChave, DiscoCheioNaPartidaNomeiaOIndiceDoLog)
                                    .arg(pasta)))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(u("'%1'").arg(disco.filePath(u("escola.mdb-shm"))))) << texto.toStdString();
+    EXPECT_EQ(respostas.aoLado, QStringList{u("escola.mdb")});
     EXPECT_TRUE(db().isOpen());
     fecha();
 }
