@@ -189,8 +189,9 @@ int chaveJulgada(const dao::Database::FileKey &lida, const QString &arquivo)
 
 // Runs `passo`, which comes after adotaChave kept `adotada` and before anything else is done with it.
 // Where the disk refuses a read in it, the settings are put back as they were (the files of the keys
-// keep what they took) before the refusal goes on to the box that offers to try again, which says that
-// nothing was changed: the next try does it all anew.
+// keep what they took) before the refusal goes on to the box that offers to try again, which says what
+// stays done (the files of the keys written) and that nothing else was changed: the next try does it all
+// anew.
 template <typename Passo>
 auto DesfazSeRecusado(const ui::Configuracao::ChaveAdotada &adotada, Passo passo) -> decltype(passo())
 {
