@@ -126,13 +126,13 @@ QString unreadSchema(sqlite3 *db, const QString &path, const QByteArray &key)
 }
 
 // The log and its index, which the engine makes beside `path` at the first read of a file in the log's
-// mode: those that are not there now (a look the system refused is no answer: none of those).
+// mode: those that are not there now. A look the system refused raises (Database::lookAt).
 QStringList logFilesNotThere(const QString &path)
 {
     QStringList r;
     for (const QString &side : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         struct stat st {};
-        if (::lstat(QFile::encodeName(path + side).constData(), &st) != 0 && errno == ENOENT) r << path + side;
+        if (!Database::lookAt(path + side, st)) r << path + side;
     }
     return r;
 }
