@@ -38,13 +38,50 @@ QString arquivoBanco()
     return dao::Database::lookAt(arquivo, st, true) && st.st_size > 0 ? arquivo : QString();
 }
 
+// What the opening of the school has done on its way since its last try began, in words, each told in a
+// box of its own when it was done, besides what it wrote into the settings and the files of the keys
+// (ui::Configuracao::gravadosDesdeAMarca): what a refusal after it leaves done.
+QStringList &feitoNaAbertura()
+{
+    static QStringList feito;
+    return feito;
+}
+
+// A try of the opening begins: nothing of it is done yet.
+void comecaAAbertura()
+{
+    feitoNaAbertura().clear();
+    ui::Configuracao::marcaGravacoes();
+}
+
+// The file of the school `arquivo` went under the school's key.
+void notaSobAChaveDaEscola(const QString &arquivo)
+{
+    feitoNaAbertura() << n("gravou o arquivo %1 com a chave desta escola").arg(QDir::toNativeSeparators(arquivo));
+}
+
+// Everything the opening has done since its try began (comecaAAbertura), in words.
+QStringList oQueAAberturaFez()
+{
+    QStringList feito;
+    const ui::Configuracao::Gravados gravados = ui::Configuracao::gravadosDesdeAMarca();
+    if (gravados.configuracoes)
+        feito << n("gravou as configurações do programa, em %1")
+                     .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()));
+    if (gravados.chaves) feito << n("gravou as chaves do banco de dados nos arquivos em que o programa as guarda");
+    return feito + feitoNaAbertura();
+}
+
 // Writes `arquivo` anew under `nova` in place of its copy under `antiga`: the key it is under
 // afterwards. A move whose folder the disk did not confirm has put the copy in place all the same (a
 // power cut may still take it back): it is under the new key, and `motivo` says so.
 QString MudaDeChave(const QString &arquivo, const QString &antiga, const QString &nova, QString &motivo)
 {
-    if (dao::Database::rewriteUnderKey(arquivo, antiga, nova, &motivo)) return nova;
-    return dao::Database::fileKey(arquivo, {nova, antiga}).key == 0 ? nova : antiga;
+    const bool mudou = dao::Database::rewriteUnderKey(arquivo, antiga, nova, &motivo) ||
+                       dao::Database::fileKey(arquivo, {nova, antiga}).key == 0;
+    if (!mudou) return antiga;
+    notaSobAChaveDaEscola(arquivo);
+    return nova;
 }
 
 // Moves the school's file `arquivo` from the key `antiga` it is still under to the school's own,
@@ -154,8 +191,9 @@ int chaveJulgada(const dao::Database::FileKey &lida, const QString &arquivo)
 
 // Runs `passo`, which comes after adotaChave kept `adotada` and before anything else is done with it.
 // Where the disk refuses a read in it, the settings are put back as they were (the files of the keys
-// keep what they took) before the refusal goes on to the box that offers to try again, which says that
-// nothing was changed: the next try does it all anew.
+// keep what they took) before the refusal goes on to the box that offers to try again, which says what
+// stays done (the files of the keys written) and that nothing else was changed: the next try does it all
+// anew.
 template <typename Passo>
 auto DesfazSeRecusado(const ui::Configuracao::ChaveAdotada &adotada, Passo passo) -> decltype(passo())
 {
@@ -518,6 +556,9 @@ void recuperaNoLugarDe(const QString &arquivo, const QString &motivo)
         renomeiaComOsLados(aParte, arquivo);
         naoRecuperado();
     }
+    feitoNaAbertura() << n("guardou à parte o banco de dados da escola, como %1, e pôs no lugar dele o backup "
+                           "recuperado")
+                             .arg(QDir::toNativeSeparators(aParte));
 }
 
 // Opens the school's file `arquivo`; "" once it is open, else why it cannot be used, in words. Errors
@@ -528,7 +569,7 @@ QString abreOuDizPorQue(dao::Database &db, const QString &arquivo)
     // (A look the disk refused tells nothing of the file, and is raised: never a reason to set it aside.)
     struct stat st {};
     if (!dao::Database::lookAt(arquivo, st, true))
-        return n("no lugar do arquivo há algo que não pode ser lido, e não um arquivo comum");
+        return n("no lugar do arquivo há algo que não pôde ser lido, e não um arquivo comum");
     if (!S_ISREG(st.st_mode)) return n("no lugar do arquivo há %1, e não um arquivo comum").arg(ui::oQueE(st.st_mode));
     if (st.st_size == 0) return n("o arquivo está vazio (0 bytes)");
     try {
@@ -610,6 +651,7 @@ void abreOuRecupera(dao::Database &db)
         faltaBanco();
         arquivo = arquivoDaEscola();
         if (arquivo.isEmpty()) naoRecuperado();
+        feitoNaAbertura() << n("pôs no lugar do banco de dados da escola o backup recuperado");
     }
     for (;;) {
         // A read the system refuses goes up to the start's own trap, which tells it and tries again.
@@ -681,9 +723,14 @@ void carregaEmpresa()
 
 void TentaDeNovoOuSai(const QString &porque, int erro, const QString &arquivo)
 {
-    QString depois = n("\n\nO sistema não deixou ler o que o programa precisa para abrir a escola, e nada foi "
-                       "alterado: nenhum arquivo foi mudado de lugar nem gravado. Verifique o disco (ou peça a quem "
-                       "cuida do computador que o verifique) e tente de novo.");
+    // What the opening did before the refusal stays done: said, where it did anything.
+    const QStringList feito = oQueAAberturaFez();
+    const QString alterado =
+        feito.isEmpty() ? n(", e nada foi alterado: nenhum arquivo foi mudado de lugar nem gravado.")
+                        : n(". Antes disso, o programa:\n- %1.\nIsso continua feito, e nada mais foi alterado.")
+                              .arg(feito.join(n(";\n- ")));
+    QString depois = n("\n\nO sistema não deixou ler o que o programa precisa para abrir a escola") + alterado +
+                     n(" Verifique o disco (ou peça a quem cuida do computador que o verifique) e tente de novo.");
     if (ui::discoCheio(erro)) {
         const QFileInfo refusado(arquivo.isEmpty() ? arquivoDaEscola() : arquivo);
         const QString pasta = refusado.absolutePath();
@@ -691,10 +738,11 @@ void TentaDeNovoOuSai(const QString &porque, int erro, const QString &arquivo)
         // log's header with its first pages.
         const qint64 precisa = 32 * 1024 + 2 * dao::Database::pageSize;
         depois = n("\n\nDisco cheio: não há espaço no disco da pasta %1 para o arquivo %2, que o programa grava ao "
-                   "abrir a escola, e nada foi alterado: nenhum arquivo foi mudado de lugar nem gravado. Libere pelo "
-                   "menos %3 KB nesse disco e tente de novo.")
-                     .arg(QDir::toNativeSeparators(pasta), refusado.fileName(),
-                          QString::number(ui::kbNoDisco(pasta, precisa)));
+                   "abrir a escola")
+                     .arg(QDir::toNativeSeparators(pasta), refusado.fileName()) +
+                 alterado +
+                 n(" Libere pelo menos %1 KB nesse disco e tente de novo.")
+                     .arg(QString::number(ui::kbNoDisco(pasta, precisa)));
     }
     if (MsgBox(porque + depois, vbTentarDeNovoSair + vbCritical) != vbRetry) EncerraPrograma();
 }
@@ -764,7 +812,11 @@ void AvisaArquivosSeparados(const QList<dao::Database::SideFile> &separados)
         "recuperar essas gravações.",
     };
     QStringList partes;
-    for (const auto &s : separados) partes << n(textos[s.kind]).arg(s.found, QDir::toNativeSeparators(s.keptAs));
+    for (const auto &s : separados) {
+        partes << n(textos[s.kind]).arg(s.found, QDir::toNativeSeparators(s.keptAs));
+        feitoNaAbertura() << n("guardou %1, que estava ao lado do banco de dados, como %2")
+                                 .arg(s.found, QDir::toNativeSeparators(s.keptAs));
+    }
     if (!partes.isEmpty()) MsgBox(partes.join(n("\n\n")), vbExclamation + vbOKOnly);
 }
 
@@ -828,6 +880,7 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
     }
     QString porque, aviso;
     bool cifrado = false;
+    int pastaNaoConfirmada = 0;
     try {
         // A read the system refused is no reason the file cannot be encrypted: told, and tried again.
         DesfazSeRecusado(adotada, [&] {
@@ -842,13 +895,13 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
                              .arg(ui::Configuracao::erroAoGuardar());
             else
                 cifrado = dao::Database::rewriteUnderKey(QFileInfo(arquivo).absoluteFilePath(), QString(),
-                                                         adotada.chave, &porque);
+                                                         adotada.chave, &porque, &pastaNaoConfirmada);
         });
     } catch (const dao::DaoError &e) {
         if (e.refusedBySystem()) throw;
         porque = e.description();
     }
-    if (!cifrado) {
+    if (!cifrado && !pastaNaoConfirmada) {
         // The school stays as it was, unencrypted, and is not used so: said with the reason.
         ui::Configuracao::desfaz(adotada);
         MsgBox(n("O banco de dados da escola, em:\n%1\nnão é cifrado, e não pôde ser gravado cifrado com a chave do "
@@ -857,6 +910,16 @@ QString CifraArquivoSemSenha(const QString &arquivo, const QString &senha)
                vbCritical + vbOKOnly);
         EncerraPrograma();
         return senha;
+    }
+    notaSobAChaveDaEscola(arquivo);
+    // A file whose folder the disk did not confirm is under the key all the same (a power cut may yet take
+    // it back): it is used so, and that is said.
+    if (pastaNaoConfirmada) {
+        if (aviso.isEmpty())
+            aviso = n("O banco de dados da escola, em:\n%1\nnão era cifrado, e agora é, com a chave do banco de dados "
+                      "da escola.")
+                        .arg(QDir::toNativeSeparators(arquivo));
+        aviso += n("\n\nMas: %1.").arg(porque);
     }
     AvisaChaveAdotada(aviso);
     return adotada.chave;
@@ -949,7 +1012,7 @@ void RecusaConfiguracoesIlegiveis()
               "e abra o programa de novo.");
         break;
     }
-    MsgBox(n("As configurações do programa não podem ser lidas: %1.\n\nElas guardam a chave do banco de dados da "
+    MsgBox(n("As configurações do programa não puderam ser lidas: %1.\n\nElas guardam a chave do banco de dados da "
              "escola e a senha mestre, e sem elas o programa não abre a escola. %2\n\nO programa será fechado agora. "
              "Nada foi alterado.")
                .arg(porque, oQueFazer),
@@ -1063,6 +1126,7 @@ void AbreBanco()
     TentaAteIr(
         [&db] {
             if (db.isOpen()) db.close();
+            comecaAAbertura();
             RecusaConfiguracoesIlegiveis();
             ui::Configuracao::limpaSobras();
             // Every key the settings hold is kept where no edit of them reaches it (told when it

@@ -83,7 +83,7 @@ const char *const msgChaveDoBackupNaoGuardada =
     "em:\n%1\nMotivo: %2.\nSem ela guardada, a escola do backup não abriria no próximo início, e o backup não foi "
     "posto no lugar. Nada foi alterado.";
 const char *const msgConfiguracoesIlegiveis =
-    "As configurações do programa não podem ser lidas: %1.\nElas guardam a chave do banco de dados da escola, e o "
+    "As configurações do programa não puderam ser lidas: %1.\nElas guardam a chave do banco de dados da escola, e o "
     "backup não foi posto no lugar. Nada foi alterado.";
 const char *const msgConfiguracoesNaoVoltaram =
     "\n\nAs configurações do programa, porém, não puderam voltar a ser como eram (%1): elas guardam também a chave "

@@ -160,6 +160,11 @@ int porQueNaoGrava(const QString &pasta)
     return erro;
 }
 
+// What follows the system's refusal in the box of a lock that could not be taken: the start is tried
+// again at the user's word.
+const char *const verifiqueODisco =
+    "\n\nVerifique o disco (ou peça a quem cuida do computador que o verifique) e tente de novo.";
+
 // What the user is told of a lock file that could not be written in the program folder `pasta`
 // (`erro`, the system's error): on a full disk, where and how much room the program needs to start,
 // a block of that disk.
@@ -168,11 +173,19 @@ QString mensagemTravaNaoGravada(const QString &pasta, int erro)
     const QString arquivo = QDir(pasta).filePath(QStringLiteral("korvandile.lock"));
     if (!ui::discoCheio(erro))
         return QStringLiteral("Não foi possível gravar o arquivo %1, que o programa grava ao ser aberto: %2.")
-            .arg(QDir::toNativeSeparators(arquivo), ui::motivoDoSistema(erro));
+                   .arg(QDir::toNativeSeparators(arquivo), ui::motivoDoSistema(erro)) +
+               QString::fromUtf8(verifiqueODisco);
     return QStringLiteral("Disco cheio: não há espaço no disco da pasta do programa (%1) para gravar o arquivo "
                           "korvandile.lock, que o programa grava ao ser aberto. Libere pelo menos %2 KB nesse disco "
-                          "e abra o programa de novo.")
+                          "e tente de novo.")
         .arg(QDir::toNativeSeparators(pasta), QString::number(ui::kbNoDisco(pasta, 1)));
+}
+
+// What the user is told of a look at the lock file `nome` that the system refused (`erro`): a read it
+// refused, which says nothing of who holds the lock.
+QString mensagemTravaNaoLida(const QByteArray &nome, int erro)
+{
+    return dao::DaoError::readFailure(QFile::decodeName(nome), erro).description() + QString::fromUtf8(verifiqueODisco);
 }
 
 // What the user is told of the takeover guard an earlier version leaves beside the lock (`nomeGuarda`)
@@ -181,15 +194,18 @@ QString mensagemGuardaRecusada(const QByteArray &nomeGuarda, int erro)
 {
     return QStringLiteral("Não foi possível usar o arquivo %1, que uma versão anterior do programa deixa ao lado do "
                           "arquivo korvandile.lock: %2.")
-        .arg(QDir::toNativeSeparators(QFile::decodeName(nomeGuarda)), ui::motivoDoSistema(erro));
+               .arg(QDir::toNativeSeparators(QFile::decodeName(nomeGuarda)), ui::motivoDoSistema(erro)) +
+           QString::fromUtf8(verifiqueODisco);
 }
 
 // The lock as this start found it: taken (its descriptor), held by a live process, or one that could not
-// be taken (the system's error); none of these, a folder where no lock can be made.
+// be taken (the system's error, of a look at it when `aoOlhar`); none of these, a folder where no lock can
+// be made.
 struct Tomada {
     int fd = -1;
     bool deOutro = false;
     int erro = 0;
+    bool aoOlhar = false;
 };
 
 // Whether the system's refusal `erro` to make a file says the folder cannot hold one at all: a read-only
@@ -219,7 +235,7 @@ Tomada tomaTrava(const QString &pasta, const QByteArray &nome)
         if (chama <= 0) {
             const int erro = chama < 0 ? ui::erroDaChamada() : 0;
             ::close(fd);
-            if (erro) return {.erro = erro};
+            if (erro) return {.erro = erro, .aoOlhar = true};
             continue;
         }
         // The lock holds the host's name and the machine's id: for the user alone, as the rest of the
@@ -324,20 +340,22 @@ int ErroDaPartida()
 
 }   // namespace
 
-bool TravaPastaPrograma()
+// One try at the folder's lock (TravaPastaPrograma): whether it is this run's, or, when the system refused
+// what it takes, false with `mensagem` saying so to the user.
+static bool tentaTravar(QString &mensagem)
 {
     // Two instances would share one database file: their saves would wait on each other, and a
     // backup or a restore of one would pull the file from under the other.
     auto &trava = travaDaPasta();
     const QString pasta = ui::Configuracao::pastaPrograma();
     const QByteArray nome = QFile::encodeName(QDir(pasta).filePath(QStringLiteral("korvandile.lock")));
-    const auto recusa = [](const QString &porque) {
-        MsgBox(porque, vbCritical);
+    const auto recusa = [&mensagem](const QString &porque) {
+        mensagem = porque;
         return false;
     };
     const int segura = trava ? trava->segura(nome) : 0;
     if (segura > 0) return true;
-    if (segura < 0) return recusa(mensagemTravaNaoGravada(pasta, ui::erroDaChamada()));
+    if (segura < 0) return recusa(mensagemTravaNaoLida(nome, ui::erroDaChamada()));
     // Earlier versions took a lock nobody held over through the toolkit's guard file beside it: one a
     // live process holds is such a start taking the folder now; one nobody holds, which a kill in the
     // middle left, is held while this start takes the lock and removed once the folder is its own (a
@@ -354,7 +372,9 @@ bool TravaPastaPrograma()
         MsgBox(QStringLiteral("O Sistema já está aberto neste computador."), vbExclamation);
         return false;
     }
-    if (tomada.erro) return recusa(mensagemTravaNaoGravada(pasta, tomada.erro));
+    if (tomada.erro)
+        return recusa(tomada.aoOlhar ? mensagemTravaNaoLida(nome, tomada.erro)
+                                     : mensagemTravaNaoGravada(pasta, tomada.erro));
     if (tomada.fd < 0) return true;   // a folder where no lock can be made: its saves say what fails
     if (guarda >= 0) {
         int chama = aindaSeChama(guarda, nomeGuarda);
@@ -367,6 +387,18 @@ bool TravaPastaPrograma()
     }
     trava = std::make_unique<TravaDaPasta>(nome, tomada.fd);
     return true;
+}
+
+bool TravaPastaPrograma()
+{
+    // What the system refused may go through once the disk is checked or room freed: tried again at the
+    // user's word.
+    for (;;) {
+        QString mensagem;
+        const bool tomada = tentaTravar(mensagem);
+        if (mensagem.isEmpty()) return tomada;
+        if (MsgBox(mensagem, vbTentarDeNovoSair + vbCritical) != vbRetry) return false;
+    }
 }
 
 int IniciaPrograma()

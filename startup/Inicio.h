@@ -21,8 +21,10 @@ void LigaModulos();
 // (another instance, or an earlier version's start taking it over), or when one cannot be made or one
 // that nobody holds cannot be written anew in its place (a full disk: the box says so, where, and how
 // much room the start needs; a disk that refuses the opening or the writing, and any other error, in
-// the system's words); nothing else is touched then. A folder where no lock can be made at all (a
-// read-only disk, no right to make files there) does not stop the start (its saves say what fails).
+// the system's words; a look at the lock that the system refused, as a read it refused), with "Tentar
+// de novo", which tries again, and "Sair"; nothing else is touched then. A folder where no lock can be
+// made at all (a read-only disk, no right to make files there) does not stop the start (its saves say
+// what fails).
 bool TravaPastaPrograma();
 
 // Runs the program (once TravaPastaPrograma() lets it): the splash (whose Load opens the database), which hands over to the entry

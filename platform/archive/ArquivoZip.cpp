@@ -213,7 +213,7 @@ void abreArquivo(const QString &arquivoZip, QFile &arquivo)
     // that may not be read.
     if (!ui::arquivoComum(arquivoZip))
         throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + arquivoZip);
-    throw ArchiveError(ArchiveError::AcessoNegado, arquivoZip + QStringLiteral(": não pode ser lido"), arquivoZip);
+    throw ArchiveError(ArchiveError::AcessoNegado, arquivoZip + QStringLiteral(": não pôde ser lido"), arquivoZip);
 }
 
 struct EstadoCompacta {

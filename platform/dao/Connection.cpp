@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dao {
 
@@ -124,6 +125,44 @@ QString unreadSchema(sqlite3 *db, const QString &path, const QByteArray &key)
     return d.join(QStringLiteral("; "));
 }
 
+// The log and its index, which the engine makes beside `path` at the first read of a file in the log's
+// mode: those that are not there now. A look the system refused raises (Database::lookAt).
+QStringList logFilesNotThere(const QString &path)
+{
+    QStringList r;
+    for (const QString &side : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        struct stat st {};
+        if (!Database::lookAt(path + side, st)) r << path + side;
+    }
+    return r;
+}
+
+// Of `made`, the log and its index beside `path` that were not there before a connection that failed was
+// opened, those the engine left empty (a full disk let it make them and nothing more) are taken away:
+// nothing of them is anyone's, and they would stand beside the file as if a log were there. Anything in
+// them stays, and so does all while the index holds anything: a connection that uses the log has set
+// the index up.
+void removeEmptyMade(const QString &path, const QStringList &made)
+{
+    const auto empty = [](const QByteArray &name, bool &there) {
+        struct stat st {};
+        there = ::lstat(name.constData(), &st) == 0 || errno != ENOENT;
+        return there && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == ::geteuid();
+    };
+    bool there = false;
+    if (!empty(QFile::encodeName(path + QStringLiteral("-shm")), there) && there) return;
+    for (const QString &file : made) {
+        const QByteArray name = QFile::encodeName(file);
+        if (empty(name, there)) ::unlink(name.constData());
+    }
+}
+
+// Whether the engine's error `extended` is of the log's index (its making, its growth, its mapping).
+bool indexError(int extended)
+{
+    return extended == SQLITE_IOERR_SHMOPEN || extended == SQLITE_IOERR_SHMSIZE || extended == SQLITE_IOERR_SHMMAP;
+}
+
 }   // namespace
 
 int schemaEntries(sqlite3 *db, QList<SchemaEntry> *entries)
@@ -149,8 +188,12 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
     sqlite3 *db = nullptr;
     takeOpenRefusal();
     takeReadRefusal();
+    const QStringList notThere = logFilesNotThere(path);
     const auto fail = [&](Connection::Step step, int code) {
         c.systemError = db ? sqlite3_system_errno(db) : 0;
+        // The log's index, which the engine makes and grows at the first read, that the system would not
+        // let it make or grow (a full disk): the file named is the index, not the database.
+        if (db && indexError(sqlite3_extended_errcode(db))) c.refusedFile = path + QStringLiteral("-shm");
         // A file the system would not open (the database or its log): its own error, which the
         // engine's record may have lost to a later look at a file that is not there.
         if (const OpenRefusal refusal = takeOpenRefusal();
@@ -167,6 +210,7 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
             c.refusedFile.clear();
         }
         sqlite3_close_v2(db);
+        removeEmptyMade(path, notThere);
         c.failedAt = step;
         c.code = code;
         return c;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -134,7 +136,7 @@ Leitura impedidaPeloSistema(const Lugar &l, int erro)
 {
     return impedida(erro == EACCES || erro == EPERM ? Configuracao::Impedimento::SemPermissao
                                                     : Configuracao::Impedimento::Sistema,
-                    QStringLiteral("o %1, em %2, não pode ser lido: %3")
+                    QStringLiteral("o %1, em %2, não pôde ser lido: %3")
                         .arg(l.nome, QDir::toNativeSeparators(l.caminho), motivoDoSistema(erro)));
 }
 
@@ -257,6 +259,27 @@ bool temNoArquivo(const char *chave) { return valorNoArquivo(chave).has_value();
 
 // Why the last write of the settings failed, in words for the user; "" after one that went well.
 QString erroDaUltimaGravacao;
+
+// What each of the program's own files (by path) held when marcaGravacoes() was called, known once the
+// program first writes it since (none: there was no file; unknown: a file set aside in its place), and
+// what it holds now. Writes come from the window's thread and from work off it.
+struct Gravado {
+    std::optional<std::optional<QByteArray>> antes;
+    std::optional<QByteArray> agora;
+};
+std::mutex travaDosGravados;
+QMap<QString, Gravado> gravados;
+
+// The program has left `agora` in its own file `caminho` (none: no file there), where the file held
+// `antes` before it did.
+void notaGravado(const QString &caminho, const std::optional<std::optional<QByteArray>> &antes,
+                 const std::optional<QByteArray> &agora)
+{
+    const std::lock_guard guarda(travaDosGravados);
+    auto i = gravados.find(caminho);
+    if (i == gravados.end()) i = gravados.insert(caminho, Gravado{antes, {}});
+    i->agora = agora;
+}
 // Whether a write of the keys failed on a file that could not be read (set by the reads that stop one).
 bool leituraRecusadaAoGuardar = false;
 
@@ -360,8 +383,10 @@ QString reescreve(const Lugar &l, const std::function<std::optional<QByteArray>(
     const std::optional<QByteArray> novo = muda(antes.bytes);
     if (!novo) return {};
     QString porque = poeNoLugar(l, *novo);
+    const std::optional<QByteArray> tinha = antes.existe ? std::optional(antes.bytes) : std::nullopt;
     QString recusada;
     if (porque.isEmpty()) {
+        notaGravado(l.caminho, tinha, *novo);
         const Leitura depois = leArquivo(l);
         if (depois.impedimento == Configuracao::Impedimento::Sistema)
             porque = recusada = depois.motivo;
@@ -370,10 +395,9 @@ QString reescreve(const Lugar &l, const std::function<std::optional<QByteArray>(
     }
     if (porque.isEmpty()) return {};
     // What stands on the disk is what was there before, as far as the disk lets it be.
-    if (antes.existe)
-        poeNoLugar(l, antes.bytes);
-    else if (leArquivo(l).bytes == *novo)
-        ::unlink(codificado(l.caminho).constData());
+    if (antes.existe ? poeNoLugar(l, antes.bytes).isEmpty()
+                     : leArquivo(l).bytes == *novo && ::unlink(codificado(l.caminho).constData()) == 0)
+        notaGravado(l.caminho, tinha, tinha);
     if (!recusada.isEmpty()) throw LeituraRecusada(recusada);
     return porque;
 }
@@ -786,6 +810,7 @@ Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasCha
                 ::chmod(codificado(como).constData(), S_IRUSR | S_IWUSR);
             sincronizaNoDisco(pasta);
             r.guardadoComo = como;
+            notaGravado(estranho.caminho, std::nullopt, std::nullopt);
         }
         r.regravado = guardaComAsConfiguracoes({}, true);
         return r;
@@ -894,13 +919,34 @@ bool Configuracao::desfaz(const ChaveAdotada &adotada)
                                        .arg(motivoDoSistema(errno));
             return false;
         }
+        notaGravado(lugarDasConfiguracoes().caminho, std::optional<QByteArray>(), std::nullopt);
         const bool foiAPasta = !adotada.pastaExistia && QDir().rmdir(pasta);
         sincronizaNoDisco(foiAPasta ? QFileInfo(pasta).absolutePath() : pasta);
         return true;
     }
     const TravaDaPasta trava(pasta);
     erroDaUltimaGravacao = poeNoLugar(lugarDasConfiguracoes(), adotada.antes);
-    return erroDaUltimaGravacao.isEmpty();
+    if (!erroDaUltimaGravacao.isEmpty()) return false;
+    notaGravado(lugarDasConfiguracoes().caminho, adotada.antes, adotada.antes);
+    return true;
+}
+
+void Configuracao::marcaGravacoes()
+{
+    const std::lock_guard guarda(travaDosGravados);
+    gravados.clear();
+}
+
+Configuracao::Gravados Configuracao::gravadosDesdeAMarca()
+{
+    const std::lock_guard guarda(travaDosGravados);
+    Gravados r;
+    const QString configuracoes = lugarDasConfiguracoes().caminho;
+    for (auto i = gravados.cbegin(); i != gravados.cend(); ++i) {
+        if (i->antes && *i->antes == i->agora) continue;
+        (i.key() == configuracoes ? r.configuracoes : r.chaves) = true;
+    }
+    return r;
 }
 
 QString Configuracao::guardaChaveDaEscola(const QString &senha, bool *sorteouMestre)

@@ -179,6 +179,15 @@ public:
     // the keys lies there). The program's own files of the keys keep every key they took. False when the
     // disk did not let it (erroAoGuardar says why).
     static bool desfaz(const ChaveAdotada &adotada);
+    // What the program has changed in its own files since marcaGravacoes(): the settings, the files of
+    // the keys (one written, or set aside), each only where it holds now what it did not hold then (a
+    // write taken back, by desfaz or for a failure, changed nothing).
+    struct Gravados {
+        bool configuracoes = false;
+        bool chaves = false;
+    };
+    static void marcaGravacoes();
+    static Gravados gravadosDesdeAMarca();
     // Keeps `senha` as the installation's key (adotaChave of it), or, when "", what an installation's
     // own secrets lack for a new school (adotaChave of the original key: a key drawn where it has none).
     // The key kept, or "" when the settings did not keep it (erroAoGuardar says why).

@@ -194,8 +194,7 @@ protected:
         if (g.aberturas && v.texto == mensagemErroRestauracao(75, banco(), EIO)) return;
         EXPECT_EQ(v.icone, vbCritical);
         EXPECT_TRUE(v.texto.endsWith(depoisDaLeituraRecusada)) << v.texto.toStdString();
-        EXPECT_TRUE(v.texto.contains(u("não pode ser lido: erro de leitura ou gravação no disco")) ||
-                    v.texto.contains(u("não pôde ser lido: erro de leitura ou gravação no disco")))
+        EXPECT_TRUE(v.texto.contains(u("não pôde ser lido: erro de leitura ou gravação no disco")))
             << v.texto.toStdString();
         EXPECT_TRUE(v.texto.contains(pasta.path()) || v.texto.contains(drive.path())) << v.texto.toStdString();
         for (const char *nunca : {"danificad", "não pôde ser guardada", "3043"})

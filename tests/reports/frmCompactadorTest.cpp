@@ -2970,7 +2970,7 @@ TEST_F(CompactadorTest, ConfiguracoesIlegiveisRecusadasNaPartidaENaRecuperacao)
     auto legiveis = [] {
         return QFile::setPermissions(ui::Configuracao::arquivo(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
-    const QString recusa = u("não pode ser lido: este usuário do computador não tem permissão para isso");
+    const QString recusa = u("não pôde ser lido: este usuário do computador não tem permissão para isso");
 
     SCOPED_TRACE("a recuperação pelo menu");
     ASSERT_TRUE(ilegiveis());

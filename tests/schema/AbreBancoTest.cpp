@@ -228,8 +228,9 @@ TEST_F(FixtureEsquema, ArquivoSemSenhaRecebeASenhaComTodasAsLinhas)
 
 // A read the disk refuses while an unencrypted school goes under a key drawn for it (of the settings,
 // of either file of the keys, of the school's file: never taken for a file that is not plain) is told
-// with "Tentar de novo", which says nothing was written: the settings are as they were until a box
-// tells what they keep. Tried again, the school goes under the key the settings keep.
+// with "Tentar de novo", which says what was written before it (the files of the keys, the settings, the
+// school's file under the key), and that nothing was changed where nothing was: the settings are as they
+// were until a box tells what they keep. Tried again, the school goes under the key the settings keep.
 class CifraComLeituraRecusada : public FixtureEsquema, public ::testing::WithParamInterface<leitura::Golpes> {};
 
 TEST_P(CifraComLeituraRecusada, DeixaAsConfiguracoesComoEstavam)
@@ -239,15 +240,31 @@ TEST_P(CifraComLeituraRecusada, DeixaAsConfiguracoesComoEstavam)
     insere(u("pessoal"), {{u("matrícula"), u("A2024-00001")}, {u("nome"), u("ANA")}});
     db().close();
     const QByteArray plano = bytes(arquivo());
-    // Answers "Tentar de novo", noting a box of a refused read that finds settings no box told of.
+    // Answers "Tentar de novo", noting a box of a refused read that finds settings no box told of, and
+    // one that does not say what was written before it (none of the files was there before the start).
     struct Recusas : ui::RespondeCaixas {
         int caixas = 0, recusas = 0;
-        QStringList comConfiguracoes;
+        QStringList comConfiguracoes, semDizer;
+        QString arquivo;
         void responde(ui::CaixaVista &c) override
         {
             if (c.botoes % 16 == vbTentarDeNovoSair) {
                 ++recusas;
-                if (caixas == 0 && QFileInfo::exists(ui::Configuracao::arquivo())) comConfiguracoes << c.texto;
+                const bool configuracoes = QFileInfo::exists(ui::Configuracao::arquivo());
+                if (caixas == 0 && configuracoes) comConfiguracoes << c.texto;
+                const QStringList chaves = ui::Configuracao::arquivosDasChaves();
+                const bool feito[] = {configuracoes, QFileInfo::exists(chaves[0]) || QFileInfo::exists(chaves[1]),
+                                      !dao::Database::isPlainDatabase(arquivo)};
+                const QString ditos[] = {
+                    u("gravou as configurações do programa, em %1").arg(ui::Configuracao::arquivo()),
+                    u("gravou as chaves do banco de dados nos arquivos em que o programa as guarda"),
+                    u("gravou o arquivo %1 com a chave desta escola").arg(arquivo)};
+                bool algum = false;
+                for (int i = 0; i < 3; ++i) {
+                    algum |= feito[i];
+                    if (c.texto.contains(ditos[i]) != feito[i]) semDizer << c.texto;
+                }
+                if (c.texto.contains(u("e nada foi alterado")) == algum) semDizer << c.texto;
                 c.resposta = vbRetry;
             }
             ++caixas;
@@ -264,6 +281,7 @@ TEST_P(CifraComLeituraRecusada, DeixaAsConfiguracoesComoEstavam)
     leitura::arma(g, std::numeric_limits<int>::max());
     {
         Recusas r;
+        r.arquivo = arquivo();
         ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&r);
         EXPECT_FALSE(abre());
         ui::RespondeCaixas::instala(antes);
@@ -276,6 +294,7 @@ TEST_P(CifraComLeituraRecusada, DeixaAsConfiguracoesComoEstavam)
         comoAntes();
         leitura::arma(g, vez);
         Recusas r;
+        r.arquivo = arquivo();
         ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&r);
         EXPECT_FALSE(abre());
         ui::RespondeCaixas::instala(antes);
@@ -284,6 +303,7 @@ TEST_P(CifraComLeituraRecusada, DeixaAsConfiguracoesComoEstavam)
         // disk may refuse with nothing to tell: the plans stay as they were.)
         EXPECT_LE(r.recusas, 1);
         EXPECT_EQ(r.comConfiguracoes, QStringList());
+        EXPECT_EQ(r.semDizer, QStringList());
         EXPECT_FALSE(dao::Database::isPlainDatabase(arquivo()));
         EXPECT_EQ(dao::Database::fileKey(arquivo(), {ui::Configuracao::senhaBancoDaEscola()}).key, 0);
         if (HasFailure()) break;
@@ -934,7 +954,7 @@ TEST_F(ArquivosAoLado, QuedaOuLeituraRecusadaNaPartidaNaoPoeAEscolaDeLado)
     // save, and the only box that may come is the refused read's, naming the settings file.
     const QString configuracoes = ui::Configuracao::arquivo();
     const QString configuracoesRecusadas =
-        u("O arquivo de configurações, em %1, não pode ser lido: %2.").arg(configuracoes, eio) + leituraRecusada;
+        u("O arquivo de configurações, em %1, não pôde ser lido: %2.").arg(configuracoes, eio) + leituraRecusada;
     struct SoALeituraRecusada : ui::RespondeCaixas {
         QString esperada;
         QStringList outras;

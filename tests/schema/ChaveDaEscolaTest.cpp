@@ -717,7 +717,7 @@ TEST_F(ChaveDaEscolaTest, ConfiguracoesQueNaoSeLeemParamAPartida)
         struct stat antes {};
         ASSERT_EQ(::lstat(QFile::encodeName(c.onde).constData(), &antes), 0);
         caixas->limpa();
-        caixas->espera(u("As configurações do programa não podem ser lidas: %1.\n\nElas guardam a chave do banco de "
+        caixas->espera(u("As configurações do programa não puderam ser lidas: %1.\n\nElas guardam a chave do banco de "
                          "dados da escola e a senha mestre, e sem elas o programa não abre a escola. %2\n\nO programa "
                          "será fechado agora. Nada foi alterado.")
                            .arg(c.oQueHa, c.oQueFazer));

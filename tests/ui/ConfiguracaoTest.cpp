@@ -703,7 +703,7 @@ TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
              ASSERT_TRUE(QFile::setPermissions(arquivo, QFileDevice::Permissions()));
          },
          Impedimento::SemPermissao,
-         u("o arquivo de configurações, em %1, não pode ser lido: este usuário do computador não tem permissão para "
+         u("o arquivo de configurações, em %1, não pôde ser lido: este usuário do computador não tem permissão para "
            "isso")
              .arg(arquivo),
          true},
@@ -736,7 +736,7 @@ TEST_F(ConfiguracaoGravada, ConfiguracoesIlegiveisNuncaSaoConfiguracoesSemChave)
         // The settings read; the program's own file of the keys does not.
         {"o arquivo das chaves, que este usuário não pode ler",
          [&] { ASSERT_TRUE(QFile::setPermissions(chaves, QFileDevice::Permissions())); }, Impedimento::SemPermissao,
-         u("o arquivo das chaves do banco de dados, em %1, não pode ser lido: este usuário do computador não tem "
+         u("o arquivo das chaves do banco de dados, em %1, não pôde ser lido: este usuário do computador não tem "
            "permissão para isso")
              .arg(chaves),
          true, true},

@@ -35,6 +35,7 @@
 #include "tests/support/LeituraQueFalha.h"
 #include "tests/support/VoltasDoLaco.h"
 #include "tests/support/Modal.h"
+#include "tests/support/OlharDoNome.h"
 #include "tests/support/ModoArquivo.h"
 #include "tests/support/Queda.h"
 #include "tests/support/SemPoderSobreArquivos.h"
@@ -70,6 +71,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <linux/capability.h>
 #include <sys/file.h>
@@ -403,6 +405,10 @@ struct TravaDeixada {
 
 class TravaTest : public InicioTest, public ::testing::WithParamInterface<TravaDeixada> {};
 
+// What follows the system's words in the box of a lock the start could not take, which offers to try again.
+const char *const verifiqueODisco =
+    "\n\nVerifique o disco (ou peça a quem cuida do computador que o verifique) e tente de novo.";
+
 // The box of a lock the start could not write in the program folder `programa`: on a full disk, where
 // and how much room (a block of `bloco` bytes); else the system's words for `erro`.
 QString travaNaoGravada(const QString &programa, int erro, qint64 bloco = 0)
@@ -410,10 +416,11 @@ QString travaNaoGravada(const QString &programa, int erro, qint64 bloco = 0)
     if (erro == ENOSPC || erro == EDQUOT)
         return u("Disco cheio: não há espaço no disco da pasta do programa (%1) para gravar o arquivo "
                  "korvandile.lock, que o programa grava ao ser aberto. Libere pelo menos %2 KB nesse "
-                 "disco e abra o programa de novo.")
+                 "disco e tente de novo.")
             .arg(programa, QString::number(bloco / 1024));
     return u("Não foi possível gravar o arquivo %1, que o programa grava ao ser aberto: %2.")
-        .arg(QDir(programa).filePath(u("korvandile.lock")), ui::motivoDoSistema(erro));
+               .arg(QDir(programa).filePath(u("korvandile.lock")), ui::motivoDoSistema(erro)) +
+           u(verifiqueODisco);
 }
 
 }   // namespace
@@ -620,7 +627,8 @@ TEST_P(TravaNaoFeitaTest, OnlyAFolderThatCannotHoldALockStartsWithoutOne)
         caixas->espera(QByteArray(t.fim).endsWith(".rmlock")
                            ? u("Não foi possível usar o arquivo %1.rmlock, que uma versão anterior do programa deixa "
                                "ao lado do arquivo korvandile.lock: %2.")
-                                 .arg(trava, ui::motivoDoSistema(t.erro))
+                                     .arg(trava, ui::motivoDoSistema(t.erro)) +
+                                 u(verifiqueODisco)
                            : travaNaoGravada(programa, t.erro, QStorageInfo(programa).blockSize()));
     if (t.semPermissao) {
         ASSERT_TRUE(QFile::setPermissions(programa, QFile::ReadOwner | QFile::ExeOwner));
@@ -653,6 +661,76 @@ INSTANTIATE_TEST_SUITE_P(
                       TravaNaoFeita{.nome = "FeituraSemPermissao", .erro = EACCES, .segue = true},
                       TravaNaoFeita{.nome = "NumaPastaSemPermissao", .segue = true, .semPermissao = true}),
     [](const auto &p) { return std::string(p.param.nome); });
+
+namespace {
+
+// Where the lock is when the start looks at it: none yet, one a kill left (nobody holds it), or this run's.
+enum class TravaAntes { Nenhuma, Deixada, DestaExecucao };
+
+struct OlharDaTrava {
+    const char *nome;
+    TravaAntes antes;
+    friend void PrintTo(const OlharDaTrava &t, std::ostream *os) { *os << t.nome; }
+};
+
+class OlharDaTravaTest : public InicioTest, public ::testing::WithParamInterface<OlharDaTrava> {};
+
+}   // namespace
+
+// Each look at the lock's name that the system refuses in turn (whether the file taken is still the one
+// named) is a read it refused, told as such, naming the lock, never as a write that failed; "Sair" leaves
+// the start refused, "Tentar de novo" takes the folder.
+TEST_P(OlharDaTravaTest, OlharRecusadoEDitoComoLeituraETentadoDeNovo)
+{
+    const auto devolvePasta = qScopeGuard([&] { qputenv("KORVANDILE_HOME", pastaPrograma().toUtf8()); });
+    // A program folder of its own for each start, holding the lock as GetParam says: the lock's path.
+    const auto prepara = [&](const QTemporaryDir &pasta) {
+        qputenv("KORVANDILE_HOME", pasta.path().toUtf8());
+        const QString trava = pasta.filePath(u("korvandile.lock"));
+        if (GetParam().antes == TravaAntes::Deixada) {
+            QFile f(trava);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        } else if (GetParam().antes == TravaAntes::DestaExecucao) {
+            EXPECT_TRUE(TravaPastaPrograma());
+        }
+        return trava;
+    };
+    const auto desarma = qScopeGuard([] { olhar::falhaAoOlharNosFios({}, "", 0); });
+    // Looks at this folder's lock only: the lock of the folder before is let go once this one is taken.
+    int olhadas = 0;
+    {
+        const QTemporaryDir pasta;
+        olhar::falhaAoOlharNosFios(prepara(pasta), "", EIO, std::numeric_limits<int>::max());
+        EXPECT_TRUE(TravaPastaPrograma());
+        olhadas = olhar::olhadas();
+    }
+    ASSERT_GT(olhadas, 0);
+    for (int vez = 1; vez <= olhadas; ++vez) {
+        for (const bool deNovo : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "olhada " << vez << " de " << olhadas << (deNovo ? ", de novo" : ""));
+            const QTemporaryDir pasta;
+            const QString trava = prepara(pasta);
+            caixas->espera(u("O arquivo '%1' não pôde ser lido: %2.").arg(trava, ui::motivoDoSistema(EIO)) +
+                               u(verifiqueODisco),
+                           deNovo ? vbRetry : vbCancel);
+            olhar::falhaAoOlharNosFios(trava, "", EIO, vez);
+            EXPECT_EQ(TravaPastaPrograma(), deNovo);
+            EXPECT_TRUE(olhar::recusou());
+            olhar::falhaAoOlharNosFios({}, "", 0);
+            EXPECT_CAIXAS_OK(*caixas);
+            if (deNovo) {
+                EXPECT_FALSE(QLockFile(trava).tryLock(0));
+            }
+            if (HasFailure()) return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Travas, OlharDaTravaTest,
+                         ::testing::Values(OlharDaTrava{"SemTrava", TravaAntes::Nenhuma},
+                                           OlharDaTrava{"TravaDeUmaQueda", TravaAntes::Deixada},
+                                           OlharDaTrava{"TravaDestaExecucao", TravaAntes::DestaExecucao}),
+                         [](const auto &p) { return std::string(p.param.nome); });
 
 // A normal close removes the lock, last of all it does and while still holding it: a hook of the close
 // registered once the program runs still finds the folder the program's own and the database closed. So

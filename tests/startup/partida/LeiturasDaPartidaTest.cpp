@@ -19,6 +19,7 @@
 #include "startup/frmrosto.h"
 #include "tests/support/Ambiente.h"
 #include "tests/support/Configuracoes.h"
+#include "tests/support/DiscoPequeno.h"
 #include "tests/support/LeituraQueFalha.h"
 #include "tests/support/Queda.h"
 
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTimer>
 #include <limits>
 #include <fcntl.h>
@@ -55,25 +57,42 @@ void PrintTo(OndeEstaAChave o, std::ostream *saida) { *saida << nomeDe(o); }
 
 const char *const chaveDaEscola = "chave desta escola";
 
-// The words that follow the disk's error in the box of a refused read at the start.
+// The words that follow the disk's error in the box of a refused read at the start, when nothing was done
+// before it.
 const QString depoisDoErro =
     QString::fromUtf8("\n\nO sistema não deixou ler o que o programa precisa para abrir a escola, e nada foi alterado: "
                       "nenhum arquivo foi mudado de lugar nem gravado. Verifique o disco (ou peça a quem cuida do "
                       "computador que o verifique) e tente de novo.");
 
-// Answers "Tentar de novo" to the box of a refused read, and records every box, and what the settings
-// held when a box of a refused read was shown with nothing told before it (that box says nothing was
-// written; a key taken back into the settings is told in a box of its own).
+// The settings, then each file of the keys.
+QStringList arquivosDeConfiguracao()
+{
+    return QStringList{ui::Configuracao::arquivo()} + ui::Configuracao::arquivosDasChaves();
+}
+
+QByteArray conteudo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What each of arquivosDeConfiguracao holds now ("" for none).
+std::vector<std::string> configuracaoAgora()
+{
+    std::vector<std::string> r;
+    for (const QString &f : arquivosDeConfiguracao()) r.push_back(conteudo(f).toStdString());
+    return r;
+}
+
+// Answers "Tentar de novo" to the box of a refused read, and records every box, and, with each box of a
+// refused read, what the settings and the files of the keys held when it was shown.
 struct TentaDeNovo : ui::RespondeCaixas {
     QList<ui::CaixaVista> vistas;
-    QList<QByteArray> configuracoesNaRecusa;
+    QList<std::pair<QString, std::vector<std::string>>> recusas;
     void responde(ui::CaixaVista &c) override
     {
         const bool recusa = c.tipo == ui::CaixaVista::Mensagem && c.botoes % 16 == vbTentarDeNovoSair;
-        if (recusa && vistas.isEmpty()) {
-            QFile f(ui::Configuracao::arquivo());
-            configuracoesNaRecusa << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
-        }
+        if (recusa) recusas.append({c.texto, configuracaoAgora()});
         vistas << c;
         c.resposta = recusa ? vbRetry : vbCancel;
     }
@@ -184,20 +203,6 @@ protected:
         configuracaoDaQueda = configuracaoAgora();
     }
 
-    // The settings, then each file of the keys.
-    static QStringList arquivosDeConfiguracao()
-    {
-        return QStringList{ui::Configuracao::arquivo()} + ui::Configuracao::arquivosDasChaves();
-    }
-
-    // What each of arquivosDeConfiguracao holds now ("" for none).
-    static std::vector<std::string> configuracaoAgora()
-    {
-        std::vector<std::string> r;
-        for (const QString &f : arquivosDeConfiguracao()) r.push_back(conteudo(f).toStdString());
-        return r;
-    }
-
     // The program folder as the kill left it, and the settings and the files of the keys as they were then.
     void poeAQueda()
     {
@@ -266,20 +271,26 @@ TEST_P(LeiturasDaPartida, CadaLeituraRecusadaNaPartidaEDitaETentadaDeNovo)
         leitura::desarma();
         // At most one box of a refused read, in the disk's words, naming the file; besides it, only the
         // one that tells the key taken back into the settings, where that was done.
-        int recusas = 0;
-        for (const ui::CaixaVista &c : std::as_const(respostas.vistas)) {
+        for (const ui::CaixaVista &c : std::as_const(respostas.vistas))
             if (c.botoes % 16 != vbTentarDeNovoSair) {
                 EXPECT_EQ(c.icone, vbInformation) << c.texto.toStdString();
-                continue;
             }
-            ++recusas;
-            EXPECT_TRUE(c.texto.endsWith(depoisDoErro)) << c.texto.toStdString();
-            EXPECT_TRUE(c.texto.contains(u("/korvandile.")) || c.texto.contains(arquivoBanco())) << c.texto.toStdString();
+        EXPECT_LE(respostas.recusas.size(), 1);
+        // It says that nothing was changed where the settings and the files of the keys are as the start
+        // found them, else which of them the start wrote.
+        for (const auto &[texto, naRecusa] : std::as_const(respostas.recusas)) {
+            SCOPED_TRACE(texto.toStdString());
+            EXPECT_TRUE(texto.contains(u("/korvandile.")) || texto.contains(arquivoBanco()));
+            const bool configuracoes = naRecusa[0] != configuracaoDaQueda[0];
+            const bool chaves = naRecusa[1] != configuracaoDaQueda[1] || naRecusa[2] != configuracaoDaQueda[2];
+            EXPECT_EQ(texto.endsWith(depoisDoErro), !configuracoes && !chaves);
+            EXPECT_EQ(texto.contains(u("gravou as configurações do programa, em %1").arg(ui::Configuracao::arquivo())),
+                      configuracoes);
+            EXPECT_EQ(texto.contains(u("gravou as chaves do banco de dados nos arquivos em que o programa as guarda")),
+                      chaves);
+            EXPECT_TRUE(texto.endsWith(u("Verifique o disco (ou peça a quem cuida do computador que o verifique) e "
+                                         "tente de novo.")));
         }
-        EXPECT_LE(recusas, 1);
-        // The settings as the start found them when the box says nothing was written.
-        for (const QByteArray &c : std::as_const(respostas.configuracoesNaRecusa))
-            EXPECT_EQ(c.toStdString(), configuracaoDaQueda[0]);
         ASSERT_TRUE(db().isOpen());
         // Under the school's own key, never under the one the program ships with.
         EXPECT_EQ(db().key().toStdString(), chaveDaEscola);
@@ -612,6 +623,48 @@ TEST_F(LeiturasDaEntrada, CadaLeituraRecusadaAoCarregarAEntradaETentadaDeNovo)
         EXPECT_NO_THROW(db().execute(u("UPDATE pessoal SET nome = 'ANA MARIA' WHERE \"matrícula\" = 'A2024-00001'")));
         if (HasFailure()) break;
     }
+}
+
+// A full disk at the start of a school the program opened before (in the log's mode): the engine makes
+// the log and its index beside the file at its first read, and the disk will not let the index grow. The
+// box names the index, where and how much room to free, and nothing of them is left beside the school's
+// file; once room is freed, "Tentar de novo" opens the school.
+TEST_F(EscolaComChave, DiscoCheioNaPartidaNomeiaOIndiceDoLogENadaDeixaAoLado)
+{
+    ASSERT_FALSE(abreBanco());
+    reinicia();
+    DiscoPequeno disco(4096);
+    if (!disco.montado()) GTEST_SKIP() << "o sistema não deixa montar um disco pequeno";
+    ASSERT_TRUE(QFile::copy(arquivoBanco(), disco.filePath(u("escola.mdb"))));
+    qputenv("KORVANDILE_HOME", disco.path().toUtf8());
+    const auto devolvePasta = qScopeGuard([&] { qputenv("KORVANDILE_HOME", pastaPrograma().toUtf8()); });
+    ASSERT_TRUE(disco.enche());
+    // Notes what lies beside the school's file when the box comes, and frees the room before "Tentar de novo".
+    struct LiberaEspaco : TentaDeNovo {
+        DiscoPequeno *disco = nullptr;
+        QStringList aoLado;
+        void responde(ui::CaixaVista &c) override
+        {
+            aoLado << QDir(disco->path()).entryList({u("escola.mdb*")}, QDir::Files | QDir::Hidden);
+            disco->esvazia();
+            TentaDeNovo::responde(c);
+        }
+    } respostas;
+    respostas.disco = &disco;
+    ui::RespondeCaixas *antes = ui::RespondeCaixas::instala(&respostas);
+    EXPECT_EQ(partida(), 0);
+    ui::RespondeCaixas::instala(antes);
+    ASSERT_EQ(respostas.recusas.size(), 1);
+    const QString &texto = respostas.recusas[0].first;
+    const QString pasta = QDir::toNativeSeparators(disco.path());
+    EXPECT_TRUE(texto.contains(u("Disco cheio: não há espaço no disco da pasta %1 para o arquivo escola.mdb-shm, que o "
+                                 "programa grava ao abrir a escola, e nada foi alterado")
+                                   .arg(pasta)))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u("'%1'").arg(disco.filePath(u("escola.mdb-shm"))))) << texto.toStdString();
+    EXPECT_EQ(respostas.aoLado, QStringList{u("escola.mdb")});
+    EXPECT_TRUE(db().isOpen());
+    fecha();
 }
 
 }   // namespace
