@@ -1,51 +1,17 @@
 // The event loop's turns while long work runs off the window's thread: a timer that wants to run
-// every millisecond, whose turns are counted and timed while the work is under way; and the stalls
-// of a disk that last until the loop has turned, which a frozen window never ends.
+// every millisecond, at whose turns a test looks at the window while the work is under way; and the
+// stalls of a disk that last until the loop has turned, which a frozen window never ends.
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
-
-// The time the thread that made it has waited for a processor, as the system counts it for each
-// thread: ready to run while other work ran in its place (the second field of its schedstat, in ns).
-// A busy machine makes a thread wait so however little it has to do; a thread that stalls (blocked
-// on the disk or on a lock, or computing) does not wait so. Where the system keeps no such count,
-// it reads 0 all along.
-class EsperaPorProcessador {
-public:
-    EsperaPorProcessador() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
-    ~EsperaPorProcessador()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    EsperaPorProcessador(const EsperaPorProcessador &) = delete;
-    EsperaPorProcessador &operator=(const EsperaPorProcessador &) = delete;
-
-    qint64 ns() const
-    {
-        char texto[96];
-        const ssize_t lidos = fd_ >= 0 ? ::pread(fd_, texto, sizeof texto - 1, 0) : -1;
-        if (lidos <= 0) return 0;
-        texto[lidos] = '\0';
-        unsigned long long rodando = 0, esperando = 0;
-        return std::sscanf(texto, "%llu %llu", &rodando, &esperando) == 2 ? qint64(esperando) : 0;
-    }
-
-private:
-    int fd_;
-};
 
 class VoltasDoLaco {
 public:
@@ -58,14 +24,7 @@ public:
         tique_.setTimerType(Qt::PreciseTimer);
         tique_.setInterval(1);
         QObject::connect(&tique_, &QTimer::timeout, [this] {
-            if (!sobAObra_()) return;
-            if (ultima_.ns < 0) {
-                desdeAPrimeira_.start();
-                ultima_ = agora();
-            } else {
-                nota();
-            }
-            volta();
+            if (sobAObra_()) volta();
         });
     }
     ~VoltasDoLaco()
@@ -127,7 +86,6 @@ public:
 
     void comeca()
     {
-        relogio_.start();
         tique_.start();
         contando(true);
     }
@@ -136,35 +94,9 @@ public:
         tique_.stop();
         contando(false);
     }
-    // Stops as at a turn that counts now: the time since the last one is a pause too (work that ends in
-    // a box, which stops the count before the loop turns again).
-    void paraAqui()
-    {
-        if (ultima_.ns >= 0 && sobAObra_()) nota();
-        para();
-    }
-    // The ms since the first turn that counted; -1 when none did.
-    qint64 msDesdeAPrimeira() const { return desdeAPrimeira_.isValid() ? desdeAPrimeira_.elapsed() : -1; }
-
-    qint64 voltas = 0;        // the turns that counted
-    double maiorParada = 0;   // the longest pause between two of them, in ms
+    qint64 voltas = 0;   // the turns that counted
 
 private:
-    struct Instante {
-        qint64 ns = -1;        // on the clock
-        qint64 esperaNs = 0;   // waited for a processor so far
-    };
-    Instante agora() const { return {relogio_.nsecsElapsed(), espera_.ns()}; }
-    // A pause is the time between two turns less what the thread waited for a processor meanwhile:
-    // what the program kept the loop from turning (the window's thread blocked or busy), which a busy
-    // machine does not lengthen.
-    void nota()
-    {
-        const Instante a = agora();
-        maiorParada = qMax(maiorParada, double((a.ns - ultima_.ns) - (a.esperaNs - ultima_.esperaNs)) / 1e6);
-        ultima_ = a;
-    }
-
     // A turn that counts.
     void volta()
     {
@@ -194,31 +126,5 @@ private:
     std::shared_ptr<Paradas> paradas_ = std::make_shared<Paradas>();
     std::function<bool()> sobAObra_;
     std::function<void()> aCada_;
-    EsperaPorProcessador espera_;
     QTimer tique_;
-    QElapsedTimer relogio_, desdeAPrimeira_;
-    Instante ultima_;
 };
-
-// The longest pause of a loop with nothing to do but the timer's turns over `ms`, measured as
-// VoltasDoLaco measures them: what the machine alone keeps a loop from turning beyond the wait for a
-// processor (memory paged out, the timer's own slack).
-inline double paradaOciosaMs(qint64 ms)
-{
-    QEventLoop ocioso;
-    VoltasDoLaco laco([] { return true; });
-    QTimer::singleShot(ms, Qt::PreciseTimer, &ocioso, &QEventLoop::quit);
-    laco.comeca();
-    ocioso.exec();
-    laco.para();
-    return laco.maiorParada;
-}
-
-// The longest pause a loop may show while work of `msTrabalhando` ran off the window's thread
-// through a stall of the disk of `paradaDoDiscoMs`: a window frozen by the stall stops its loop for
-// the whole of it, blocked, however busy the machine. So the pause is held against an idle loop's
-// longest over as long a span, measured now the same way, with half the stall to spare.
-inline double paradaAceitavelMs(qint64 msTrabalhando, int paradaDoDiscoMs)
-{
-    return paradaOciosaMs(msTrabalhando) + paradaDoDiscoMs / 2.0;
-}
