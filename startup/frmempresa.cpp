@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 
 namespace {
 
@@ -232,6 +233,11 @@ void frmempresa::Form_Load()
     lstestado->setFixedHeight(lstestado->sizeHintForRow(0) + 2 * lstestado->frameWidth());
     connect(lstestado, &QListWidget::currentItemChanged, lstestado,
             [this](QListWidgetItem *item) { if (item) lstestado->scrollToItem(item, QAbstractItemView::PositionAtTop); });
+    // Its arrows and the wheel bring another state into the line: the one shown is the one chosen.
+    connect(lstestado->verticalScrollBar(), &QScrollBar::valueChanged, lstestado, [this] {
+        QListWidgetItem *vista = lstestado->itemAt(lstestado->viewport()->rect().topLeft());
+        if (vista && (vista != lstestado->currentItem() || !vista->isSelected())) lstestado->setCurrentItem(vista);
+    });
     auto &rs = g.rsempresa;
     try {
         if (rs.recordCount() == 0) {

@@ -580,6 +580,7 @@ protected:
     qint64 readData(char *dados, qint64 maximo) override
     {
         if (recusado_ && recusado_->load()) return -1;
+        if (const auto &antes = aCadaLeituraDoDecodificador()) antes();
         qint64 lidos = 0, inicio = 0;
         const qint64 onde = pos();
         for (const auto &[de, comprimento] : trechos_) {
@@ -813,6 +814,12 @@ QByteArray ArquivoDeImagem::comoGuardada(const char *formato) const
     destino.open(QIODevice::WriteOnly);
     if (!opaca.save(&destino, formato, 90)) return {};
     return bytes;
+}
+
+std::function<void()> &aCadaLeituraDoDecodificador()
+{
+    static std::function<void()> f;
+    return f;
 }
 
 QImage leImagem(const QString &caminho) { return sobreBranco(ArquivoDeImagem(caminho).le()); }

@@ -22,6 +22,7 @@
 #include <QSize>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -118,6 +119,10 @@ private:
 // `imagem` scaled down to `alvo` a piece at a time: no more than pecaMaxima of it in four bytes a
 // pixel at once (ArquivoDeImagem::le scales so what it decoded whole).
 QImage reduzAosPedacos(const QImage &imagem, const QSize &alvo);
+
+// Tests put a function of their own here: it runs before each read the decoder makes of a picture's
+// file (those a refusal of its data has not ended), on the decoder's thread; empty, nothing.
+std::function<void()> &aCadaLeituraDoDecodificador();
 
 // The picture of the file `caminho` as it shows and prints: pixels only, upright, at most ladoMaximo a
 // side, laid on white as on paper (a window or a report never shows through what is transparent in

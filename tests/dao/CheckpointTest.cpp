@@ -4,6 +4,7 @@
 #include "DaoFixture.h"
 
 #include "tests/support/DiscoComFalhas.h"
+#include "tests/support/VoltasDoLaco.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,8 +13,12 @@
 #include <QTimer>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <dlfcn.h>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,12 +27,19 @@ using namespace dao;
 
 namespace {
 
-// A slow disk for the database file alone: its syncs wait this long, so that a checkpoint on the
-// window's thread would freeze it for at least that.
+// A slow disk for the database file alone: its syncs first run what the test puts in paradaDoArquivo,
+// so that a checkpoint on the window's thread would freeze it meanwhile.
 std::atomic<ino_t> arquivoLento{0};
-constexpr int kSincroniaLentaMs = 1000;
+std::mutex travaDaParada;
+std::function<void()> paradaDoArquivo;   // nothing when empty
 std::atomic<bool> sincronizandoArquivo{false};
 std::atomic<int> sincroniasDoArquivo{0};
+
+void defineParadaDoArquivo(std::function<void()> parada)
+{
+    const std::lock_guard trava(travaDaParada);
+    paradaDoArquivo = std::move(parada);
+}
 
 int sincroniza(int fd, const char *nome)
 {
@@ -36,8 +48,13 @@ int sincroniza(int fd, const char *nome)
     struct stat st {};
     const bool lento = arquivoLento != 0 && ::fstat(fd, &st) == 0 && st.st_ino == arquivoLento;
     if (lento) {
+        std::function<void()> parada;
+        {
+            const std::lock_guard trava(travaDaParada);
+            parada = paradaDoArquivo;
+        }
         sincronizandoArquivo = true;
-        ::usleep(kSincroniaLentaMs * 1000);
+        if (parada) parada();
     }
     const int r = real(fd);
     if (lento) {
@@ -77,6 +94,7 @@ protected:
     void TearDown() override
     {
         arquivoLento = 0;
+        defineParadaDoArquivo(nullptr);
         DaoFixture::TearDown();
     }
 
@@ -87,32 +105,37 @@ protected:
         t.commit();
     }
 
-    // Runs the event loop until the file's sync number `sincronias` has returned, calling `aoSincronizar`
-    // once on the loop while the file's sync before it is under way; gives the longest time the loop went
-    // without turning outside that call (negative when nothing came within 15 s).
-    double rodaAte(int sincronias, const std::function<void()> &aoSincronizar)
+    // Runs the event loop until the file's sync number `sincronias` has returned (false when none came
+    // within a minute). With `aoSincronizar`, the loop calls it once while that sync is under way: the
+    // sync waits for the call to begin, then lets it get under way before it goes on. Else the file's
+    // syncs meanwhile run `parada`.
+    bool rodaAte(int sincronias, const std::function<void()> &aoSincronizar, std::function<void()> parada = {})
     {
+        std::promise<void> chamou;
+        if (aoSincronizar)
+            parada = [chamado = chamou.get_future().share()] {
+                chamado.wait_for(std::chrono::seconds(60));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            };
+        defineParadaDoArquivo(std::move(parada));
         QEventLoop laco;
         QTimer tique;
-        tique.setTimerType(Qt::PreciseTimer);
         tique.setInterval(1);
-        QElapsedTimer desde, total;
-        desde.start();
+        QElapsedTimer total;
         total.start();
-        double maior = 0;
         bool chamado = false;
         QObject::connect(&tique, &QTimer::timeout, [&] {
-            maior = std::max(maior, double(desde.nsecsElapsed()) / 1e6);
-            if (!chamado && sincronizandoArquivo && sincroniasDoArquivo == sincronias - 1) {
+            if (aoSincronizar && !chamado && sincronizandoArquivo && sincroniasDoArquivo == sincronias - 1) {
                 chamado = true;
+                chamou.set_value();
                 aoSincronizar();
             }
-            desde.restart();
-            if (sincroniasDoArquivo >= sincronias || total.elapsed() > 15000) laco.quit();
+            if (sincroniasDoArquivo >= sincronias || total.elapsed() > 60000) laco.quit();
         });
         tique.start();
         laco.exec();
-        return sincroniasDoArquivo >= sincronias ? maior : -1;
+        defineParadaDoArquivo(nullptr);
+        return sincroniasDoArquivo >= sincronias;
     }
 
     // The rows of the file alone, as a copy of it without the log beside it holds them.
@@ -144,19 +167,21 @@ TEST_F(CheckpointTest, TheWindowTurnsAndSavesGoOnWhileTheLogGoesIntoTheFile)
     salva(0, 300);
     ASSERT_EQ(sincroniasDoArquivo, 1);
 
-    // The idle checkpoint: its sync of the file takes a second. A save made meanwhile goes on in the
-    // same log, neither waits for it nor is lost.
-    qint64 msDoSalvamento = -1;
-    const double parada = rodaAte(2, [&] {
-        QElapsedTimer t;
-        t.start();
+    // The idle checkpoint: its sync of the file lasts until the window's loop has turned, and a save is
+    // made at the loop's first turn meanwhile. The save goes on in the same log, neither waits for the
+    // checkpoint (which waits for the loop) nor is lost.
+    bool salvou = false;
+    VoltasDoLaco voltas([] { return sincronizandoArquivo.load(); }, [&] {
+        if (salvou) return;
         salva(300, 310);
-        msDoSalvamento = t.elapsed();
+        salvou = true;
     });
-    ASSERT_GE(parada, 0) << "nenhum checkpoint";
-    EXPECT_LT(parada, kSincroniaLentaMs / 2);
-    ASSERT_GE(msDoSalvamento, 0) << "o salvamento não pôde ser feito durante o checkpoint";
-    EXPECT_LT(msDoSalvamento, kSincroniaLentaMs / 2);
+    voltas.comeca();
+    ASSERT_TRUE(rodaAte(2, {}, voltas.parada())) << "nenhum checkpoint";
+    voltas.para();
+    EXPECT_EQ(voltas.paradas(), 1);
+    EXPECT_EQ(voltas.respondidas(), 1) << voltas.paradasNaJanela() << " na janela";
+    EXPECT_TRUE(salvou) << "o salvamento não pôde ser feito durante o checkpoint";
     EXPECT_GE(linhasNoArquivo(), 300);
     EXPECT_EQ(db().count("caixa"), 310);
 
@@ -164,12 +189,10 @@ TEST_F(CheckpointTest, TheWindowTurnsAndSavesGoOnWhileTheLogGoesIntoTheFile)
     // waits for it, then empties the log whole.
     bool esvaziado = false;
     qint64 logDepois = -1;
-    ASSERT_GE(rodaAte(3,
-                      [&] {
-                          esvaziado = db().checkpoint();
-                          logDepois = tamanhoDoLog();
-                      }),
-              0);
+    ASSERT_TRUE(rodaAte(3, [&] {
+        esvaziado = db().checkpoint();
+        logDepois = tamanhoDoLog();
+    }));
     EXPECT_TRUE(esvaziado);
     EXPECT_EQ(logDepois, 0);
     EXPECT_EQ(linhasNoArquivo(), 310);
@@ -178,7 +201,7 @@ TEST_F(CheckpointTest, TheWindowTurnsAndSavesGoOnWhileTheLogGoesIntoTheFile)
     // again with the next save, which marks the file.)
     salva(310, 320);
     ASSERT_EQ(sincroniasDoArquivo, 4);
-    ASSERT_GE(rodaAte(5, [&] { db().close(); }), 0);
+    ASSERT_TRUE(rodaAte(5, [&] { db().close(); }));
     EXPECT_FALSE(QFileInfo::exists(file() + "-wal"));
     EXPECT_FALSE(QFileInfo::exists(file() + "-shm"));
     EXPECT_EQ(linhasNoArquivo(), 320);

@@ -596,7 +596,8 @@ TEST_F(CompactadorTest, RestauracaoComOBancoFechadoNaoDeixaOUsuarioAgir)
 
 // The full check of what a restore brings back reads the whole file, a minute on a large school: it
 // runs off the window's thread, so the window goes on turning its event loop (here while the disk
-// stalls for a second in the middle of the check), with the check's progress on its line.
+// stalls in the middle of the check, until the loop has turned), with the check's progress on its
+// line.
 // Meanwhile nothing in the window starts a second backup or restore or closes it, and the school's
 // file is replaced only once the check has passed.
 TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
@@ -608,9 +609,6 @@ TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
 
     auto &f = janela();
     f.show();
-    DiscoComFalhas disco;
-    constexpr int kParadaDoDiscoMs = 1000;
-    disco.paraNaLeitura(u("/.restaura-"), 60, kParadaDoDiscoMs);
     QList<int> percentuais;   // of the check, as its progress line shows them
     QObject::connect(f.txtZip, &QLineEdit::textChanged, [&](const QString &t) {
         if (ObtemAcao(t) == archive::acaoTestando && f.lblProgresso->text().startsWith(u("Testando escola.mdb -> ")))
@@ -631,23 +629,19 @@ TEST_F(CompactadorTest, RestauracaoConfereComAJanelaRespondendo)
             tentaInterromper(f);
         }
     });
-    qint64 msConferindo = -1;
+    DiscoComFalhas disco;
+    disco.paraNaLeitura(u("/.restaura-"), 60, laco.parada());
     caixas->espera(u(msgFechar));
-    caixas->aoMostrar = [&] {
-        msConferindo = laco.msDesdeAPrimeira();
-        laco.para();
-    };
+    caixas->aoMostrar = [&] { laco.para(); };
     laco.comeca();
     EXPECT_TRUE(restaura(f));
     caixas->aoMostrar = nullptr;
     EXPECT_CAIXAS_OK(*caixas);   // the one closing box: nothing else started
 
-    // The check waited for the disk, and the loop turned all along.
+    // The check waited for the disk, and the loop turned meanwhile.
     EXPECT_TRUE(tentou);
-    EXPECT_GE(msConferindo, kParadaDoDiscoMs);
-    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msConferindo, kParadaDoDiscoMs))
-        << laco.voltas << " voltas em " << msConferindo << " ms";
-    EXPECT_GT(laco.voltas, 100);
+    EXPECT_EQ(laco.paradas(), 1);
+    EXPECT_EQ(laco.respondidas(), laco.paradas()) << laco.paradasNaJanela() << " na janela";
     ASSERT_GE(percentuais.size(), 3);
     EXPECT_EQ(percentuais.last(), 100);
     for (qsizetype i = 1; i < percentuais.size(); ++i) EXPECT_GT(percentuais[i], percentuais[i - 1]);
@@ -671,7 +665,8 @@ void PrintTo(const ParadaNoBackup &p, std::ostream *os) { *os << p.nome; }
 class BackupRespondendo : public CompactadorTest, public ::testing::WithParamInterface<ParadaNoBackup> {};
 
 // Copying and archiving the school's file takes seconds on a large school: both run off the window's
-// thread, so the window goes on turning its event loop (here while the disk stalls for a second),
+// thread, so the window goes on turning its event loop (here while the disk stalls, until the loop
+// has turned),
 // with the copy's and then the archive's progress on its line. Meanwhile nothing in the window
 // starts a second backup or a restore or closes it, and the school's file stays open; the archive
 // holds every save.
@@ -691,11 +686,6 @@ TEST_P(BackupRespondendo, ComAJanelaRespondendo)
         sqlite3_key(leitor, chave.constData(), int(chave.size()));
         ASSERT_EQ(sqlite3_exec(leitor, "BEGIN; SELECT count(*) FROM pessoal", nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    constexpr int kParadaDoDiscoMs = 1000;
-    if (GetParam().outroLendo)
-        disco.paraNaLeitura(QFileInfo(banco()).fileName(), 40, kParadaDoDiscoMs);
-    else
-        disco.paraNaLeitura(u("/.copia-"), 5, kParadaDoDiscoMs);
     QStringList registros;          // the progress, each step once
     bool percentualAVista = true;   // the line shows each step's percentage within its width
     QObject::connect(f.txtZip, &QLineEdit::textChanged, [&](const QString &t) {
@@ -716,20 +706,21 @@ TEST_P(BackupRespondendo, ComAJanelaRespondendo)
                               tentaInterromper(f);
                           }
                       });
+    if (GetParam().outroLendo)
+        disco.paraNaLeitura(QFileInfo(banco()).fileName(), 40, laco.parada());
+    else
+        disco.paraNaLeitura(u("/.copia-"), 5, laco.parada());
     laco.comeca();
     COM_CAIXAS(f.cmdCompactar_Click());
-    const qint64 msTrabalhando = laco.msDesdeAPrimeira();
     laco.para();
     sqlite3_close(leitor);
     EXPECT_CAIXAS_OK(*caixas);   // no box: nothing else started, and the backup went well
     EXPECT_EQ(disco.falhas(), 0);
 
-    // The check waited for the disk, and the loop turned all along.
+    // The work waited for the disk, and the loop turned meanwhile.
     EXPECT_TRUE(tentou);
-    EXPECT_GE(msTrabalhando, kParadaDoDiscoMs);
-    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msTrabalhando, kParadaDoDiscoMs))
-        << laco.voltas << " voltas em " << msTrabalhando << " ms";
-    EXPECT_GT(laco.voltas, 100);
+    EXPECT_EQ(laco.paradas(), 1);
+    EXPECT_EQ(laco.respondidas(), laco.paradas()) << laco.paradasNaJanela() << " na janela";
     EXPECT_TRUE(desligados);
     EXPECT_TRUE(aberto);
     // The copy's progress, then the archive's, each naming the database.
@@ -1649,10 +1640,11 @@ TEST_F(CompactadorTest, EstatisticasDoBackupSaoTomadasDeNovoNaPartida)
 // The last steps of a restore (the school's file closed, the restored one put in its place) run without
 // a turn of the event loop, so what waits for the disk at the close is done before it, off the window's
 // thread while the file is still open: the copy of the saves in the log into the file, and its sync (a
-// second on a busy disk). What waits for the disk after them (the folder's syncs, a second each here)
-// and the copy kept before, which the file it replaced takes the place of, are left off the window's
-// thread as well: the window answers all along, its longest pause near an idle loop's, the copy kept
-// before is freed elsewhere, and the file set aside holds every save.
+// second on a busy disk). What waits for the disk after them (the folder's syncs) and the copy kept
+// before, which the file it replaced takes the place of, are left off the window's thread as well:
+// each of these syncs (here each lasting until the window's loop has turned) is made off it while
+// the window answers, the copy kept before is freed elsewhere, and the file set aside holds every
+// save.
 TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
 {
     criaBanco({u("ANA")});
@@ -1664,36 +1656,28 @@ TEST_F(CompactadorTest, FimDaRestauracaoComAJanelaRespondendo)
     auto &f = janela();
     f.show();
 
-    constexpr int kSincroniaMs = 1000;
     VoltasDoLaco laco([] { return true; });
-    qint64 msRestaurando = -1;
     std::atomic<int> anteriorLiberado{0};   // 1 off the window's thread, 2 on it
     {
         DiscoComFalhas disco;
         AbreBanco();          // its connections on the slow disk
         insere(u("MARIA"));   // a save in the log, for the close to copy into the file
-        disco.lentoNaSincronia(banco(), kSincroniaMs);
-        disco.lentoNaSincronia(QFileInfo(pasta.path()).canonicalFilePath(), kSincroniaMs);
+        disco.paraNaSincronia(banco(), laco.parada());
+        disco.paraNaSincronia(QFileInfo(pasta.path()).canonicalFilePath(), laco.parada());
         defineAoLiberar([&](const struct stat &st, bool naJanela) {
             if (st.st_dev == anterior.st_dev && st.st_ino == anterior.st_ino) anteriorLiberado = naJanela ? 2 : 1;
         });
         caixas->espera(u(msgFechar));
-        caixas->aoMostrar = [&] {
-            msRestaurando = laco.msDesdeAPrimeira();
-            laco.paraAqui();
-        };
-        QElapsedTimer relogio;
-        relogio.start();
+        caixas->aoMostrar = [&] { laco.para(); };
         laco.comeca();
         EXPECT_TRUE(restaura(f));
-        EXPECT_GE(relogio.elapsed(), 3 * kSincroniaMs);   // the file's sync and the folder's two were waited for
         defineAoLiberar(nullptr);
         caixas->aoMostrar = nullptr;
         EXPECT_CAIXAS_OK(*caixas);
     }
-    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msRestaurando, kSincroniaMs))
-        << laco.voltas << " voltas em " << msRestaurando << " ms";
-    EXPECT_GT(laco.voltas, 100);
+    // The file's sync and the folder's two were waited for, the window answering.
+    EXPECT_GE(laco.paradas(), 3);
+    EXPECT_EQ(laco.respondidas(), laco.paradas()) << laco.paradasNaJanela() << " na janela";
     EXPECT_EQ(anteriorLiberado, 1);
 
     UnloadAll();
@@ -1742,7 +1726,8 @@ TEST_F(CompactadorTest, AnteriorFicaSobAChaveEmQueEstava)
 
 // A restore of another computer's backup takes its key on: the settings it writes for that (before the
 // file goes in place, and once its box is shown, three syncs each) wait for a slow disk off the
-// window's thread, the user's input held: the window answers all along.
+// window's thread, the user's input held: the window answers while each sync waits (here until the
+// window's loop has turned).
 TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
 {
     const QString velha = backupDeOutroComputador({u("ANA")});
@@ -1751,38 +1736,31 @@ TEST_F(CompactadorTest, ChaveDoBackupGuardadaComAJanelaRespondendo)
     auto &f = janela();
     f.show();
 
-    constexpr int kSincroniaMs = 600;
     VoltasDoLaco laco([] { return true; });
-    qint64 msRestaurando = -1;
     const QString configuracao = QFileInfo(ui::Configuracao::arquivo()).absolutePath();
     {
         DiscoComFalhas disco;
         for (const QString &fim :
              {ui::Configuracao::arquivo() + u(".novo"), configuracao, QFileInfo(configuracao).absolutePath()})
-            disco.lentoNaSincronia(fim, kSincroniaMs);
+            disco.paraNaSincronia(fim, laco.parada());
         caixas->limpa();
         caixas->avisos.clear();
         caixas->aceitaAvisos = true;   // the box of the key taken on
         caixas->esperaEntrada(u(msgPedeChave), velha).espera(u(msgFechar));
         int mostradas = 0;   // the key's box, then the closing one, which ends the count
         caixas->aoMostrar = [&] {
-            if (++mostradas == 2) {
-                msRestaurando = laco.msDesdeAPrimeira();
-                laco.paraAqui();
-            }
+            if (++mostradas == 2) laco.para();
         };
-        QElapsedTimer relogio;
-        relogio.start();
         laco.comeca();
         EXPECT_TRUE(restaura(f));
-        EXPECT_GE(relogio.elapsed(), 6 * kSincroniaMs);   // both writes of the settings were waited for
         caixas->aoMostrar = nullptr;
         caixas->aceitaAvisos = false;
         EXPECT_CAIXAS_OK(*caixas);
     }
     EXPECT_EQ(caixas->avisos.size(), 1);
-    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msRestaurando, kSincroniaMs))
-        << laco.voltas << " voltas em " << msRestaurando << " ms";
+    // Both writes of the settings were waited for, the window answering.
+    EXPECT_GE(laco.paradas(), 6);
+    EXPECT_EQ(laco.respondidas(), laco.paradas()) << laco.paradasNaJanela() << " na janela";
     EXPECT_EQ(ui::Configuracao::senhaBancoDaEscola(), velha);
     EXPECT_FALSE(ui::Configuracao::segredosAAvisar());
 }

@@ -30,8 +30,9 @@ struct Estado {
     int syncsQueFalham = 0;
     std::string aberturaTrecho;
     std::string lentoTrecho;
-    int lentoMs = 0;
-    std::vector<std::pair<std::string, int>> sincroniasLentas;   // the end of a path, the ms its syncs wait
+    std::function<void()> paradaNaLeitura;
+    std::vector<std::pair<std::string, std::function<void()>>> sincroniasLentas;   // the end of a path, what
+                                                                                  // its syncs run first
     std::string morteFim;
     qint64 mortePosicao = -1;
     int operacoesAteMorrer = 0;   // 0: none armed
@@ -127,8 +128,8 @@ void contaOperacao(const char *tipo, const char *nome)
 // Waits before the sync of `nome` when its disk is slow to sync it.
 void esperaSeSincroniaLenta(const char *nome)
 {
-    for (const auto &[fim, ms] : estado.sincroniasLentas)
-        if (terminaCom(nome, fim)) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    for (const auto &[fim, parada] : estado.sincroniasLentas)
+        if (terminaCom(nome, fim)) parada();
 }
 
 int sincroniza(sqlite3_file *f, int flags)
@@ -154,7 +155,7 @@ int le(sqlite3_file *f, void *b, int n, sqlite3_int64 o)
     std::function<void(qint64, qint64)> aCadaLeitura;
     const bool lenta = esperaSeForLenta(a->nome, aCadaLeitura);
     if (!estado.lentoTrecho.empty() && std::strstr(a->nome, estado.lentoTrecho.c_str()) && --leiturasAteParar == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(estado.lentoMs));
+        estado.paradaNaLeitura();
     const int rc = real(f)->pMethods->xRead(real(f), b, n, o);
     if (lenta && aCadaLeitura) aCadaLeitura(inicio, ui::agoraNs());
     return rc;
@@ -268,17 +269,31 @@ QStringList DiscoComFalhas::operacoes() const
 
 void DiscoComFalhas::falhaAbertura(const QString &trecho) { estado.aberturaTrecho = trecho.toStdString(); }
 
-void DiscoComFalhas::paraNaLeitura(const QString &trecho, int leitura, int ms)
+namespace {
+std::function<void()> espera(int ms)
+{
+    return [ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+}
+}   // namespace
+
+void DiscoComFalhas::paraNaLeitura(const QString &trecho, int leitura, std::function<void()> parada)
 {
     estado.lentoTrecho = trecho.toStdString();
     leiturasAteParar = leitura;
-    estado.lentoMs = ms;
+    estado.paradaNaLeitura = std::move(parada);
 }
 
-void DiscoComFalhas::lentoNaSincronia(const QString &fim, int ms)
+void DiscoComFalhas::paraNaLeitura(const QString &trecho, int leitura, int ms)
 {
-    estado.sincroniasLentas.emplace_back(QFile::encodeName(fim).toStdString(), ms);
+    paraNaLeitura(trecho, leitura, espera(ms));
 }
+
+void DiscoComFalhas::paraNaSincronia(const QString &fim, std::function<void()> parada)
+{
+    estado.sincroniasLentas.emplace_back(QFile::encodeName(fim).toStdString(), std::move(parada));
+}
+
+void DiscoComFalhas::lentoNaSincronia(const QString &fim, int ms) { paraNaSincronia(fim, espera(ms)); }
 
 int DiscoComFalhas::falhas() const { return estado.falhas; }
 

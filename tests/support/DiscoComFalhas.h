@@ -22,11 +22,17 @@ public:
     // Opening a side file (not a database itself) whose path contains `trecho` fails as a disk error.
     void falhaAbertura(const QString &trecho);
     // A disk that stalls: read number `leitura` (from 1) of the files whose path contains `trecho`
-    // waits `ms` first.
+    // first runs `parada` on the thread that reads, for as long as it takes (VoltasDoLaco::parada:
+    // until the window's event loop has turned).
+    void paraNaLeitura(const QString &trecho, int leitura, std::function<void()> parada);
+    // The same stall lasting `ms` (long enough to grab the screen meanwhile).
     void paraNaLeitura(const QString &trecho, int leitura, int ms);
-    // A disk slow to sync: every sync of a file whose path ends with `fim` waits `ms` first, whoever
-    // makes it (the disk flushing the writes of every program on it): the engine's, and the program's
-    // own of a file or a folder (see sincroniaDoPrograma). Each call adds one such path.
+    // A disk slow to sync: every sync of a file whose path ends with `fim` first runs `parada`, on the
+    // thread of whoever makes it (the disk flushing the writes of every program on it): the engine's,
+    // and the program's own of a file or a folder (see sincroniaDoPrograma). Each call adds one such
+    // path.
+    void paraNaSincronia(const QString &fim, std::function<void()> parada);
+    // The same, each sync waiting `ms`.
     void lentoNaSincronia(const QString &fim, int ms);
     // A disk slow for another thread's work: each read of the files whose path contains `trecho`, made
     // by any thread but this one, waits `ms` first.

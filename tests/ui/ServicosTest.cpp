@@ -13,7 +13,6 @@
 #include "tests/support/OlharDoNome.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -628,31 +627,43 @@ TEST(Imagens, PngSoAteSuasLinhas)
 }
 
 // A large PNG's data is looked at beside its decoding, and data past its rows ends the decoding as
-// soon as it is found, instead of being inflated by the decoder to its end: the file refused takes
-// about what the same picture without it takes, not the half second and more of its zeros.
+// soon as it is found, instead of being inflated by the decoder to its end: here the decoder's first
+// read waits for the look's answer, and once the look has refused the data the decoder reads no more
+// of it, while it reads on through a picture the look passes.
 TEST(Imagens, PngGrandeRecusadoEnquantoEDecodificado)
 {
     using A = ui::ArquivoDeImagem;
-    const QByteArray honesto = hostis::pngComZerosAlemDasLinhas(2100, 0);
-    const QByteArray hostil = hostis::pngComZerosAlemDasLinhas(2100, 512);
-    auto le = [](const QByteArray &dados, A::Estado &estado, bool &lida) {
-        QElapsedTimer t;
-        t.start();
-        const A a(dados);
-        lida = !a.le().isNull();   // decoded while its data is looked at
-        estado = a.estado();
-        return t.elapsed();
+    const struct {
+        const char *nome;
+        QByteArray dados;
+        A::Estado estado;
+    } casos[] = {
+        {"só suas linhas", hostis::pngComZerosAlemDasLinhas(2100, 0), A::Legivel},
+        {"512 MB de zeros além das linhas", hostis::pngComZerosAlemDasLinhas(2100, 512), A::Ilegivel},
     };
-    A::Estado estado = A::Ilegivel;
-    bool lida = false;
-    qint64 referencia = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 3; ++i) referencia = qMin(referencia, le(honesto, estado, lida));
-    EXPECT_EQ(estado, A::Legivel);
-    EXPECT_TRUE(lida);
-    const qint64 recusado = le(hostil, estado, lida);
-    EXPECT_EQ(estado, A::Ilegivel);
-    EXPECT_FALSE(lida);
-    EXPECT_LT(recusado, 3 * referencia + 100) << "referência: " << referencia << " ms";
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const A a(c.dados);
+        bool respondido = false;   // the look's answer, waited for at the decoder's first read
+        int depois = 0;            // the decoder's reads after it
+        ui::aCadaLeituraDoDecodificador() = [&] {
+            if (respondido) {
+                ++depois;
+                return;
+            }
+            EXPECT_EQ(a.estado(), c.estado);
+            respondido = true;
+        };
+        const bool lida = !a.le().isNull();
+        ui::aCadaLeituraDoDecodificador() = nullptr;
+        EXPECT_TRUE(respondido);
+        EXPECT_EQ(a.estado(), c.estado);
+        EXPECT_EQ(lida, c.estado == A::Legivel);
+        if (c.estado == A::Legivel)
+            EXPECT_GT(depois, 0);
+        else
+            EXPECT_EQ(depois, 0);
+    }
 }
 
 // A picture far wider than tall (a grey PNG of 1,000,000 x 67 pixels in 65 KB, a 16-bit one of

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -442,6 +443,48 @@ TEST_F(EmpresaTest, StateListOffersTocantinsLast)
     EXPECT_EQ(campo(u("estado")).toString(), u("TO"));
 }
 
+// A record that holds no state (none stored, a blank, or one the list does not offer) shows none: the
+// one-line list shows its blank row, as shown and as its keyboard first reaches it, so that "Faltou o
+// estado." at "Con&firmar" answers what the window shows. Its arrows (and the wheel) bring the next
+// state into view, and that state is the one chosen: "RJ" shown is "RJ" saved.
+TEST_F(EmpresaTest, TheStateShownIsTheStateChosen)
+{
+    const struct {
+        const char *nome;
+        Variant estado;
+    } casos[] = {{"nenhum", Variant()}, {"em branco", Variant(u(" "))}, {"vazio", Variant(u(""))},
+                 {"fora da lista", Variant(u("XX"))}};
+    auto vista = [](QListWidget *l) {
+        const QListWidgetItem *item = l->itemAt(l->viewport()->rect().center());
+        return item ? item->text() : QString();
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        db().execute(u("DELETE FROM empresa"));
+        db().execute(u("INSERT INTO empresa (endereco, bairro, cidade, cep, estado) VALUES "
+                       "('RUA A', 'CENTRO', 'NITERÓI', '24.020-030', ?)"),
+                     {c.estado});
+        ASSERT_FALSE(abreBanco());
+        auto &j = janela();
+        ativaJanela(j);
+        EXPECT_EQ(vista(j.lstestado).trimmed(), QString());
+        j.cmdalterar_Click();
+        j.lstestado->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(vista(j.lstestado).trimmed(), QString());
+        caixas->espera(u("Faltou o estado."));
+        COM_CAIXAS(j.Cmdconfirma_Click());
+        EXPECT_CAIXAS_OK(*caixas);
+
+        j.lstestado->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QApplication::processEvents();
+        EXPECT_EQ(vista(j.lstestado), u("RJ"));
+        salva();
+        EXPECT_EQ(campo(u("estado")).toString(), u("RJ"));
+        Unload<frmempresa>();
+    }
+}
+
 TEST_F(EmpresaTest, FailedSaveWritesNothingAndKeepsEditing)
 {
     // A legal name longer than the record's field is refused by the database, not cut.
@@ -468,6 +511,19 @@ TEST_F(EmpresaTest, Captura)
     // A school brought from another computer, its logo not at the path its record keeps.
     j.mostraLogo(u("/home/secretaria/Imagens/logotipo da escola.jpg"));
     j.grab().save(pastaCapturas() + u("frmempresa-logo-nao-encontrado.png"));
+    // A record that holds no state.
+    salva();
+    Unload<frmempresa>();
+    db().execute(u("UPDATE empresa SET estado = NULL"));
+    ASSERT_FALSE(abreBanco());
+    auto &k = janela();
+    k.Show();
+    QApplication::processEvents();
+    k.grab().save(pastaCapturas() + u("frmempresa-sem-estado.png"));
+    k.cmdalterar_Click();
+    k.lstestado->setFocus();
+    QApplication::processEvents();
+    k.grab().save(pastaCapturas() + u("frmempresa-sem-estado-alterando.png"));
 }
 
 } // namespace

@@ -208,16 +208,13 @@ protected:
 // A file of the previous version lacks the index of the transcripts' names, which its first start
 // builds: seconds on a large school. The splash is on the screen at once meanwhile, saying that the
 // file is being brought up to date and how far it has come, and the event loop turns all along
-// (here while the disk stalls for a second in the middle of the build); the entry window waits
-// for the end. The next start finds nothing to do and shows nothing before the splash's own time.
+// (here while the disk stalls in the middle of the build, until the loop has turned); the entry
+// window waits for the end. The next start finds nothing to do and shows nothing before the
+// splash's own time.
 TEST_F(InicioTest, PrimeiroInicioNumArquivoAntigoMostraORostoEnquantoOAtualiza)
 {
     constexpr int kAlunos = 300;
     arquivoDaVersaoAnterior(kAlunos);
-    DiscoComFalhas disco;
-    constexpr int kParadaDoDiscoMs = 1000;
-    disco.paraNaLeitura(u("escola.mdb"), 3, kParadaDoDiscoMs);
-
     bool mostrando = true, semEntrada = true;
     QList<int> percentuais;   // as the splash's bar shows them
     // The loop turns only inside the start here: while the file is brought up to date.
@@ -234,16 +231,15 @@ TEST_F(InicioTest, PrimeiroInicioNumArquivoAntigoMostraORostoEnquantoOAtualiza)
                               percentuais << rosto->barAtualizacao->value();
                           semEntrada = semEntrada && !IsLoaded<frmentradatormelan>();
                       });
+    DiscoComFalhas disco;
+    disco.paraNaLeitura(u("escola.mdb"), 3, laco.parada());
     laco.comeca();
     frmrosto &rosto = Form<frmrosto>();
-    const qint64 msAtualizando = laco.msDesdeAPrimeira();
     laco.para();
 
-    // The build waited for the disk, and the loop turned all along.
-    EXPECT_GE(msAtualizando, kParadaDoDiscoMs);
-    EXPECT_LT(laco.maiorParada, paradaAceitavelMs(msAtualizando, kParadaDoDiscoMs))
-        << laco.voltas << " voltas em " << msAtualizando << " ms";
-    EXPECT_GT(laco.voltas, 100);
+    // The build waited for the disk, and the loop turned meanwhile.
+    EXPECT_EQ(laco.paradas(), 1);
+    EXPECT_EQ(laco.respondidas(), laco.paradas()) << laco.paradasNaJanela() << " na janela";
     EXPECT_TRUE(mostrando);
     EXPECT_TRUE(semEntrada);
     ASSERT_FALSE(percentuais.isEmpty());
