@@ -170,7 +170,11 @@ QString mensagemLeituraRecusadaNoBackup(const QString &arquivo, int erro)
         copia ? QStringLiteral("A cópia do banco de dados que vai no backup, feita na pasta do programa (%1), não "
                                "pôde ser lida: %2.")
                     .arg(QDir::toNativeSeparators(pasta), motivo)
-              : QStringLiteral("O arquivo %1 não pôde ser lido: %2.").arg(QDir::toNativeSeparators(arquivo), motivo);
+        : QFileInfo(arquivo) == QFileInfo(pasta)
+            ? QStringLiteral("A pasta do programa (%1), onde estão as fotos e os bancos de dados que vão no backup, "
+                             "não pôde ser lida: %2.")
+                  .arg(QDir::toNativeSeparators(pasta), motivo)
+            : QStringLiteral("O arquivo %1 não pôde ser lido: %2.").arg(QDir::toNativeSeparators(arquivo), motivo);
     return oQue + QStringLiteral("\n\nO sistema não deixou ler o que o backup precisa: o backup não foi feito, e os "
                                  "dados da escola não foram alterados. Verifique o disco (ou peça a quem cuida do "
                                  "computador que o verifique) e faça o backup de novo.");

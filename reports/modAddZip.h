@@ -72,9 +72,9 @@ void AvisaProgresso(const archive::Progresso &p);
 // first, or the chosen drive, where the archive goes.
 enum class DiscoCheio { PastaDoPrograma, Unidade };
 // The message of a backup stopped by a read (or an opening) that the system refused of `arquivo` (`erro`,
-// an errno): which file (the backup's own copy of the database as the user knows it) and why in the
-// system's words, that no backup was made and the school's data is as it was, and that the backup may be
-// made again once the disk is checked. The second for a dao::DaoError the system refused (refusedBySystem).
+// an errno), or a listing of the program folder: which file (the backup's own copy of the database as the
+// user knows it) or the folder, and why in the system's words, that no backup was made and the school's
+// data is as it was, and that the backup may be made again once the disk is checked. The second for a dao::DaoError the system refused (refusedBySystem).
 QString mensagemLeituraRecusadaNoBackup(const QString &arquivo, int erro);
 QString mensagemLeituraRecusadaNoBackup(const dao::DaoError &e);
 
