@@ -96,6 +96,11 @@ CopiaDoBanco::CopiaDoBanco(dao::Database &db, const QString &nome, const dao::Co
 
 CopiaDoBanco::~CopiaDoBanco() = default;
 
+void RemoveCopiasDeBackupsInterrompidos()
+{
+    archive::removeSobras(ui::Configuracao::pastaPrograma(), QString::fromLatin1(prefixoDaCopia));
+}
+
 bool CopiaDoBanco::inteira() const { return dao::verificaEstrutura(arquivo_, senha_).isEmpty(); }
 
 bool CompactaBanco(const QString &arquivoZip, dao::Database &db, const QString &nome)

@@ -43,6 +43,11 @@ private:
     QString senha_;
 };
 
+// What a backup cut short (killed, the power gone) left in the program folder: the temporary folders
+// that hold its copy of the database (made for their owner alone), removed as CopiaDoBanco removes them
+// before its own. A listing the system refused leaves them, for the next time.
+void RemoveCopiasDeBackupsInterrompidos();
+
 // A backup refused because its copy is not whole: the database itself is damaged, and an archive of
 // it would only look like a backup.
 extern const char *const msgCopiaDanificada;
