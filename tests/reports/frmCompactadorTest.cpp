@@ -3530,8 +3530,17 @@ TEST_F(CompactadorTest, AposBackupRecusadoOBancoSegueAbertoEOBackupAnteriorFica)
     AbreBanco();
     caixas->espera(u("A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito."));
     auto &f = janela();
+    // The archive was written whole before the check said no: its "-> 100%" is gone from the progress line
+    // before the box.
+    QString linhaNaCaixa = u("?");
+    caixas->aoMostrar = [&] { linhaNaCaixa = f.lblProgresso->text(); };
     COM_CAIXAS(f.cmdCompactar_Click());
+    caixas->aoMostrar = nullptr;
     EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(ObtemAcao(f.txtZip->text()), archive::acaoCompactando);
+    EXPECT_EQ(ObtemPercentual(f.txtZip->text()), 100);
+    EXPECT_EQ(linhaNaCaixa, QString());
+    EXPECT_EQ(f.lblProgresso->text(), QString());
     EXPECT_TRUE(IsLoaded<frmCompactador>());
     EXPECT_EQ(bytes(arquivoBackup()), anterior);
     EXPECT_EQ(arquivosSob(drive.path()), QStringList{"kvd_bck.qbk"});
