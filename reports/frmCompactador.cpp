@@ -1071,7 +1071,8 @@ void frmCompactador::cmdCompactar_Click()
         // The copy of the database is made in the program folder first: what fills up on the way
         // to the archive is the chosen drive.
         if (e.tipo() == archive::ArchiveError::SemEspaco)
-            falha(mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, QFileInfo(arquivo).absolutePath()),
+            falha(mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, QFileInfo(arquivo).absolutePath(),
+                                             dao::Database::instance()),
                   vbOKOnly + vbCritical);
         else if (e.tipo() == archive::ArchiveError::LeituraRecusada)
             falha(mensagemLeituraRecusadaNoBackup(e.arquivo(), e.erroDoSistema()), vbOKOnly + vbCritical);
@@ -1082,7 +1083,8 @@ void frmCompactador::cmdCompactar_Click()
         // A read the system refused (of the school's file, of the copy while it is checked) judged
         // nothing: said so, never as a copy that did not pass the check.
         if (e.number() == dao::errDiskFull)
-            falha(mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta), vbOKOnly + vbCritical);
+            falha(mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta, dao::Database::instance()),
+                  vbOKOnly + vbCritical);
         else if (e.refusedBySystem())
             falha(mensagemLeituraRecusadaNoBackup(e), vbOKOnly + vbCritical);
         else

@@ -80,7 +80,7 @@ QString roda(const QString &arj, const QString &arquivo, const QStringList &orig
     const QString unidade = QFileInfo(arquivo).absolutePath();
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == arjDiscoCheio &&
         archive::bytesLivres(unidade) < tamanho)
-        return mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, unidade);
+        return mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, unidade, tamanho);
     return n("O arquivador arj falhou ao gravar %1 (código %2).")
         .arg(QDir::toNativeSeparators(arquivo))
         .arg(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1);
@@ -114,7 +114,7 @@ QString ArquivaComArj(const QString &destino)
         copia = std::make_unique<CopiaDoBanco>(db, QFileInfo(db.path()).fileName());
         if (!copia->inteira()) return n(msgCopiaDanificada);
     } catch (const dao::DaoError &e) {
-        if (e.number() == dao::errDiskFull) return mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta);
+        if (e.number() == dao::errDiskFull) return mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta, db);
         // A read the system refused (of the school's file, of the copy while it is checked), or a listing of
         // the program folder, judged nothing.
         if (e.refusedBySystem()) return mensagemLeituraRecusadaNoBackup(e);

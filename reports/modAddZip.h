@@ -83,9 +83,17 @@ enum class DiscoCheio { PastaDoPrograma, Unidade };
 QString mensagemLeituraRecusadaNoBackup(const QString &arquivo, int erro);
 QString mensagemLeituraRecusadaNoBackup(const dao::DaoError &e);
 
-// The message of a backup stopped by a full disk: which disk (`pasta`, its folder), and that the
-// school's data is as it was.
-QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta);
+// The message of a backup stopped by a full disk: which disk (`pasta`, its folder), that the school's
+// data is as it was, and how much to free there for the `precisa` bytes the backup writes on it (what the
+// disk's free space lacks of them, in KB of its whole blocks, as the start says it); no amount where
+// `precisa` is below 0 (not known).
+QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta, qint64 precisa);
+// The same where what the backup writes there is the copy of the database open on `db` (espacoDaCopia),
+// or the archive that holds it; no amount where the system refused the look at its size.
+QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta, const dao::Database &db);
+// The room the copy of the database open on `db` takes: its file and its log as they lie. A look the system
+// refused raises DaoError::readFailure.
+qint64 espacoDaCopia(const dao::Database &db);
 
 // The progress record of one step, as the progress box receives it.
 QString RegistroProgresso(const archive::Progresso &p);
