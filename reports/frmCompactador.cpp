@@ -1047,6 +1047,11 @@ void frmCompactador::cmdCompactar_Click()
     const Ocupada ocupada(*this);
     const QString arquivo = caminhoArquivo();
     const QString pasta = ui::Configuracao::pastaPrograma();
+    // A backup not made leaves no work in the progress line that did not come to pass ("-> 100%").
+    auto falha = [&](const QString &texto, int botoes) {
+        lblProgresso->setText(QString());
+        MsgBox(texto, botoes);
+    };
     try {
         // The archive replaces an older one only once it is complete, so nothing is deleted first.
         // The connection stays open throughout: another instance may be saving while we copy, and
@@ -1059,29 +1064,31 @@ void frmCompactador::cmdCompactar_Click()
             db.open(origem, ui::Configuracao::senhaBanco());
         }
         if (!CompactaBanco(arquivo, db, txtArqOrigem->text())) {
-            MsgBox(n(msgCopiaDanificada), vbOKOnly + vbCritical);
+            falha(n(msgCopiaDanificada), vbOKOnly + vbCritical);
             return;
         }
     } catch (const archive::ArchiveError &e) {
         // The copy of the database is made in the program folder first: what fills up on the way
         // to the archive is the chosen drive.
         if (e.tipo() == archive::ArchiveError::SemEspaco)
-            MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, QFileInfo(arquivo).absolutePath()),
-                   vbOKOnly + vbCritical);
+            falha(mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, QFileInfo(arquivo).absolutePath(),
+                                             dao::Database::instance()),
+                  vbOKOnly + vbCritical);
         else if (e.tipo() == archive::ArchiveError::LeituraRecusada)
-            MsgBox(mensagemLeituraRecusadaNoBackup(e.arquivo(), e.erroDoSistema()), vbOKOnly + vbCritical);
+            falha(mensagemLeituraRecusadaNoBackup(e.arquivo(), e.erroDoSistema()), vbOKOnly + vbCritical);
         else
-            MsgBox(mensagemErroBackup(numeroDoErro(e)), vbOKOnly);
+            falha(mensagemErroBackup(numeroDoErro(e)), vbOKOnly);
         return;
     } catch (const dao::DaoError &e) {
         // A read the system refused (of the school's file, of the copy while it is checked) judged
         // nothing: said so, never as a copy that did not pass the check.
         if (e.number() == dao::errDiskFull)
-            MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta), vbOKOnly + vbCritical);
+            falha(mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta, dao::Database::instance()),
+                  vbOKOnly + vbCritical);
         else if (e.refusedBySystem())
-            MsgBox(mensagemLeituraRecusadaNoBackup(e), vbOKOnly + vbCritical);
+            falha(mensagemLeituraRecusadaNoBackup(e), vbOKOnly + vbCritical);
         else
-            MsgBox(mensagemErroBackup(e.number()), vbOKOnly);
+            falha(mensagemErroBackup(e.number()), vbOKOnly);
         return;
     }
     // The backup is made: what keeps the school from opening again now is no failure of it.

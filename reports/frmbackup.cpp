@@ -4,6 +4,7 @@
 #include "core/ExecutaTratador.h"
 #include "core/VerificaAcesso.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/CursorEspera.h"
 #include "platform/ui/Form.h"
@@ -36,16 +37,21 @@ const char *observe = "Observe o término pelo drive escolhido.";
 // The files of the program folder whose extension is `ext`, letter case not counting. The archiver
 // reads every name it is given as a pattern and follows links: a file named "*.mdb" would bring every
 // database in twice, a link the content of whatever it points at. Only plain files whose names hold
-// no pattern character are handed to it.
+// no pattern character are handed to it, hidden ones (a dot first) left out. A listing of the folder,
+// or a look at one of its files, that the system refused raises DaoError (refusedBySystem): the
+// photos and the other databases are never taken for none.
 QStringList arquivos(const QString &pasta, const char *ext)
 {
     static const QRegularExpression curinga(QStringLiteral("[*?\\[\\]]"));
+    QStringList nomes = ui::nomesNaPasta(pasta);
+    nomes.sort();
     QStringList r;
-    const QDir d(pasta);
-    for (const QFileInfo &f : d.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name))
-        if (f.fileName().endsWith(n(ext), Qt::CaseInsensitive) && !f.isSymLink() && f.isFile()
-            && !f.fileName().contains(curinga))
-            r << d.filePath(f.fileName());
+    for (const QString &nome : std::as_const(nomes)) {
+        if (nome.startsWith(u'.') || !nome.endsWith(n(ext), Qt::CaseInsensitive) || nome.contains(curinga)) continue;
+        const QString caminho = QDir(pasta).filePath(nome);
+        struct stat st {};
+        if (dao::Database::lookAt(caminho, st) && S_ISREG(st.st_mode)) r << caminho;
+    }
     return r;
 }
 
@@ -74,7 +80,7 @@ QString roda(const QString &arj, const QString &arquivo, const QStringList &orig
     const QString unidade = QFileInfo(arquivo).absolutePath();
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == arjDiscoCheio &&
         archive::bytesLivres(unidade) < tamanho)
-        return mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, unidade);
+        return mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, unidade, tamanho);
     return n("O arquivador arj falhou ao gravar %1 (código %2).")
         .arg(QDir::toNativeSeparators(arquivo))
         .arg(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1);
@@ -98,12 +104,19 @@ QString ArquivaComArj(const QString &destino)
     auto &db = dao::Database::instance();
     if (!db.isOpen()) AbreBanco();
     std::unique_ptr<CopiaDoBanco> copia;
+    QStringList bancos, fotos;
     try {
+        // What goes beside the school's file, listed before anything is written: a listing refused tells so
+        // and leaves the archives on the drive as they were.
+        for (const QString &outro : arquivos(pasta, ".mdb"))
+            if (QFileInfo(outro) != QFileInfo(db.path())) bancos << outro;
+        fotos = arquivos(pasta, ".jpg");
         copia = std::make_unique<CopiaDoBanco>(db, QFileInfo(db.path()).fileName());
         if (!copia->inteira()) return n(msgCopiaDanificada);
     } catch (const dao::DaoError &e) {
-        if (e.number() == dao::errDiskFull) return mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta);
-        // A read the system refused (of the school's file, of the copy while it is checked) judged nothing.
+        if (e.number() == dao::errDiskFull) return mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, pasta, db);
+        // A read the system refused (of the school's file, of the copy while it is checked), or a listing of
+        // the program folder, judged nothing.
         if (e.refusedBySystem()) return mensagemLeituraRecusadaNoBackup(e);
         return n("O backup não foi feito: ") + e.description();
     } catch (const archive::ArchiveError &e) {
@@ -111,11 +124,9 @@ QString ArquivaComArj(const QString &destino)
         return n("O backup não foi feito: não foi possível gravar a cópia do banco de dados em ") +
                QDir::toNativeSeparators(e.arquivo()) + n(".");
     }
-    QStringList bancos{copia->arquivo()};
-    for (const QString &outro : arquivos(pasta, ".mdb"))
-        if (QFileInfo(outro) != QFileInfo(db.path())) bancos << outro;
+    bancos.prepend(copia->arquivo());
     QString erro = roda(arj, QDir(destino).filePath(n("korv_bck")), bancos);
-    if (erro.isEmpty()) erro = roda(arj, QDir(destino).filePath(n("ftos_bck")), arquivos(pasta, ".jpg"));
+    if (erro.isEmpty()) erro = roda(arj, QDir(destino).filePath(n("ftos_bck")), fotos);
     return erro;
 }
 

@@ -22,6 +22,7 @@
 #include <future>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,8 +87,7 @@ CopiaDoBanco::CopiaDoBanco(dao::Database &db, const QString &nome, const dao::Co
     archive::removeSobras(pasta, prefixo);   // what an interrupted backup left
     // The copy takes about what the file and its log hold: a disk without that room is told before
     // anything is written on it.
-    const qint64 precisa = QFileInfo(db.path()).size() + QFileInfo(db.path() + QStringLiteral("-wal")).size();
-    if (archive::bytesLivres(pasta) < precisa) throw dao::DaoError::make(dao::errDiskFull, pasta);
+    if (archive::bytesLivres(pasta) < espacoDaCopia(db)) throw dao::DaoError::make(dao::errDiskFull, pasta);
     pasta_ = std::make_unique<QTemporaryDir>(QDir(pasta).filePath(prefixo + QStringLiteral("XXXXXX")));
     if (!pasta_->isValid()) throw archive::ArchiveError(archive::ArchiveError::AcessoNegado, pasta, pasta);
     arquivo_ = QDir(pasta_->path()).filePath(nome);
@@ -95,6 +95,11 @@ CopiaDoBanco::CopiaDoBanco(dao::Database &db, const QString &nome, const dao::Co
 }
 
 CopiaDoBanco::~CopiaDoBanco() = default;
+
+void RemoveCopiasDeBackupsInterrompidos()
+{
+    archive::removeSobras(ui::Configuracao::pastaPrograma(), QString::fromLatin1(prefixoDaCopia));
+}
 
 bool CopiaDoBanco::inteira() const { return dao::verificaEstrutura(arquivo_, senha_).isEmpty(); }
 
@@ -148,14 +153,41 @@ void AvisaProgresso(const archive::Progresso &p)
         caixa->setText(RegistroProgresso(p));
 }
 
-QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta)
+QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta, qint64 precisa)
 {
     const QString lugar =
         onde == DiscoCheio::PastaDoPrograma
             ? QStringLiteral("no disco da pasta do programa (%1) para a cópia do banco de dados que vai no backup")
             : QStringLiteral("na unidade escolhida (%1) para gravar o backup");
-    return QStringLiteral("Disco cheio: não há espaço ") + lugar.arg(QDir::toNativeSeparators(pasta)) +
-           QStringLiteral(". O backup não foi feito. Os dados da escola não foram alterados.");
+    QString texto = QStringLiteral("Disco cheio: não há espaço ") + lugar.arg(QDir::toNativeSeparators(pasta)) +
+                    QStringLiteral(". O backup não foi feito. Os dados da escola não foram alterados.");
+    if (precisa < 0) return texto;
+    // What the disk's free space lacks of it; all of it where the disk says it has that room.
+    const qint64 livres = archive::bytesLivres(pasta);
+    const qint64 falta = livres >= 0 && livres < precisa ? precisa - livres : precisa;
+    return texto + QStringLiteral(" Libere pelo menos %1 KB nesse disco e faça o backup de novo.")
+                       .arg(ui::kbNoDisco(pasta, falta));
+}
+
+qint64 espacoDaCopia(const dao::Database &db)
+{
+    qint64 bytes = 0;
+    for (const QString &arquivo : {db.path(), db.path() + QStringLiteral("-wal")}) {
+        struct stat st {};
+        if (dao::Database::lookAt(arquivo, st, true)) bytes += st.st_size;
+    }
+    return bytes;
+}
+
+QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta, const dao::Database &db)
+{
+    qint64 precisa = -1;
+    try {
+        precisa = espacoDaCopia(db);
+    } catch (const dao::DaoError &) {
+        // A look the system refused tells no size: the box says none.
+    }
+    return mensagemDiscoCheioNoBackup(onde, pasta, precisa);
 }
 
 QString mensagemLeituraRecusadaNoBackup(const QString &arquivo, int erro)
@@ -170,7 +202,11 @@ QString mensagemLeituraRecusadaNoBackup(const QString &arquivo, int erro)
         copia ? QStringLiteral("A cópia do banco de dados que vai no backup, feita na pasta do programa (%1), não "
                                "pôde ser lida: %2.")
                     .arg(QDir::toNativeSeparators(pasta), motivo)
-              : QStringLiteral("O arquivo %1 não pôde ser lido: %2.").arg(QDir::toNativeSeparators(arquivo), motivo);
+        : QFileInfo(arquivo) == QFileInfo(pasta)
+            ? QStringLiteral("A pasta do programa (%1), onde estão as fotos e os bancos de dados que vão no backup, "
+                             "não pôde ser lida: %2.")
+                  .arg(QDir::toNativeSeparators(pasta), motivo)
+            : QStringLiteral("O arquivo %1 não pôde ser lido: %2.").arg(QDir::toNativeSeparators(arquivo), motivo);
     return oQue + QStringLiteral("\n\nO sistema não deixou ler o que o backup precisa: o backup não foi feito, e os "
                                  "dados da escola não foram alterados. Verifique o disco (ou peça a quem cuida do "
                                  "computador que o verifique) e faça o backup de novo.");

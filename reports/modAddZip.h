@@ -43,6 +43,11 @@ private:
     QString senha_;
 };
 
+// What a backup cut short (killed, the power gone) left in the program folder: the temporary folders
+// that hold its copy of the database (made for their owner alone), removed as CopiaDoBanco removes them
+// before its own. A listing the system refused leaves them, for the next time.
+void RemoveCopiasDeBackupsInterrompidos();
+
 // A backup refused because its copy is not whole: the database itself is damaged, and an archive of
 // it would only look like a backup.
 extern const char *const msgCopiaDanificada;
@@ -72,15 +77,23 @@ void AvisaProgresso(const archive::Progresso &p);
 // first, or the chosen drive, where the archive goes.
 enum class DiscoCheio { PastaDoPrograma, Unidade };
 // The message of a backup stopped by a read (or an opening) that the system refused of `arquivo` (`erro`,
-// an errno): which file (the backup's own copy of the database as the user knows it) and why in the
-// system's words, that no backup was made and the school's data is as it was, and that the backup may be
-// made again once the disk is checked. The second for a dao::DaoError the system refused (refusedBySystem).
+// an errno), or a listing of the program folder: which file (the backup's own copy of the database as the
+// user knows it) or the folder, and why in the system's words, that no backup was made and the school's
+// data is as it was, and that the backup may be made again once the disk is checked. The second for a dao::DaoError the system refused (refusedBySystem).
 QString mensagemLeituraRecusadaNoBackup(const QString &arquivo, int erro);
 QString mensagemLeituraRecusadaNoBackup(const dao::DaoError &e);
 
-// The message of a backup stopped by a full disk: which disk (`pasta`, its folder), and that the
-// school's data is as it was.
-QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta);
+// The message of a backup stopped by a full disk: which disk (`pasta`, its folder), that the school's
+// data is as it was, and how much to free there for the `precisa` bytes the backup writes on it (what the
+// disk's free space lacks of them, in KB of its whole blocks, as the start says it); no amount where
+// `precisa` is below 0 (not known).
+QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta, qint64 precisa);
+// The same where what the backup writes there is the copy of the database open on `db` (espacoDaCopia),
+// or the archive that holds it; no amount where the system refused the look at its size.
+QString mensagemDiscoCheioNoBackup(DiscoCheio onde, const QString &pasta, const dao::Database &db);
+// The room the copy of the database open on `db` takes: its file and its log as they lie. A look the system
+// refused raises DaoError::readFailure.
+qint64 espacoDaCopia(const dao::Database &db);
 
 // The progress record of one step, as the progress box receives it.
 QString RegistroProgresso(const archive::Progresso &p);

@@ -19,6 +19,7 @@
 #include "reports/frmCompactador.h"
 #include "reports/frmdata.h"
 #include "reports/frmdiretorio.h"
+#include "reports/modAddZip.h"
 #include "core/AbreBanco.h"
 #include "core/Globais.h"
 #include "courses/AbreCursos.h"
@@ -416,6 +417,10 @@ int IniciaPrograma()
         try {
             if (interrompida) AgeSobre(std::exchange(interrompida, nullptr));
             ConcluiRestauracaoInterrompida();   // before anything opens the school's file
+            // What a backup, or a move of the school under a key, cut short left in the program folder.
+            RemoveCopiasDeBackupsInterrompidos();
+            dao::Database::removeSuperJournals(
+                QDir(ui::Configuracao::pastaPrograma()).filePath(QStringLiteral("escola.mdb")));
             LigaModulos();
             // Loading the splash opens the database; that first opening also loads the main window,
             // hidden. Whatever it reports comes before anything of the program is on the screen.

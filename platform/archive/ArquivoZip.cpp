@@ -250,12 +250,12 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
             throw ArchiveError(ArchiveError::NaoEncontrado, QStringLiteral("Arquivo não encontrado: ") + origem);
         total += arquivo.size();
     }
-    // Stored entries take their whole size: a drive without it is told before anything is written.
-    if (nivel <= 0 && total > bytesLivres(pasta.absolutePath())) throw naoCabe(arquivoZip, total);
-
     // The name is reserved in the target folder itself, so that the final rename stays on one file system.
+    // What a killed run left there goes first: it takes room on the drive.
     const QString prefixo = QStringLiteral(".") + alvo.fileName() + QStringLiteral(".");
     removeSobras(pasta.path(), prefixo);
+    // Stored entries take their whole size: a drive without it is told before anything is written.
+    if (nivel <= 0 && total > bytesLivres(pasta.absolutePath())) throw naoCabe(arquivoZip, total);
     QTemporaryFile temp(pasta.filePath(prefixo + QStringLiteral("XXXXXX")));
     if (!temp.open())
         throw ArchiveError(ArchiveError::AcessoNegado,
@@ -444,13 +444,24 @@ std::function<qint64(const QString &)> &espacoLivre()
     return f;
 }
 
+namespace {
+
+// Whether `nome` is what a run left under `prefixo`: the prefix and the six letters or digits of a
+// temporary name, and, for what the archive library was writing in that name's place, a dot and six more.
+bool eSobra(const QString &nome, const QString &prefixo)
+{
+    static const QRegularExpression temporario(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?")));
+    return nome.startsWith(prefixo) && temporario.match(nome.mid(prefixo.size())).hasMatch();
+}
+
+}   // namespace
+
 QFileInfoList sobras(const QString &pasta, const QString &prefixo)
 {
-    const QRegularExpression temporario(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(prefixo) + QStringLiteral("[A-Za-z0-9]{6}")));
     QFileInfoList r;
     for (const QString &nome : ui::nomesNaPasta(pasta))
-        if (temporario.match(nome).hasMatch()) r.append(QFileInfo(QDir(pasta).filePath(nome)));
+        if (eSobra(nome, prefixo)) r.append(QFileInfo(QDir(pasta).filePath(nome)));
     return r;
 }
 
@@ -519,6 +530,9 @@ void removeSemSeguirLinks(const QString &caminho)
 
 void removeSobras(const QString &pasta, const QString &prefixo)
 {
+    // Whatever its caller decided, nothing goes but a hidden name of the program's own temporary form: a
+    // prefix that is no hidden name (a dot, then more, no folder) would take what the user keeps.
+    if (prefixo.size() < 2 || !prefixo.startsWith(u'.') || prefixo.contains(u'/')) return;
     const int fd = ::open(nativo(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     QFileInfoList deixadas;
@@ -528,7 +542,8 @@ void removeSobras(const QString &pasta, const QString &prefixo)
         // A folder whose listing the system refused keeps them, as what cannot be removed stays: the next
         // removal finds them again.
     }
-    for (const QFileInfo &f : std::as_const(deixadas)) removeSemSeguirLinks(fd, nativo(f.fileName()).constData());
+    for (const QFileInfo &f : std::as_const(deixadas))
+        if (eSobra(f.fileName(), prefixo)) removeSemSeguirLinks(fd, nativo(f.fileName()).constData());
     ::close(fd);
 }
 

@@ -139,13 +139,15 @@ QStringList extrai(const QFile &aberto, const QString &arquivoZip, const QString
                    const AvisoProgresso &aviso = {}, const ConfereInicio &confere = {});
 
 // What an interrupted run left in `pasta`: the files and folders named `prefixo` followed by the six
-// letters or digits of a temporary name (".kvd_bck.qbk." for an archive being written). A listing of
+// letters or digits of a temporary name (".kvd_bck.qbk." for an archive being written), and by a dot and
+// six more (the archive library's own temporary file in that one's place). A listing of
 // `pasta` the system refused raises as ui::nomesNaPasta does: it is never taken for none left.
 QFileInfoList sobras(const QString &pasta, const QString &prefixo);
 // Removes them, never following a link: a link goes as a link, a folder with all it holds (a folder of
 // this user inside them that it may not write is given the owner's rights first; nothing they link to
 // is touched, nor its rights). What cannot be removed stays, and so do they all where the system
-// refused the listing of `pasta`.
+// refused the listing of `pasta`. Only a hidden `prefixo` (a dot first) is acted on: any other removes
+// nothing.
 void removeSobras(const QString &pasta, const QString &prefixo);
 // Removes `caminho`, a folder with all it holds, the same way.
 void removeSemSeguirLinks(const QString &caminho);

@@ -592,6 +592,11 @@ bool exportUnderKey(sqlite3 *db, const QString &temp, const QString &newKey, QSt
         }
         sqlite3_finalize(st);
     }
+    // The copy is a new file, which takes the original's place only once whole and synced: its undo is
+    // kept in memory. A save across two files that both keep their undo on the disk would also write
+    // the engine's super-journal beside the school's file (its name, "-mj" and nine hex digits), readable
+    // by everyone, which a kill in the middle leaves there.
+    ok = ok && step(runSql(db, "PRAGMA cifrado.journal_mode = MEMORY"));
     ok = ok && step(runSql(db, "BEGIN IMMEDIATE"));   // nobody writes the file meanwhile
     ok = ok && step(runSql(db, "SELECT sqlcipher_export('cifrado')"));
     if (ok) {

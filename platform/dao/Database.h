@@ -149,6 +149,12 @@ public:
     // record. Only for a file nobody has open: they may hold committed saves or the undo of a
     // half-written one, and played into a file put in its place they would change or damage it.
     static void removeSideFiles(const QString &path);
+    // Removes what a kill in a save across two files left beside `path`: the engine's super-journals (the
+    // file's name in any letter case, "-mj" and nine hex digits, the seventh a 9), plain files of this user,
+    // each while no journal of that name lies beside it (one that names it is played back with it). A
+    // listing or a look the system refused leaves them where they are, for the next time. Only for a
+    // file nobody has open.
+    static void removeSuperJournals(const QString &path);
 
     // Whether the error of a look at a name says there is nothing there this program can see (no such
     // name, a path through no folder, no right, a loop of links, a name too long), as against a look the

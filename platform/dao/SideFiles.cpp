@@ -9,8 +9,10 @@
 
 #include "platform/ui/Arquivos.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -191,6 +193,56 @@ Database::FileKey Database::fileKey(const QString &path, const QStringList &keys
 void Database::removeSideFiles(const QString &path)
 {
     for (const QString &side : {kLog, kIndex, kJournal, kRecord}) QFile::remove(path + side);
+}
+
+namespace {
+
+// The engine's name for the super-journal of a save across several files on the file `name`: that name,
+// "-mj", six hex digits, a 9 and two more.
+constexpr qsizetype kSuperJournalTail = 12;
+bool isSuperJournalOf(const QString &entry, const QString &name)
+{
+    static const QRegularExpression tail(
+        QRegularExpression::anchoredPattern(QStringLiteral("-mj[0-9A-F]{6}9[0-9A-F]{2}")));
+    return entry.size() == name.size() + kSuperJournalTail &&
+           entry.left(name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+           tail.match(entry.mid(name.size())).hasMatch();
+}
+
+// The one removal of a super-journal of the file `name`: whatever its caller decided, nothing but an entry
+// of `folder` by that name, a plain file of this user, goes. A look the system refused raises.
+void removeSuperJournal(const QString &folder, const QString &entry, const QString &name)
+{
+    const QString path = QDir(folder).filePath(entry);
+    struct stat st {};
+    if (!isSuperJournalOf(entry, name) || !Database::lookAt(path, st) || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return;
+    ::unlink(encoded(path).constData());
+}
+
+}   // namespace
+
+void Database::removeSuperJournals(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath(), name = file.fileName();
+    QStringList entries;
+    try {
+        entries = ui::nomesNaPasta(folder);
+    } catch (const DaoError &) {
+        return;
+    }
+    for (const QString &entry : std::as_const(entries)) {
+        if (!isSuperJournalOf(entry, name)) continue;
+        try {
+            struct stat st {};
+            if (lookAt(QDir(folder).filePath(entry.chopped(kSuperJournalTail) + kJournal), st)) continue;
+            removeSuperJournal(folder, entry, name);
+        } catch (const DaoError &) {
+            // A look the system refused: it stays.
+        }
+    }
 }
 
 QList<Database::UnusableSideFile> Database::unusableSideFiles(const QString &path)

@@ -458,7 +458,8 @@ TEST_F(ArquivoZipTest, SobrasDeUmaExecucaoInterrompidaSaem)
         {".kvd_bck.qbk.a1B2c3", false, true}, {".kvd_bck.qbk.ZZZZZZ", true, true},
         {".kvd_bck.qbk.abc", false, false},   {".kvd_bck.qbk.a1B2c3.x", false, false},
         {"kvd_bck.qbk", false, false},        {".kvd_bck.qbk.a1-2c3", false, false},
-        {"x.kvd_bck.qbk.a1B2c3", false, false},
+        {"x.kvd_bck.qbk.a1B2c3", false, false}, {".kvd_bck.qbk.a1B2c3.Zz9Yy8", false, true},
+        {".kvd_bck.qbk.a1B2c3.Zz9Yy", false, false}, {".kvd_bck.qbk.a1B2c3.Zz9Yy8.x", false, false},
     };
     for (const Caso &c : casos) {
         if (c.pasta) {

@@ -3,6 +3,7 @@
 
 #include "platform/dao/Collation.h"
 #include "tests/support/DiscoComFalhas.h"
+#include "tests/support/SemPoderSobreArquivos.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,7 +159,15 @@ TEST_F(DatabaseTest, EncryptingAPlainFileKeepsEveryRow)
     db().close();
 
     EXPECT_FALSE(Database::encryptPlainFile(plainPath, ""));
-    EXPECT_TRUE(Database::encryptPlainFile(plainPath, password));
+    {
+        // The file in rollback mode and its copy are saved together: no super-journal beside the file,
+        // which the engine would make readable by everyone and a kill would leave there.
+        DiscoComFalhas disco;
+        EXPECT_TRUE(Database::encryptPlainFile(plainPath, password));
+        const QStringList feitas = disco.operacoes();
+        EXPECT_TRUE(feitas.contains("escrita plain.mdb.cifrando")) << feitas.join(' ').toStdString();
+        EXPECT_FALSE(feitas.join(' ').contains("-mj")) << feitas.join(' ').toStdString();
+    }
     EXPECT_FALSE(Database::isPlainDatabase(plainPath));
     EXPECT_FALSE(Database::encryptPlainFile(plainPath, password));   // already encrypted: left alone
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter("cifrando").size(), 0);
@@ -173,6 +182,71 @@ TEST_F(DatabaseTest, EncryptingAPlainFileKeepsEveryRow)
     rs.seek("=", "2999");
     ASSERT_FALSE(rs.noMatch());
     EXPECT_EQ(rs["nome"].toString(), "Conceição 2999");
+}
+
+// What a kill in a save across two files left beside the school's file: its super-journals go, each
+// while no journal of the file that could name it lies beside it; whatever else only looks like one
+// stays, and so do they all while the folder's listing is refused.
+TEST_F(DatabaseTest, SuperJournalsLeftBesideTheFileGo)
+{
+    db().close();
+    const QDir folder(dir.path());
+    struct Case {
+        const char *name;
+        bool goes;
+    };
+    const QList<Case> cases = {
+        {"escola.mdb-mj1A2B3C9D4", true},   {"Escola.MDB-mjFFFFFF900", true},   {"escola.mdb-mj1A2B3C8D4", false},
+        {"escola.mdb-mj1a2b3c9d4", false},  {"escola.mdb-mj1A2B3C9D45", false}, {"notas.mdb-mj1A2B3C9D4", false},
+        {"escola.mdb-mj1A2B3C9D", false},   {"xescola.mdb-mj1A2B3C9D4", false}, {"outra.mdb-mj000000900", false},
+    };
+    auto makeAll = [&] {
+        for (const Case &c : cases) {
+            QFile f(folder.filePath(c.name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("escola.mdb.cifrando-journal");
+        }
+    };
+    auto left = [&] {
+        QStringList r;
+        for (const Case &c : cases)
+            if (QFile::exists(folder.filePath(c.name))) r << c.name;
+        return r;
+    };
+    QStringList all, stay;
+    for (const Case &c : cases) {
+        all << c.name;
+        if (!c.goes) stay << c.name;
+    }
+    makeAll();
+    {
+        // A folder it may not list (root's power over files set aside): nothing goes.
+        SemPoderSobreArquivos semPoder;
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::WriteOwner | QFile::ExeOwner));
+        Database::removeSuperJournals(file());
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    EXPECT_EQ(left(), all);
+    Database::removeSuperJournals(file());
+    EXPECT_EQ(left(), stay);
+
+    // A journal of the file beside them may name them: they stay with it.
+    makeAll();
+    QFile journal(file() + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    Database::removeSuperJournals(file());
+    EXPECT_EQ(left(), (QStringList{"escola.mdb-mj1A2B3C9D4"} + stay));
+    ASSERT_TRUE(QFile::remove(file() + "-journal"));
+
+    // A link, or a folder, by such a name is none of the engine's: it stays, and so does what it leads to.
+    ASSERT_TRUE(QFile::remove(folder.filePath("escola.mdb-mj1A2B3C9D4")));
+    ASSERT_TRUE(QFile::link(file(), folder.filePath("escola.mdb-mj1A2B3C9D4")));
+    ASSERT_TRUE(folder.mkdir("escola.mdb-mjABCDEF900"));
+    Database::removeSuperJournals(file());
+    EXPECT_TRUE(QFileInfo(folder.filePath("escola.mdb-mj1A2B3C9D4")).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder.filePath("escola.mdb-mjABCDEF900")).isDir());
+    EXPECT_TRUE(QFileInfo(file()).isFile());
 }
 
 TEST_F(DatabaseTest, EncryptingSomethingElseChangesNothing)

@@ -10,7 +10,12 @@
 #include "tests/support/LeituraQueFalha.h"
 #include "tests/support/OlharDoNome.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <limits>
 #include <dlfcn.h>
@@ -248,6 +253,83 @@ std::vector<Passeio> passeios()
 
 INSTANTIATE_TEST_SUITE_P(Backup, LeiturasDoBackup, ::testing::ValuesIn(passeios()),
                          [](const auto &i) { return std::string(i.param.nome); });
+
+// The archiver's backup lists the program folder for the photos and the other databases that go with the
+// school: each opening of that folder, and each look at a photo and at another database, refused in turn
+// stops the backup and is told as a refused read, nothing written on the drive; a backup told done holds
+// them all.
+TEST_F(CompactadorTest, BackupArjNaoTomaUmaListagemRecusadaPorUmaPastaSemFotos)
+{
+    if (QStandardPaths::findExecutable(u("arj")).isEmpty()) GTEST_SKIP() << "arj is not installed";
+    criaBanco({u("ANA")});
+    const QString foto = pasta.filePath(u("A2024-00001.JPG")), notas = pasta.filePath(u("notas.mdb"));
+    ASSERT_TRUE(hostis::grava(foto, "jpeg"));
+    ASSERT_TRUE(hostis::grava(notas, "notas"));
+    // What `arj l` lists of an archive, in small letters.
+    auto lista = [](const QString &arquivo) {
+        QProcess p;
+        p.start(u("arj"), {u("l"), arquivo});
+        p.waitForFinished(-1);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).toLower();
+    };
+    struct Golpe {
+        const char *nome;
+        std::function<void(int)> arma;
+        int (*feitas)();
+        bool (*golpeou)();
+        QString recusado;   // how the box begins
+    };
+    const QString erroDoSistema = u("erro de leitura ou gravação no disco");
+    const QList<Golpe> golpes = {
+        {"aberturas da pasta", [&](int vez) { leitura::falhaNaAbertura(pasta.path(), vez); }, leitura::abertas,
+         leitura::falhouAbertura,
+         u("A pasta do programa (%1), onde estão as fotos e os bancos de dados que vão no backup, não pôde ser lida: ")
+                 .arg(pasta.path()) + erroDoSistema},
+        {"olhares da foto", [&](int vez) { olhar::falhaAoOlharNosFios(foto, "", EIO, vez); }, olhar::olhadas,
+         olhar::recusou, u("O arquivo %1 %2").arg(foto, erroDeDisco)},
+        {"olhares do outro banco", [&](int vez) { olhar::falhaAoOlharNosFios(notas, "", EIO, vez); }, olhar::olhadas,
+         olhar::recusou, u("O arquivo %1 %2").arg(notas, erroDeDisco)},
+    };
+    auto desarma = [] {
+        leitura::desarma();
+        olhar::falhaAoOlhar({}, 0);
+    };
+    for (const Golpe &golpe : golpes) {
+        SCOPED_TRACE(golpe.nome);
+        int chamadas = 0;
+        {
+            QTemporaryDir unidade;
+            golpe.arma(std::numeric_limits<int>::max());
+            ASSERT_EQ(ArquivaComArj(unidade.path()), QString());
+            chamadas = golpe.feitas();
+            desarma();
+        }
+        ASSERT_GT(chamadas, 0);
+        int ditas = 0;
+        for (int vez = 1; vez <= chamadas; ++vez) {
+            SCOPED_TRACE(testing::Message() << "chamada " << vez << " de " << chamadas);
+            QTemporaryDir unidade;
+            golpe.arma(vez);
+            const QString erro = ArquivaComArj(unidade.path());
+            const bool recusada = golpe.golpeou();
+            desarma();
+            EXPECT_TRUE(db().isOpen());
+            if (erro.isEmpty()) {
+                // Done: the other database and the photo went in.
+                EXPECT_EQ(lista(unidade.filePath(u("korv_bck.arj"))).count(u("notas.mdb")), 1);
+                EXPECT_EQ(lista(unidade.filePath(u("ftos_bck.arj"))).count(u("a2024-00001.jpg")), 1);
+                continue;
+            }
+            EXPECT_TRUE(recusada) << erro.toStdString();
+            EXPECT_TRUE(erro.startsWith(golpe.recusado)) << erro.toStdString();
+            EXPECT_TRUE(erro.endsWith(depoisNoBackup)) << erro.toStdString();
+            EXPECT_EQ(arquivosSob(unidade.path()), QStringList());
+            ++ditas;
+        }
+        EXPECT_GT(ditas, 0);
+        EXPECT_FALSE(noPrograma().join(u(" ")).contains(u(".copia-")));
+    }
+}
 
 // The box of a read the disk refused in a backup, as the program draws it: of the school's file as it is
 // copied, and of the backup's copy as it is checked.

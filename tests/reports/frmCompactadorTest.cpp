@@ -14,6 +14,7 @@
 #include "platform/ui/Relogio.h"
 #include "reports/frmCompactador.h"
 #include "reports/modAddZip.h"
+#include "platform/ui/Arquivos.h"
 #include "schema/BancoDaEscola.h"
 #include "schema/Esquema.h"
 #include "schema/Layouts.h"
@@ -3541,8 +3542,17 @@ TEST_F(CompactadorTest, AposBackupRecusadoOBancoSegueAbertoEOBackupAnteriorFica)
     AbreBanco();
     caixas->espera(u("A cópia do banco de dados não passou na verificação de integridade. O backup não foi feito."));
     auto &f = janela();
+    // The archive was written whole before the check said no: its "-> 100%" is gone from the progress line
+    // before the box.
+    QString linhaNaCaixa = u("?");
+    caixas->aoMostrar = [&] { linhaNaCaixa = f.lblProgresso->text(); };
     COM_CAIXAS(f.cmdCompactar_Click());
+    caixas->aoMostrar = nullptr;
     EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(ObtemAcao(f.txtZip->text()), archive::acaoCompactando);
+    EXPECT_EQ(ObtemPercentual(f.txtZip->text()), 100);
+    EXPECT_EQ(linhaNaCaixa, QString());
+    EXPECT_EQ(f.lblProgresso->text(), QString());
     EXPECT_TRUE(IsLoaded<frmCompactador>());
     EXPECT_EQ(bytes(arquivoBackup()), anterior);
     EXPECT_EQ(arquivosSob(drive.path()), QStringList{"kvd_bck.qbk"});
@@ -3568,14 +3578,26 @@ TEST_F(CompactadorTest, BackupComDiscoCheioDizQualDisco)
     const QString msgPasta =
         u("Disco cheio: não há espaço no disco da pasta do programa (%1) para a cópia do banco de "
           "dados que vai no backup. O backup não foi feito. Os dados da escola não foram alterados.");
+    // How much the box says to free on the full disk: what its free space lacks of the copy of the school,
+    // in KB of its whole blocks, as the start says it.
+    auto libere = [&](const QString &disco) {
+        const qint64 precisa = espacoDaCopia(db()), livres = archive::bytesLivres(disco);
+        EXPECT_GT(precisa, QFileInfo(banco()).size() - 1);
+        return u(" Libere pelo menos %1 KB nesse disco e faça o backup de novo.")
+            .arg(ui::kbNoDisco(disco, livres < precisa ? precisa - livres : precisa));
+    };
     auto confere = [&](const QString &unidade, const QString &mensagem) {
         caixas->limpa();
-        caixas->espera(mensagem);
+        caixas->aceita = true;
         auto &f = janela();
         f.d1->addItem(unidade, unidade);
         f.d1->setCurrentIndex(f.d1->count() - 1);
         COM_CAIXAS(f.cmdCompactar_Click());
+        caixas->aceita = false;
         EXPECT_CAIXAS_OK(*caixas);
+        ASSERT_EQ(caixas->vistas().size(), 1);
+        const QString disco = mensagem.contains(u("unidade escolhida")) ? unidade : pasta.path();
+        EXPECT_EQ(caixas->vistas()[0].texto, mensagem + libere(disco));
         EXPECT_EQ(caixas->vistas().value(0).icone, vbCritical);
         EXPECT_TRUE(IsLoaded<frmCompactador>());
         ASSERT_TRUE(db().isOpen());
@@ -4128,9 +4150,11 @@ TEST_F(CompactadorTest, Capturas)
     janela().cmdCompactar_Click();
     CaixasDesenhadas caixasReais;
     restaura(janela());
-    MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, u("/home/secretaria/.local/share/korvandile")),
+    MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::PastaDoPrograma, u("/home/secretaria/.local/share/korvandile"),
+                                      qint64(300) << 20),
            vbOKOnly + vbCritical);
-    MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, u("/media/secretaria/PENDRIVE")), vbOKOnly + vbCritical);
+    MsgBox(mensagemDiscoCheioNoBackup(DiscoCheio::Unidade, u("/media/secretaria/PENDRIVE"), qint64(300) << 20),
+           vbOKOnly + vbCritical);
     UnloadAll();
 }
 

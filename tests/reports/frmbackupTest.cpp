@@ -5,6 +5,8 @@
 #include "platform/ui/Form.h"
 #include "platform/archive/ArquivoZip.h"
 #include "reports/frmbackup.h"
+#include "reports/modAddZip.h"
+#include "platform/ui/Arquivos.h"
 #include "tests/reports/AmbienteRelatorio.h"
 #include "tests/support/DiscoPequeno.h"
 #include "tests/support/ModoArquivo.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -263,21 +266,27 @@ TEST_F(BackupArjTest, AFullDiskIsToldWithWhichDisk)
     archive::espacoLivre() = [cheia = pasta.path()](const QString &p) {
         return p.startsWith(cheia) ? qint64(1000) : QStorageInfo(p).bytesAvailable();
     };
+    // How much to free: what the 1000 bytes left lack of the copy of the school, in KB of whole blocks.
     EXPECT_EQ(
         ArquivaComArj(destino.path()),
         u("Disco cheio: não há espaço no disco da pasta do programa (%1) para a cópia do banco de dados que vai no "
-          "backup. O backup não foi feito. Os dados da escola não foram alterados.")
-            .arg(pasta.path()));
+          "backup. O backup não foi feito. Os dados da escola não foram alterados. Libere pelo menos %2 KB nesse "
+          "disco e faça o backup de novo.")
+            .arg(pasta.path())
+            .arg(ui::kbNoDisco(pasta.path(), espacoDaCopia(db()) - 1000)));
     archive::espacoLivre() = nullptr;
     EXPECT_TRUE(QDir(destino.path()).isEmpty());
     EXPECT_FALSE(QDir(pasta.path()).entryList(QDir::Dirs | QDir::Hidden).join(u(" ")).contains(u(".copia-")));
 
     DiscoPequeno pequeno(32);
     if (!pequeno.montado()) GTEST_SKIP() << "o sistema não deixa montar um disco pequeno";
-    EXPECT_EQ(ArquivaComArj(pequeno.path()),
-              u("Disco cheio: não há espaço na unidade escolhida (%1) para gravar o backup. O backup não foi feito. Os "
-                "dados da escola não foram alterados.")
-                  .arg(pequeno.path()));
+    const QString erro = ArquivaComArj(pequeno.path());
+    const QRegularExpression libere(u(" Libere pelo menos ([1-9][0-9]*) KB nesse disco e faça o backup de novo\\.$"));
+    EXPECT_TRUE(erro.startsWith(u("Disco cheio: não há espaço na unidade escolhida (%1) para gravar o backup. O backup "
+                                  "não foi feito. Os dados da escola não foram alterados.")
+                                    .arg(pequeno.path())))
+        << erro.toStdString();
+    EXPECT_TRUE(libere.match(erro).hasMatch()) << erro.toStdString();
     EXPECT_TRUE(QDir(pequeno.path()).isEmpty());
     ASSERT_TRUE(db().isOpen());
     EXPECT_EQ(db().count(u("pessoal")), 1);

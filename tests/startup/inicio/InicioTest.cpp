@@ -85,11 +85,14 @@ namespace {
 // A rename that gives this name (the end of its path) kills the process instead, while it is set: a
 // restore cut short at that step.
 const char *morreAoDar = nullptr;
+// The same for a rename whose name holds this text.
+const char *morreAoDarUmNomeCom = nullptr;
 }   // namespace
 
 extern "C" int rename(const char *de, const char *para)
 {
     if (morreAoDar && QByteArray(para).endsWith(morreAoDar)) ::raise(SIGKILL);
+    if (morreAoDarUmNomeCom && QByteArray(para).contains(morreAoDarUmNomeCom)) ::raise(SIGKILL);
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
     return real(de, para);
@@ -116,6 +119,15 @@ protected:
         // As at start-up: the splash's opening of the database has loaded the main window, hidden.
         ASSERT_FALSE(abreBanco());
         ASSERT_TRUE(IsLoaded<frmtrabalho>());
+    }
+
+    // The program's start, its event loop ended at its first turn: what IniciaPrograma gives.
+    static int iniciaAteOPrimeiroGiro()
+    {
+        QTimer fim;
+        QObject::connect(&fim, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+        fim.start(0);
+        return IniciaPrograma();
     }
 
     void TearDown() override
@@ -360,11 +372,7 @@ TEST_F(InicioTest, StartPutsRightARestoreKilledOnTheWay)
         .espera(u("Da última vez em que foi aberto, o programa guardou nas configurações uma chave do banco de dados "
                   "ou uma senha mestre novas e foi fechado antes de dizer onde elas estão.\n\n") +
                 ui::Configuracao::ondeEstaoOsSegredos());
-    QTimer fim;   // the program's event loop ends at its first turn
-    QObject::connect(&fim, &QTimer::timeout, [] { QCoreApplication::exit(0); });
-    fim.start(0);
-    EXPECT_EQ(IniciaPrograma(), 0);
-    fim.stop();
+    EXPECT_EQ(iniciaAteOPrimeiroGiro(), 0);
     ASSERT_TRUE(db().isOpen());
     EXPECT_EQ(db().count(u("pessoal")), 0);
     QStringList programa = QDir(pastaPrograma()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
@@ -375,6 +383,83 @@ TEST_F(InicioTest, StartPutsRightARestoreKilledOnTheWay)
     reinicia();
     db().open(anterior, senhaBanco());
     EXPECT_EQ(db().count(u("pessoal")), 1);
+}
+
+// A backup killed while it writes its archive (as the archive library puts what it wrote in the place it
+// was given, and as that takes the archive's name) leaves its copy of the school in the program folder
+// and what it wrote on the drive, each for its owner alone while it lies there; an earlier version's move
+// of the school under a key killed on the way, the engine's super-journal beside the school. The next
+// start removes what lies in the program folder, and nothing else there; the next backup to that drive,
+// what lies on the drive.
+TEST_F(InicioTest, StartRemovesWhatABackupKilledOnTheWayLeft)
+{
+    criaEmpresa();   // the entry window asks for nothing
+    for (const char *onde : {"/.kvd_bck.qbk.", "/kvd_bck.qbk"}) {
+        SCOPED_TRACE(onde);
+        QTemporaryDir drive;
+        const QString arquivo = drive.filePath(u("kvd_bck.qbk"));
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            if (QByteArray(onde).endsWith('.'))
+                morreAoDarUmNomeCom = onde;
+            else
+                morreAoDar = onde;
+            try {
+                CompactaBanco(arquivo, db(), u("escola.mdb"));
+            } catch (...) {
+            }
+            std::_Exit(1);
+        }
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << estado;
+        const QDir programa(pastaPrograma());
+        const QStringList copias = programa.entryList({u(".copia-*")}, QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(copias.size(), 1) << copias.join(u' ').toStdString();
+        EXPECT_EQ(modoDoArquivo(programa.filePath(copias[0])), 0700);
+        EXPECT_EQ(modoDoArquivo(programa.filePath(copias[0] + u("/escola.mdb"))), 0600);
+        const QStringList noDrive = QDir(drive.path()).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_FALSE(noDrive.isEmpty());
+        for (const QString &a : noDrive) {
+            EXPECT_TRUE(a.startsWith(u(".kvd_bck.qbk."))) << a.toStdString();
+            EXPECT_EQ(modoDoArquivo(drive.filePath(a)), 0600) << a.toStdString();
+        }
+        // An earlier version's, readable by everyone; and names that only look like the program's.
+        const QStringList alheios{u(".copia-nota"), u(".copia-Ab12Cd.txt"), u("escola.mdb-mjnota"), u("notas.mdb-mj1A2B3C9D4")};
+        for (const QString &a : alheios + QStringList{u("escola.mdb-mj1A2B3C9D4")}) {
+            QFile f(programa.filePath(a));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("escola.mdb.cifrando-journal");
+        }
+
+        UnloadAll();
+        reinicia();
+        EXPECT_EQ(iniciaAteOPrimeiroGiro(), 0);
+        ASSERT_TRUE(db().isOpen());
+        QStringList sobrou = programa.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                                QDir::NoDotAndDotDot);
+        sobrou.removeIf([](const QString &a) { return a.startsWith(u("escola.mdb-")) || a == u("config"); });
+        sobrou.removeAll(u("korvandile.lock"));
+        QStringList esperados = alheios.filter(QRegularExpression(u("^(?!escola\\.mdb-)"))) + QStringList{u("escola.mdb")};
+        esperados.sort();
+        sobrou.sort();
+        EXPECT_EQ(sobrou.join(u(" ")).toStdString(), esperados.join(u(" ")).toStdString());
+        EXPECT_FALSE(QFile::exists(programa.filePath(u("escola.mdb-mj1A2B3C9D4"))));
+        EXPECT_TRUE(QFile::exists(programa.filePath(u("escola.mdb-mjnota"))));
+
+        // The next backup to that drive.
+        ASSERT_TRUE(CompactaBanco(arquivo, db(), u("escola.mdb")));
+        EXPECT_EQ(QDir(drive.path())
+                      .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .join(u(" "))
+                      .toStdString(),
+                  "kvd_bck.qbk");
+        for (const QString &a : alheios) QFile::remove(programa.filePath(a));
+        UnloadAll();
+        reinicia();
+        db().open(arquivoBanco(), senhaBanco());
+    }
 }
 
 namespace {
