@@ -220,7 +220,7 @@ QString pedeChaveDoBackup(const QString &novo)
 {
     const QString digitada = InputBoxOculta(n(msgPedeChave));
     if (digitada.isEmpty()) throw Desistencia{};
-    const auto lida = foraDaJanela([&] { return dao::Database::fileKey(novo, {digitada}); });
+    const auto lida = ui::foraDaJanelaCedendo([&] { return dao::Database::fileKey(novo, {digitada}); });
     if (lida.outcome == dao::Database::FileKey::Damaged) throw Recusa{n(msgBackupDanificado)};
     if (lida.outcome != dao::Database::FileKey::Whole) throw Recusa{n(msgChaveErrada)};
     return digitada;
@@ -540,13 +540,13 @@ void decideAChave(const QString &novo, const QString &nome, ui::Configuracao::Ch
     if (const QString porque = ui::Configuracao::erroDeLeitura(); !porque.isEmpty())
         throw Recusa{n(msgConfiguracoesIlegiveis).arg(porque)};
     const QStringList chaves = ui::Configuracao::senhasBancoConhecidas();
-    QString chave = foraDaJanela([&] { return chaveDoBackup(novo, chaves); });
+    QString chave = ui::foraDaJanelaCedendo([&] { return chaveDoBackup(novo, chaves); });
     origem = OrigemDaChave::Anterior;
     if (chave.isEmpty()) {
         chave = pedeChaveDoBackup(novo);
         origem = OrigemDaChave::DoBackup;
     }
-    foraDaJanela([&] {
+    ui::foraDaJanelaCedendo([&] {
         confere(novo, nome, chave);
         return true;
     });
@@ -556,7 +556,7 @@ void decideAChave(const QString &novo, const QString &nome, ui::Configuracao::Ch
         throw Recusa{n(chave == ui::Configuracao::senhaBancoOriginal() ? msgChaveNaoGuardada : msgChaveDoBackupNaoGuardada)
                          .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar())};
     if (adotada.reescreve)
-        foraDaJanela([&] {
+        ui::foraDaJanelaCedendo([&] {
             poeSobAChave(novo, chave, adotada.chave);
             return true;
         });
@@ -1215,8 +1215,9 @@ void frmCompactador::cmdDescompacta_Click()
 // Takes the database out of the archive into a folder of its own, makes sure it is a whole database
 // of the program that opens with the program's password, and only then puts it in place of
 // escola.mdb. What takes long (reading the archive, checking the file, copying or removing files of
-// gigabytes) runs off the window's thread while the school's database is still open; it is closed
-// only for the last steps. Until the restored file is in place they run on the window's thread without
+// gigabytes) runs off the window's thread while the school's database is still open, what keeps
+// processors busy (the archive's reading, the keys tried, the check, the file written under the school's
+// key) on threads that give way to the window's; it is closed only for the last steps. Until the restored file is in place they run on the window's thread without
 // a turn of the event loop, so that nothing else can touch the database while it is closed, and a
 // failure opens it again before anything else is done; what is left then (the disk's confirmation,
 // the copy kept before let go) runs off the window's thread with the user's input held.
@@ -1249,7 +1250,7 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     QStringList outras;     // the school's file spelt otherwise, to go with the restore's folder
     try {
         const QString novo =
-            foraDaJanela([&] { return traz(aberto, arquivo, lugares.nome, temporaria, lugares.alvo); });
+            ui::foraDaJanelaCedendo([&] { return traz(aberto, arquivo, lugares.nome, temporaria, lugares.alvo); });
         decideAChaveDaCopia(novo, lugares, adotada, origem);
         AvisaProgresso({archive::acaoTestando, lugares.nome, 100});
         if (lugares.guarda) {
