@@ -220,7 +220,7 @@ QString pedeChaveDoBackup(const QString &novo)
 {
     const QString digitada = InputBoxOculta(n(msgPedeChave));
     if (digitada.isEmpty()) throw Desistencia{};
-    const auto lida = foraDaJanela([&] { return dao::Database::fileKey(novo, {digitada}); });
+    const auto lida = ui::foraDaJanelaCedendo([&] { return dao::Database::fileKey(novo, {digitada}); });
     if (lida.outcome == dao::Database::FileKey::Damaged) throw Recusa{n(msgBackupDanificado)};
     if (lida.outcome != dao::Database::FileKey::Whole) throw Recusa{n(msgChaveErrada)};
     return digitada;
@@ -540,13 +540,13 @@ void decideAChave(const QString &novo, const QString &nome, ui::Configuracao::Ch
     if (const QString porque = ui::Configuracao::erroDeLeitura(); !porque.isEmpty())
         throw Recusa{n(msgConfiguracoesIlegiveis).arg(porque)};
     const QStringList chaves = ui::Configuracao::senhasBancoConhecidas();
-    QString chave = foraDaJanela([&] { return chaveDoBackup(novo, chaves); });
+    QString chave = ui::foraDaJanelaCedendo([&] { return chaveDoBackup(novo, chaves); });
     origem = OrigemDaChave::Anterior;
     if (chave.isEmpty()) {
         chave = pedeChaveDoBackup(novo);
         origem = OrigemDaChave::DoBackup;
     }
-    foraDaJanela([&] {
+    ui::foraDaJanelaCedendo([&] {
         confere(novo, nome, chave);
         return true;
     });
@@ -556,7 +556,7 @@ void decideAChave(const QString &novo, const QString &nome, ui::Configuracao::Ch
         throw Recusa{n(chave == ui::Configuracao::senhaBancoOriginal() ? msgChaveNaoGuardada : msgChaveDoBackupNaoGuardada)
                          .arg(QDir::toNativeSeparators(ui::Configuracao::arquivo()), ui::Configuracao::erroAoGuardar())};
     if (adotada.reescreve)
-        foraDaJanela([&] {
+        ui::foraDaJanelaCedendo([&] {
             poeSobAChave(novo, chave, adotada.chave);
             return true;
         });
@@ -655,12 +655,11 @@ void daSegundoNome(const Lugares &l, const QString &chaveAtual)
     QFile::setPermissions(l.segundo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-// A restore that does not come to pass takes the second name (or the copy) away again; what the system
-// refuses is left for the next start to remove.
-void tiraOSegundoNome(const Lugares &l)
-{
-    if (QFileInfo::exists(l.segundo)) QFile::remove(l.segundo);
-}
+// A restore that does not come to pass takes the second name (or the copy) away again. Nothing lies
+// there but what this restore put there (the name was free before it began), so nothing is looked at
+// first: a look the disk refused would leave it there as if there were none. What the system refuses
+// to remove is left for the next start to remove.
+void tiraOSegundoNome(const Lugares &l) { ::unlink(QFile::encodeName(l.segundo).constData()); }
 
 // Closes the school's database for the last steps; whether it was open. What the close would wait for
 // (the log's copy into the file and its sync, a second on a busy disk; a refresh of the statistics
@@ -718,14 +717,27 @@ void reabreComAChaveEmQueEsta(const Lugares &l, const QString &chaveAtual, QList
     }
 }
 
-// The file keeps one spelling: an old copy spelt otherwise would linger as a stale second database. It
-// goes into the restore's folder `temporaria`, with the folder.
-void afastaOutrasGrafias(const Lugares &l, const QString &temporaria)
+// The file keeps one spelling: an old copy spelt otherwise (with what the engine keeps beside it) would
+// linger as a stale second database. Those files of the program folder, found before the restored file
+// takes escola.mdb's place: a listing of the folder or a look at one of them that the system refused
+// raises (a refused read, for the restore's box), and nothing has moved.
+QStringList outrasGrafias(const Lugares &l)
 {
-    for (const QString &outro : QDir(l.pasta).entryList(QDir::Files | QDir::Hidden))
-        for (const char *lado : {"", "-wal", "-shm", "-journal"})
-            if (outro != l.nome + n(lado) && outro.compare(l.nome + n(lado), Qt::CaseInsensitive) == 0)
-                renomeia(QDir(l.pasta).filePath(outro), QDir(temporaria).filePath(outro));
+    QStringList outras;
+    for (const QString &outro : ui::nomesNaPasta(l.pasta))
+        for (const char *lado : {"", "-wal", "-shm", "-journal"}) {
+            struct stat st {};
+            if (outro != l.nome + n(lado) && outro.compare(l.nome + n(lado), Qt::CaseInsensitive) == 0 &&
+                dao::Database::lookAt(QDir(l.pasta).filePath(outro), st, true) && S_ISREG(st.st_mode))
+                outras << outro;
+        }
+    return outras;
+}
+
+// Once the restored file is in place, they go into the restore's folder `temporaria`, with the folder.
+void afastaOutrasGrafias(const Lugares &l, const QStringList &outras, const QString &temporaria)
+{
+    for (const QString &outro : outras) renomeia(QDir(l.pasta).filePath(outro), QDir(temporaria).filePath(outro));
 }
 
 // The restored file is in place once the folder is on the disk: until then a power cut may bring
@@ -753,20 +765,24 @@ QString poeOAnteriorSobAChave(const Lugares &l, const QString &chaveAtual, const
         return {};
     const QString onde = QDir::toNativeSeparators(l.anterior);
     QString porque;
-    if (noLugar && QFileInfo(l.anterior).isFile()) {
+    if (noLugar) {
         const QString nome = QFileInfo(l.anterior).fileName();
-        AvisaProgresso({archive::acaoCopiando, nome, 0});
         int pastaNaoConfirmada = 0;
-        bool feito = false;
+        bool feito = false, tentado = false;
         try {
-            feito = dao::Database::rewriteUnderKey(l.anterior, chaveAtual, chave, &porque, &pastaNaoConfirmada);
+            struct stat st {};
+            if (dao::Database::lookAt(l.anterior, st, true) && S_ISREG(st.st_mode)) {
+                tentado = true;
+                AvisaProgresso({archive::acaoCopiando, nome, 0});
+                feito = dao::Database::rewriteUnderKey(l.anterior, chaveAtual, chave, &porque, &pastaNaoConfirmada);
+            }
         } catch (const dao::DaoError &e) {
-            // A read the disk refused leaves the copy as it was, for the next start to move: the restored
-            // file is in place, and this is only told.
+            // A read, or a look at the copy, the disk refused leaves the copy as it was, for the next start
+            // to move: the restored file is in place, and this is only told.
             porque = n("o sistema não deixou ler o arquivo: %1")
                          .arg(ui::motivoDoSistema(e.systemError() ? e.systemError() : EIO));
         }
-        AvisaProgresso({archive::acaoCopiando, nome, 100});
+        if (tentado) AvisaProgresso({archive::acaoCopiando, nome, 100});
         // Put in place without the folder on the disk, the copy under the school's key is there: a power
         // cut may bring back the one under the earlier key, which the next start moves again.
         if (feito || pastaNaoConfirmada)
@@ -1141,17 +1157,22 @@ void frmCompactador::cmdDescompacta_Click()
     }
     const QString anterior = atual.isEmpty() ? QString() : txtArqOrigem->text() + n(".anterior");
     QDateTime gravado;
+    bool substituiCopia = false;
     try {
         gravado = dataDoBackup(arquivoZip, arquivo, txtArqOrigem->text());
+        // A copy an earlier restore kept there goes, and the question says so.
+        struct stat st {};
+        substituiCopia = !anterior.isEmpty() &&
+                         dao::Database::lookAt(QFileInfo(atual).dir().filePath(anterior), st, true) &&
+                         S_ISREG(st.st_mode);
     } catch (...) {
-        // An archive whose directory does not read, or whose date cannot be, is told before anything else.
+        // An archive whose directory does not read, or whose date cannot be, and a look at the copy kept
+        // before that the disk refused (the question could not say whether it goes), are told before
+        // anything else.
         const Falha f = falhaDaRestauracao(std::current_exception());
         recusa(f.mensagem, f.botoes);
         return;
     }
-    // A copy an earlier restore kept there goes, and the question says so.
-    const bool substituiCopia =
-        !anterior.isEmpty() && QFileInfo(QFileInfo(atual).dir(), anterior).isFile();
     if (MsgBox(perguntaRestauracao(gravado, anterior, substituiCopia), vbYesNo + vbQuestion + vbDefaultButton2) !=
         vbYes)
         return;
@@ -1201,8 +1222,9 @@ void frmCompactador::cmdDescompacta_Click()
 // Takes the database out of the archive into a folder of its own, makes sure it is a whole database
 // of the program that opens with the program's password, and only then puts it in place of
 // escola.mdb. What takes long (reading the archive, checking the file, copying or removing files of
-// gigabytes) runs off the window's thread while the school's database is still open; it is closed
-// only for the last steps. Until the restored file is in place they run on the window's thread without
+// gigabytes) runs off the window's thread while the school's database is still open, what keeps
+// processors busy (the archive's reading, the keys tried, the check, the file written under the school's
+// key) on threads that give way to the window's; it is closed only for the last steps. Until the restored file is in place they run on the window's thread without
 // a turn of the event loop, so that nothing else can touch the database while it is closed, and a
 // failure opens it again before anything else is done; what is left then (the disk's confirmation,
 // the copy kept before let go) runs off the window's thread with the user's input held.
@@ -1232,9 +1254,10 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     ui::Configuracao::ChaveAdotada adotada;
     OrigemDaChave origem = OrigemDaChave::Anterior;
     bool fechado = false;   // this restore has closed the school's database, and it stays closed
+    QStringList outras;     // the school's file spelt otherwise, to go with the restore's folder
     try {
         const QString novo =
-            foraDaJanela([&] { return traz(aberto, arquivo, lugares.nome, temporaria, lugares.alvo); });
+            ui::foraDaJanelaCedendo([&] { return traz(aberto, arquivo, lugares.nome, temporaria, lugares.alvo); });
         decideAChaveDaCopia(novo, lugares, adotada, origem);
         AvisaProgresso({archive::acaoTestando, lugares.nome, 100});
         if (lugares.guarda) {
@@ -1242,6 +1265,7 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
             daSegundoNome(lugares, chaveAtual);
         }
         fechado = fechaOBanco();
+        outras = outrasGrafias(lugares);
         poeNoLugar(lugares, novo, chaveAtual, separados_);
     } catch (...) {
         // Nothing of the restore stays, undone in the reverse order of the doing. The school's file is
@@ -1275,7 +1299,7 @@ void frmCompactador::restaura(const QFile &aberto, const QString &arquivo)
     // the user's input held while the database is closed.
     QString sobreOAnterior;
     const QString semConfirmar = ui::foraDaJanelaSemOUsuario([&] {
-        afastaOutrasGrafias(lugares, temporaria);
+        afastaOutrasGrafias(lugares, outras, temporaria);
         const QString oQueDizer = confirmaNoDisco(lugares);
         archive::removeSemSeguirLinks(temporaria);
         sobreOAnterior = poeOAnteriorSobAChave(lugares, chaveAtual, adotada.chave, oQueDizer.isEmpty());

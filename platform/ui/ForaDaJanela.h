@@ -30,20 +30,17 @@ struct Girando {
 };
 }   // namespace detalhe
 
-// Runs `trabalho` on a thread of its own while this thread's event loop turns, so that the window
-// paints and answers meanwhile; gives what it returns, or raises what it raised. `flags` are the
-// loop's (all events by default). The work touches
-// no widget and no connection of this thread (progress reaches a window through its event loop:
-// a queued call). Whoever calls it keeps the window from starting the same work again meanwhile
-// (its buttons off): the user's clicks are taken as usual. A program without windows (no
-// application object, so no event loop) runs it here.
+namespace detalhe {
+// Lowers the priority of the calling thread (one of foraDaJanela's, which ends with its work), and so of
+// the threads it starts from then on, below the window's thread's.
+void cedeAJanela();
+
 template <class Trabalho>
-auto foraDaJanela(Trabalho trabalho, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents)
-    -> decltype(trabalho())
+auto roda(Trabalho trabalho, QEventLoop::ProcessEventsFlags flags, bool cede) -> decltype(trabalho())
 {
     using Resultado = decltype(trabalho());
-    const detalhe::Girando girando;
-    auto roda = [flags](auto &&corpo) {
+    const Girando girando;
+    auto roda = [flags, cede](auto &&corpo) {
         if (!QCoreApplication::instance()) {
             corpo();
             return;
@@ -51,6 +48,7 @@ auto foraDaJanela(Trabalho trabalho, QEventLoop::ProcessEventsFlags flags = QEve
         std::exception_ptr erro;
         QEventLoop laco;
         std::thread fio([&] {
+            if (cede) cedeAJanela();
             try {
                 corpo();
             } catch (...) {
@@ -74,6 +72,21 @@ auto foraDaJanela(Trabalho trabalho, QEventLoop::ProcessEventsFlags flags = QEve
         return std::move(*resultado);
     }
 }
+}   // namespace detalhe
+
+// Runs `trabalho` on a thread of its own while this thread's event loop turns, so that the window
+// paints and answers meanwhile; gives what it returns, or raises what it raised. `flags` are the
+// loop's (all events by default). The work touches
+// no widget and no connection of this thread (progress reaches a window through its event loop:
+// a queued call). Whoever calls it keeps the window from starting the same work again meanwhile
+// (its buttons off): the user's clicks are taken as usual. A program without windows (no
+// application object, so no event loop) runs it here.
+template <class Trabalho>
+auto foraDaJanela(Trabalho trabalho, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents)
+    -> decltype(trabalho())
+{
+    return detalhe::roda(std::move(trabalho), flags, false);
+}
 
 // The same while what the user's actions reach is out of use (the school's database closed at the
 // end of a restore): the window paints and its timers run, but the user's keys and clicks wait
@@ -81,7 +94,17 @@ auto foraDaJanela(Trabalho trabalho, QEventLoop::ProcessEventsFlags flags = QEve
 template <class Trabalho>
 auto foraDaJanelaSemOUsuario(Trabalho trabalho) -> decltype(trabalho())
 {
-    return foraDaJanela(std::move(trabalho), QEventLoop::ExcludeUserInputEvents);
+    return detalhe::roda(std::move(trabalho), QEventLoop::ExcludeUserInputEvents, false);
+}
+
+// The same for work that keeps processors busy for seconds, on threads of its own as well (reading an
+// archive of gigabytes, checking a database on several connections): its threads give way to the
+// window's thread whenever that one has something to do, so that on a busy machine the window's event
+// loop is not kept waiting behind them for its turn. Alone on the machine, the work runs as fast.
+template <class Trabalho>
+auto foraDaJanelaCedendo(Trabalho trabalho) -> decltype(trabalho())
+{
+    return detalhe::roda(std::move(trabalho), QEventLoop::AllEvents, true);
 }
 
 }   // namespace ui

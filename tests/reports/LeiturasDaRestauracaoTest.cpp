@@ -12,26 +12,63 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // The walk under way, and whether its refused call came before the restored file took escola.mdb's
-// place (told by the rename that puts it there).
+// place (told by the rename that puts it there); and whether that rename is refused, as a failing disk
+// would (EIO).
 const leitura::Golpes *golpesAtuais = nullptr;
 std::atomic<bool> recusadaAntesDePorNoLugar{false};
+std::atomic<bool> recusaPorNoLugar{false};
 
 }   // namespace
 
 extern "C" int rename(const char *de, const char *para)
 {
-    if (golpesAtuais && std::strstr(de, "/.restaura-") && QByteArray(para).endsWith("/escola.mdb"))
-        recusadaAntesDePorNoLugar = leitura::golpeou(*golpesAtuais);
+    const bool poeNoLugar = std::strstr(de, "/.restaura-") && QByteArray(para).endsWith("/escola.mdb");
+    if (golpesAtuais && poeNoLugar) recusadaAntesDePorNoLugar = leitura::golpeou(*golpesAtuais);
+    if (recusaPorNoLugar && poeNoLugar) {
+        errno = EIO;
+        return -1;
+    }
     using Real = int (*)(const char *, const char *);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
     return real(de, para);
+}
+
+// The toolkit asks whether a name is there by access (F_OK), past the stand-in for a refused look on every
+// thread: it looks first (lstat) where the stand-in sees it, so that such a look is refused as any other.
+extern "C" int access(const char *nome, int modo) noexcept
+{
+    struct stat st {};
+    if (modo == F_OK && ::lstat(nome, &st) != 0 && errno != ENOENT && errno != ENOTDIR) return -1;
+    using Real = int (*)(const char *, int);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "access"));
+    return real(nome, modo);
+}
+
+// The toolkit lists a folder through the C library's opendir, which opens it past the stand-in for a
+// refused opening: here it opens it by open, as the program's own listings do, so that every listing of
+// a folder counts as its opening, and is refused as one.
+extern "C" DIR *opendir(const char *nome)
+{
+    const int fd = ::open(nome, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR *d = ::fdopendir(fd);
+    if (!d) {
+        const int erro = errno;
+        ::close(fd);
+        errno = erro;
+    }
+    return d;
 }
 
 namespace {
@@ -194,7 +231,8 @@ protected:
         if (g.aberturas && v.texto == mensagemErroRestauracao(75, banco(), EIO)) return;
         EXPECT_EQ(v.icone, vbCritical);
         EXPECT_TRUE(v.texto.endsWith(depoisDaLeituraRecusada)) << v.texto.toStdString();
-        EXPECT_TRUE(v.texto.contains(u("não pôde ser lido: erro de leitura ou gravação no disco")))
+        EXPECT_TRUE(v.texto.contains(u("não pôde ser lido: erro de leitura ou gravação no disco")) ||
+                    v.texto.contains(u("não pôde ser lida: erro de leitura ou gravação no disco")))   // a folder
             << v.texto.toStdString();
         EXPECT_TRUE(v.texto.contains(pasta.path()) || v.texto.contains(drive.path())) << v.texto.toStdString();
         for (const char *nunca : {"danificad", "não pôde ser guardada", "3043"})
@@ -312,6 +350,100 @@ INSTANTIATE_TEST_SUITE_P(Restauracao, OlharesDaVerificacaoNaRestauracao,
                          ::testing::Values(Passeio{Golpes{"OlharesDaVerificacao", "/escola.mdb", false}}),
                          [](const auto &i) { return std::string(i.param.golpes.nome); });
 
+// An old copy of the school's file spelt otherwise (ESCOLA.MDB), which a restore that comes to pass moves
+// away, found by listing the program folder. Each opening of that folder (every listing of it) and each
+// look at that copy refused in turn by the disk: before the restored file takes escola.mdb's place, told
+// as a refused read, nothing changed (the copy still there), and tried again the restore goes through and
+// moves it away; after (the folder's sync), the restore has come to pass, the copy moved away all the same.
+class OutraGrafiaNaRestauracao : public LeiturasDaRestauracao {};
+
+TEST_P(OutraGrafiaNaRestauracao, ListagemOuOlharRecusadoEDitoENadaMuda)
+{
+    const QString grafada = pasta.filePath(u("ESCOLA.MDB"));
+    antes[grafada] = escola.anterior;
+    poeAEscola();
+    reinicia();
+    pastaAntes = noPrograma();
+    ASSERT_TRUE(pastaAntes.contains(u("ESCOLA.MDB")));
+    const std::string daPasta = QFile::encodeName(pasta.path()).toStdString(),
+                      daCopia = QFile::encodeName(grafada).toStdString();
+    for (const Golpes &g : {Golpes{"AberturasDaPasta", daPasta.c_str(), true},
+                            Golpes{"OlharesDaCopia", daCopia.c_str(), false}}) {
+        int vez = 1;
+        for (;; ++vez) {
+            SCOPED_TRACE(testing::Message() << g.nome << ", vez " << vez);
+            poeAEscola();
+            QList<Vista> vistas;
+            if (g.aberturas) leitura::arma(g, vez);
+            else olhar::falhaAoOlharNosFios(QFile::decodeName(g.fim), "", EIO, vez);
+            const bool encerrou = restauraVendo(vistas);
+            const bool recusada = g.aberturas ? leitura::golpeou(g) : olhar::recusou();
+            leitura::desarma();
+            olhar::falhaAoOlhar({}, 0);
+            if (encerrou) {
+                // Come to pass (the refusal, if any, the folder's sync once the restored file was in place,
+                // told; or one the engine passes over): the copy spelt otherwise moved away.
+                EXPECT_FALSE(QFileInfo::exists(grafada));
+                ASSERT_FALSE(vistas.isEmpty());
+                if (vistas.last().texto.startsWith(u("Erro 75 - O backup foi posto no lugar"))) {
+                    EXPECT_TRUE(recusada);
+                    reinicia();
+                    AbreBanco();
+                    EXPECT_EQ(pessoas(), doBackup);
+                } else {
+                    confereRestauracaoFeita(encerrou, vistas);
+                }
+                if (HasFailure() || !recusada) break;
+                continue;
+            }
+            EXPECT_TRUE(recusada);
+            EXPECT_TRUE(QFileInfo::exists(grafada));
+            confereRecusadaETentadaDeNovo(g, encerrou, vistas);
+            EXPECT_FALSE(QFileInfo::exists(grafada));
+            if (HasFailure()) return;
+        }
+        EXPECT_GT(vez, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Restauracao, OutraGrafiaNaRestauracao,
+                         ::testing::Values(Passeio{Golpes{"OutraGrafia", "/ESCOLA.MDB", false}}),
+                         [](const auto &i) { return std::string(i.param.golpes.nome); });
+
+// A restore the disk stops once the school's file has taken its second name beside it (the rename that
+// puts the restored file in place refused), with each look at that name refused in turn: the second name
+// goes all the same (never kept for a look that said nothing), nothing changed, and tried again the
+// restore goes through. The box is of the refusal that stopped it: the look's, when it came first.
+class SegundoNomeNaRestauracao : public LeiturasDaRestauracao {};
+
+TEST_P(SegundoNomeNaRestauracao, SaiMesmoComOOlharRecusado)
+{
+    const QString segundo = banco() + u(".anterior.tmp");
+    // The rename refused is a write the system refused: its box names escola.mdb (75).
+    const Golpes g{"SegundoNome", "/escola.mdb.anterior.tmp", true};
+    int vez = 1;
+    for (;; ++vez) {
+        SCOPED_TRACE(testing::Message() << "olhar " << vez);
+        poeAEscola();
+        QList<Vista> vistas;
+        olhar::falhaAoOlharNosFios(segundo, "", EIO, vez);
+        recusaPorNoLugar = true;
+        const bool encerrou = restauraVendo(vistas);
+        recusaPorNoLugar = false;
+        const bool recusou = olhar::recusou();
+        fprintf(stderr, "DEBUG vez %d olhadas %d recusou %d\n", vez, olhar::olhadas(), int(recusou));
+        olhar::falhaAoOlhar({}, 0);
+        EXPECT_FALSE(QFileInfo::exists(segundo));
+        confereRecusadaETentadaDeNovo(g, encerrou, vistas);
+        if (HasFailure() || !recusou) break;
+    }
+    EXPECT_GT(vez, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restauracao, SegundoNomeNaRestauracao,
+                         ::testing::Values(Passeio{Golpes{"SegundoNome", "/escola.mdb.anterior.tmp", false}}),
+                         [](const auto &i) { return std::string(i.param.golpes.nome); });
+
 // This computer's backup: the reads of the school's file and of the copy of the backup's database (some
 // five hundred in a restore, most of them the check's) in eight parts, so that none runs long, and every
 // other call. Another computer's: the settings and the files of the keys, which take its key.
@@ -393,6 +525,73 @@ TEST_F(CompactadorTest, ReparoDaRestauracaoCortadaNaoTomaUmOlharRecusadoPorNada)
         EXPECT_TRUE(bytes(banco()) == (c.posto ? e.anterior : e.escola));
         EXPECT_TRUE(bytes(anterior) == (c.posto ? e.escola : e.anterior));
     }
+}
+
+// A school still under the key the program ships with (its installation had no key of its own), whose
+// copy kept before goes under the key the restore draws once the restored file is in place. Each look at
+// that copy refused in turn by the disk: the one before the question (which says whether the copy goes) is
+// told as a refused read, nothing changed; the one before the copy is written anew leaves it under the key
+// it is under, for the next start to move, and the box of the key says that the system would not let it be
+// read, never that it merely waits for the next start. (Any other look refused on the way leaves the copy
+// moved, or says why it is not.)
+TEST_F(CompactadorTest, OlharRecusadoNaCopiaGuardadaSobAChaveDistribuidaEDito)
+{
+    const QString original = ui::Configuracao::senhaBancoOriginal(), anterior = banco() + u(".anterior");
+    // The school under that key (ANA, then MARIA after its backup on the drive), closed.
+    semConfiguracoes();
+    db().open(banco(), original, true);
+    for (const auto &t : schema::layoutsAtuais()) db().createTable(t.nome, t.campos, t.indices);
+    insere(u("ANA"));
+    ASSERT_TRUE(CompactaBanco(arquivoBackup(), db(), u("escola.mdb")));
+    insere(u("MARIA"));
+    db().close();
+    const QByteArray escola = bytes(banco());
+    int vez = 1, ditos = 0;
+    for (;; ++vez) {
+        SCOPED_TRACE(testing::Message() << "olhar " << vez);
+        reinicia();
+        semConfiguracoes();
+        for (const QString &a : noPrograma()) QFile::remove(pasta.filePath(a));
+        ASSERT_TRUE(hostis::grava(banco(), escola) && hostis::grava(anterior, escola));
+        db().open(banco(), original);
+        caixas->limpa();
+        caixas->avisos.clear();
+        caixas->foraDoRoteiro = [](const ui::CaixaVista &) { return true; };
+        olhar::falhaAoOlharNosFios(anterior, "", EIO, vez);
+        const bool encerrou = restaura(janela());
+        const bool recusou = olhar::recusou();
+        olhar::falhaAoOlhar({}, 0);
+        caixas->foraDoRoteiro = nullptr;
+        UnloadAll();
+        reinicia();
+        const QStringList &vistas = caixas->avisos;
+        if (!encerrou) {
+            EXPECT_TRUE(recusou);
+            ASSERT_EQ(vistas.size(), 1);
+            EXPECT_TRUE(vistas[0].endsWith(depoisDaLeituraRecusada)) << vistas[0].toStdString();
+            EXPECT_TRUE(vistas[0].contains(anterior)) << vistas[0].toStdString();
+            EXPECT_TRUE(bytes(banco()) == escola && bytes(anterior) == escola);
+            continue;
+        }
+        ASSERT_EQ(vistas.size(), 2);
+        EXPECT_EQ(vistas[1], u(msgFechar));
+        // The copy under the school's key, or the reason it is not.
+        if (vistas[0].contains(u("já gravados com a chave do banco de dados da escola"))) {
+            EXPECT_EQ(dao::Database::fileKey(anterior, {original}).key, -1);
+        } else {
+            ++ditos;
+            EXPECT_TRUE(recusou);
+            for (const char *dito : {"ainda com a chave que esta instalação tinha antes, pois não puderam ser gravados "
+                                     "com a chave nova: o sistema não deixou ler o arquivo: erro de leitura ou gravação "
+                                     "no disco",
+                                     "O programa tentará de novo ao ser aberto."})
+                EXPECT_TRUE(vistas[0].contains(u(dito))) << vistas[0].toStdString();
+            EXPECT_EQ(dao::Database::fileKey(anterior, {original}).key, 0);
+        }
+        if (HasFailure() || !recusou) break;
+    }
+    EXPECT_GT(vez, 2);
+    EXPECT_GT(ditos, 0);
 }
 
 // The box of a read the disk refused in a restore, as the program draws it: of the settings (the

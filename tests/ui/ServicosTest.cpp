@@ -3,6 +3,7 @@
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
+#include "platform/ui/ForaDaJanela.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/Imagens.h"
 #include "platform/ui/Logo.h"
@@ -24,7 +25,9 @@
 #include <functional>
 #include <limits>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 TEST(Geometria, TwipsColoursAndFonts)
@@ -48,6 +51,25 @@ TEST(Geometria, TwipsColoursAndFonts)
     EXPECT_DOUBLE_EQ(f.pointSizeF(), 9.75);
     EXPECT_TRUE(f.bold());
     EXPECT_FALSE(f.italic());
+}
+
+// Work that keeps processors busy gives way to the window's thread: its thread, and the threads it starts,
+// run below the window's thread's priority, which stays as it was; plain work off the window keeps it.
+TEST(ForaDaJanela, TrabalhoQueCedeFicaAbaixoDaJanelaEAJanelaComoEra)
+{
+    const auto prioridade = [] { return ::getpriority(PRIO_PROCESS, id_t(::gettid())); };
+    const int janela = prioridade();
+    if (janela >= 19) GTEST_SKIP() << "a prioridade deste processo já é a mais baixa";
+    int cedendo = 0, doSeuFio = 0, semCeder = 0;
+    ui::foraDaJanelaCedendo([&] {
+        cedendo = prioridade();
+        std::thread([&] { doSeuFio = prioridade(); }).join();
+    });
+    ui::foraDaJanela([&] { semCeder = prioridade(); });
+    EXPECT_GT(cedendo, janela);
+    EXPECT_EQ(doSeuFio, cedendo);
+    EXPECT_EQ(semCeder, janela);
+    EXPECT_EQ(prioridade(), janela);
 }
 
 TEST(Relogio, FixedMomentUntilReleased)
