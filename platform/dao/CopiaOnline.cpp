@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseImpl.h"
 #include "FilePages.h"
+#include "FileStart.h"
 #include "LogRecord.h"
 #include "SqlValue.h"
 #include "TableSchema.h"
@@ -145,11 +146,11 @@ int copiaArquivo(const QString &de, const QString &para, const std::function<voi
             }
         } else {
             if (bloco.isEmpty()) bloco.resize(kPedaco);
-            copiados = ::pread(origem.fd, bloco.data(), size_t(quanto), feito);
-            if (copiados < 0 && errno == EINTR) continue;
-            // A read that gives nothing before the file's end is as refused as one that fails: the file
-            // is not copied whole.
-            if (copiados <= 0) throw recusa(copiados < 0 ? errno : EIO);
+            int erro = 0;
+            copiados = readAt(origem.fd, bloco.data(), quanto, feito, &erro);
+            // A file that ends before the size it had is as refused as a read that fails: the file is
+            // not copied whole.
+            if (copiados <= 0) throw recusa(copiados < 0 ? erro : EIO);
             for (qint64 escritos = 0; escritos < copiados;) {
                 errno = 0;
                 const ssize_t n = ::pwrite(destino.fd, bloco.constData() + escritos, size_t(copiados - escritos),

@@ -4,6 +4,7 @@
 #include "Arquivos.h"
 #include "Relogio.h"
 #include "platform/ChaveDistribuida.h"
+#include "platform/dao/FileStart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -193,24 +194,7 @@ Leitura leArquivo(const Lugar &l)
     }
     Leitura r;
     r.existe = true;
-    char buf[8192];
-    int vazias = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            r.bytes.append(buf, n);
-        } else if (n == 0) {
-            // A read that gives nothing before the end the file's size says is a read the disk refused
-            // (tried again, a few times), never a file shorter than it is.
-            if (r.bytes.size() >= st.st_size) break;
-            if (++vazias < 3) continue;
-            r = impedidaPeloSistema(l, EIO);
-            break;
-        } else if (errno != EINTR) {
-            r = impedidaPeloSistema(l, erroDaChamada());
-            break;
-        }
-    }
+    if (int erro = 0; !dao::readToEnd(fd, r.bytes, &erro)) r = impedidaPeloSistema(l, erro);
     ::close(fd);
     if (r.existe && l.legivel && !l.legivel(r.bytes))
         return impedida(Configuracao::Impedimento::ArquivoEstranho,
