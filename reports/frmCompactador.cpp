@@ -4,6 +4,7 @@
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Statistics.h"
+#include "platform/dao/SystemErrors.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
@@ -327,7 +328,7 @@ bool olha(const QString &caminho, struct stat &st, bool seguindo = false)
 {
     const QByteArray c = QFile::encodeName(caminho);
     if ((seguindo ? ::stat(c.constData(), &st) : ::lstat(c.constData(), &st)) == 0) return true;
-    if (errno == ENOENT || errno == ENOTDIR) return false;
+    if (dao::nothingThere(errno)) return false;
     throw dao::DaoError::readFailure(caminho, errno);
 }
 
@@ -695,8 +696,8 @@ void poeNoLugar(const Lugares &l, const QString &novo, const QString &chaveAtual
 
     if (!renomeia(novo, l.alvo)) {
         const int erro = errno;
-        throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
-                                                   : archive::ArchiveError::AcessoNegado,
+        throw archive::ArchiveError(dao::nothingThere(erro) ? archive::ArchiveError::PastaIndisponivel
+                                                              : archive::ArchiveError::AcessoNegado,
                                     l.alvo, l.alvo, erro);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/SystemErrors.h"
 #include "platform/report/Controle.h"
 #include "platform/ui/Aparencia.h"
 #include "platform/ui/Aplicacao.h"
@@ -138,7 +139,7 @@ int aindaSeChama(int fd, const QByteArray &nome)
     struct stat aberto {};
     struct stat nomeado {};
     if (::fstat(fd, &aberto) != 0) return -1;
-    if (::lstat(nome.constData(), &nomeado) != 0) return errno == ENOENT ? 0 : -1;
+    if (::lstat(nome.constData(), &nomeado) != 0) return dao::nothingThere(errno) ? 0 : -1;
     return aberto.st_dev == nomeado.st_dev && aberto.st_ino == nomeado.st_ino ? 1 : 0;
 }
 
@@ -209,7 +210,7 @@ Tomada tomaTrava(const QString &pasta, const QByteArray &nome)
     // times at the most (a start that keeps changing it is an instance on its way).
     for (int volta = 0; volta < 10; ++volta) {
         int fd = abreETrava(nome, O_RDWR);
-        const bool nova = fd < 0 && errno == ENOENT;
+        const bool nova = fd < 0 && dao::nothingThere(errno);
         if (nova) fd = abreETrava(nome, O_RDWR | O_CREAT | O_EXCL);
         if (fd < 0 && errno == EWOULDBLOCK) return {.deOutro = true};
         if (fd < 0 && nova && errno == EEXIST) continue;
@@ -344,7 +345,7 @@ bool TravaPastaPrograma()
     // start that had only just made it finds the lock held). Only a guard that is not there is none.
     const QByteArray nomeGuarda = nome + ".rmlock";
     const int guarda = abreETrava(nomeGuarda, O_RDONLY);
-    const int erroDaGuarda = guarda >= 0 || errno == ENOENT ? 0 : ui::erroDaChamada();
+    const int erroDaGuarda = guarda >= 0 || dao::nothingThere(errno) ? 0 : ui::erroDaChamada();
     const auto fechaGuarda = qScopeGuard([guarda] {
         if (guarda >= 0) ::close(guarda);
     });

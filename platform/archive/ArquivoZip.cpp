@@ -35,9 +35,8 @@ QByteArray nativo(const QString &caminho) { return QFile::encodeName(caminho); }
 // An errno from the system side of a libzip error, told as the backup window tells it.
 ArchiveError::Tipo tipoDoSistema(int sys)
 {
+    if (dao::nothingThere(sys)) return ArchiveError::PastaIndisponivel;
     switch (sys) {
-    case ENOENT:
-    case ENOTDIR:
     case ENODEV:
     case ENXIO:
         return ArchiveError::PastaIndisponivel;
@@ -300,7 +299,7 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
         const int codigo = zip_error_code_zip(erro);
         if ((codigo == ZIP_ER_READ || codigo == ZIP_ER_OPEN) && origens.size() == 1) {
             const int sys = zip_error_system_type(erro) == ZIP_ET_SYS ? zip_error_code_system(erro) : 0;
-            if (sys != ENOENT)
+            if (!dao::nothingThere(sys))
                 throw ArchiveError(ArchiveError::LeituraRecusada,
                                    origens.first() + QStringLiteral(": ") + QString::fromLocal8Bit(zip_error_strerror(erro)),
                                    origens.first(), sys ? sys : EIO);

@@ -87,7 +87,7 @@ QStringList verificaArquivo(const QString &arquivo, const QString &senha, const 
     if (!QFileInfo(arquivo).isFile()) return {naoAbre};
     if (const Connection r = abre(c, arquivo, senha, SQLITE_OPEN_READONLY); !r.db) {
         // An opening or a read the system refused says nothing of what the file holds.
-        if (r.readRefused || (r.failedAt == Connection::Opened && r.systemError != 0 && r.systemError != ENOENT))
+        if (r.readRefused || (r.failedAt == Connection::Opened && r.systemError != 0 && !nothingThere(r.systemError)))
             raiseFailedOpening(r, arquivo);
         return {naoAbre};
     }
@@ -115,7 +115,7 @@ int copiaArquivo(const QString &de, const QString &para, const std::function<voi
     const auto recusa = [&de](int erro) { return DaoError::readFailure(de, erro ? erro : EIO); };
     errno = 0;
     const Descritor origem{::open(QFile::encodeName(de).constData(), O_RDONLY | O_CLOEXEC)};
-    if (origem.fd < 0 && errno == ENOENT) throw DaoError::make(errCannotOpenFile, de);
+    if (origem.fd < 0 && nothingThere(errno)) throw DaoError::make(errCannotOpenFile, de);
     if (origem.fd < 0) throw recusa(errno);
     struct stat st {};
     if (::fstat(origem.fd, &st) != 0) throw recusa(errno);

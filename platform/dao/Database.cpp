@@ -6,6 +6,7 @@
 #include "LogRecord.h"
 #include "RecordsetImpl.h"
 #include "SqlValue.h"
+#include "SystemErrors.h"
 #include "platform/ChaveDistribuida.h"
 #include "platform/ui/Arquivos.h"
 
@@ -292,7 +293,7 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     // (a file that is not there among them).
     auto failOpening = [&](int sys) {
         // The engine keeps the system's last error, which may be of an earlier look (at a file not there).
-        if (sys == ENOENT) sys = 0;
+        if (nothingThere(sys)) sys = 0;
         if (rc == SQLITE_IOERR && sys == 0) sys = EIO;
         if (sys == 0) fail(errCannotOpenFile);
         sqlite3_close_v2(c.db);

@@ -17,7 +17,7 @@ namespace dao {
 inline int openForLook(const QByteArray &path, int *error = nullptr)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && error && errno != ENOENT && errno != ELOOP && errno != ENOTDIR) *error = errno;
+    if (fd < 0 && error && !nothingThere(errno) && errno != ELOOP) *error = errno;   // ELOOP: a link
     return fd;
 }
 

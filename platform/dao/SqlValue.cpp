@@ -1,6 +1,7 @@
 #include "SqlValue.h"
 
 #include "LogRecord.h"
+#include "SystemErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -365,7 +366,7 @@ void SqlValue::raise(sqlite3 *db, int rc, const QString &what)
     // that is not there). A protected folder or disk is told as such below.
     if (primary == SQLITE_CANTOPEN && !file.isEmpty()) {
         const OpenRefusal refusal = takeOpenRefusal();
-        if (refusal.error != 0 && refusal.error != ENOENT && refusal.error != EACCES && refusal.error != EPERM &&
+        if (refusal.error != 0 && !nothingThere(refusal.error) && refusal.error != EACCES && refusal.error != EPERM &&
             refusal.error != EROFS && (refusal.file == file + QStringLiteral("-wal") || refusal.file == file + QStringLiteral("-shm")))
             throw DaoError::openingRefused(refusal.file, refusal.error);
     }

@@ -1,6 +1,7 @@
 #include "Arquivos.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ QStringList nomesNaPasta(const QString &pasta)
     // listing would give no names for both a folder that is not there and one it could not read.
     const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int erro = fd < 0 ? erroDaChamada() : 0;
-    if (erro == ENOENT || erro == ENOTDIR) return {};
+    if (dao::nothingThere(erro)) return {};
     DIR *d = erro ? nullptr : ::fdopendir(fd);
     if (!erro && !d) {
         erro = erroDaChamada();

@@ -5,6 +5,7 @@
 #include "Relogio.h"
 #include "platform/ChaveDistribuida.h"
 #include "platform/dao/FileStart.h"
+#include "platform/dao/SystemErrors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,13 +150,13 @@ Leitura semOArquivo(const Lugar &l)
         const QByteArray c = codificado(p);
         struct stat proprio {};
         if (::lstat(c.constData(), &proprio) != 0) {
-            if (errno != ENOENT && errno != ENOTDIR) return impedidaPeloSistema(l, erroDaChamada());
+            if (!dao::nothingThere(errno)) return impedidaPeloSistema(l, erroDaChamada());
             if (QFileInfo(p).path() == p) return {};
             continue;
         }
         struct stat alvo {};
         if (::stat(c.constData(), &alvo) != 0) {
-            if (errno != ENOENT && errno != ENOTDIR) return impedidaPeloSistema(l, erroDaChamada());
+            if (!dao::nothingThere(errno)) return impedidaPeloSistema(l, erroDaChamada());
             const QString link = QStringLiteral("um link simbólico para %1, que não existe")
                                      .arg(QDir::toNativeSeparators(QFile::symLinkTarget(p)));
             return impedida(
@@ -181,10 +182,10 @@ Leitura leArquivo(const Lugar &l)
     // Looked at before it is opened: opening a device may do something, and a pipe would hold the read.
     struct stat st {};
     if (::stat(c.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? semOArquivo(l) : impedidaPeloSistema(l, erroDaChamada());
+        return dao::nothingThere(errno) ? semOArquivo(l) : impedidaPeloSistema(l, erroDaChamada());
     const int fd = S_ISREG(st.st_mode) ? ::open(c.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
     if (S_ISREG(st.st_mode) && fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? semOArquivo(l) : impedidaPeloSistema(l, erroDaChamada());
+        return dao::nothingThere(errno) ? semOArquivo(l) : impedidaPeloSistema(l, erroDaChamada());
     // What was opened is looked at again: a name swapped between the look and the open is never read.
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
