@@ -649,7 +649,7 @@ void daSegundoNome(const Lugares &l, const QString &chaveAtual)
         });
     }
     if (erro != 0)
-        throw archive::ArchiveError(erro == ENOSPC || erro == EDQUOT ? archive::ArchiveError::SemEspaco
+        throw archive::ArchiveError(ui::discoCheio(erro) ? archive::ArchiveError::SemEspaco
                                                                      : archive::ArchiveError::AcessoNegado,
                                     l.anterior, l.anterior, erro);
     // The school's data, for this user alone (a second name shares the file's own rights).

@@ -35,17 +35,8 @@ QByteArray nativo(const QString &caminho) { return QFile::encodeName(caminho); }
 // An errno from the system side of a libzip error, told as the backup window tells it.
 ArchiveError::Tipo tipoDoSistema(int sys)
 {
-    if (dao::nothingThere(sys)) return ArchiveError::PastaIndisponivel;
-    switch (sys) {
-    case ENODEV:
-    case ENXIO:
-        return ArchiveError::PastaIndisponivel;
-    case ENOSPC:
-    case EDQUOT:
-        return ArchiveError::SemEspaco;
-    default:
-        return ArchiveError::AcessoNegado;
-    }
+    if (dao::nothingThere(sys) || sys == ENODEV || sys == ENXIO) return ArchiveError::PastaIndisponivel;
+    return dao::diskFull(sys) ? ArchiveError::SemEspaco : ArchiveError::AcessoNegado;
 }
 
 // A read of the archive being read that the system refused (its errno), on this thread, since the archive

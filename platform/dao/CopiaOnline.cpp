@@ -139,7 +139,7 @@ int copiaArquivo(const QString &de, const QString &para, const std::function<voi
             loff_t de0 = feito, para0 = feito;
             copiados = ::copy_file_range(origem.fd, &de0, destino.fd, &para0, size_t(quanto), 0);
             if (copiados < 0 && errno == EINTR) continue;
-            if (copiados < 0 && (errno == ENOSPC || errno == EDQUOT)) return errno;
+            if (copiados < 0 && diskFull(errno)) return errno;
             if (copiados <= 0) {
                 peloNucleo = false;
                 continue;
@@ -186,7 +186,7 @@ void copiaBytes(const QString &origem, const QString &alvo, const ComoCopiar &co
     }
     if (erro == 0) return;
     QFile::remove(alvo);
-    throw DaoError::make(erro == ENOSPC || erro == EDQUOT ? errDiskFull : errCannotOpenFile, alvo);
+    throw DaoError::make(diskFull(erro) ? errDiskFull : errCannotOpenFile, alvo);
 }
 
 // The file as it lies on disk, copied while the engine keeps every writer out and the log holds

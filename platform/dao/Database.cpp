@@ -551,7 +551,7 @@ QString whyEngineFailed(sqlite3 *db, int rc)
 // The same for a failed call of the system, from errno.
 QString whySystemFailed(int error, const QString &file)
 {
-    if (error == ENOSPC || error == EDQUOT) return QStringLiteral("não há espaço no disco para a cópia do banco de dados");
+    if (diskFull(error)) return QStringLiteral("não há espaço no disco para a cópia do banco de dados");
     return QStringLiteral("o sistema não deixou gravar %1: %2").arg(file, ui::motivoDoSistema(error));
 }
 

@@ -337,7 +337,7 @@ bool writeProtected(const QString &file)
 }
 
 // No block left on the file's disk for this user.
-bool diskFull(const QString &file)
+bool noRoomLeft(const QString &file)
 {
     struct statvfs vfs {};
     return ::statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &vfs) == 0 && vfs.f_bavail == 0;
@@ -379,7 +379,7 @@ void SqlValue::raise(sqlite3 *db, int rc, const QString &what)
     if (extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ)
         throw DaoError::readFailure(file, sys ? sys : EIO);
     if (isFileError) {
-        if (primary == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT || sys == EFBIG || (!file.isEmpty() && diskFull(file)))
+        if (primary == SQLITE_FULL || diskFull(sys) || sys == EFBIG || (!file.isEmpty() && noRoomLeft(file)))
             throw DaoError::make(errDiskFull, file).withSystemError(sys);
         if (primary == SQLITE_READONLY || sys == EACCES || sys == EPERM || sys == EROFS || (!file.isEmpty() && writeProtected(file)))
             throw DaoError::make(errReadOnly, file).withSystemError(sys);

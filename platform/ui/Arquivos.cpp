@@ -183,9 +183,8 @@ QString motivoDoSistema(int erro)
 {
     const QString doSistema = QString::fromLocal8Bit(std::strerror(erro));
     QString motivo;
+    if (discoCheio(erro)) return QStringLiteral("não há espaço no disco (") + doSistema + QStringLiteral(")");
     switch (erro) {
-    case ENOSPC:
-    case EDQUOT: motivo = QStringLiteral("não há espaço no disco"); break;
     case EIO: motivo = QStringLiteral("erro de leitura ou gravação no disco"); break;
     case EACCES:
     case EPERM: motivo = QStringLiteral("este usuário do computador não tem permissão para isso"); break;
@@ -197,7 +196,7 @@ QString motivoDoSistema(int erro)
     return motivo + QStringLiteral(" (") + doSistema + QStringLiteral(")");
 }
 
-bool discoCheio(int erro) { return erro == ENOSPC || erro == EDQUOT; }
+bool discoCheio(int erro) { return dao::diskFull(erro); }
 
 qint64 kbNoDisco(const QString &pasta, qint64 bytes)
 {
