@@ -12,6 +12,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Recusa.h"
 #include "platform/ui/Relogio.h"
 #include "reports/modAddZip.h"
 #include "schema/BancoDaEscola.h"
@@ -825,13 +826,14 @@ struct Falha {
 // error goes on up from here.
 Falha falhaDaRestauracao(const std::exception_ptr &erro)
 {
+    // A read or an opening the system refused (the settings', a file of the keys', the engine's, all before
+    // the restored file takes escola.mdb's place): the text names the file, and says why.
+    if (const auto recusa = ui::recusaDoSistema(erro))
+        return {mensagemLeituraRecusada(recusa->porque), vbOKOnly + vbCritical};
     try {
         std::rethrow_exception(erro);
     } catch (const Recusa &r) {
         return {r.mensagem, r.botoes};
-    } catch (const ui::LeituraRecusada &e) {
-        // The settings', or a file of the keys': the text names it, and says why.
-        return {mensagemLeituraRecusada(e.description()), vbOKOnly + vbCritical};
     } catch (const archive::ArchiveError &e) {
         if (e.tipo() == archive::ArchiveError::LeituraRecusada)
             return {mensagemLeituraDoBackupRecusada(e.arquivo(), e.erroDoSistema()), vbOKOnly + vbCritical};
@@ -840,9 +842,7 @@ Falha falhaDaRestauracao(const std::exception_ptr &erro)
         if (e.tipo() == archive::ArchiveError::SemEspaco) return {mensagemDiscoCheio(e.arquivo()), vbOKOnly + vbCritical};
         return {mensagemErroRestauracao(numeroDoErro(e), e.arquivo(), e.erroDoSistema())};
     } catch (const dao::DaoError &e) {
-        // The engine's errors all come before the restored file takes escola.mdb's place. A read or an
-        // opening the system refused names the file and why.
-        if (e.refusedBySystem()) return {mensagemLeituraRecusada(e.description()), vbOKOnly + vbCritical};
+        // The engine's errors all come before the restored file takes escola.mdb's place.
         return {mensagemErroBancoRestauracao(e)};
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Recusa.h"
 #include "platform/ui/Traducoes.h"
 #include "attendance/AbreFrequencia.h"
 #include "grades/AbreNotas.h"
@@ -280,12 +281,11 @@ std::unique_ptr<TravaDaPasta> &travaDaPasta()
 // again at the user's word). Any other error ends the start.
 bool AgeENovamente(std::exception_ptr erro)
 {
+    if (ui::recusaDoSistema(erro)) return true;
     try {
         std::rethrow_exception(erro);
     } catch (const dao::DaoError &e) {
-        return e.number() == dao::errDamagedDatabase || e.refusedBySystem();
-    } catch (const ui::LeituraRecusada &) {
-        return true;
+        return e.number() == dao::errDamagedDatabase;
     } catch (...) {
         return false;
     }
