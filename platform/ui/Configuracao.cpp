@@ -207,7 +207,7 @@ Leitura leArquivo(const Lugar &l)
 // `l` as leArquivo reads it, for a decision: a read the disk refused (a disk error) says nothing of what
 // the file holds, and raises LeituraRecusada saying why. What else keeps it from being read (no right to
 // read it, something else in its place) stands, and is told by the caller.
-Leitura leOuRecusa(const Lugar &l)
+Leitura leituraComImpedimento(const Lugar &l)
 {
     Leitura lida = leArquivo(l);
     if (lida.impedimento == Configuracao::Impedimento::Sistema) throw LeituraRecusada(lida.motivo);
@@ -217,7 +217,7 @@ Leitura leOuRecusa(const Lugar &l)
 // What `l` holds, read for a value (a key, the master password, the first-access code, the school's
 // names): a file that cannot be read is never taken for one without it, and raises LeituraRecusada
 // saying why.
-QByteArray lido(const Lugar &l)
+QByteArray lidoOuRecusa(const Lugar &l)
 {
     Leitura lida = leArquivo(l);
     if (!lida.motivo.isEmpty()) throw LeituraRecusada(lida.motivo);
@@ -228,7 +228,7 @@ QByteArray lido(const Lugar &l)
 // that cannot be read raise LeituraRecusada.
 std::optional<QString> valorNoArquivo(const char *chave)
 {
-    return ArquivoIni::le(lido(lugarDasConfiguracoes())).valor(QLatin1String(chave));
+    return ArquivoIni::le(lidoOuRecusa(lugarDasConfiguracoes())).valor(QLatin1String(chave));
 }
 
 QString le(const char *chave, const char *variavel, const QString &padrao)
@@ -246,7 +246,7 @@ QString erroDaUltimaGravacao;
 bool leituraRecusadaAoGuardar = false;
 
 // Why `l`, read before a write, cannot be read (`l.motivo`: what stands in the way, never a read the disk
-// refused, which leOuRecusa raised), noted as a read that stopped the write.
+// refused, which leituraComImpedimento raised), noted as a read that stopped the write.
 QString recusaDaLeitura(const Leitura &l)
 {
     leituraRecusadaAoGuardar = true;
@@ -339,7 +339,7 @@ QString reescreve(const Lugar &l, const std::function<std::optional<QByteArray>(
     if (!criaPastaPrivada(pasta))
         return QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
     const TravaDaPasta trava(pasta);
-    const Leitura antes = leOuRecusa(l);
+    const Leitura antes = leituraComImpedimento(l);
     if (!antes.motivo.isEmpty()) return recusaDaLeitura(antes);
     if (QString porque = podeGravar(l); !porque.isEmpty()) return porque;
     const std::optional<QByteArray> novo = muda(antes.bytes);
@@ -486,7 +486,7 @@ QString senhaBancoCom(const QString &daEscola)
 
 // The settings as they lie on the disk, read once, for their keys: settings that cannot be read raise
 // LeituraRecusada, never taken for settings without a key.
-ArquivoIni configuracoesLidas() { return ArquivoIni::le(lido(lugarDasConfiguracoes())); }
+ArquivoIni configuracoesLidas() { return ArquivoIni::le(lidoOuRecusa(lugarDasConfiguracoes())); }
 
 // `chaves` once each, in their order, none empty.
 QStringList umaVezCada(const QStringList &chaves)
@@ -503,7 +503,7 @@ QStringList chavesDoArquivoProprio()
 {
     QStringList r;
     for (const Lugar &l : lugaresDasChaves()) {
-        QStringList deste = chavesDoTexto(lido(l)).value_or(QStringList());
+        QStringList deste = chavesDoTexto(lidoOuRecusa(l)).value_or(QStringList());
         std::reverse(deste.begin(), deste.end());
         r += deste;
     }
@@ -601,7 +601,7 @@ Mudancas mudancasDaChave(const ArquivoIni &ini, const QString &chave)
 Leitura primeiraRecusa(const QList<Lugar> &lugares)
 {
     for (const Lugar &l : lugares)
-        if (Leitura lida = leOuRecusa(l); !lida.motivo.isEmpty()) return lida;
+        if (Leitura lida = leituraComImpedimento(l); !lida.motivo.isEmpty()) return lida;
     return {};
 }
 
@@ -617,7 +617,7 @@ QString guardaNoArquivoProprio(const QStringList &chaves, const QStringList &das
     const QList<Lugar> lugares = lugaresDasChaves();
     QStringList novas;
     for (const Lugar &l : lugares) {
-        const Leitura lida = leOuRecusa(l);
+        const Leitura lida = leituraComImpedimento(l);
         if (!lida.motivo.isEmpty()) return recusaDaLeitura(lida);
         novas += chavesDoTexto(lida.bytes).value_or(QStringList());
     }
@@ -710,7 +710,7 @@ namespace {
 bool guardaComAsConfiguracoes(const QStringList &chaves, bool asDasConfiguracoes)
 {
     leituraRecusadaAoGuardar = false;
-    const Leitura l = leOuRecusa(lugarDasConfiguracoes());
+    const Leitura l = leituraComImpedimento(lugarDasConfiguracoes());
     const QStringList dasConfiguracoes = chavesEm(ArquivoIni::le(l.bytes)).todas();
     erroDaUltimaGravacao =
         !l.motivo.isEmpty()
@@ -736,9 +736,9 @@ Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasCha
     erroDaUltimaGravacao.clear();
     const QList<Lugar> lugares = lugaresDasChaves();
     for (const Lugar &estranho : lugares) {
-        if (leOuRecusa(estranho).impedimento != Impedimento::ArquivoEstranho) continue;
+        if (leituraComImpedimento(estranho).impedimento != Impedimento::ArquivoEstranho) continue;
         for (const Lugar &outro : lugares) {
-            const Leitura lida = leOuRecusa(outro);
+            const Leitura lida = leituraComImpedimento(outro);
             if (lida.motivo.isEmpty() && !chavesDoTexto(lida.bytes).value_or(QStringList()).isEmpty()) {
                 r.chavesDe = outro.caminho;
                 break;
@@ -750,7 +750,7 @@ Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasCha
         {
             const TravaDaPasta trava(pasta);
             // Looked at again under the lock: another instance may have set it aside already.
-            if (leOuRecusa(estranho).impedimento != Impedimento::ArquivoEstranho) return {};
+            if (leituraComImpedimento(estranho).impedimento != Impedimento::ArquivoEstranho) return {};
             // Named as the files set aside beside the school's file are, never over anything.
             const QString como =
                 nomeLivre(estranho.caminho + u'.' + Relogio::agora().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
@@ -787,7 +787,7 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     const QString pasta = pastaConfiguracao();
     r.pastaExistia = QFileInfo(pasta).isDir();
     // Nothing is decided over settings, or a file of the keys, that cannot be read.
-    const Leitura antes = leOuRecusa(lugarDasConfiguracoes());
+    const Leitura antes = leituraComImpedimento(lugarDasConfiguracoes());
     if (const QString porque = antes.motivo.isEmpty() ? primeiraRecusa(lugaresDasChaves()).motivo : antes.motivo;
         !porque.isEmpty()) {
         erroDaUltimaGravacao = porque;
