@@ -5,6 +5,7 @@
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Recusa.h"
 #include "platform/ui/Relogio.h"
 #include "schema/BancoDaEscola.h"
 #include "schema/Esquema.h"
@@ -199,11 +200,8 @@ auto DesfazSeRecusado(const ui::Configuracao::ChaveAdotada &adotada, Passo passo
 {
     try {
         return passo();
-    } catch (const ui::LeituraRecusada &) {
-        ui::Configuracao::desfaz(adotada);
-        throw;
-    } catch (const dao::DaoError &e) {
-        if (e.refusedBySystem()) ui::Configuracao::desfaz(adotada);
+    } catch (...) {
+        if (ui::recusaDoSistema(std::current_exception())) ui::Configuracao::desfaz(adotada);
         throw;
     }
 }
@@ -1148,20 +1146,15 @@ void AbreBanco()
 void TentaAteIr(const std::function<void()> &passo, const std::function<void()> &desfaz)
 {
     for (;;) {
-        QString porque, arquivo;
-        int erro = 0;
+        std::optional<ui::RecusaDoSistema> recusa;
         try {
             passo();
             return;
-        } catch (const ui::LeituraRecusada &e) {
-            porque = e.description();
-        } catch (const dao::DaoError &e) {
-            if (!e.refusedBySystem()) throw;
-            porque = e.description();
-            erro = e.systemError();
-            arquivo = e.file();
+        } catch (...) {
+            recusa = ui::recusaDoSistema(std::current_exception());
+            if (!recusa) throw;
         }
         desfaz();
-        TentaDeNovoOuSai(porque, erro, arquivo);
+        TentaDeNovoOuSai(recusa->porque, recusa->erro, recusa->arquivo);
     }
 }

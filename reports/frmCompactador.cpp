@@ -4,6 +4,7 @@
 #include "platform/dao/CopiaOnline.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Statistics.h"
+#include "platform/dao/SystemErrors.h"
 #include "platform/ui/Arquivos.h"
 #include "platform/ui/Configuracao.h"
 #include "platform/ui/Encerramento.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Geometria.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Recusa.h"
 #include "platform/ui/Relogio.h"
 #include "reports/modAddZip.h"
 #include "schema/BancoDaEscola.h"
@@ -327,7 +329,7 @@ bool olha(const QString &caminho, struct stat &st, bool seguindo = false)
 {
     const QByteArray c = QFile::encodeName(caminho);
     if ((seguindo ? ::stat(c.constData(), &st) : ::lstat(c.constData(), &st)) == 0) return true;
-    if (errno == ENOENT || errno == ENOTDIR) return false;
+    if (dao::nothingThere(errno)) return false;
     throw dao::DaoError::readFailure(caminho, errno);
 }
 
@@ -648,7 +650,7 @@ void daSegundoNome(const Lugares &l, const QString &chaveAtual)
         });
     }
     if (erro != 0)
-        throw archive::ArchiveError(erro == ENOSPC || erro == EDQUOT ? archive::ArchiveError::SemEspaco
+        throw archive::ArchiveError(ui::discoCheio(erro) ? archive::ArchiveError::SemEspaco
                                                                      : archive::ArchiveError::AcessoNegado,
                                     l.anterior, l.anterior, erro);
     // The school's data, for this user alone (a second name shares the file's own rights).
@@ -694,8 +696,8 @@ void poeNoLugar(const Lugares &l, const QString &novo, const QString &chaveAtual
 
     if (!renomeia(novo, l.alvo)) {
         const int erro = errno;
-        throw archive::ArchiveError(erro == ENOENT ? archive::ArchiveError::PastaIndisponivel
-                                                   : archive::ArchiveError::AcessoNegado,
+        throw archive::ArchiveError(dao::nothingThere(erro) ? archive::ArchiveError::PastaIndisponivel
+                                                              : archive::ArchiveError::AcessoNegado,
                                     l.alvo, l.alvo, erro);
     }
 }
@@ -840,13 +842,14 @@ struct Falha {
 // error goes on up from here.
 Falha falhaDaRestauracao(const std::exception_ptr &erro)
 {
+    // A read or an opening the system refused (the settings', a file of the keys', the engine's, all before
+    // the restored file takes escola.mdb's place): the text names the file, and says why.
+    if (const auto recusa = ui::recusaDoSistema(erro))
+        return {mensagemLeituraRecusada(recusa->porque), vbOKOnly + vbCritical};
     try {
         std::rethrow_exception(erro);
     } catch (const Recusa &r) {
         return {r.mensagem, r.botoes};
-    } catch (const ui::LeituraRecusada &e) {
-        // The settings', or a file of the keys': the text names it, and says why.
-        return {mensagemLeituraRecusada(e.description()), vbOKOnly + vbCritical};
     } catch (const archive::ArchiveError &e) {
         if (e.tipo() == archive::ArchiveError::LeituraRecusada)
             return {mensagemLeituraDoBackupRecusada(e.arquivo(), e.erroDoSistema()), vbOKOnly + vbCritical};
@@ -855,9 +858,7 @@ Falha falhaDaRestauracao(const std::exception_ptr &erro)
         if (e.tipo() == archive::ArchiveError::SemEspaco) return {mensagemDiscoCheio(e.arquivo()), vbOKOnly + vbCritical};
         return {mensagemErroRestauracao(numeroDoErro(e), e.arquivo(), e.erroDoSistema())};
     } catch (const dao::DaoError &e) {
-        // The engine's errors all come before the restored file takes escola.mdb's place. A read or an
-        // opening the system refused names the file and why.
-        if (e.refusedBySystem()) return {mensagemLeituraRecusada(e.description()), vbOKOnly + vbCritical};
+        // The engine's errors all come before the restored file takes escola.mdb's place.
         return {mensagemErroBancoRestauracao(e)};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Database.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/SystemErrors.h"
 #include "platform/report/Controle.h"
 #include "platform/ui/Aparencia.h"
 #include "platform/ui/Aplicacao.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Encerramento.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Recusa.h"
 #include "platform/ui/Traducoes.h"
 #include "attendance/AbreFrequencia.h"
 #include "grades/AbreNotas.h"
@@ -131,16 +133,20 @@ int abreETrava(const QByteArray &nome, int modo)
     return -1;
 }
 
-// Whether the file open as `fd` is still the one named `nome` (a close removes its lock, and a start that
-// opened it a moment before holds a file that no longer counts): 1, 0 when the name is gone or names
-// another file, or -1 with the system's error in errno when the system would not say.
-int aindaSeChama(int fd, const QByteArray &nome)
+// What the name of a file open as a descriptor leads to now (a close removes the lock, and a start that
+// opened it a moment before holds a file that no longer counts): that file, another file or nothing, or
+// the system would not say (its error in errno).
+enum class ONome { ChamaEsse, NaoChamaEsse, Recusado };
+
+// What the name `nome` leads to, against the file open as `fd`.
+ONome oQueONomeChama(int fd, const QByteArray &nome)
 {
     struct stat aberto {};
     struct stat nomeado {};
-    if (::fstat(fd, &aberto) != 0) return -1;
-    if (::lstat(nome.constData(), &nomeado) != 0) return errno == ENOENT ? 0 : -1;
-    return aberto.st_dev == nomeado.st_dev && aberto.st_ino == nomeado.st_ino ? 1 : 0;
+    if (::fstat(fd, &aberto) != 0) return ONome::Recusado;
+    if (::lstat(nome.constData(), &nomeado) != 0)
+        return dao::nothingThere(errno) ? ONome::NaoChamaEsse : ONome::Recusado;
+    return aberto.st_dev == nomeado.st_dev && aberto.st_ino == nomeado.st_ino ? ONome::ChamaEsse : ONome::NaoChamaEsse;
 }
 
 // Why a new file cannot be written in `pasta` now: the system's error for a byte written into a file
@@ -226,15 +232,15 @@ Tomada tomaTrava(const QString &pasta, const QByteArray &nome)
     // times at the most (a start that keeps changing it is an instance on its way).
     for (int volta = 0; volta < 10; ++volta) {
         int fd = abreETrava(nome, O_RDWR);
-        const bool nova = fd < 0 && errno == ENOENT;
+        const bool nova = fd < 0 && dao::nothingThere(errno);
         if (nova) fd = abreETrava(nome, O_RDWR | O_CREAT | O_EXCL);
         if (fd < 0 && errno == EWOULDBLOCK) return {.deOutro = true};
         if (fd < 0 && nova && errno == EEXIST) continue;
         if (fd < 0 && nova && semComoFazer(errno)) return {};
         if (fd < 0) return {.erro = ui::erroDaChamada()};
-        const int chama = aindaSeChama(fd, nome);
-        if (chama <= 0) {
-            const int erro = chama < 0 ? ui::erroDaChamada() : 0;
+        const ONome chama = oQueONomeChama(fd, nome);
+        if (chama != ONome::ChamaEsse) {
+            const int erro = chama == ONome::Recusado ? ui::erroDaChamada() : 0;
             ::close(fd);
             if (erro) return {.erro = erro, .aoOlhar = true};
             continue;
@@ -264,14 +270,18 @@ public:
     TravaDaPasta(QByteArray nome, int fd) : nome_(std::move(nome)), fd_(fd) {}
     ~TravaDaPasta()
     {
-        if (segura(nome_) > 0) ::unlink(nome_.constData());
+        if (oQueChama(nome_) == ONome::ChamaEsse) ::unlink(nome_.constData());
         ::close(fd_);
     }
     TravaDaPasta(const TravaDaPasta &) = delete;
     TravaDaPasta &operator=(const TravaDaPasta &) = delete;
 
-    // Whether it is the lock file `nome`, still in its place, as aindaSeChama answers.
-    int segura(const QByteArray &nome) const { return nome == nome_ ? aindaSeChama(fd_, nome_) : 0; }
+    // What the lock file's name `nome` leads to, against this lock (oQueONomeChama): never this lock where
+    // it is another name.
+    ONome oQueChama(const QByteArray &nome) const
+    {
+        return nome == nome_ ? oQueONomeChama(fd_, nome_) : ONome::NaoChamaEsse;
+    }
 
 private:
     QByteArray nome_;
@@ -296,12 +306,11 @@ std::unique_ptr<TravaDaPasta> &travaDaPasta()
 // again at the user's word). Any other error ends the start.
 bool AgeENovamente(std::exception_ptr erro)
 {
+    if (ui::recusaDoSistema(erro)) return true;
     try {
         std::rethrow_exception(erro);
     } catch (const dao::DaoError &e) {
-        return e.number() == dao::errDamagedDatabase || e.refusedBySystem();
-    } catch (const ui::LeituraRecusada &) {
-        return true;
+        return e.number() == dao::errDamagedDatabase;
     } catch (...) {
         return false;
     }
@@ -354,16 +363,16 @@ static bool tentaTravar(QString &mensagem)
         mensagem = porque;
         return false;
     };
-    const int segura = trava ? trava->segura(nome) : 0;
-    if (segura > 0) return true;
-    if (segura < 0) return recusa(mensagemTravaNaoLida(nome, ui::erroDaChamada()));
+    const ONome segura = trava ? trava->oQueChama(nome) : ONome::NaoChamaEsse;
+    if (segura == ONome::ChamaEsse) return true;
+    if (segura == ONome::Recusado) return recusa(mensagemTravaNaoLida(nome, ui::erroDaChamada()));
     // Earlier versions took a lock nobody held over through the toolkit's guard file beside it: one a
     // live process holds is such a start taking the folder now; one nobody holds, which a kill in the
     // middle left, is held while this start takes the lock and removed once the folder is its own (a
     // start that had only just made it finds the lock held). Only a guard that is not there is none.
     const QByteArray nomeGuarda = nome + ".rmlock";
     const int guarda = abreETrava(nomeGuarda, O_RDONLY);
-    const int erroDaGuarda = guarda >= 0 || errno == ENOENT ? 0 : ui::erroDaChamada();
+    const int erroDaGuarda = guarda >= 0 || dao::nothingThere(errno) ? 0 : ui::erroDaChamada();
     const auto fechaGuarda = qScopeGuard([guarda] {
         if (guarda >= 0) ::close(guarda);
     });
@@ -378,9 +387,10 @@ static bool tentaTravar(QString &mensagem)
                                      : mensagemTravaNaoGravada(pasta, tomada.erro));
     if (tomada.fd < 0) return true;   // a folder where no lock can be made: its saves say what fails
     if (guarda >= 0) {
-        int chama = aindaSeChama(guarda, nomeGuarda);
-        if (chama > 0 && ::unlink(nomeGuarda.constData()) != 0 && errno != ENOENT) chama = -1;
-        if (chama < 0) {
+        ONome chama = oQueONomeChama(guarda, nomeGuarda);
+        if (chama == ONome::ChamaEsse && ::unlink(nomeGuarda.constData()) != 0 && errno != ENOENT)
+            chama = ONome::Recusado;
+        if (chama == ONome::Recusado) {
             const int erro = ui::erroDaChamada();
             ::close(tomada.fd);   // nobody's again, for the next start to take over
             return recusa(mensagemGuardaRecusada(nomeGuarda, erro));

@@ -35,18 +35,8 @@ QByteArray nativo(const QString &caminho) { return QFile::encodeName(caminho); }
 // An errno from the system side of a libzip error, told as the backup window tells it.
 ArchiveError::Tipo tipoDoSistema(int sys)
 {
-    switch (sys) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENODEV:
-    case ENXIO:
-        return ArchiveError::PastaIndisponivel;
-    case ENOSPC:
-    case EDQUOT:
-        return ArchiveError::SemEspaco;
-    default:
-        return ArchiveError::AcessoNegado;
-    }
+    if (dao::nothingThere(sys) || sys == ENODEV || sys == ENXIO) return ArchiveError::PastaIndisponivel;
+    return dao::diskFull(sys) ? ArchiveError::SemEspaco : ArchiveError::AcessoNegado;
 }
 
 // A read of the archive being read that the system refused (its errno), on this thread, since the archive
@@ -300,7 +290,7 @@ bool compacta(const QString &arquivoZip, const QStringList &origens, int nivel, 
         const int codigo = zip_error_code_zip(erro);
         if ((codigo == ZIP_ER_READ || codigo == ZIP_ER_OPEN) && origens.size() == 1) {
             const int sys = zip_error_system_type(erro) == ZIP_ET_SYS ? zip_error_code_system(erro) : 0;
-            if (sys != ENOENT)
+            if (!dao::nothingThere(sys))
                 throw ArchiveError(ArchiveError::LeituraRecusada,
                                    origens.first() + QStringLiteral(": ") + QString::fromLocal8Bit(zip_error_strerror(erro)),
                                    origens.first(), sys ? sys : EIO);

@@ -5,6 +5,7 @@
 #include "FilePages.h"
 #include "LogRecord.h"
 #include "SqlValue.h"
+#include "SystemErrors.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -197,7 +198,7 @@ Connection openConnection(const QString &path, const QByteArray &key, int flags,
         // A file the system would not open (the database or its log): its own error, which the
         // engine's record may have lost to a later look at a file that is not there.
         if (const OpenRefusal refusal = takeOpenRefusal();
-            refusal.error != 0 && (c.systemError == 0 || c.systemError == ENOENT || c.systemError == refusal.error)) {
+            refusal.error != 0 && (c.systemError == 0 || nothingThere(c.systemError) || c.systemError == refusal.error)) {
             c.systemError = refusal.error;
             c.refusedFile = refusal.file;
         }
@@ -261,7 +262,7 @@ bool Connection::refusedBySystem() const
 
 void raiseFailedOpening(const Connection &c, const QString &path)
 {
-    const int system = c.systemError == ENOENT ? 0 : c.systemError;
+    const int system = nothingThere(c.systemError) ? 0 : c.systemError;
     const QString refused = c.refusedFile.isEmpty() ? path : c.refusedFile;
     if (c.readRefused) throw DaoError::readFailure(refused, system ? system : EIO);
     if (c.failedAt == Connection::Opened && system != 0) throw DaoError::openingRefused(refused, system);

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseImpl.h"
 #include "FilePages.h"
+#include "FileStart.h"
 #include "LogRecord.h"
 #include "SqlValue.h"
 #include "TableSchema.h"
@@ -86,7 +87,7 @@ QStringList verificaArquivo(const QString &arquivo, const QString &senha, const 
     if (!QFileInfo(arquivo).isFile()) return {naoAbre};
     if (const Connection r = abre(c, arquivo, senha, SQLITE_OPEN_READONLY); !r.db) {
         // An opening or a read the system refused says nothing of what the file holds.
-        if (r.readRefused || (r.failedAt == Connection::Opened && r.systemError != 0 && r.systemError != ENOENT))
+        if (r.readRefused || (r.failedAt == Connection::Opened && r.systemError != 0 && !nothingThere(r.systemError)))
             raiseFailedOpening(r, arquivo);
         return {naoAbre};
     }
@@ -114,7 +115,7 @@ int copiaArquivo(const QString &de, const QString &para, const std::function<voi
     const auto recusa = [&de](int erro) { return DaoError::readFailure(de, erro ? erro : EIO); };
     errno = 0;
     const Descritor origem{::open(QFile::encodeName(de).constData(), O_RDONLY | O_CLOEXEC)};
-    if (origem.fd < 0 && errno == ENOENT) throw DaoError::make(errCannotOpenFile, de);
+    if (origem.fd < 0 && nothingThere(errno)) throw DaoError::make(errCannotOpenFile, de);
     if (origem.fd < 0) throw recusa(errno);
     struct stat st {};
     if (::fstat(origem.fd, &st) != 0) throw recusa(errno);
@@ -138,18 +139,18 @@ int copiaArquivo(const QString &de, const QString &para, const std::function<voi
             loff_t de0 = feito, para0 = feito;
             copiados = ::copy_file_range(origem.fd, &de0, destino.fd, &para0, size_t(quanto), 0);
             if (copiados < 0 && errno == EINTR) continue;
-            if (copiados < 0 && (errno == ENOSPC || errno == EDQUOT)) return errno;
+            if (copiados < 0 && diskFull(errno)) return errno;
             if (copiados <= 0) {
                 peloNucleo = false;
                 continue;
             }
         } else {
             if (bloco.isEmpty()) bloco.resize(kPedaco);
-            copiados = ::pread(origem.fd, bloco.data(), size_t(quanto), feito);
-            if (copiados < 0 && errno == EINTR) continue;
-            // A read that gives nothing before the file's end is as refused as one that fails: the file
-            // is not copied whole.
-            if (copiados <= 0) throw recusa(copiados < 0 ? errno : EIO);
+            int erro = 0;
+            copiados = readAt(origem.fd, bloco.data(), quanto, feito, &erro);
+            // A file that ends before the size it had is as refused as a read that fails: the file is
+            // not copied whole.
+            if (copiados <= 0) throw recusa(copiados < 0 ? erro : EIO);
             for (qint64 escritos = 0; escritos < copiados;) {
                 errno = 0;
                 const ssize_t n = ::pwrite(destino.fd, bloco.constData() + escritos, size_t(copiados - escritos),
@@ -185,7 +186,7 @@ void copiaBytes(const QString &origem, const QString &alvo, const ComoCopiar &co
     }
     if (erro == 0) return;
     QFile::remove(alvo);
-    throw DaoError::make(erro == ENOSPC || erro == EDQUOT ? errDiskFull : errCannotOpenFile, alvo);
+    throw DaoError::make(diskFull(erro) ? errDiskFull : errCannotOpenFile, alvo);
 }
 
 // The file as it lies on disk, copied while the engine keeps every writer out and the log holds

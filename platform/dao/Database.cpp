@@ -6,6 +6,7 @@
 #include "LogRecord.h"
 #include "RecordsetImpl.h"
 #include "SqlValue.h"
+#include "SystemErrors.h"
 #include "platform/ChaveDistribuida.h"
 #include "platform/ui/Arquivos.h"
 
@@ -301,7 +302,7 @@ void Database::openFile(const QString &path, const QString &password, bool creat
     // (a file that is not there among them).
     auto failOpening = [&](int sys) {
         // The engine keeps the system's last error, which may be of an earlier look (at a file not there).
-        if (sys == ENOENT) sys = 0;
+        if (nothingThere(sys)) sys = 0;
         if (rc == SQLITE_IOERR && sys == 0) sys = EIO;
         if (sys == 0) fail(errCannotOpenFile);
         sqlite3_close_v2(c.db);
@@ -561,7 +562,7 @@ QString whyEngineFailed(sqlite3 *db, int rc)
 // The same for a failed call of the system, from errno.
 QString whySystemFailed(int error, const QString &file)
 {
-    if (error == ENOSPC || error == EDQUOT) return QStringLiteral("não há espaço no disco para a cópia do banco de dados");
+    if (diskFull(error)) return QStringLiteral("não há espaço no disco para a cópia do banco de dados");
     return QStringLiteral("o sistema não deixou gravar %1: %2").arg(file, ui::motivoDoSistema(error));
 }
 

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <sqlcipher/sqlite3.h>
 
+#include "SystemErrors.h"
+
 namespace dao {
 
 // A layer of the engine's files over its default layer (whichever that is when each call is made:
@@ -74,23 +76,23 @@ inline int closeBeneath(sqlite3_file *&real)
 // Reads `n` bytes from byte `at` of `file` into `b`, as its layer's read does, except for a read the
 // system gives short: a read may come back with fewer bytes than asked and no error (the engine's own
 // layer then fills the rest with zeros and says so), and only the file's end makes that an answer.
-// While the file's size says the bytes asked are there, the read is made again; still short after a
-// few tries, it is a read the system refused (SQLITE_IOERR_READ, errno EIO), never a file cut short.
-// Asked past the file's end, it gives what the file holds and zeros after it (SQLITE_IOERR_SHORT_READ),
-// as the engine's layer does.
+// While the file's size says the bytes asked are there, the read is made again, as afterNothingRead
+// says; still short, it is a read the system refused (SQLITE_IOERR_READ, errno EIO), never a file cut
+// short. Asked past the file's end, it gives what the file holds and zeros after it
+// (SQLITE_IOERR_SHORT_READ), as the engine's layer does.
 inline int readWhole(sqlite3_file *file, void *b, int n, sqlite3_int64 at)
 {
-    constexpr int kTries = 3;
     int rc = file->pMethods->xRead(file, b, n, at);
-    for (int tries = 0; rc == SQLITE_IOERR_SHORT_READ; ++tries) {
+    for (int empty = 0; rc == SQLITE_IOERR_SHORT_READ;) {
         sqlite3_int64 size = 0;
         if (const int sized = file->pMethods->xFileSize(file, &size); sized != SQLITE_OK) return sized;
-        const sqlite3_int64 there = at >= size ? 0 : std::min<sqlite3_int64>(n, size - at);
-        if (there == 0) return rc;   // all past the end: zeros, as the engine's layer gave them
-        if (tries == kTries) {
+        const NothingRead next = afterNothingRead(at, size, empty);
+        if (next == NothingRead::End) return rc;   // all past the end: zeros, as the engine's layer gave them
+        if (next == NothingRead::Refused) {
             errno = EIO;
             return SQLITE_IOERR_READ;
         }
+        const sqlite3_int64 there = std::min<sqlite3_int64>(n, size - at);
         rc = file->pMethods->xRead(file, b, int(there), at);
         if (rc == SQLITE_OK && there < n) {
             std::memset(static_cast<char *>(b) + there, 0, size_t(n - there));

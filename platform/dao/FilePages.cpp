@@ -216,7 +216,7 @@ public:
     {
         struct stat st {};
         if (::stat(name_.constData(), &st) != 0) {
-            if (errno != ENOENT && errno != ENOTDIR) failed(errno);
+            if (!nothingThere(errno)) failed(errno);
             return;
         }
         if (!S_ISREG(st.st_mode) || !vfs_) return;
@@ -229,7 +229,7 @@ public:
                 SQLITE_OK ||
             !file_->pMethods || file_->pMethods->xFileSize(file_, &size_) != SQLITE_OK) {
             size_ = -1;
-            if (errno != ENOENT) failed(errno);
+            if (!nothingThere(errno)) failed(errno);
         }
     }
     ~Reading()

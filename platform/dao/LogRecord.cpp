@@ -182,7 +182,7 @@ bool readFirstPage(const QByteArray &database, int pageSize, QByteArray *page, i
     errno = 0;
     sqlite3_file *f = openDatabaseFile(database, SQLITE_OPEN_READONLY);
     if (!f) {
-        if (error && errno != ENOENT) *error = errno ? errno : EIO;
+        if (error && !nothingThere(errno)) *error = errno ? errno : EIO;
         return false;
     }
     sqlite3_int64 size = 0;
@@ -316,7 +316,7 @@ SystemOpen systemOpen = nullptr;
 int openNotingRefusal(const char *name, int flags, int mode)
 {
     const int fd = systemOpen(name, flags, mode);
-    if (fd < 0 && ((flags & O_CREAT) != 0 || errno != ENOENT)) {
+    if (fd < 0 && ((flags & O_CREAT) != 0 || !nothingThere(errno))) {
         const int error = errno;
         refuseOpening(name, error);
         errno = error;
@@ -360,7 +360,7 @@ int vfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *ou
     if (const int rc = openBeneath(lower(), name, &p->real, flags, outFlags); rc != SQLITE_OK) {
         // The engine's last try may have been for reading only, of a file that is not there: the refusal
         // of its making is what was noted.
-        if (errno != 0 && errno != ENOENT) refuseOpening(name, errno);
+        if (errno != 0 && !nothingThere(errno)) refuseOpening(name, errno);
         return rc;
     }
     // Asked for writing and given the file for reading only: the system refused the first opening (the

@@ -66,7 +66,7 @@ bool lockedByAnotherProcess(int fd)
 int openForLocks(const QString &database)
 {
     const int fd = ::open(encoded(database).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) throw DaoError::readFailure(database, errno);
+    if (fd < 0 && !nothingThere(errno)) throw DaoError::readFailure(database, errno);
     return fd;
 }
 
@@ -124,8 +124,7 @@ bool isLinkOrPlain(const QString &file)
 
 bool Database::nothingToSee(int error)
 {
-    return error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == ELOOP ||
-           error == ENAMETOOLONG;
+    return nothingThere(error) || error == EACCES || error == EPERM || error == ELOOP || error == ENAMETOOLONG;
 }
 
 bool Database::lookAt(const QString &path, struct stat &st, bool follow)

@@ -2,6 +2,7 @@
 
 #include "DatabaseImpl.h"
 #include "LogRecord.h"
+#include "SystemErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -337,7 +338,7 @@ bool writeProtected(const QString &file)
 }
 
 // No block left on the file's disk for this user.
-bool diskFull(const QString &file)
+bool noRoomLeft(const QString &file)
 {
     struct statvfs vfs {};
     return ::statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &vfs) == 0 && vfs.f_bavail == 0;
@@ -369,7 +370,7 @@ void SqlValue::raise(sqlite3 *db, int rc, const QString &what)
     // that is not there). A protected folder or disk is told as such below.
     if (primary == SQLITE_CANTOPEN && !file.isEmpty()) {
         const OpenRefusal refusal = takeOpenRefusal();
-        if (refusal.error != 0 && refusal.error != ENOENT && refusal.error != EACCES && refusal.error != EPERM &&
+        if (refusal.error != 0 && !nothingThere(refusal.error) && refusal.error != EACCES && refusal.error != EPERM &&
             refusal.error != EROFS && (refusal.file == file + QStringLiteral("-wal") || refusal.file == file + QStringLiteral("-shm")))
             throw DaoError::openingRefused(refusal.file, refusal.error);
     }
@@ -382,7 +383,7 @@ void SqlValue::raise(sqlite3 *db, int rc, const QString &what)
     if (extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ)
         throw DaoError::readFailure(file, sys ? sys : EIO);
     if (isFileError) {
-        if (primary == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT || sys == EFBIG || (!file.isEmpty() && diskFull(file)))
+        if (primary == SQLITE_FULL || diskFull(sys) || sys == EFBIG || (!file.isEmpty() && noRoomLeft(file)))
             throw DaoError::make(errDiskFull, file).withSystemError(sys);
         if (primary == SQLITE_READONLY || sys == EACCES || sys == EPERM || sys == EROFS || (!file.isEmpty() && writeProtected(file)))
             throw DaoError::make(errReadOnly, file).withSystemError(sys);

@@ -6,6 +6,7 @@
 #include "FileLayer.h"
 #include "LogRecord.h"
 #include "SqlValue.h"
+#include "SystemErrors.h"
 
 #include <QHashFunctions>
 #include <QRandomGenerator>
@@ -564,7 +565,7 @@ void trabalhaAParte(Verificacao &v)
     } catch (const DaoError &e) {
         if (e.refusedBySystem()) v.recusa(e.systemError(), e.file());
     }
-    if (!c.db && (c.readRefused || (c.failedAt == Connection::Opened && c.systemError != 0 && c.systemError != ENOENT)))
+    if (!c.db && (c.readRefused || (c.failedAt == Connection::Opened && c.systemError != 0 && !nothingThere(c.systemError))))
         v.recusa(c.systemError, c.refusedFile);
     if (c.db) {
         {

@@ -1,6 +1,7 @@
 #include "Arquivos.h"
 
 #include "platform/dao/DaoError.h"
+#include "platform/dao/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ QStringList nomesNaPasta(const QString &pasta)
     // listing would give no names for both a folder that is not there and one it could not read.
     const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int erro = fd < 0 ? erroDaChamada() : 0;
-    if (erro == ENOENT || erro == ENOTDIR) return {};
+    if (dao::nothingThere(erro)) return {};
     DIR *d = erro ? nullptr : ::fdopendir(fd);
     if (!erro && !d) {
         erro = erroDaChamada();
@@ -182,9 +183,8 @@ QString motivoDoSistema(int erro)
 {
     const QString doSistema = QString::fromLocal8Bit(std::strerror(erro));
     QString motivo;
+    if (discoCheio(erro)) return QStringLiteral("não há espaço no disco (") + doSistema + QStringLiteral(")");
     switch (erro) {
-    case ENOSPC:
-    case EDQUOT: motivo = QStringLiteral("não há espaço no disco"); break;
     case EIO: motivo = QStringLiteral("erro de leitura ou gravação no disco"); break;
     case EACCES:
     case EPERM: motivo = QStringLiteral("este usuário do computador não tem permissão para isso"); break;
@@ -196,7 +196,7 @@ QString motivoDoSistema(int erro)
     return motivo + QStringLiteral(" (") + doSistema + QStringLiteral(")");
 }
 
-bool discoCheio(int erro) { return erro == ENOSPC || erro == EDQUOT; }
+bool discoCheio(int erro) { return dao::diskFull(erro); }
 
 qint64 kbNoDisco(const QString &pasta, qint64 bytes)
 {

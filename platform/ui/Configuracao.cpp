@@ -4,6 +4,8 @@
 #include "Arquivos.h"
 #include "Relogio.h"
 #include "platform/ChaveDistribuida.h"
+#include "platform/dao/FileStart.h"
+#include "platform/dao/SystemErrors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -150,13 +152,13 @@ Leitura semOArquivo(const Lugar &l)
         const QByteArray c = codificado(p);
         struct stat proprio {};
         if (::lstat(c.constData(), &proprio) != 0) {
-            if (errno != ENOENT && errno != ENOTDIR) return impedidaPeloSistema(l, erroDaChamada());
+            if (!dao::nothingThere(errno)) return impedidaPeloSistema(l, erroDaChamada());
             if (QFileInfo(p).path() == p) return {};
             continue;
         }
         struct stat alvo {};
         if (::stat(c.constData(), &alvo) != 0) {
-            if (errno != ENOENT && errno != ENOTDIR) return impedidaPeloSistema(l, erroDaChamada());
+            if (!dao::nothingThere(errno)) return impedidaPeloSistema(l, erroDaChamada());
             const QString link = QStringLiteral("um link simbólico para %1, que não existe")
                                      .arg(QDir::toNativeSeparators(QFile::symLinkTarget(p)));
             return impedida(
@@ -182,10 +184,10 @@ Leitura leArquivo(const Lugar &l)
     // Looked at before it is opened: opening a device may do something, and a pipe would hold the read.
     struct stat st {};
     if (::stat(c.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? semOArquivo(l) : impedidaPeloSistema(l, erroDaChamada());
+        return dao::nothingThere(errno) ? semOArquivo(l) : impedidaPeloSistema(l, erroDaChamada());
     const int fd = S_ISREG(st.st_mode) ? ::open(c.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
     if (S_ISREG(st.st_mode) && fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? semOArquivo(l) : impedidaPeloSistema(l, erroDaChamada());
+        return dao::nothingThere(errno) ? semOArquivo(l) : impedidaPeloSistema(l, erroDaChamada());
     // What was opened is looked at again: a name swapped between the look and the open is never read.
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
@@ -195,24 +197,7 @@ Leitura leArquivo(const Lugar &l)
     }
     Leitura r;
     r.existe = true;
-    char buf[8192];
-    int vazias = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            r.bytes.append(buf, n);
-        } else if (n == 0) {
-            // A read that gives nothing before the end the file's size says is a read the disk refused
-            // (tried again, a few times), never a file shorter than it is.
-            if (r.bytes.size() >= st.st_size) break;
-            if (++vazias < 3) continue;
-            r = impedidaPeloSistema(l, EIO);
-            break;
-        } else if (errno != EINTR) {
-            r = impedidaPeloSistema(l, erroDaChamada());
-            break;
-        }
-    }
+    if (int erro = 0; !dao::readToEnd(fd, r.bytes, &erro)) r = impedidaPeloSistema(l, erro);
     ::close(fd);
     if (r.existe && l.legivel && !l.legivel(r.bytes))
         return impedida(Configuracao::Impedimento::ArquivoEstranho,
@@ -224,7 +209,7 @@ Leitura leArquivo(const Lugar &l)
 // `l` as leArquivo reads it, for a decision: a read the disk refused (a disk error) says nothing of what
 // the file holds, and raises LeituraRecusada saying why. What else keeps it from being read (no right to
 // read it, something else in its place) stands, and is told by the caller.
-Leitura leOuRecusa(const Lugar &l)
+Leitura leituraComImpedimento(const Lugar &l)
 {
     Leitura lida = leArquivo(l);
     if (lida.impedimento == Configuracao::Impedimento::Sistema) throw LeituraRecusada(lida.motivo);
@@ -234,7 +219,7 @@ Leitura leOuRecusa(const Lugar &l)
 // What `l` holds, read for a value (a key, the master password, the first-access code, the school's
 // names): a file that cannot be read is never taken for one without it, and raises LeituraRecusada
 // saying why.
-QByteArray lido(const Lugar &l)
+QByteArray lidoOuRecusa(const Lugar &l)
 {
     Leitura lida = leArquivo(l);
     if (!lida.motivo.isEmpty()) throw LeituraRecusada(lida.motivo);
@@ -245,7 +230,7 @@ QByteArray lido(const Lugar &l)
 // that cannot be read raise LeituraRecusada.
 std::optional<QString> valorNoArquivo(const char *chave)
 {
-    return ArquivoIni::le(lido(lugarDasConfiguracoes())).valor(QLatin1String(chave));
+    return ArquivoIni::le(lidoOuRecusa(lugarDasConfiguracoes())).valor(QLatin1String(chave));
 }
 
 QString le(const char *chave, const char *variavel, const QString &padrao)
@@ -284,7 +269,7 @@ void notaGravado(const QString &caminho, const std::optional<std::optional<QByte
 bool leituraRecusadaAoGuardar = false;
 
 // Why `l`, read before a write, cannot be read (`l.motivo`: what stands in the way, never a read the disk
-// refused, which leOuRecusa raised), noted as a read that stopped the write.
+// refused, which leituraComImpedimento raised), noted as a read that stopped the write.
 QString recusaDaLeitura(const Leitura &l)
 {
     leituraRecusadaAoGuardar = true;
@@ -377,7 +362,7 @@ QString reescreve(const Lugar &l, const std::function<std::optional<QByteArray>(
     if (!criaPastaPrivada(pasta))
         return QStringLiteral("a pasta %1 não pôde ser criada").arg(QDir::toNativeSeparators(pasta));
     const TravaDaPasta trava(pasta);
-    const Leitura antes = leOuRecusa(l);
+    const Leitura antes = leituraComImpedimento(l);
     if (!antes.motivo.isEmpty()) return recusaDaLeitura(antes);
     if (QString porque = podeGravar(l); !porque.isEmpty()) return porque;
     const std::optional<QByteArray> novo = muda(antes.bytes);
@@ -525,7 +510,7 @@ QString senhaBancoCom(const QString &daEscola)
 
 // The settings as they lie on the disk, read once, for their keys: settings that cannot be read raise
 // LeituraRecusada, never taken for settings without a key.
-ArquivoIni configuracoesLidas() { return ArquivoIni::le(lido(lugarDasConfiguracoes())); }
+ArquivoIni configuracoesLidas() { return ArquivoIni::le(lidoOuRecusa(lugarDasConfiguracoes())); }
 
 // `chaves` once each, in their order, none empty.
 QStringList umaVezCada(const QStringList &chaves)
@@ -542,7 +527,7 @@ QStringList chavesDoArquivoProprio()
 {
     QStringList r;
     for (const Lugar &l : lugaresDasChaves()) {
-        QStringList deste = chavesDoTexto(lido(l)).value_or(QStringList());
+        QStringList deste = chavesDoTexto(lidoOuRecusa(l)).value_or(QStringList());
         std::reverse(deste.begin(), deste.end());
         r += deste;
     }
@@ -646,7 +631,7 @@ Mudancas mudancasDaChave(const ArquivoIni &ini, const QString &chave)
 Leitura primeiraRecusa(const QList<Lugar> &lugares)
 {
     for (const Lugar &l : lugares)
-        if (Leitura lida = leOuRecusa(l); !lida.motivo.isEmpty()) return lida;
+        if (Leitura lida = leituraComImpedimento(l); !lida.motivo.isEmpty()) return lida;
     return {};
 }
 
@@ -662,7 +647,7 @@ QString guardaNoArquivoProprio(const QStringList &chaves, const QStringList &das
     const QList<Lugar> lugares = lugaresDasChaves();
     QStringList novas;
     for (const Lugar &l : lugares) {
-        const Leitura lida = leOuRecusa(l);
+        const Leitura lida = leituraComImpedimento(l);
         if (!lida.motivo.isEmpty()) return recusaDaLeitura(lida);
         novas += chavesDoTexto(lida.bytes).value_or(QStringList());
     }
@@ -755,7 +740,7 @@ namespace {
 bool guardaComAsConfiguracoes(const QStringList &chaves, bool asDasConfiguracoes)
 {
     leituraRecusadaAoGuardar = false;
-    const Leitura l = leOuRecusa(lugarDasConfiguracoes());
+    const Leitura l = leituraComImpedimento(lugarDasConfiguracoes());
     const QStringList dasConfiguracoes = chavesEm(ArquivoIni::le(l.bytes)).todas();
     erroDaUltimaGravacao =
         !l.motivo.isEmpty()
@@ -781,9 +766,9 @@ Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasCha
     erroDaUltimaGravacao.clear();
     const QList<Lugar> lugares = lugaresDasChaves();
     for (const Lugar &estranho : lugares) {
-        if (leOuRecusa(estranho).impedimento != Impedimento::ArquivoEstranho) continue;
+        if (leituraComImpedimento(estranho).impedimento != Impedimento::ArquivoEstranho) continue;
         for (const Lugar &outro : lugares) {
-            const Leitura lida = leOuRecusa(outro);
+            const Leitura lida = leituraComImpedimento(outro);
             if (lida.motivo.isEmpty() && !chavesDoTexto(lida.bytes).value_or(QStringList()).isEmpty()) {
                 r.chavesDe = outro.caminho;
                 break;
@@ -795,7 +780,7 @@ Configuracao::ArquivoDasChavesSeparado Configuracao::separaArquivoEstranhoDasCha
         {
             const TravaDaPasta trava(pasta);
             // Looked at again under the lock: another instance may have set it aside already.
-            if (leOuRecusa(estranho).impedimento != Impedimento::ArquivoEstranho) return {};
+            if (leituraComImpedimento(estranho).impedimento != Impedimento::ArquivoEstranho) return {};
             // Named as the files set aside beside the school's file are, never over anything.
             const QString como =
                 nomeLivre(estranho.caminho + u'.' + Relogio::agora().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
@@ -833,7 +818,7 @@ Configuracao::ChaveAdotada Configuracao::adotaChave(const QString &chaveDoArquiv
     const QString pasta = pastaConfiguracao();
     r.pastaExistia = QFileInfo(pasta).isDir();
     // Nothing is decided over settings, or a file of the keys, that cannot be read.
-    const Leitura antes = leOuRecusa(lugarDasConfiguracoes());
+    const Leitura antes = leituraComImpedimento(lugarDasConfiguracoes());
     if (const QString porque = antes.motivo.isEmpty() ? primeiraRecusa(lugaresDasChaves()).motivo : antes.motivo;
         !porque.isEmpty()) {
         erroDaUltimaGravacao = porque;

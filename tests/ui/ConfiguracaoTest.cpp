@@ -98,7 +98,10 @@ extern "C" int rename(const char *de, const char *para)
     return r;
 }
 
-extern "C" ssize_t read(int fd, void *dados, size_t n)
+namespace {
+
+// What a read (read, pread) of `fd` into `dados` gives where a fault is armed for it; nothing where none is.
+std::optional<ssize_t> leituraArmada(int fd, void *dados, size_t n)
 {
     if (postoNoLugar && caminhoDe(fd).ends_with(*alvo) && falhaAgora(Falha::Releitura)) {
         postoNoLugar = false;
@@ -109,10 +112,27 @@ extern "C" ssize_t read(int fd, void *dados, size_t n)
         if (leiturasVazias > 0) --leiturasVazias;
         return 0;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+extern "C" ssize_t read(int fd, void *dados, size_t n)
+{
+    if (const auto armada = leituraArmada(fd, dados, n)) return *armada;
     using Real = ssize_t (*)(int, void *, size_t);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "read"));
     return real(fd, dados, n);
 }
+
+extern "C" ssize_t pread64(int fd, void *dados, size_t n, off_t de)
+{
+    if (const auto armada = leituraArmada(fd, dados, n)) return *armada;
+    using Real = ssize_t (*)(int, void *, size_t, off_t);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pread64"));
+    return real(fd, dados, n, de);
+}
+extern "C" ssize_t pread(int fd, void *dados, size_t n, off_t de) __attribute__((alias("pread64")));
 
 namespace {
 
