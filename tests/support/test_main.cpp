@@ -7,7 +7,11 @@
 #include "platform/ui/Traducoes.h"
 #include "tests/support/Modal.h"
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
+
+#include <pthread.h>
 
 namespace {
 
@@ -32,6 +36,11 @@ class FimDoTeste : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char **argv)
 {
+    // Qt scales and converts large pictures on the threads of its pool, which a child does not
+    // inherit: with them still about, a child that paints (a test that ends the program, a start
+    // that is killed) would wait for them for good. Every fork of the tests lets them go first, as
+    // the measures of tests/support/ArquivosHostis.h do for the binaries with a main of their own.
+    ::pthread_atfork([] { QThreadPool::globalInstance()->waitForDone(); }, nullptr, nullptr);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::Aplicacao app(argc, argv);
