@@ -3077,6 +3077,48 @@ TEST_F(CompactadorTest, MudancaDeChaveQueNaoPodeSerFeitaEDitaACadaPartida)
     EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
 }
 
+// An unencrypted school whose encrypted copy is in place when the disk fails to confirm the folder: the
+// file is under the drawn key, so it is used so, the settings keep that key, and the box says what stands
+// and what the disk did not confirm (the settings were once taken back, leaving the drawn key in the files
+// of the keys alone, and the box said nothing was changed in the school's file).
+TEST_F(CompactadorTest, EscolaSemCifraComAPastaNaoConfirmadaFicaSobAChaveSorteada)
+{
+    semConfiguracoes();
+    db().open(banco(), QString(), true);
+    for (const auto &t : schema::layoutsAtuais()) db().createTable(t.nome, t.campos, t.indices);
+    insere(u("ANA"));
+    db().close();
+    ASSERT_TRUE(dao::Database::isPlainDatabase(banco()));
+    reinicia();
+    caixas->foraDoRoteiro = [](const ui::CaixaVista &) { return true; };
+    {
+        DiscoComFalhas disco;
+        disco.falhaSincroniaDoPrograma(QFileInfo(pasta.path()).canonicalFilePath(), EIO);
+        AbreBanco();
+        EXPECT_EQ(disco.falhas(), 1);
+    }
+    ASSERT_EQ(caixas->avisos.size(), 1) << caixas->avisos.join(u("\n---\n")).toStdString();
+    const QString texto = caixas->avisos[0];
+    EXPECT_TRUE(texto.startsWith(u("O banco de dados da escola, em:\n%1\nnão era cifrado, e agora é.").arg(banco())))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u("\n\nMas: o arquivo já foi gravado com a nova chave, mas a gravação da pasta %1 no "
+                                 "disco não foi confirmada")
+                                   .arg(pasta.path())))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u("Nada foi alterado"))) << texto.toStdString();
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+    db().close();
+    EXPECT_FALSE(dao::Database::isPlainDatabase(banco()));
+    EXPECT_EQ(dao::Database::fileKey(banco(), {ui::Configuracao::senhaBancoDaEscola()}).key, 0);
+    reinicia();
+    caixas->foraDoRoteiro = nullptr;
+    caixas->limpa();
+    AbreBanco();
+    EXPECT_CAIXAS_OK(*caixas);
+    EXPECT_EQ(pessoas(), QStringList{u("A2024-00001 ANA")});
+}
+
 TEST_F(CompactadorTest, AbreBancoSemArquivoMostraAJanelaSemFazerBackup)
 {
     semConfiguracoes();   // a school installed before keys of its own
