@@ -398,6 +398,9 @@ TEST_F(InicioTest, StartRemovesWhatABackupKilledOnTheWayLeft)
         SCOPED_TRACE(onde);
         QTemporaryDir drive;
         const QString arquivo = drive.filePath(u("kvd_bck.qbk"));
+        // Closed across the fork: no thread of the school's (its statistics, its checkpoints) may hold
+        // the engine's locks as the child is made, which would wait on them for good.
+        db().close();
         const pid_t filho = ::fork();
         ASSERT_GE(filho, 0);
         if (filho == 0) {
@@ -406,6 +409,7 @@ TEST_F(InicioTest, StartRemovesWhatABackupKilledOnTheWayLeft)
             else
                 morreAoDar = onde;
             try {
+                db().open(arquivoBanco(), senhaBanco());
                 CompactaBanco(arquivo, db(), u("escola.mdb"));
             } catch (...) {
             }
